@@ -150,7 +150,7 @@ void browse() {
   int empty = 0;
   for (;;) {
     INDram();
-    MENU6();
+    WYPnind();
     const int r = OPRBUFi();
     if (r == scanOf(kKeyF10)) return;
     if (r == -1) {

@@ -270,8 +270,7 @@ const HelpScreen kHelpScreens[] = {
     // the main menu, the index choice and browser, the question choice and
     // the criteria, a document shown, modified and entered (F1, and
     // Ctrl+F1 with Enter for the special characters), the editor's index
-    // choice and browser (Shift+F2), its copy browser (F2; a key moved
-    // first, the bar then whole with the index's name), the print menu,
+    // choice and browser (Shift+F2), its copy browser (F2), the print menu,
     // the list menu (empty and with documents), its special actions and
     // ISBN options, the group modification, the sort and the browse by
     // list, the mask prompt and view, the import's questions and its form
@@ -292,7 +291,7 @@ const HelpScreen kHelpScreens[] = {
     {"QelEntryIndexChoice", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F2 \\FS2", kF1, "WYBÓR INDEKSU"},
     {"QelEntryIndexBrowser", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F2 \\FS2 \\ENTE", kF1,
      "INDEKS W EDYTORZE"},
-    {"QelEntryCopyBrowser", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F2 \\F2 \\STD", kF1,
+    {"QelEntryCopyBrowser", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F2 \\F2", kF1,
      "INDEKS W EDYTORZE"},
     {"QelPrintMenu", Site::kDemo, "QEL", {"bazospis"}, kShown + " \\FC8", kF1, "JAK DRUKOWAĆ"},
     {"QelListMenuEmpty", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F8", kF1, "LISTA DOKUMENTÓW ZAZNACZONYCH"},

@@ -278,6 +278,28 @@ TEST(QelIndexes, CopyFromAnIndexIntoTheEditor) {
   EXPECT_EQ(r.row(2), "245   aPan Tadeusz") << r.screen_text();
 }
 
+// F2 in the editor browses the indexes for a copy: its bar names the index
+// from the first draw, and each F2/F3 step names the next one.
+TEST(QelIndexes, TheCopyBrowseNamesItsIndexFromTheStart) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    const char* index;
+  };
+  const Case cases[] = {
+      {"the first draw", "\\ENTE \\F2 \\F2", "Indeks:   autor"},
+      {"after F3", "\\ENTE \\F2 \\F2 \\F3", "Indeks:   tytul"},
+      {"after F3 and F2", "\\ENTE \\F2 \\F2 \\F3 \\F2", "Indeks:   autor"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    catalogue(box);
+    const RunResult r = box.run("QEL", {"bazospis"}, c.keys);
+    EXPECT_TRUE(r.screen_contains("PRZEGL. INDEKSU")) << c.what << "\n" << r.screen_text();
+    EXPECT_EQ(r.row(21).rfind(std::string(" ") + c.index, 0), 0u) << c.what << "\n" << r.screen_text();
+  }
+}
+
 // Keys of the chooser and of the browses, each on a fresh catalogue.
 TEST(QelIndexes, ChooserAndBrowseKeys) {
   struct Case {
