@@ -215,8 +215,10 @@ void WYP4wpr3(int f, std::string& out) {
 }
 
 void WYP4wpr8a(int f, std::string& out) {
+  // The writer keeps the options by reference: they live here.
+  const kodwar::Options options = valueOptions();
   kodwar::Counts counts;
-  kodwar::Writer v(out, true, valueOptions(), counts);
+  kodwar::Writer v(out, true, options, counts);
   for (const Pole008& p : TAB008a) {
     const uint8_t* t = nullptr;
     for (int i = f + 1; isSubfieldEntry(i) && !t; ++i)
@@ -228,8 +230,9 @@ void WYP4wpr8a(int f, std::string& out) {
 }
 
 void WYP4wpr8b(int f, std::string& out) {
+  const kodwar::Options options = valueOptions();
   kodwar::Counts counts;
-  kodwar::Writer v(out, true, valueOptions(), counts);
+  kodwar::Writer v(out, true, options, counts);
   const char* row = Tab008L[TypDok >= 0 && TypDok <= 12 ? TypDok : 0];
   for (int k = 0; k < 21; ++k) {
     const int width = row[k] - '0';
@@ -254,8 +257,9 @@ void WYP4wpr0(int f, std::string& out) {
   const int e = elementAt(f);
   const bool is008 = nameChar(e, 0) == '0' && nameChar(e, 1) == '0' && nameChar(e, 2) == '8';
   if (is008 && WYP4wpr8(f, out) == 0) return;
+  const kodwar::Options options = valueOptions();
   kodwar::Counts counts;
-  kodwar::Writer v(out, true, valueOptions(), counts);
+  kodwar::Writer v(out, true, options, counts);
   for (int i = f + 1; isSubfieldEntry(i); ++i) {
     if (blankName(elementAt(i))) continue;
     const uint8_t* t = textAt(i);
