@@ -88,45 +88,58 @@ struct Substitutes {
   }
 };
 
-void drawKinds() {
+// The line of kind k in the menu: its text and letter.
+std::string kindLine(int k) {
+  std::string line = kindOf(k).menu;
+  line += " (";
+  line += kindOf(k).letter;
+  line += ')';
+  return line;
+}
+
+}  // namespace
+
+void WPRjakE1() {
   CLREKR();
   EKRpri1(400, MZ("Wybierz sposób wypisywania danych (F1 - help, F10 - koniec):"));
-  for (int k = kFirstKind; k <= kLastKind; ++k) {
-    const int row = 6 + 2 * (k - kFirstKind);
-    std::string line = kindOf(k).menu;
-    line += " (";
-    line += kindOf(k).letter;
-    line += ')';
-    if (k == RDwy) EKRpri2(row * 100 + 10, line.c_str());
-    else EKRpri1(row * 100 + 10, line.c_str());
-  }
+  for (int k = kFirstKind; k <= kLastKind; ++k) EKRpri1((6 + 2 * (k - kFirstKind)) * 100 + 10, kindLine(k).c_str());
   // Beside ISIS (row 10), within the screen's 80 columns.
   EKRpri1(1025, MZ("Uwaga: system ISIS nie \"trzyma\" standardów ISO 2709,"));
   EKRpri1(1125, "dlatego wydzielono ten rodzaj danych");
   EKRpri1(2045, "przeczytaj help");
 }
 
-}  // namespace
+void WPRjakE2(int previous) {
+  if (previous >= kFirstKind && previous <= kLastKind && previous != RDwy)
+    EKRpri1((6 + 2 * (previous - kFirstKind)) * 100 + 10, kindLine(previous).c_str());
+  if (RDwy >= kFirstKind && RDwy <= kLastKind) EKRpri2((6 + 2 * (RDwy - kFirstKind)) * 100 + 10, kindLine(RDwy).c_str());
+}
 
 int WPRjakE() {
   if (RDwy < kFirstKind || RDwy > kLastKind) RDwy = kFirstKind;
+  WPRjakE1();
+  WPRjakE2(0);
   for (;;) {
-    drawKinds();
     const int k = getzn("*", "*", 2);
+    const int was = RDwy;
     switch (k) {
       case kKeyF10:
       case kKeyCtrlF10: return -1;
       case kKeyEnter: return 0;
       case kKeyF1:
-      case kKeyShiftF1: HLPszu("exp", 0); continue;
+      case kKeyShiftF1:
+        HLPszu("exp", 0);
+        WPRjakE1();
+        WPRjakE2(0);
+        continue;
       case kKeyDown:
-      case kKeyRight: RDwy = RDwy == kLastKind ? kFirstKind : RDwy + 1; continue;
+      case kKeyRight: RDwy = RDwy == kLastKind ? kFirstKind : RDwy + 1; WPRjakE2(was); continue;
       case kKeyUp:
-      case kKeyLeft: RDwy = RDwy == kFirstKind ? kLastKind : RDwy - 1; continue;
+      case kKeyLeft: RDwy = RDwy == kFirstKind ? kLastKind : RDwy - 1; WPRjakE2(was); continue;
       case kKeyHome:
-      case kKeyCtrlHome: RDwy = kFirstKind; continue;
+      case kKeyCtrlHome: RDwy = kFirstKind; WPRjakE2(was); continue;
       case kKeyEnd:
-      case kKeyCtrlEnd: RDwy = kLastKind; continue;
+      case kKeyCtrlEnd: RDwy = kLastKind; WPRjakE2(was); continue;
       default: break;
     }
     for (int n = kFirstKind; n <= kLastKind; ++n)
@@ -300,10 +313,22 @@ int WYPzb2() {
   return g_stop ? -1 : 0;
 }
 
+int WYPzb1a() {
+  if (RDwy != 7 || (REKdlu4 & 3) != 3) return 0;
+  if (plat::lseek(FDwy, 0, SEEK_END) != 0) return 0;
+  // Whole or not at all: a short write is cut off again.
+  const std::string block(static_cast<size_t>(WYP4dlb()), WYP4fil());
+  return plat::write_whole(FDwy, block.data(), static_cast<uint32_t>(block.size())) ? 0 : kIsoWriteFailed;
+}
+
+void WYP1nlI(std::string& out) {
+  if (NrKol < EKSdlw) out.append(static_cast<size_t>(EKSdlw - NrKol), ' ');
+}
+
 int WYPzb1() {
   g_stop = false;
   if (WYPotw(isoKind() ? kWypBinary : 0) != 0) return -1;
-  if (isoKind() && WYP4blok() != 0) {
+  if (isoKind() && WYPzb1a() != 0) {
     BLAwewyN(kMsgWriteError);
     g_stop = true;
   }
@@ -313,7 +338,7 @@ int WYPzb1() {
   // then closed, and a padding or close that fails is said (the export
   // ends).  After a failed document nothing more is written or said.
   std::string pad;
-  if (RDwy == 9 && NrKol < EKSdlw) pad.assign(static_cast<size_t>(EKSdlw - NrKol), ' ');
+  if (RDwy == 9) WYP1nlI(pad);
   if (WYPzam(pad.data(), static_cast<uint32_t>(pad.size()), g_stop) != 0) g_stop = true;
   return g_stop ? -1 : 0;
 }

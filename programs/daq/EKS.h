@@ -20,12 +20,27 @@
 // last whole document.
 #pragma once
 
+#include <string>
+
 // The export operation.  0.
 int EKSwyp();
 // Kind menu, mask, title, preparation: 0 go on, -1 abandoned.
 int EKSwyp0();
 // The kind menu: 0 with RDwy set, -1 on F10.
 int WPRjakE();
+// Draws the kind menu: its title, the nine kinds with their letters (none
+// highlighted) and the notes beside ISIS and HTML.
+void WPRjakE1();
+// Highlights the line of the current kind (RDwy), the line of kind
+// `previous` back in normal video (any other number: none).
+void WPRjakE2(int previous);
+// Kind 7 with the empty first block asked for (REKdlu4 bits 0 and 1): when
+// the output file is empty (at its end), one block of the fill byte.  0, or
+// kIsoWriteFailed (the file cut back).
+int WYPzb1a();
+// Kind 9: blanks that pad the last line to the text export's width
+// (EKSdlw - NrKol, none at or past it), appended to out.
+void WYP1nlI(std::string& out);
 // One output file: -1 when none was given (or the export stopped), else 0.
 int WYPzb1();
 // One selection: -1 when the selection menu was left with F10, else 0.

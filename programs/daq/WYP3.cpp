@@ -17,8 +17,9 @@ constexpr int kLineWidth = 70;  // value characters on one output line
 
 std::string g_text;
 
-// The lines of one subfield occurrence (entry i) of field f.
-void putOccurrence(int f, int i, std::string& out) {
+}  // namespace
+
+void WYP3wpr2(int f, int i, std::string& out) {
   out += '\n';
   out += wyp::TUVOnr;
   out += " ,*";
@@ -53,13 +54,10 @@ void putOccurrence(int f, int i, std::string& out) {
   out += '*';
 }
 
-// Every subfield occurrence of the field occurrence at entry i.
-void putField(int i, std::string& out) {
+void WYP3wpr1(int i, std::string& out) {
   const int f = wyp::elementAt(i);
-  for (int k = i + 1; wyp::isSubfieldEntry(k); ++k) putOccurrence(f, k, out);
+  for (int k = i + 1; wyp::isSubfieldEntry(k); ++k) WYP3wpr2(f, k, out);
 }
-
-}  // namespace
 
 const char* WYP3esc(uint8_t c) {
   switch (c) {
@@ -97,12 +95,12 @@ void WYP3txt(std::string& out) {
   if (nr >= 0 && wyp::isSubfieldEntry(nr + 1))
     for (const uint8_t* t = wyp::textAt(nr + 1); *t != kTextEnd && wyp::TUVOnr.size() < 5; ++t)
       wyp::TUVOnr += static_cast<char>(*t);
-  if (ha >= 0) putField(ha, out);
+  if (ha >= 0) WYP3wpr1(ha, out);
   for (int i = 0; i < wyp::entries(); ++i) {
     if (wyp::isSubfieldEntry(i) || i == ha || i == nr) continue;
     // The NR field is never written as lines (also a second occurrence).
     if (wyp::elementAt(i) == NrSep2) continue;
-    putField(i, out);
+    WYP3wpr1(i, out);
   }
 }
 

@@ -40,6 +40,13 @@ extern std::string TUVOnr;
 // Finds the fields HA and NR ("Brak pola "HA"" / "Brak pola "NR"" and -1
 // when the mask lacks one).  0 go on.
 int WYP3pre();
+// The lines of every subfield occurrence of the field occurrence at entry
+// i, in document order (WYP3wpr2 each), appended to out.
+void WYP3wpr1(int i, std::string& out);
+// The line of the subfield occurrence at entry i of field f (the line
+// break, TUVOnr, the field's two-character name, the value split before a
+// word that would take it past 70 characters), appended to out.
+void WYP3wpr2(int f, int i, std::string& out);
 // The current document's lines into out.
 void WYP3txt(std::string& out);
 // Writes the current document to FDwy: 0 or kWyWriteFailed.

@@ -42,6 +42,9 @@ char SEPfldX = 30, SEPrecX = 29, SEPsubX = 31;
 char LEADER[24];
 int Lbla = 0;
 int Lzast = 0;
+int32_t DYRlip = 0;
+int32_t DOKlic = 0;
+std::string DYRseg;
 
 const Pole008 TAB008a[15] = {
     {'a', 6}, {'b', 1}, {'c', 4}, {'d', 4}, {'e', 3}, {'f', 1}, {'g', 2}, {'h', 1},
@@ -100,10 +103,9 @@ const uint8_t* ldrValue(int k) {
 
 // ---- output bytes
 
-// The record being assembled; kept across records so that its room is
-// taken once.
+// The data part of the record being assembled; kept across records so
+// that its room is taken once.
 std::string g_data;
-std::string g_dir;
 
 // The writer's settings of this export (its coding and its choices).
 kodwar::Options valueOptions() {
@@ -152,124 +154,6 @@ char asciiInUtf8(char c) {
   return WskKod2 == kCodingUtf8 && static_cast<uint8_t>(c) >= 0x80 ? ' ' : c;
 }
 
-// The indicators of the field at entry f.
-void putIndicators(int f, std::string& out) {
-  char ind[2] = {' ', ' '};
-  for (int i = f + 1; isSubfieldEntry(i); ++i) {
-    if (!blankName(elementAt(i))) continue;
-    const uint8_t* t = textAt(i);
-    // "." a blank, "!" the fill character "|" (as the readers store it).
-    auto indicator = [](uint8_t c) { return c == '.' ? ' ' : c == '!' ? '|' : static_cast<char>(c); };
-    if (t[0] != kTextEnd) {
-      ind[0] = indicator(t[0]);
-      if (t[1] != kTextEnd) ind[1] = indicator(t[1]);
-    }
-    break;
-  }
-  // In UTF-8 an indicator is one character of one byte: a byte beyond
-  // ASCII would not be a character there, and is written as a blank.
-  if (WskKod2 == kCodingUtf8)
-    for (char& c : ind)
-      if (static_cast<uint8_t>(c) >= 0x80) c = ' ';
-  if (RDwy != 5) {
-    out.append(ind, 2);
-    return;
-  }
-  if (ind[0] == ' ' && ind[1] == ' ') return;
-  out += ind[0];
-  if (ind[1] != ' ') out += ind[1];
-}
-
-// 008 in mode T: the subfields of TAB008a by their names.
-void put008T(int f, kodwar::Writer& out) {
-  for (const Pole008& p : TAB008a) {
-    const uint8_t* v = nullptr;
-    for (int i = f + 1; isSubfieldEntry(i) && !v; ++i)
-      if (nameChar(elementAt(i), 0) == p.code) v = textAt(i);
-    putFixed(out, v, p.width);
-  }
-}
-
-// 008 in mode L: the subfields a to u by the row of the document type.
-void put008L(int f, kodwar::Writer& out) {
-  const char* row = Tab008L[TypDok >= 0 && TypDok <= 12 ? TypDok : 0];
-  for (int k = 0; k < 21; ++k) {
-    const int width = row[k] - '0';
-    if (width == 0) continue;
-    const uint8_t* v = nullptr;
-    for (int i = f + 1; isSubfieldEntry(i) && !v; ++i)
-      if (elementAt(i) == P008qq[k + 1]) v = textAt(i);
-    putFixed(out, v, width);
-  }
-}
-
-// A control field of kinds 6 and 7.
-void putControlField(int f, bool is008, std::string& out) {
-  const kodwar::Options options = valueOptions();
-  kodwar::Counts counts;
-  kodwar::Writer v(out, true, options, counts);
-  if (is008 && REK008 == 1) put008T(f, v);
-  else if (is008 && REK008 == 2) put008L(f, v);
-  else
-    for (int i = f + 1; isSubfieldEntry(i); ++i) {
-      if (blankName(elementAt(i))) continue;
-      const uint8_t* t = textAt(i);
-      v.convert(t, textLength(t));
-    }
-  v.end();
-  addCounts(counts);
-}
-
-// A data field: indicators and the subfields.
-void putDataField(int f, std::string& out) {
-  putIndicators(f, out);
-  for (int i = f + 1; isSubfieldEntry(i); ++i) {
-    const int e = elementAt(i);
-    if (blankName(e)) continue;
-    out += SEPsubX;
-    out += asciiInUtf8(nameChar(e, 0));
-    const uint8_t* t = textAt(i);
-    convertValue(t, textLength(t), out);
-  }
-}
-
-// ---- the leader
-
-// Mode N or T: b to g one character each, h up to five from position 19.
-void leaderNT() {
-  static const int kAt[6] = {5, 6, 7, 8, 17, 18};
-  auto put = [](int at, uint8_t c) { LEADER[at] = c == '+' ? ' ' : static_cast<char>(c); };
-  for (int k = 0; k < 6; ++k) {
-    const uint8_t* v = ldrValue(k);  // b c d e f g
-    if (v && *v != kTextEnd) put(kAt[k], *v);
-  }
-  if (const uint8_t* h = ldrValue(6))
-    for (int k = 0; k < 5 && h[k] != kTextEnd; ++k) put(19 + k, h[k]);
-}
-
-// Mode L: every position from its subfield, "#" where the document has none.
-void leaderL() {
-  struct Take {
-    int at, sub, ch;  // leader position, LDR subfield (0 b ... 11 m), its character
-  };
-  static const Take kTakes[] = {
-      {5, 0, 0}, {6, 1, 0}, {7, 2, 0}, {8, 3, 0}, {9, 4, 0}, {10, 5, 0}, {11, 6, 0},
-      {17, 8, 0}, {18, 9, 0}, {19, 10, 0}, {22, 11, 2}, {23, 11, 3},
-  };
-  for (const Take& t : kTakes) {
-    const uint8_t* v = ldrValue(t.sub);
-    char c = '#';
-    if (v) {
-      int k = 0;
-      while (k < t.ch && v[k] != kTextEnd) ++k;
-      if (k == t.ch && v[k] != kTextEnd) c = static_cast<char>(v[k]);
-    }
-    if (c == '+') c = ' ';
-    if (c == '!') c = '|';
-    LEADER[t.at] = c;
-  }
-}
-
 // value in width decimal digits with leading zeros (the callers keep it
 // within them).
 void putDigits(char* at, int width, int32_t value) {
@@ -291,78 +175,217 @@ void documentType() {
 
 void WYP4val(const uint8_t* value, int n, bool control, std::string& out) { convertValue(value, n, out, control); }
 
-// ------------------------------------------------------------- the record
+// ------------------------------------------------------------- the fields
+
+void WYP4wpr2(int f, std::string& out) {
+  char ind[2] = {' ', ' '};
+  for (int i = f + 1; isSubfieldEntry(i); ++i) {
+    if (!blankName(elementAt(i))) continue;
+    const uint8_t* t = textAt(i);
+    // "." a blank, "!" the fill character "|" (as the readers store it).
+    auto indicator = [](uint8_t c) { return c == '.' ? ' ' : c == '!' ? '|' : static_cast<char>(c); };
+    if (t[0] != kTextEnd) {
+      ind[0] = indicator(t[0]);
+      if (t[1] != kTextEnd) ind[1] = indicator(t[1]);
+    }
+    break;
+  }
+  // In UTF-8 an indicator is one character of one byte: a byte beyond
+  // ASCII would not be a character there, and is written as a blank.
+  if (WskKod2 == kCodingUtf8)
+    for (char& c : ind)
+      if (static_cast<uint8_t>(c) >= 0x80) c = ' ';
+  if (RDwy != 5) {
+    out.append(ind, 2);
+  } else if (ind[0] != ' ' || ind[1] != ' ') {
+    out += ind[0];
+    if (ind[1] != ' ') out += ind[1];
+  }
+}
+
+void WYP4wpr3(int f, std::string& out) {
+  for (int i = f + 1; isSubfieldEntry(i); ++i) {
+    const int e = elementAt(i);
+    if (blankName(e)) continue;
+    out += SEPsubX;
+    out += asciiInUtf8(nameChar(e, 0));
+    const uint8_t* t = textAt(i);
+    convertValue(t, textLength(t), out);
+  }
+}
+
+void WYP4wpr8a(int f, std::string& out) {
+  // The writer keeps the options by reference: they live here.
+  const kodwar::Options options = valueOptions();
+  kodwar::Counts counts;
+  kodwar::Writer v(out, true, options, counts);
+  for (const Pole008& p : TAB008a) {
+    const uint8_t* t = nullptr;
+    for (int i = f + 1; isSubfieldEntry(i) && !t; ++i)
+      if (nameChar(elementAt(i), 0) == p.code) t = textAt(i);
+    putFixed(v, t, p.width);
+  }
+  v.end();
+  addCounts(counts);
+}
+
+void WYP4wpr8b(int f, std::string& out) {
+  const kodwar::Options options = valueOptions();
+  kodwar::Counts counts;
+  kodwar::Writer v(out, true, options, counts);
+  const char* row = Tab008L[TypDok >= 0 && TypDok <= 12 ? TypDok : 0];
+  for (int k = 0; k < 21; ++k) {
+    const int width = row[k] - '0';
+    if (width == 0) continue;
+    const uint8_t* t = nullptr;
+    for (int i = f + 1; isSubfieldEntry(i) && !t; ++i)
+      if (elementAt(i) == P008qq[k + 1]) t = textAt(i);
+    putFixed(v, t, width);
+  }
+  v.end();
+  addCounts(counts);
+}
+
+int WYP4wpr8(int f, std::string& out) {
+  if (REK008 == 1) WYP4wpr8a(f, out);
+  else if (REK008 == 2) WYP4wpr8b(f, out);
+  else return -1;
+  return 0;
+}
+
+void WYP4wpr0(int f, std::string& out) {
+  const int e = elementAt(f);
+  const bool is008 = nameChar(e, 0) == '0' && nameChar(e, 1) == '0' && nameChar(e, 2) == '8';
+  if (is008 && WYP4wpr8(f, out) == 0) return;
+  const kodwar::Options options = valueOptions();
+  kodwar::Counts counts;
+  kodwar::Writer v(out, true, options, counts);
+  for (int i = f + 1; isSubfieldEntry(i); ++i) {
+    if (blankName(elementAt(i))) continue;
+    const uint8_t* t = textAt(i);
+    v.convert(t, textLength(t));
+  }
+  v.end();
+  addCounts(counts);
+}
+
+int WYP4wpr1(int f, std::string& data) {
+  const int e = elementAt(f);
+  const char tag[3] = {asciiInUtf8(nameChar(e, 0)), asciiInUtf8(nameChar(e, 1)), asciiInUtf8(nameChar(e, 2))};
+  const int32_t start = DOKlic;
+  if ((RDwy == 6 || RDwy == 7) && tag[0] == '0' && tag[1] == '0') {
+    WYP4wpr0(f, data);
+  } else {
+    WYP4wpr2(f, data);
+    WYP4wpr3(f, data);
+  }
+  data += SEPfldX;
+  const size_t length = data.size() - static_cast<size_t>(start);
+  // Digits that would be cut: the document is not written.
+  if (length > kMaxFieldLength || start > kMaxRecordLength || DYRlip >= kDirectoryRoom) return kIsoTooLong;
+  char entry[12];
+  std::memcpy(entry, tag, 3);
+  putDigits(entry + 3, 4, static_cast<int32_t>(length));
+  putDigits(entry + 7, 5, start);
+  DYRseg.append(entry, 12);
+  ++DYRlip;
+  DOKlic = static_cast<int32_t>(data.size());
+  return 0;
+}
+
+// ------------------------------------------------------------- the leader
 
 void WYP4pre2() {
   std::memcpy(LEADER, "00000nas  2200000   450 ", 24);
   if (WskKod2 == kCodingUtf8) LEADER[9] = 'a';
 }
 
+void WYP4wprL1() {
+  static const int kAt[6] = {5, 6, 7, 8, 17, 18};
+  auto put = [](int at, uint8_t c) { LEADER[at] = c == '+' ? ' ' : static_cast<char>(c); };
+  for (int k = 0; k < 6; ++k) {
+    const uint8_t* v = ldrValue(k);  // b c d e f g
+    if (v && *v != kTextEnd) put(kAt[k], *v);
+  }
+  if (const uint8_t* h = ldrValue(6))
+    for (int k = 0; k < 5 && h[k] != kTextEnd; ++k) put(19 + k, h[k]);
+}
+
+void WYP4wprL2() {
+  struct Take {
+    int at, sub, ch;  // leader position, LDR subfield (0 b ... 11 m), its character
+  };
+  static const Take kTakes[] = {
+      {5, 0, 0}, {6, 1, 0}, {7, 2, 0}, {8, 3, 0}, {9, 4, 0}, {10, 5, 0}, {11, 6, 0},
+      {17, 8, 0}, {18, 9, 0}, {19, 10, 0}, {22, 11, 2}, {23, 11, 3},
+  };
+  for (const Take& t : kTakes) {
+    const uint8_t* v = ldrValue(t.sub);
+    char c = '#';
+    if (v) {
+      int k = 0;
+      while (k < t.ch && v[k] != kTextEnd) ++k;
+      if (k == t.ch && v[k] != kTextEnd) c = static_cast<char>(v[k]);
+    }
+    if (c == '+') c = ' ';
+    if (c == '!') c = '|';
+    LEADER[t.at] = c;
+  }
+}
+
+void WYP4wprL() {
+  // Kinds 6 and 7 start every record from the initial leader.
+  WYP4pre2();
+  if (LDRnropP[0] >= 0) {
+    if (REK008 == 2) WYP4wprL2();
+    else WYP4wprL1();
+  }
+  LEADER[20] = '4';
+  LEADER[21] = '5';
+  if (WskKod2 == kCodingUtf8) LEADER[9] = 'a';
+}
+
+// ------------------------------------------------------------- the record
+
 int WYP4dlb() { return (REKdlu4 & 8) ? 256 : 2048; }
+char WYP4fil() { return (REKdlu4 & 4) ? ' ' : '\0'; }
+
+void WYP4wpr5(std::string& out) {
+  const size_t block = static_cast<size_t>(WYP4dlb());
+  out.append((block - out.size() % block) % block, WYP4fil());
+}
 
 int WYP4rec(std::string& out) {
   out.clear();
   Lbla = 0;
   documentType();
   g_data.clear();
-  g_dir.clear();
+  DYRseg.clear();
+  DYRlip = 0;
+  DOKlic = 0;
   const int ldr = ldrField();
-  const bool withLeader = RDwy == 6 || RDwy == 7;
-  int fields = 0;
   for (int i = 0; i < entries(); ++i) {
     const int e = elementAt(i);
     if (CZYpole(e) || e == ldr) continue;
-    const char tag[3] = {asciiInUtf8(nameChar(e, 0)), asciiInUtf8(nameChar(e, 1)), asciiInUtf8(nameChar(e, 2))};
-    const size_t start = g_data.size();
-    if (withLeader && tag[0] == '0' && tag[1] == '0') putControlField(i, tag[2] == '8', g_data);
-    else putDataField(i, g_data);
-    g_data += SEPfldX;
-    const size_t length = g_data.size() - start;
-    // Digits that would be cut: the document is not written.
-    if (length > kMaxFieldLength || start > kMaxRecordLength || ++fields > kDirectoryRoom) return kIsoTooLong;
-    char entry[13];
-    std::memcpy(entry, tag, 3);
-    putDigits(entry + 3, 4, static_cast<int32_t>(length));
-    putDigits(entry + 7, 5, static_cast<int32_t>(start));
-    g_dir.append(entry, 12);
+    if (WYP4wpr1(i, g_data) != 0) return kIsoTooLong;
   }
-  g_dir += SEPfldX;
+  DYRseg += SEPfldX;
   g_data += SEPrecX;
-  const size_t base = 24 + g_dir.size();
+  const size_t base = 24 + DYRseg.size();
   const size_t total = base + g_data.size();
   if (total > kMaxRecordLength) return kIsoTooLong;
-  if (withLeader) {
-    // Kinds 6 and 7 start every record from the initial leader.
-    WYP4pre2();
-    if (LDRnropP[0] >= 0) {
-      if (REK008 == 2) leaderL();
-      else leaderNT();
-    }
-    LEADER[20] = '4';
-    LEADER[21] = '5';
-    if (WskKod2 == kCodingUtf8) LEADER[9] = 'a';
-  }
+  if (RDwy == 6 || RDwy == 7) WYP4wprL();
   putDigits(LEADER, 5, static_cast<int32_t>(total));
   putDigits(LEADER + 12, 5, static_cast<int32_t>(base));
   out.reserve(total + 2048);
   out.append(LEADER, 24);
-  out += g_dir;
+  out += DYRseg;
   out += g_data;
-  if (RDwy == 7) {
-    const size_t block = static_cast<size_t>(WYP4dlb());
-    const size_t pad = (block - out.size() % block) % block;
-    out.append(pad, (REKdlu4 & 4) ? ' ' : '\0');
-  }
+  if (RDwy == 7) WYP4wpr5(out);
   return 0;
 }
 
 namespace {
-
-// Writes bytes to FDwy whole or not at all: a short write is cut off
-// again, so that the file ends where it ended before.
-int writeWhole(const std::string& bytes) {
-  return plat::write_whole(FDwy, bytes.data(), static_cast<uint32_t>(bytes.size())) ? 0 : kIsoWriteFailed;
-}
 
 std::string g_record;
 
@@ -371,14 +394,9 @@ std::string g_record;
 int WYP4wpr() {
   const int r = WYP4rec(g_record);
   if (r != 0) return r;
-  return writeWhole(g_record);
-}
-
-int WYP4blok() {
-  if (RDwy != 7 || (REKdlu4 & 3) != 3) return 0;
-  const int64_t end = plat::lseek(FDwy, 0, SEEK_END);
-  if (end != 0) return 0;
-  return writeWhole(std::string(static_cast<size_t>(WYP4dlb()), (REKdlu4 & 4) ? ' ' : '\0'));
+  // Whole or not at all: a short write is cut off again, so that the file
+  // ends where it ended before.
+  return plat::write_whole(FDwy, g_record.data(), static_cast<uint32_t>(g_record.size())) ? 0 : kIsoWriteFailed;
 }
 
 // ------------------------------------------------------------ the dialog

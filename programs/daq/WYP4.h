@@ -91,6 +91,13 @@ extern int Lbla;
 // counts there the escapes it writes for characters outside the code page.
 extern int Lzast;
 
+// The record being assembled: directory entries so far (DYRlip), bytes of
+// data so far (DOKlic), and the directory, 12 bytes per entry (DYRseg, for
+// at most 20000 entries; WYP4rec adds its terminator).
+extern int32_t DYRlip;
+extern int32_t DOKlic;
+extern std::string DYRseg;
+
 // The 008 layout of mode T: subfield code and characters, 15 pairs, 40
 // characters in all.
 struct Pole008 {
@@ -111,6 +118,48 @@ int WYP4pre();
 // The leader as initialised: "00000nas  2200000   450 ", position 9 "a"
 // when UTF-8 is chosen.
 void WYP4pre2();
+// One field of the current document (its field entry f) appended to the
+// record: its data (WYP4wpr0 for a 00x field of kinds 6 and 7, else
+// WYP4wpr2 and WYP4wpr3) and the field terminator to data, its directory
+// entry (tag, length with the terminator, start DOKlic) to DYRseg; DYRlip
+// and DOKlic moved on.  0, or kIsoTooLong (a length or start past its
+// digits, or past the directory's room: nothing entered).
+int WYP4wpr1(int f, std::string& data);
+// The two indicators of the field at entry f, from its blank-named
+// subfield ("." and a missing character a blank, "!" "|"); kind 5 leaves
+// out blanks at the end (both blank: nothing).
+void WYP4wpr2(int f, std::string& out);
+// The subfields of the data field at entry f, but the indicators: each the
+// delimiter, the first character of its mask name, the converted value.
+void WYP4wpr3(int f, std::string& out);
+// The data of the control field at entry f (kinds 6 and 7): 008 by
+// WYP4wpr8 in modes T and L, else its subfields' values one after another
+// (the indicators left out), "+" and "!" replaced under REKplu.
+void WYP4wpr0(int f, std::string& out);
+// Field 008 at entry f in 40 characters: mode T WYP4wpr8a, mode L
+// WYP4wpr8b: 0; mode N writes nothing: -1.
+int WYP4wpr8(int f, std::string& out);
+// 008 by TAB008a: each code's first subfield, cut or filled with blanks to
+// its width.
+void WYP4wpr8a(int f, std::string& out);
+// 008 by the row of Tab008L of the document type (TypDok): subfields a to
+// u (P008qq) cut or filled to their digits, a part of digit 0 left out.
+void WYP4wpr8b(int f, std::string& out);
+// The leader of kinds 6 and 7 from the document's LDR field: reset by
+// WYP4pre2, filled by WYP4wprL1 (008 modes N, T) or WYP4wprL2 (mode L) when
+// the structure has LDR, then positions 20 and 21 "4" "5" and 9 "a" in
+// UTF-8.
+void WYP4wprL();
+// Modes N and T: LDR b to g into positions 5-8, 17, 18 (first character),
+// h up to five characters into 19-23; "+" a blank; a subfield missing
+// keeps its position.
+void WYP4wprL1();
+// Mode L: positions 5-11 from b to h, 17-19 from j to l, 22 and 23 from
+// m's third and fourth; "+" a blank, "!" "|", "#" where missing.
+void WYP4wprL2();
+// Kind 7: the fill byte (WYP4fil) appended to out up to the next multiple
+// of the block length (WYP4dlb); none at a multiple.
+void WYP4wpr5(std::string& out);
 // The current document (BUFOR1, OPIdok1) as one record in `out`, padding
 // of kind 7 included: 0, or kIsoTooLong (out then holds nothing).
 int WYP4rec(std::string& out);
@@ -133,8 +182,7 @@ int WYP4plu(int row);
 // set; the writer converts by WskKod2's table): 0, or -1 when Enter abandons (enterAbandons; its keys
 // and Enter's answer then on row `row` + 1).
 int WYP4kod(int row, bool enterAbandons);
-// Kind 7 with the empty first block asked for: when the output file is
-// empty, one block of the fill byte.  0, or kIsoWriteFailed.
-int WYP4blok();
 // The block length of kind 7 (256 or 2048).
 int WYP4dlb();
+// The fill byte of kind 7 (a blank or a zero byte).
+char WYP4fil();

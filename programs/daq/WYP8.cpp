@@ -25,10 +25,9 @@ namespace {
 
 std::string g_line, g_cell;
 
-// One value converted for the line (entry i): in the database's own code
-// page as the screen shows it (exchange/KODWAR.h), its substitutes counted
-// for the export's report.
-void putValue(int i, std::string& out) {
+}  // namespace
+
+void WYP8wpr3(int i, std::string& out) {
   const uint8_t* t = BUFOR1 + OPIdok1.e[i].position;
   kodwar::Options o;
   o.coding = kodwar::Coding::kCodePage;
@@ -40,6 +39,8 @@ void putValue(int i, std::string& out) {
   kodwar::write(t, wyp::textLength(t), false, o, counts, out);
   Lzast += counts.substitutes;
 }
+
+namespace {
 
 // The cell as written: in quotes (doubled inside) when it holds the
 // separator, a double quote, CR or LF.
@@ -93,26 +94,32 @@ int WYP8pre() {
   return 0;
 }
 
+void WYP8wpr2(int s, std::string& out) {
+  int seen = 0;
+  for (int i : wyp::occurrencesOf(s)) {
+    if (seen == 0 && CzyNazIm) {
+      out += wyp::maskName(s);
+      out += ' ';
+    }
+    if (seen > 0) out += WYP8occ;
+    WYP8wpr3(i, out);
+    ++seen;
+    if (WYP8jed) break;
+  }
+}
+
+void WYP8wpr1(int s, std::string& out) {
+  g_cell.clear();
+  WYP8wpr2(s, g_cell);
+  putCell(g_cell, out);
+  out += WYP8sep;
+}
+
 int WYP8txt(std::string& out) {
   out.clear();
   wyp::occurrences();
   for (const wyp::Column& col : wyp::columns()) {
-    for (int s : col.subs) {
-      g_cell.clear();
-      int seen = 0;
-      for (int i : wyp::occurrencesOf(s)) {
-        if (seen == 0 && CzyNazIm) {
-          g_cell += wyp::maskName(s);
-          g_cell += ' ';
-        }
-        if (seen > 0) g_cell += WYP8occ;
-        putValue(i, g_cell);
-        ++seen;
-        if (WYP8jed) break;
-      }
-      putCell(g_cell, out);
-      out += WYP8sep;
-    }
+    for (int s : col.subs) WYP8wpr1(s, out);
     if (!wyp::fits(out.size() + 1)) return kWyTooLong;
   }
   out += '\n';

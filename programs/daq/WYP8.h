@@ -31,6 +31,19 @@ extern char WYP8occ;
 
 // The dialog: the separators, the occurrences, the names.  0.
 int WYP8pre();
+// The column of subfield s appended to out: its cell (WYP8wpr2, in
+// quotes when it must be) and the column separator text.  The current
+// document's occurrences are those gathered by wyp::occurrences().
+void WYP8wpr1(int s, std::string& out);
+// The cell of subfield s: its occurrences in document order (the name
+// before the first when CzyNazIm, the occurrence separator before every
+// further one, only the first when WYP8jed), each by WYP8wpr3.
+void WYP8wpr2(int s, std::string& out);
+// The value of entry i converted for the line (exchange/KODWAR.h: the
+// database's code page as the screen shows it, plain Latin letters under
+// pollit, bars and escapes by the mask's display bits), appended to out;
+// its substitutes counted in Lzast.
+void WYP8wpr3(int i, std::string& out);
 // The current document's line into out: 0, or kWyTooLong when it would
 // not fit the edit buffer.
 int WYP8txt(std::string& out);

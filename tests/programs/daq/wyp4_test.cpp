@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -420,6 +421,168 @@ TEST_F(IsoWriter, AFailedWriteLeavesWholeRecords) {
   EXPECT_EQ(plat::filelength(FDwy), 88);
   ::close(FDwy);
   FDwy = -1;
+}
+
+// The record's steps, each by its own routine over one document: the
+// field with its directory entry (WYP4wpr1), the indicators (WYP4wpr2), the
+// subfields (WYP4wpr3), the control field (WYP4wpr0), 008 (WYP4wpr8 with
+// WYP4wpr8a and WYP4wpr8b), the leader from LDR (WYP4wprL with WYP4wprL1
+// and WYP4wprL2) and the padding of kind 7 (WYP4wpr5).
+TEST_F(IsoWriter, RecordStepRoutines) {
+  enum Step { kField, kIndicators, kSubfields, kControl, k008, k008T, k008L, kLeader, kLeaderNT, kLeaderL };
+  struct Row {
+    const char* what;
+    Step step;
+    int kind;
+    int mode;  // REK008
+    const char* doc;
+    const char* tag;  // the field the step is given
+    std::string want;  // the bytes the step appends; the leader steps: LEADER
+    int result = 0;
+  };
+  const Row rows[] = {
+      {"245 of the smallest record", kField, 4, 0, "245 $a x", "245", std::string("  ") + SF + "ax" + FT},
+      {"kind 4 writes 001 with indicators and a code", kField, 4, 0, "001 $a k1", "001",
+       std::string("  ") + SF + "ak1" + FT},
+      {"kind 6 writes 001 bare", kField, 6, 0, "001 $a k1", "001", std::string("k1") + FT},
+      {"kind 7 writes 001 bare", kField, 7, 0, "001 $a k1", "001", std::string("k1") + FT},
+      {"ISIS separators", kField, 5, 0, "245 $\xFC 1 $a x", "245", "1^ax#"},
+      {"both indicators", kIndicators, 4, 0, "245 $\xFC 10 $a x", "245", "10"},
+      {"a dot is a blank", kIndicators, 4, 0, "245 $\xFC .0 $a x", "245", " 0"},
+      {"one character: the second a blank", kIndicators, 4, 0, "245 $\xFC 1 $a x", "245", "1 "},
+      {"no indicator subfield: two blanks", kIndicators, 4, 0, "245 $a x", "245", "  "},
+      {"\"!\" is the fill character", kIndicators, 4, 0, "245 $\xFC !. $a x", "245", "| "},
+      {"ISIS: two blanks write nothing", kIndicators, 5, 0, "245 $\xFC .. $a x", "245", ""},
+      {"ISIS: a blank second is left out", kIndicators, 5, 0, "245 $\xFC 1. $a x", "245", "1"},
+      {"ISIS: a blank first is kept", kIndicators, 5, 0, "245 $\xFC .1 $a x", "245", " 1"},
+      {"subfields in document order, indicators left out", kSubfields, 4, 0, "245 $\xFC 10 $b y $a x", "245",
+       std::string() + SF + "by" + SF + "ax"},
+      {"a field without subfields", kSubfields, 4, 0, "245 $\xFC 10", "245", ""},
+      {"control field: values one after another", kControl, 6, 0, "001 $a k1 $a k2", "001", "k1k2"},
+      {"008 in mode N is a control field as any other", kControl, 6, 0, "008 $a 240305 $c 1834", "008",
+       "2403051834"},
+      {"008 in mode T by TAB008a", kControl, 6, 1, "008 $a 240305", "008", "240305" + std::string(34, ' ')},
+      {"mode N builds no 008", k008, 6, 0, "008 $a 240305", "008", "", -1},
+      {"mode T", k008, 6, 1, "008 $b s", "008", "      s" + std::string(33, ' ')},
+      {"mode L, type 0: a to its width", k008, 6, 2, "008 $a 1", "008", "1" + std::string(39, ' ')},
+      {"mode T: a missing m is a blank at 22", k008T, 6, 1, "008 $h h $n n", "008",
+       std::string(21, ' ') + "h" + " " + "n" + std::string(16, ' ')},
+      {"mode T: a value cut to its width", k008T, 6, 1, "008 $a 2403051999", "008", "240305" + std::string(34, ' ')},
+      {"mode L: type 1 (a, m)", k008L, 6, 2, "LDR $c a $d m\n008 $n N $u U", "008",
+       std::string(30, ' ') + "N" + std::string(8, ' ') + "U"},
+      {"mode L: type 0 leaves u out", k008L, 6, 2, "008 $n N $u U", "008",
+       std::string(32, ' ') + "N" + std::string(7, ' ')},
+      {"kind 6, mode N: b to g, h to 19-23, \"+\" a blank", kLeader, 6, 0,
+       "LDR $b c $c a $d m $e + $f 1 $g 2 $h +4500", "", "00000cam  220000012 4500"},
+      {"kind 6: positions 20 and 21 are always 4 and 5", kLeader, 6, 0, "LDR $h 12345", "", "00000nas  2200000  14545"},
+      {"a short h fills what it has", kLeaderNT, 6, 0, "LDR $h ab", "", "00000nas  2200000  ab50 "},
+      {"mode L: \"#\" where a subfield is missing", kLeader, 6, 2, "LDR $b c $c a $d m $e ! $m 4500", "",
+       "00000cam|###00000###4500"},
+      {"mode L: m's third and fourth characters", kLeaderL, 6, 2, "LDR $m 45!+", "",
+       "00000#######00000###45| "},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    RDwy = r.kind;
+    REK008 = r.mode;
+    if (r.kind == 5) SEPfldX = '#', SEPrecX = '#', SEPsubX = '^';
+    else SEPfldX = FT, SEPrecX = RT, SEPsubX = SF;
+    if (r.mode == 2) {
+      ASSERT_EQ(UST008(), 0);
+    }
+    WYP4pre2();
+    textdb::Document d;
+    ASSERT_TRUE(textdb::parseDocument(r.doc, d));
+    ASSERT_TRUE(textdb::load(d));
+    TypDok = 0;
+    if (r.mode == 2 && std::string(r.doc).find("LDR") != std::string::npos) UstTypD('a', 'm');
+    int f = -1;
+    if (*r.tag) {
+      const int e = SZSTRP(reinterpret_cast<const unsigned char*>(r.tag), 3);
+      for (int i = 0; i < OPIdok1.h.count && f < 0; ++i)
+        if (OPIdok1.e[i].element == e) f = i;
+      ASSERT_GE(f, 0);
+    }
+    std::string out = "<";  // what stood before stays
+    int result = 0;
+    DYRseg.clear();
+    DYRlip = 0;
+    DOKlic = 1;
+    switch (r.step) {
+      case kField: result = WYP4wpr1(f, out); break;
+      case kIndicators: WYP4wpr2(f, out); break;
+      case kSubfields: WYP4wpr3(f, out); break;
+      case kControl: WYP4wpr0(f, out); break;
+      case k008: result = WYP4wpr8(f, out); break;
+      case k008T: WYP4wpr8a(f, out); break;
+      case k008L: WYP4wpr8b(f, out); break;
+      case kLeader: WYP4wprL(); break;
+      case kLeaderNT: WYP4wprL1(); break;
+      case kLeaderL: WYP4wprL2(); break;
+    }
+    EXPECT_EQ(result, r.result);
+    if (r.step >= kLeader) {
+      EXPECT_EQ(std::string(LEADER, 24), r.want);
+      continue;
+    }
+    EXPECT_EQ(out, "<" + r.want);
+    if (r.step != kField) continue;
+    // The directory entry: the tag, the length with the terminator, the
+    // start where the data stood.
+    char entry[13];
+    std::snprintf(entry, sizeof entry, "%.3s%04zu%05d", r.tag, r.want.size(), 1);
+    EXPECT_EQ(DYRseg, entry);
+    EXPECT_EQ(DYRlip, 1);
+    EXPECT_EQ(DOKlic, static_cast<int32_t>(out.size()));
+  }
+}
+
+// A field whose length does not fit four digits is not entered: the
+// directory, its count and the data length stay.  After a whole record
+// they describe it.
+TEST_F(IsoWriter, FieldStepRefusesWhatItsDigitsCannotHold) {
+  struct Row {
+    int value;  // characters of subfield a
+    int result;
+  };
+  const Row rows[] = {{9994, 0}, {9995, kIsoTooLong}};
+  for (const Row& r : rows) {
+    textdb::Document d;
+    ASSERT_TRUE(textdb::parseDocument("245 $a " + std::string(static_cast<size_t>(r.value), 'x'), d));
+    ASSERT_TRUE(textdb::load(d));
+    DYRseg.clear();
+    DYRlip = 0;
+    DOKlic = 0;
+    std::string data;
+    EXPECT_EQ(WYP4wpr1(0, data), r.result) << r.value;
+    EXPECT_EQ(DYRlip, r.result == 0 ? 1 : 0) << r.value;
+    EXPECT_EQ(DYRseg.size(), r.result == 0 ? 12u : 0u) << r.value;
+    EXPECT_EQ(DOKlic, r.result == 0 ? 9999 : 0) << r.value;
+  }
+  record("100 $a ab\n245 $a x\n");
+  EXPECT_EQ(DYRlip, 2);
+  EXPECT_EQ(DOKlic, 13);
+  EXPECT_EQ(DYRseg, std::string("100000700000245000600007") + FT);
+}
+
+// Kind 7's padding: to the next multiple of the block, none at a multiple;
+// the block and the fill byte by REKdlu4.
+TEST_F(IsoWriter, PaddingOfFixedBlocks) {
+  struct Row {
+    int rekdlu4;
+    size_t length, padded;
+    char fill;
+  };
+  const Row rows[] = {
+      {8 + 4 + 1, 300, 512, ' '}, {8 + 4 + 1, 256, 256, ' '}, {8 + 0 + 3, 44, 256, '\0'},
+      {4 + 1, 44, 2048, ' '},     {0 + 1, 2049, 4096, '\0'},  {8 + 1, 0, 0, '\0'},
+  };
+  for (const Row& r : rows) {
+    REKdlu4 = r.rekdlu4;
+    std::string out(r.length, 'r');
+    WYP4wpr5(out);
+    EXPECT_EQ(out, std::string(r.length, 'r') + std::string(r.padded - r.length, r.fill)) << r.rekdlu4 << " " << r.length;
+  }
 }
 
 }  // namespace

@@ -155,6 +155,49 @@ TEST_F(TextWriters, TuvoWithoutHaOrNrFieldIsRefused) {
   qeltest::drop_script();
 }
 
+// The TUVO writer's steps: the lines of one field occurrence (WYP3wpr1)
+// and of one subfield occurrence (WYP3wpr2), after what stood before.
+TEST_F(TextWriters, TuvoStepRoutines) {
+  std::string nine;  // ten words of nine letters: seven on the first line
+  for (int k = 0; k < 10; ++k) nine += std::string(k ? " " : "") + "abcdefghi";
+  std::string seven;
+  for (int k = 0; k < 7; ++k) seven += "abcdefghi ";
+  const std::string longWord(75, 'w');
+  struct Row {
+    const char* what;
+    bool field;  // WYP3wpr1 of the field's entry, else WYP3wpr2 of its first subfield
+    const char* number;
+    std::string doc;
+    int element;
+    std::string want;
+  };
+  const Row rows[] = {
+      {"one occurrence", false, "12345", "HA $a h1", kHA, "\n12345 ,*HA*,*h1*"},
+      {"no number text", false, "", "245 $a T", k245, "\n ,*24*,*T*"},
+      {"a value of ten nine-letter words is split at 70", false, "7", "245 $a " + nine, k245,
+       "\n7 ,*24*,*" + seven + "\nabcdefghi abcdefghi abcdefghi*"},
+      {"a word longer than 70 stays on its line", false, "7", "245 $a a " + longWord, k245,
+       "\n7 ,*24*,*a \n" + longWord + "*"},
+      {"\"*\" escaped", false, "1", "245 $a a*b", k245, "\n1 ,*24*,*a~{42}b*"},
+      {"every subfield of the field", true, "9", "HA $a h1 $b h2\n245 $a T", kHA,
+       "\n9 ,*HA*,*h1*\n9 ,*HA*,*h2*"},
+      {"only this occurrence of the field", true, "9", "100 $a x\n100 $a y", k100, "\n9 ,*10*,*x*"},
+  };
+  for (const Row& r : rows) {
+    load(r.doc);
+    wyp::TUVOnr = r.number;
+    int f = -1;
+    for (int i = 0; i < wyp::entries() && f < 0; ++i)
+      if (wyp::elementAt(i) == r.element) f = i;
+    ASSERT_GE(f, 0) << r.what;
+    std::string out = "<";
+    if (r.field) WYP3wpr1(f, out);
+    else WYP3wpr2(r.element, f + 1, out);
+    EXPECT_EQ(out, "<" + r.want) << r.what;
+  }
+  wyp::TUVOnr.clear();
+}
+
 // --------------------------------------------------------- relational
 
 // Three visible subfields, the document has only the second: separator,
@@ -256,6 +299,60 @@ TEST_F(TextWriters, RelationalLineBeyondTheEditBufferIsNotWritten) {
   DLBUF = 2000;
   std::string out;
   EXPECT_EQ(WYP8txt(out), kWyTooLong);
+}
+
+// The relational writer's steps: the column (WYP8wpr1: the cell and the
+// separator text), the cell (WYP8wpr2: the occurrences) and the value
+// (WYP8wpr3: the display conversion), after what stood before.
+TEST_F(TextWriters, RelationalStepRoutines) {
+  enum Step { kColumn, kCell, kValue };
+  struct Row {
+    const char* what;
+    Step step;
+    const char* doc;
+    int sub;
+    int names, first, display, plain;  // CzyNazIm, WYP8jed, wsknaz, pollit
+    const char* want;
+    int substitutes = 0;  // Lzast: "~{n}" counted as outside the code page
+  };
+  const Row rows[] = {
+      {"a column of a missing subfield", kColumn, "100 $a x", k245a, 0, 0, 0, 0, ";"},
+      {"a column: the cell and the separator", kColumn, "100 $a x\n100 $a y", k100a, 0, 0, 0, 0, "x/y;"},
+      {"a cell holding the separator is quoted", kColumn, "100 $a a;b", k100a, 0, 0, 0, 0, "\"a;b\";"},
+      {"occurrences joined", kCell, "100 $a x\n100 $a y", k100a, 0, 0, 0, 0, "x/y"},
+      {"the name before the first only", kCell, "100 $a x\n100 $a y", k100a, 1, 0, 0, 0, "a x/y"},
+      {"the first occurrence only", kCell, "100 $a x\n100 $a y", k100a, 0, 1, 0, 0, "x"},
+      {"a missing subfield: an empty cell", kCell, "100 $a x", k245b, 1, 0, 0, 0, ""},
+      {"a value as stored", kValue, "100 $a a|b ~{261}x ~'e", k100a, 0, 0, 0, 0, "a|b ~{261}x ~'e", 1},
+      {"bars hidden", kValue, "100 $a a|b\\xBAc", k100a, 0, 0, 0x0800, 0, "abc"},
+      {"escapes as letters", kValue, "100 $a ~{261}x ~'e", k100a, 0, 0, 0x1000, 0, "x \x82", 1},
+      {"plain Latin letters", kValue, "100 $a \xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", k100a, 0, 0, 0, 1, "zolc"},
+      {"an unread byte is one substitute", kValue, "100 $a a~N\\xAFb", k100a, 0, 0, 0, 0, "a?b", 1},
+  };
+  show({k100, k245});
+  WYP8sep = ";";
+  WYP8occ = '/';
+  for (const Row& r : rows) {
+    load(r.doc);
+    wyp::occurrences();
+    CzyNazIm = r.names;
+    WYP8jed = r.first;
+    wsknaz = static_cast<uint16_t>(r.display);
+    pollit = r.plain;
+    Lzast = 0;
+    std::string out = "<";
+    switch (r.step) {
+      case kColumn: WYP8wpr1(r.sub, out); break;
+      case kCell: WYP8wpr2(r.sub, out); break;
+      case kValue: WYP8wpr3(wyp::occurrencesOf(r.sub).at(0), out); break;
+    }
+    EXPECT_EQ(out, std::string("<") + r.want) << r.what;
+    EXPECT_EQ(Lzast, r.substitutes) << r.what;
+  }
+  wsknaz = 0;
+  pollit = 0;
+  CzyNazIm = 0;
+  Lzast = 0;
 }
 
 // ---------------------------------------------------------------- text
