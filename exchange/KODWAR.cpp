@@ -694,4 +694,21 @@ void write(const uint8_t* value, int n, bool control, const Options& options, Co
   v.end();
 }
 
+int utf8Character(const uint8_t* v, int size, int codePage, std::string& out) {
+  if (size <= 0) return 0;
+  if (v[0] == '~' && size >= 2 && v[1] != '{' && v[1] != 'N' && v[1] != '~') {
+    const std::string w(reinterpret_cast<const char*>(v), static_cast<size_t>(std::min(size, 64)));
+    int len = 0;
+    if (unicodeRow(codePage, w, 0, &len) < 0) return 0;
+  }
+  Options options;
+  options.coding = Coding::kUtf8;
+  options.codePage = codePage;
+  Counts counts;
+  Writer writer(out, false, options, counts);
+  const int taken = writer.character(v, size);
+  writer.end();
+  return taken;
+}
+
 }  // namespace kodwar
