@@ -311,6 +311,7 @@ void HTMLwy3(HtmlWalk& w, int i) {
     if (prev) {
       *w.out += prev->close;
       *w.out += d->open;
+      w.ilp1 += 2;
     }
     prev = d;
     if (d->kind == 0 || (d->kind == 4 && earlier)) continue;
@@ -390,8 +391,6 @@ int HTMLtxt(std::string& out) {
   HTMLwy1(w, nrp, kHtmlNone);
   HTMLwy1(w, nrp, kHtmlEnd);
   if (!wyp::fits(w.ilp2())) return kWyTooLong;
-  // Nothing written: the document gives no text.
-  if (w.ilp1 == 0) out.clear();
   return 0;
 }
 

@@ -679,18 +679,27 @@ TEST_F(HtmlWriter, ValuesSayWhatTheUtf8ExportWrites) {
                         "~' a", "~{1488}x~{1463}x", "~{1489}x~{1468}x~{1463}x", "~{894}x", "~{903}x",
                         "~{884}x", "\x86~{769}x", "a~{x301}x", "~{8221}x", "~{181}x", "~N\xC0" "A"})
     rows.push_back(r);
+  RecordProperty("rows", static_cast<int>(rows.size()));
   WskKod2 = 3;
   UstPtrK(3);
   int differ = 0;
-  for (const std::string& v : rows) {
-    const auto* t = reinterpret_cast<const uint8_t*>(v.data());
-    std::string h, u;
-    HTMLwy3b(t, static_cast<int>(v.size()), 1, h);
-    WYP4val(t, static_cast<int>(v.size()), false, u);
-    const std::u32string said = htmlCharacters(h), written = utf8Characters(u);
-    if (said != written) ++differ;
-    EXPECT_EQ(codePoints(said), codePoints(written)) << "stored " << v << " html " << h;
+  // In each code page a database may be kept in (the rows' Mazovia bytes
+  // taken to it).
+  for (int page = 0; page <= 3; ++page) {
+    wsklitM = page;
+    for (std::string v : rows) {
+      for (char& c : v)
+        if (static_cast<uint8_t>(c) >= 0x80) c = static_cast<char>(WGtab(static_cast<uint8_t>(c), 3, 2 * page + 3, 4));
+      const auto* t = reinterpret_cast<const uint8_t*>(v.data());
+      std::string h, u;
+      HTMLwy3b(t, static_cast<int>(v.size()), 1, h);
+      WYP4val(t, static_cast<int>(v.size()), false, u);
+      const std::u32string said = htmlCharacters(h), written = utf8Characters(u);
+      if (said != written) ++differ;
+      EXPECT_EQ(codePoints(said), codePoints(written)) << "page " << page << " stored " << v << " html " << h;
+    }
   }
+  wsklitM = 0;
   EXPECT_EQ(differ, 0);
 }
 
@@ -748,8 +757,8 @@ TEST_F(HtmlWriter, ValueByEachDefinition) {
       {"$10\n$P<p>", 0, "", 0},
       {"$10\n$R", 0, "ab cd", 1},
       {"$10\n$R", 1, "", 0},
-      {"$10\n$X\n$K]\n$10\n$P[\n$Y", 0, "ab][ cd", 2},
-      {"$10\n$X\n$K]\n$10\n$P[\n$R", 1, "ef][", 1},
+      {"$10\n$X\n$K]\n$10\n$P[\n$Y", 0, "ab][ cd", 4},
+      {"$10\n$X\n$K]\n$10\n$P[\n$R", 1, "ef][", 3},
       {"$11\n$Q", 0, "", 0},
   };
   load("245 $a ab cd $a ef");
