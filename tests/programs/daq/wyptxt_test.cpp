@@ -661,14 +661,10 @@ std::string codePoints(const std::u32string& u) {
 TEST_F(HtmlWriter, ValuesSayWhatTheUtf8ExportWrites) {
   std::vector<std::string> rows;
   for (const storedforms::Text& t : storedforms::texts()) rows.push_back(t.stored);
-  // The entity table's escapes that name a character for the UTF-8
-  // export too ("~<" and "~>" it writes as they stand).
   for (int k = 0; k < kT5aCount; ++k) {
     std::string e = std::string("~") + T5a[k].esc;
     if (e.size() > 2 && e[2] == '?') e[2] = 'a';
-    std::string u;
-    if (kodwar::utf8Character(reinterpret_cast<const uint8_t*>(e.data()), static_cast<int>(e.size()), 0, u) > 0)
-      rows.push_back(e);
+    rows.push_back(e);
   }
   for (int i = 0; !(TABunik[i].ext[0] == 'q' && TABunik[i].ext[1] == 0); ++i) {
     const std::string in = TABunik[i].in;
