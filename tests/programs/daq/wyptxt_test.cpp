@@ -29,6 +29,7 @@
 #include "storage/BAZAD.h"
 #include "storage/description.h"
 #include "support/fixture.h"
+#include "tests/programs/daq/sweeptexts.h"
 #include "support/headless.h"
 #include "support/inproc.h"
 
@@ -892,6 +893,31 @@ TEST_F(HtmlWriter, CrossReferenceDialog) {
   }
   for (int& q : nrq) q = -1;
   HTMLwsk = 0;
+}
+
+// The random texts of the coding sweeps (every script, Latin with up to
+// three marks in any order, Hebrew points, set switches between every
+// pair of scripts), stored as the UTF-8 import stores them: in HTML what
+// the UTF-8 export writes.
+TEST_F(HtmlWriter, RandomTextsSayWhatTheUtf8ExportWrites) {
+  WskKod2 = 3;
+  UstPtrK(3);
+  int differ = 0;
+  for (const daqtest::SweepText& s : daqtest::sweepTexts()) {
+    std::string utf8, stored;
+    for (char32_t c : s.text) plat::append_utf8(utf8, c);
+    kodwar::ReadOptions o;
+    o.coding = kodwar::Coding::kUtf8;
+    kodwar::read(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size(), o, nullptr, stored);
+    const auto* t = reinterpret_cast<const uint8_t*>(stored.data());
+    std::string h, u;
+    HTMLwy3b(t, static_cast<int>(stored.size()), 1, h);
+    WYP4val(t, static_cast<int>(stored.size()), false, u);
+    const std::u32string said = htmlCharacters(h), written = utf8Characters(u);
+    if (said != written) ++differ;
+    EXPECT_EQ(codePoints(said), codePoints(written)) << "stored " << stored << " html " << h;
+  }
+  EXPECT_EQ(differ, 0);
 }
 
 // Two fields with nothing between them: the document's opening text opens
