@@ -78,21 +78,17 @@ struct HtmlWalk {
   size_t ilp2() const { return out->size(); }
 };
 
-// The transition from the key current to next: its texts into w (the
-// document's opening text once per document); current becomes next.
+// The transition from key current to next: its texts into w; current becomes next.
 void HTMLwy1(HtmlWalk& w, int& current, int next);
 // The value of entry i by each definition of its element in turn.
 void HTMLwy3(HtmlWalk& w, int i);
-// The value t[0..n) by one kind (1 whole, 2 first word, 3 from the first
-// blank on) as HTML, appended to out.
+// The value t[0..n) by one kind (1 whole, 2 first word, 3 from the first blank) as HTML.
 void HTMLwy3b(const uint8_t* t, int n, int kind, std::string& out);
 // The cross-reference lines of the current document for file `name`.
 void HTMLwy5(const std::string& name, std::string& out);
-// The index-key cross-reference line: value joined to joined, coded, and
-// the file name.
+// The index-key cross-reference line of value joined to the values before it (joined).
 void HTMLwy5a(const uint8_t* value, int n, std::string& joined, const std::string& file, std::string& out);
-// Writes text as the new file `name` (CR LF): 0, kWySkipped (message
-// 0355: it exists or cannot be made) or kWyWriteFailed.
+// Writes text as the new file `name` (CR LF): 0, kWySkipped (0355) or kWyWriteFailed.
 int HTMLwy6(const std::string& name, const std::string& text);
 // The cross-reference dialog: 1 one file, 0 the list given, -1 abandoned.
 int HTMLpr1();
