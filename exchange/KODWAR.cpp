@@ -166,7 +166,12 @@ char32_t storedChar(int codePage, const std::string& w, int p, int len) {
   }
   int n = 0;
   const int row = unicodeRow(codePage, w, p, &n);
-  if (row < 0) return 0;
+  if (row < 0) {
+    // The guillemets, which the screen shows for "~<" and "~>" and no
+    // table of the codings has a row for.
+    const char e = w[static_cast<size_t>(p) + 1];
+    return len == 2 && e == '<' ? 0xAB : len == 2 && e == '>' ? 0xBB : 0;
+  }
   const char32_t cp = onlyCodePoint(TABunik[row].ext);
   if (n >= len) return cp;
   // A diacritic with the character after it.
@@ -627,6 +632,12 @@ void Writer::convert(const uint8_t* src, int n) {
         ++p;
         continue;
       }
+      // A character that no row of the UTF-8 table writes ("~<").
+      if (options_.coding == Coding::kUtf8 && cp != 0) {
+        utf8Char(cp);
+        p += size;
+        continue;
+      }
       if (control_ || cp != 0) {
         p += substitute(size);
         continue;
@@ -692,6 +703,23 @@ void write(const uint8_t* value, int n, bool control, const Options& options, Co
   Writer v(out, control, options, counts);
   v.convert(value, n);
   v.end();
+}
+
+int utf8Character(const uint8_t* v, int size, int codePage, std::string& out) {
+  if (size <= 0) return 0;
+  if (v[0] == '~' && size >= 2 && v[1] != '{' && v[1] != 'N' && v[1] != '~') {
+    const std::string w(reinterpret_cast<const char*>(v), static_cast<size_t>(std::min(size, 64)));
+    int len = 0;
+    if (unicodeRow(codePage, w, 0, &len) < 0 && storedChar(codePage, w, 0, 2) == 0) return 0;
+  }
+  Options options;
+  options.coding = Coding::kUtf8;
+  options.codePage = codePage;
+  Counts counts;
+  Writer writer(out, false, options, counts);
+  const int taken = writer.character(v, size);
+  writer.end();
+  return taken;
 }
 
 }  // namespace kodwar

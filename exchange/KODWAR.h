@@ -230,6 +230,14 @@ class Writer {
 // by a Writer.
 void write(const uint8_t* value, int n, bool control, const Options& options, Counts& counts, std::string& out);
 
+// One stored character of the value at v (size bytes from v on) written
+// as the UTF-8 export writes it, appended to out: a letter or byte with
+// the combining marks stored after it, a bare diacritic with the letter it
+// stands on, an escape of the UTF-8 table, "~{n}", "~N" and its byte.  The
+// bytes taken; 0 when v holds an escape that names no character ("~" and
+// a character of no table, which the export writes as it stands).
+int utf8Character(const uint8_t* v, int size, int codePage, std::string& out);
+
 // ---- reading
 
 // How a value read from an exchange file is stored besides its coding.

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,7 @@
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
-#include "exchange/KODISO.h"
+#include "exchange/KODWAR.h"
 #include "platform/codepage.h"
 #include "platform/dosfile.h"
 #include "programs/daq/WYPtxt.h"
@@ -30,7 +31,8 @@ int HTMLwsk = 0;
 
 // Escapes of letters with a mark, Greek letters, superscripts, sharp s and
 // single signs, with the HTML 4 entity where there is one; the quotes
-// "~D", "~G", "~T" and the apostrophe "~M" as the database shows them.
+// "~G", "~T" and the apostrophe "~M" as the database shows them, the low
+// double quote "~D" as the UTF-8 export writes it.
 const HtmlEntity T5a[] = {
     {"0A", "&Agrave;"}, {"0E", "&Egrave;"}, {"0I", "&Igrave;"}, {"0O", "&Ograve;"}, {"0U", "&Ugrave;"},
     {"0a", "&agrave;"}, {"0e", "&egrave;"}, {"0i", "&igrave;"}, {"0o", "&ograve;"}, {"0u", "&ugrave;"},
@@ -76,7 +78,7 @@ const HtmlEntity T5a[] = {
     {"^q", "&psi;"}, {"^w", "&omega;"}, {"^v", "&prod;"}, {"^V", "&sum;"}, {")1", "&sup1;"}, {")2", "&sup2;"},
     {")3", "&sup3;"}, {"ss", "&szlig;"}, {"Ss", "&szlig;"}, {"SS", "&szlig;"}, {"sS", "&szlig;"},
     {"!", "&iexcl;"}, {"$", "&pound;"}, {"&", "&sect;"}, {"C", "&deg;"}, {"o", "&ordm;"}, {"e", "&euro;"},
-    {"i", "&hellip;"}, {"?", "&iquest;"}, {"x", "&times;"}, {"H", "&#294;"}, {"h", "&#295;"}, {"D", "&quot;"},
+    {"i", "&hellip;"}, {"?", "&iquest;"}, {"x", "&times;"}, {"H", "&#294;"}, {"h", "&#295;"}, {"D", "&bdquo;"},
     {"G", "&quot;"}, {"y", "&rsquo;"}, {"z", "&lsquo;"}, {"P", "&rarr;"}, {"T", "&quot;"}, {"t", "&#1098;"},
     {"M", "&#39;"}, {"m", "&#1100;"}, {"~", "&#126;"}, {"<", "&laquo;"}, {">", "&raquo;"},
 };
@@ -88,8 +90,6 @@ constexpr int kMsgCannotRead = 350;    // "Nie można otworzyć zbioru wejściow
 constexpr int kMsgCannotCreate = 355;  // "Nie można otworzyć zbioru wyjściowego"
 constexpr int kMsgNoSubfield = 270;    // "Nie ma takiego podpola"
 constexpr int kMsgNoField = 275;       // "Nie ma takiego pola"
-constexpr int kNone = -1;              // no current field or subfield (also the document's key)
-constexpr int kEnd = -3;               // the document's end
 constexpr int kWin1250 = 3;            // code page numbers of the letter table
 constexpr int kXrefChars = 60;         // characters of a plain cross-reference line
 constexpr int kKeyCodes = 72;          // codes of the index-key form
@@ -101,55 +101,41 @@ int memoryRow() { return wsklitM >= 0 && wsklitM <= 3 ? rowOf(wsklitM) : 3; }
 // One of the nine Polish letters (either case) of the database's code page.
 bool polishLetter(uint8_t c) { return c >= 0x80 && WGtab(c, memoryRow(), 0, 2) != 0; }
 
-// The definitions of each key in table order ([0] the document's, [e + 1]
-// element e's), taken again for every document (the table is small).
-std::vector<std::vector<const HtmlDef*>> g_byKey;
-
-void indexDefs() {
-  for (auto& v : g_byKey) v.clear();
-  if (g_byKey.size() < static_cast<size_t>(OPIstr.count) + 1) g_byKey.resize(static_cast<size_t>(OPIstr.count) + 1);
-  for (const HtmlDef& d : OPIhtm)
-    if (d.key >= kHtmlDocument && d.key < OPIstr.count) g_byKey[static_cast<size_t>(d.key + 1)].push_back(&d);
-}
-
-const std::vector<const HtmlDef*>& defsOf(int key) {
-  static const std::vector<const HtmlDef*> kNone;
-  return key >= kHtmlDocument && static_cast<size_t>(key + 1) < g_byKey.size() ? g_byKey[static_cast<size_t>(key + 1)]
-                                                                                : kNone;
-}
-
-// The first definition of a key, nullptr when none.
+// The first definition of a key in table order, nullptr when none.
 const HtmlDef* firstDef(int key) {
-  const auto& v = defsOf(key);
-  return v.empty() ? nullptr : v.front();
+  for (const HtmlDef& d : OPIhtm)
+    if (d.key == key) return &d;
+  return nullptr;
 }
 
 // ---- the document's text
 
-struct Walk {
-  std::string* out;
-  bool opened = false;  // the document's opening text was written
-};
-
-void putText(Walk& w, int key, std::string HtmlDef::*which) {
-  if (const HtmlDef* d = firstDef(key)) *w.out += d->*which;
+void putText(HtmlWalk& w, int key, std::string HtmlDef::*which) {
+  const HtmlDef* d = firstDef(key);
+  if (!d) return;
+  *w.out += d->*which;
+  ++w.ilp1;
 }
 
-void transition(Walk& w, int& current, int next) {
+}  // namespace
+
+void HTMLwy1(HtmlWalk& w, int& current, int next) {
   const int a = current;
-  current = next == kEnd ? kNone : next;
-  if (a == kNone && next == kNone) {
+  current = next == kHtmlEnd ? kHtmlNone : next;
+  if (a == kHtmlNone && next == kHtmlNone) {
     // The document's opening text opens the document, once: two fields
     // with nothing between them do not open it again.
     if (!w.opened) putText(w, kHtmlDocument, &HtmlDef::open);
     w.opened = true;
     return;
   }
-  if (a == kNone && next == kEnd) return putText(w, kHtmlDocument, &HtmlDef::close);
+  if (a == kHtmlNone && next == kHtmlEnd) return putText(w, kHtmlDocument, &HtmlDef::close);
   if (a == next) return putText(w, a, &HtmlDef::between);
-  if (a != kNone) putText(w, a, &HtmlDef::close);
-  if (next != kNone && next != kEnd) putText(w, next, &HtmlDef::open);
+  if (a != kHtmlNone) putText(w, a, &HtmlDef::close);
+  if (next != kHtmlNone && next != kHtmlEnd) putText(w, next, &HtmlDef::open);
 }
+
+namespace {
 
 void putEscaped(std::string& out, uint8_t c) {
   switch (c) {
@@ -174,25 +160,27 @@ void putEscaped(std::string& out, uint8_t c) {
   out += ref;
 }
 
-// "~{n}": the number's reference when it names a character.
-void putNumber(std::string& out, const uint8_t* t, int from, int to) {
-  uint32_t v = 0;
-  bool hex = from < to && (t[from] == 'x' || t[from] == 'X');
-  int p = hex ? from + 1 : from;
-  bool ok = p < to && to - p <= 8;
-  for (; ok && p < to; ++p) {
-    const int c = t[p];
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else ok = false, d = 0;
-    v = v * (hex ? 16 : 10) + static_cast<uint32_t>(d);
+// One stored character at t[p..n) as the UTF-8 export writes it, its
+// characters beyond ASCII as references: the bytes taken, 0 when it is an
+// escape that names no character.
+int putCharacter(std::string& out, const uint8_t* t, int p, int n) {
+  static std::string u;
+  u.clear();
+  const int taken = kodwar::utf8Character(t + p, n - p, wsklitM, u);
+  for (size_t k = 0; k < u.size();) {
+    char32_t cp = 0;
+    const int len = plat::decode_utf8(reinterpret_cast<const uint8_t*>(u.data()) + k, u.size() - k, &cp);
+    if (len <= 0) break;  // the writer writes valid UTF-8 only
+    k += static_cast<size_t>(len);
+    if (cp < 0x80) {
+      putEscaped(out, static_cast<uint8_t>(cp));
+      continue;
+    }
+    char ref[24];
+    std::snprintf(ref, sizeof ref, "&#%u;", static_cast<unsigned>(cp));
+    out += ref;
   }
-  const bool character = ok && v >= 32 && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF) && !(v >= 0x7F && v < 0xA0);
-  char ref[24];
-  std::snprintf(ref, sizeof ref, "&#%u;", character ? v : 0xFFFDu);
-  out += ref;
+  return taken;
 }
 
 // The entries of T5a by the first character after "~", in table order.
@@ -233,8 +221,13 @@ bool plainHtml(uint8_t c) {
   return c >= ' ' && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '|' && c != '~';
 }
 
-// The value t[0..n) by the kind.
-void putValue(const uint8_t* t, int n, int kind, std::string& out) {
+// A combining mark escape ("~{n}") may follow at t[q]: the letter before
+// it is written with its marks, as the UTF-8 export writes them.
+bool markMayFollow(const uint8_t* t, int q, int n) { return q + 1 < n && t[q] == '~' && t[q + 1] == '{'; }
+
+}  // namespace
+
+void HTMLwy3b(const uint8_t* t, int n, int kind, std::string& out) {
   int p = 0;
   if (kind == 3) {
     while (p < n && t[p] != ' ') ++p;
@@ -242,10 +235,10 @@ void putValue(const uint8_t* t, int n, int kind, std::string& out) {
   while (p < n) {
     const uint8_t c = t[p];
     if (kind == 2 && c == ' ') return;
-    if (plainHtml(c) && c != ' ') {
+    if (plainHtml(c) && c != ' ' && !markMayFollow(t, p + 1, n)) {
       // A run of plain bytes at once.
       int q = p + 1;
-      while (q < n && plainHtml(t[q]) && !(kind == 2 && t[q] == ' ')) ++q;
+      while (q < n && plainHtml(t[q]) && !(kind == 2 && t[q] == ' ') && !markMayFollow(t, q + 1, n)) ++q;
       out.append(reinterpret_cast<const char*>(t + p), static_cast<size_t>(q - p));
       p = q;
       continue;
@@ -255,8 +248,17 @@ void putValue(const uint8_t* t, int n, int kind, std::string& out) {
       continue;
     }
     if (c != '~') {
-      putEscaped(out, c);
-      ++p;
+      // A Polish letter in Windows 1250; any other character (with the
+      // marks stored after it) as the UTF-8 export writes it.
+      if (polishLetter(c)) {
+        putEscaped(out, c);
+        ++p;
+      } else if (c < 0x80 && !markMayFollow(t, p + 1, n)) {
+        putEscaped(out, c);
+        ++p;
+      } else {
+        p += std::max(1, putCharacter(out, t, p, n));
+      }
       continue;
     }
     if (p + 1 >= n) return;  // a "~" at the end ends the value
@@ -265,15 +267,20 @@ void putValue(const uint8_t* t, int n, int kind, std::string& out) {
       int q = p + 2;
       while (q < n && t[q] != '}') ++q;
       if (q >= n) return;  // not closed: the value ends
-      putNumber(out, t, p + 2, q);
-      p = q + 2;  // the "}" and the fallback letter
+      p += std::max(1, putCharacter(out, t, p, n));
       continue;
     }
-    if ((d == '7' || d == '#') && p + 2 < n) {
-      const uint8_t x = t[p + 2];
-      if (d == '#') out += "<U>";
-      putEscaped(out, x);
-      out += d == '7' ? "'" : "</U>";
+    // "~7x", x with the apostrophe-like caron: as the UTF-8 export writes
+    // it (d' as the letter with the caron, another letter with the comma
+    // above right after it).
+    if (d == '7' && p + 2 < n) {
+      p += std::max(1, putCharacter(out, t, p, n));
+      continue;
+    }
+    if (d == '#' && p + 2 < n) {
+      out += "<U>";
+      putEscaped(out, t[p + 2]);
+      out += "</U>";
       p += 3;
       continue;
     }
@@ -283,54 +290,44 @@ void putValue(const uint8_t* t, int n, int kind, std::string& out) {
       p += 1 + used;
       continue;
     }
-    // Not in the entity table: marked, with the character's reference
-    // when the UTF-8 table knows the escape.
+    // Not in the entity table: marked, and the character as the UTF-8
+    // export writes it when the escape names one; else the "~" and the
+    // character after it are passed over.
     out += "**";
-    int len = 0;
-    const int row = WYP4wpr4(TABunik, t + p, n - p, &len);
-    if (row >= 0) {
-      const std::string utf8 = TABunik[row].ext;
-      // The first character of the table's UTF-8 bytes.
-      const uint8_t lead = static_cast<uint8_t>(utf8[0]);
-      const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-      uint32_t v = extra == 0 ? lead : lead & (0x3F >> extra);
-      for (int k = 1; k <= extra && k < static_cast<int>(utf8.size()); ++k) v = (v << 6) | (utf8[static_cast<size_t>(k)] & 0x3F);
-      char ref[24];
-      std::snprintf(ref, sizeof ref, "&#%u;", v);
-      out += ref;
-      p += len;
-    } else {
-      p += 2;
-    }
+    const int taken = putCharacter(out, t, p, n);
+    p += taken > 0 ? taken : 2;
   }
 }
 
-// The value of entry i by the definitions of its element.
-void putValues(Walk& w, int i) {
+void HTMLwy3(HtmlWalk& w, int i) {
   const int e = wyp::elementAt(i);
-  const auto& defs = defsOf(e);
-  if (defs.empty()) return;
   const bool earlier = wyp::occurrencesOf(e).front() < i;
   const uint8_t* t = wyp::textAt(i);
   const int n = wyp::textLength(t);
   const HtmlDef* prev = nullptr;
-  for (const HtmlDef* d : defs) {
+  for (const HtmlDef& def : OPIhtm) {
+    if (def.key != e) continue;
+    const HtmlDef* d = &def;
     if (prev) {
       *w.out += prev->close;
       *w.out += d->open;
+      w.ilp1 += 2;
     }
     prev = d;
     if (d->kind == 0 || (d->kind == 4 && earlier)) continue;
-    putValue(t, n, d->kind, *w.out);
+    HTMLwy3b(t, n, d->kind, *w.out);
+    ++w.ilp1;
   }
 }
 
+namespace {
+
 // ---- cross references
 
-void putFileLine(const std::string& text, const std::string& sep, std::string& out) {
+void putFileLine(const std::string& text, const std::string& sep, const std::string& file, std::string& out) {
   out += text;
   out += sep;
-  out += g_file;
+  out += file;
   out += '\n';
 }
 
@@ -349,27 +346,10 @@ void plainXref(int i, std::string& out) {
     return s;
   };
   if (polish) {
-    putFileLine(in(1), " ", out);
-    putFileLine(in(2), " ", out);
+    putFileLine(in(1), " ", g_file, out);
+    putFileLine(in(2), " ", g_file, out);
   }
-  putFileLine(in(kWin1250), " ", out);
-}
-
-void keyXref(int i, std::string& out) {
-  const uint8_t* t = wyp::textAt(i);
-  if (!g_joined.empty()) g_joined += ' ';
-  g_joined.append(reinterpret_cast<const char*>(t), static_cast<size_t>(wyp::textLength(t)));
-  uint8_t codes[kKeyCodes];
-  int start = 0;
-  const int n = KODt0(reinterpret_cast<const uint8_t*>(g_joined.data()), &start,
-                      static_cast<int>(g_joined.size()), codes, kKeyCodes, 1, 0);
-  std::string key;
-  for (int k = 0; k < n; ++k) {
-    const int c = DEKODspc(codes[k]);
-    if (c != 0) key += static_cast<char>(c);
-  }
-  if (!key.empty() && key.back() == '^') key.pop_back();
-  putFileLine(key, "   ", out);
+  putFileLine(in(kWin1250), " ", g_file, out);
 }
 
 bool chosen(int e) {
@@ -392,49 +372,61 @@ int HTMLnaz(const uint8_t* tag, uint8_t sub) {
 
 int HTMLtxt(std::string& out) {
   out.clear();
-  indexDefs();
   wyp::occurrences();
-  Walk w{&out};
-  int field = kNone, sub = kNone;
+  HtmlWalk w{&out};
+  int nrp = kHtmlNone;  // the current field's key
+  int sub = kHtmlNone;  // the current subfield's key
   for (int i = 0; i < wyp::entries(); ++i) {
     const int e = wyp::elementAt(i);
     if (CZYpole(e)) {
-      transition(w, sub, e);
-      putValues(w, i);
+      HTMLwy1(w, sub, e);
+      HTMLwy3(w, i);
     } else {
-      transition(w, sub, kNone);
-      transition(w, field, e);
+      HTMLwy1(w, sub, kHtmlNone);
+      HTMLwy1(w, nrp, e);
     }
-    if (!wyp::fits(out.size())) return kWyTooLong;
+    if (!wyp::fits(w.ilp2())) return kWyTooLong;
   }
-  transition(w, sub, kNone);
-  transition(w, field, kNone);
-  transition(w, field, kEnd);
-  if (!wyp::fits(out.size())) return kWyTooLong;
+  HTMLwy1(w, sub, kHtmlNone);
+  HTMLwy1(w, nrp, kHtmlNone);
+  HTMLwy1(w, nrp, kHtmlEnd);
+  if (!wyp::fits(w.ilp2())) return kWyTooLong;
   return 0;
 }
 
-void HTMLodsy(const std::string& name, std::string& out) {
+void HTMLwy5a(const uint8_t* value, int n, std::string& joined, const std::string& file, std::string& out) {
+  if (!joined.empty()) joined += ' ';
+  joined.append(reinterpret_cast<const char*>(value), static_cast<size_t>(n));
+  uint8_t codes[kKeyCodes];
+  int start = 0;
+  const int count = KODt0(reinterpret_cast<const uint8_t*>(joined.data()), &start, static_cast<int>(joined.size()),
+                          codes, kKeyCodes, 1, 0);
+  std::string key;
+  for (int k = 0; k < count; ++k) {
+    const int c = DEKODspc(codes[k]);
+    if (c != 0) key += static_cast<char>(c);
+  }
+  if (!key.empty() && key.back() == '^') key.pop_back();
+  putFileLine(key, "   ", file, out);
+}
+
+void HTMLwy5(const std::string& name, std::string& out) {
   out.clear();
   g_file = name;
   g_joined.clear();
   for (int i = 0; i < wyp::entries(); ++i) {
     if (!wyp::isSubfieldEntry(i) || !chosen(wyp::elementAt(i))) continue;
-    if (HTMLwsk) keyXref(i, out);
+    const uint8_t* t = wyp::textAt(i);
+    if (HTMLwsk) HTMLwy5a(t, wyp::textLength(t), g_joined, g_file, out);
     else plainXref(i, out);
   }
 }
 
-int HTMLwyp() {
-  const int r = HTMLtxt(g_text);
-  if (r != 0) return r;
-  if (g_text.empty()) return 0;
-  if (tt1.empty()) return wyp::writeWhole(FDwy, g_text);
-  const std::string name = tt1 + std::to_string(nrdok) + ".htm";
+int HTMLwy6(const std::string& name, const std::string& text) {
   // CR LF by hand: the file is made whole at once, never over another.
   std::string bytes;
-  bytes.reserve(g_text.size() + g_text.size() / 16);
-  for (char c : g_text) {
+  bytes.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
     if (c == '\n') bytes += '\r';
     bytes += c;
   }
@@ -445,7 +437,18 @@ int HTMLwyp() {
   }
   // A page whose close fails may not be whole: the export says so and ends.
   if (plat::close(fd) != 0) return kWyWriteFailed;
-  HTMLodsy(name, g_xref);
+  return 0;
+}
+
+int HTMLwyp() {
+  const int r = HTMLtxt(g_text);
+  if (r != 0) return r;
+  if (g_text.empty()) return 0;
+  const size_t tt1n = tt1.size();
+  if (tt1n == 0) return wyp::writeWhole(FDwy, g_text);
+  const std::string name = tt1 + std::to_string(nrdok) + ".htm";
+  if (const int w = HTMLwy6(name, g_text); w != 0) return w;
+  HTMLwy5(name, g_xref);
   return wyp::writeWhole(FDwy, g_xref);
 }
 
@@ -462,8 +465,12 @@ int HTMLpr2(const std::string& path) {
     BLADa(MZ("Opis eksportu dłuższy niż $$$$$$ bajtów"), DLBUF);
     return -1;
   }
+  return HTMLpr3(data);
+}
+
+int HTMLpr3(const std::string& text) {
   size_t where = 0;
-  const int r = HTMLopis(reinterpret_cast<const uint8_t*>(data.data()), data.size(), HTMLnaz, OPIhtm, &where);
+  const int r = HTMLopis(reinterpret_cast<const uint8_t*>(text.data()), text.size(), HTMLnaz, OPIhtm, &where);
   if (r == kHtmlTooMany) {
     BLADa(MZ("W opisie eksportu więcej niż $$$$$$ definicji"), kHtmlDefs);
     return -1;
@@ -490,9 +497,9 @@ std::string answer(int pos, int w) {
   return n > 0 ? std::string(text, static_cast<size_t>(n)) : std::string();
 }
 
-// The cross references: 1 the one-file export, 0 the list given, -1
-// abandoned.
-int askXrefs() {
+}  // namespace
+
+int HTMLpr1() {
   CLREKRj(5, 22);
   EKRpri1(500, MZ("Podaj odsyłacze (\"*\" gdy eksport do jednego zbioru)"));
   int k = 0;
@@ -531,8 +538,6 @@ int askXrefs() {
   return 0;
 }
 
-}  // namespace
-
 int HTMLpre() {
   OPIhtm.clear();
   tt1.clear();
@@ -543,7 +548,7 @@ int HTMLpre() {
   EKRpri1(600, MZ("Podaj nazwę zbioru z opisem eksportu"));
   const std::string path = answer(700, 76);
   if (path.empty() || HTMLpr2(path) != 0) return -1;
-  const int x = askXrefs();
+  const int x = HTMLpr1();
   if (x < 0) return -1;
   if (x == 1) return 0;
   CLREKRj(14, 21);

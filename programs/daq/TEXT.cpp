@@ -17,19 +17,11 @@ std::string g_line;
 
 int orderOf(int e) { return OPInaz.el[e].order; }
 
-// One subfield occurrence (entry i): the name when asked, the value.
-void putSubfield(int i, bool control, std::string& out) {
-  const int e = wyp::elementAt(i);
-  if (CzyNazIm) {
-    // The name in the line's coding as the values are: a Polish letter of
-    // it is that letter of the coding, never the database's byte.
-    const std::string name = wyp::maskName(e);
-    WYP4val(reinterpret_cast<const uint8_t*>(name.data()), static_cast<int>(name.size()), false, out);
-    out += ' ';
-  }
-  const uint8_t* t = wyp::textAt(i);
+}  // namespace
+
+void TEXTwyp3(const uint8_t* t, int n, bool control, std::string& out) {
   const size_t at = out.size();
-  WYP4val(t, wyp::textLength(t), control, out);
+  WYP4val(t, n, control, out);
   // One line per document: a line break of the value (CR LF, LF or CR) is
   // a blank.  No coding has these bytes inside another character.
   size_t put = at;
@@ -45,19 +37,34 @@ void putSubfield(int i, bool control, std::string& out) {
   out.resize(put);
 }
 
-// One field occurrence (entry f).
-void putOccurrence(int f, std::string& out) {
+void TEXTwyp2(int i, bool control, std::string& out) {
+  const int e = wyp::elementAt(i);
+  if (CzyNazIm) {
+    // The name in the line's coding as the values are: a Polish letter of
+    // it is that letter of the coding, never the database's byte.
+    const std::string name = wyp::maskName(e);
+    WYP4val(reinterpret_cast<const uint8_t*>(name.data()), static_cast<int>(name.size()), false, out);
+    out += ' ';
+  }
+  const uint8_t* t = wyp::textAt(i);
+  TEXTwyp3(t, wyp::textLength(t), control, out);
+}
+
+void TEXTwyp1a(int f, int end, int pass, bool control, std::string& out) {
+  const bool ordered = (wsknaz & kDispByOrder) != 0;
+  for (int i = f + 1; i < end; ++i) {
+    const int e = wyp::elementAt(i);
+    if ((!ordered || orderOf(e) == pass) && !wyp::hidden(e)) TEXTwyp2(i, control, out);
+    out += ' ';
+  }
+}
+
+void TEXTwyp1(int f, std::string& out) {
   const std::string name = wyp::maskName(wyp::elementAt(f));
   const bool control = name.size() >= 2 && name[0] == '0' && name[1] == '0';
   int end = f + 1;
   while (wyp::isSubfieldEntry(end)) ++end;
-  if (!(wsknaz & kDispByOrder)) {
-    for (int i = f + 1; i < end; ++i) {
-      if (!wyp::hidden(wyp::elementAt(i))) putSubfield(i, control, out);
-      out += ' ';
-    }
-    return;
-  }
+  if (!(wsknaz & kDispByOrder)) return TEXTwyp1a(f, end, 0, control, out);
   if (end == f + 1) return;
   int lo = orderOf(wyp::elementAt(f + 1)), hi = lo;
   for (int i = f + 2; i < end; ++i) {
@@ -66,16 +73,10 @@ void putOccurrence(int f, std::string& out) {
     if (o > hi) hi = o;
   }
   for (int pass = lo; pass <= hi; ++pass) {
-    for (int i = f + 1; i < end; ++i) {
-      const int e = wyp::elementAt(i);
-      if (orderOf(e) == pass && !wyp::hidden(e)) putSubfield(i, control, out);
-      out += ' ';
-    }
+    TEXTwyp1a(f, end, pass, control, out);
     if (!wyp::fits(out.size() + 1)) return;
   }
 }
-
-}  // namespace
 
 int TEXTpre() {
   REKplu = REKkre = WskKod2 = 0;
@@ -95,7 +96,7 @@ int TEXTtxt(std::string& out) {
   wyp::occurrences();
   for (const wyp::Column& col : wyp::columns()) {
     for (int i : wyp::occurrencesOf(col.field)) {
-      putOccurrence(i, out);
+      TEXTwyp1(i, out);
       if (!wyp::fits(out.size() + 1)) return kWyTooLong;
     }
   }

@@ -21,11 +21,20 @@
 // driver reports it and counts the document as not written.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The dialog: 00x replacements, coding, "|" removal (Enter at these
 // abandons), names before values.  0, or -1 abandoned.
 int TEXTpre();
+// One field occurrence (entry f): one pass, or with ordering one per order number.
+void TEXTwyp1(int f, std::string& out);
+// One pass over the subfields of entry f up to entry end, a blank after each examined.
+void TEXTwyp1a(int f, int end, int pass, bool control, std::string& out);
+// One subfield occurrence (entry i): its mask name and a blank when asked, its value.
+void TEXTwyp2(int i, bool control, std::string& out);
+// One value in the line's coding as the ISO writer converts it, a line break a blank.
+void TEXTwyp3(const uint8_t* t, int n, bool control, std::string& out);
 // The current document's line into out: 0, or kWyTooLong.
 int TEXTtxt(std::string& out);
 // Writes the current document: 0, kWyTooLong or kWyWriteFailed.

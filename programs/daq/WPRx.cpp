@@ -157,7 +157,13 @@ void putText(const char* s, size_t n) {
       u += static_cast<char>(c);
       ++k;
     } else {
-      plat::append_utf8(u, plat::glyph(g_coding, c));
+      // A byte the file's code page has no character for is left as it
+      // is: in the UTF-8 text it starts no character (Windows 1250 lacks
+      // only bytes that continue one), so it is stored as a byte not read,
+      // "~N" and the byte, as the ISO import of that coding stores it.
+      const char32_t cp = plat::glyph(g_coding, c);
+      if (cp == 0xFFFD) u += static_cast<char>(c);
+      else plat::append_utf8(u, cp);
       ++k;
     }
   }

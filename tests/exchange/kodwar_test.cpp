@@ -41,6 +41,13 @@ const Case kCases[] = {
     {"control_win1250", Coding::kWin1250, true, "a~{9731}xb", "a?b", 1},
     {"control_ansel", Coding::kAnsel, true, "a~{9731}xb", "a?b", 1},
     {"control_utf8", Coding::kUtf8, true, "a~{9731}xb", "a\xE2\x98\x83" "b", 0},
+    // The guillemets "~<" and "~>", as the screen shows them: the coding's
+    // own (MARC-8 has them in its Greek set), never the escape's text.
+    {"guillemets_utf8", Coding::kUtf8, false, "~<a~>", "\xC2\xAB" "a\xC2\xBB", 0},
+    {"guillemets_iso6937", Coding::kIso6937, false, "~<a~>", "\xAB" "a\xBB", 0},
+    {"guillemets_win1250", Coding::kWin1250, false, "~<a~>", "\xAB" "a\xBB", 0},
+    {"guillemets_ansel", Coding::kAnsel, false, "~<a~>", "\x1B(S0\x1B(Ba\x1B(S1\x1B(B", 0},
+    {"guillemets_control_win1250", Coding::kWin1250, true, "~<a~>", "\xAB" "a\xBB", 0},
 };
 
 class ValueWriting : public ::testing::TestWithParam<Case> {};

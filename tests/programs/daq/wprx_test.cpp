@@ -76,10 +76,11 @@ class XmlText : public ::testing::Test {
     EXPECT_EQ(WPRx(), 0);
     return value("TYT");
   }
-  // The value stored from a 500 $a of an ISO 2709 record in UTF-8.
-  std::string iso(const std::string& bytes) {
+  // The value stored from a 500 $a of an ISO 2709 record in UTF-8 (or
+  // the coding given).
+  std::string iso(const std::string& bytes, int coding = 3) {
     RDwe = 10;
-    WskKod1 = 3;
+    WskKod1 = coding;
     open(isotest::record({{"500", "\x1F" "a" + bytes}}, "am", ' ', " 1 "));
     WPRgpoc();
     EXPECT_EQ(WPRg(), 0);
@@ -164,6 +165,21 @@ TEST_F(XmlText, SingleByteEncodingsAsUtf8) {
   EXPECT_EQ(xml("\xBF\xF3\xB3\xE6 \xB1\xB6", "ISO-8859-2"), iso(polish));
   EXPECT_EQ(xml("\xBF\xF3\xB3\xE6 \xB9\x9C", "windows-1250"), iso(polish));
   EXPECT_EQ(xml("\xE9&#x323;", "ISO-8859-2"), iso("\xC3\xA9\xCC\xA3"));
+}
+
+// Every byte beyond ASCII of a windows-1250 file stored as the ISO import
+// of a Windows 1250 record stores it: a character as that character, a
+// byte the code page does not have as a byte not read ("~N" and the byte),
+// never as a replacement character.
+TEST_F(XmlText, EveryWindows1250ByteAsTheIsoImportStoresIt) {
+  int differ = 0;
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    const std::string text = "a" + std::string(1, static_cast<char>(b)) + "b";
+    const std::string byXml = xml(text, "windows-1250"), byIso = iso(text, 4);
+    if (byXml != byIso) ++differ;
+    EXPECT_EQ(byXml, byIso) << "byte " << b;
+  }
+  EXPECT_EQ(differ, 0);
 }
 
 }  // namespace

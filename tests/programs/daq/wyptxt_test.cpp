@@ -5,6 +5,8 @@
 // the edit-buffer bound of a line.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,9 @@
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
 #include "exchange/KODISO.h"
+#include "exchange/KODWAR.h"
+#include "platform/codepage.h"
+#include "tests/exchange/storedforms.h"
 #include "programs/daq/HTML.h"
 #include "programs/daq/HTMLopis.h"
 #include "programs/daq/TEXT.h"
@@ -24,6 +29,7 @@
 #include "storage/BAZAD.h"
 #include "storage/description.h"
 #include "support/fixture.h"
+#include "tests/programs/daq/sweeptexts.h"
 #include "support/headless.h"
 #include "support/inproc.h"
 
@@ -455,6 +461,88 @@ TEST_F(TextWriters, TextLineBeyondTheEditBufferIsNotWritten) {
   EXPECT_EQ(TEXTtxt(out), kWyTooLong);
 }
 
+// The value conversion of the text line: a control field's "+" and "!"
+// replaced first when asked and its "|" kept, "|" dropped elsewhere when
+// asked, no ISIS blanks, a line break of a value a blank.
+TEST_F(TextWriters, TextValueConversion) {
+  struct Case {
+    const char* value;
+    bool control;
+    int plus, bars;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"+++|", true, 1, 0, "   |"},
+      {"+++|", true, 0, 0, "+++|"},
+      {"+++|", true, 1, 1, "   |"},
+      {"a|b!", false, 1, 1, "ab!"},
+      {"a|b", false, 0, 0, "a|b"},
+      {"a#b^c", false, 0, 0, "a#b^c"},
+      {"a\r\nb\rc\nd", false, 0, 0, "a b c d"},
+      {"d~Marc", false, 0, 0, "d'arc"},
+      {"", true, 1, 1, ""},
+  };
+  for (const Case& c : cases) {
+    REKplu = c.plus;
+    REKkre = c.bars;
+    std::string out = "x";
+    TEXTwyp3(reinterpret_cast<const uint8_t*>(c.value), static_cast<int>(std::strlen(c.value)), c.control, out);
+    EXPECT_EQ(out, std::string("x") + c.out) << c.value << " control " << c.control;
+  }
+}
+
+// One subfield occurrence: the mask name and a blank when asked, then the
+// value; one pass over a field's subfields (by order number with
+// ordering), a blank after each examined; one occurrence of a field, its
+// control-ness by its mask name.
+TEST_F(TextWriters, TextStepsOfOneField) {
+  show({k008, k245});
+  load("245 $a A $b B $c C\n008 $a +!");
+  wyp::occurrences();
+  const int f245 = wyp::occurrencesOf(k245).front();
+  const int f008 = wyp::occurrencesOf(k008).front();
+  struct Case {
+    int names, ordered, pass, hiddenB;
+    const char* out;
+  };
+  const Case passes[] = {
+      {0, 0, 0, 0, "A B C "},
+      {1, 0, 0, 0, "a A b B c C "},
+      {0, 0, 0, 1, "A  C "},
+      {0, 1, 1, 0, " B  "},
+      {0, 1, 2, 0, "  C "},
+      {0, 1, 3, 0, "A   "},
+      {0, 1, 4, 0, "   "},
+  };
+  OPInaz.el[k245a].order = 3;
+  OPInaz.el[k245b].order = 1;
+  OPInaz.el[k245c].order = 2;
+  for (const Case& c : passes) {
+    CzyNazIm = c.names;
+    wsknaz = c.ordered ? kDispByOrder : 0;
+    if (c.hiddenB) OPInaz.el[k245b].flags |= kMaskHidden;
+    else OPInaz.el[k245b].flags &= static_cast<uint8_t>(~kMaskHidden);
+    std::string out;
+    TEXTwyp1a(f245, f245 + 4, c.pass, false, out);
+    EXPECT_EQ(out, c.out) << c.names << c.ordered << c.pass << c.hiddenB;
+  }
+  OPInaz.el[k245b].flags &= static_cast<uint8_t>(~kMaskHidden);
+  CzyNazIm = 0;
+  std::string out;
+  wsknaz = kDispByOrder;
+  TEXTwyp1(f245, out);
+  EXPECT_EQ(out, " B    C A   ");
+  wsknaz = 0;
+  REKplu = 1;
+  out.clear();
+  TEXTwyp1(f008, out);
+  EXPECT_EQ(out, " | ");
+  out.clear();
+  CzyNazIm = 1;
+  TEXTwyp2(f245 + 2, false, out);
+  EXPECT_EQ(out, "b B");
+}
+
 // ---------------------------------------------------------------- HTML
 
 class HtmlWriter : public TextWriters {
@@ -564,13 +652,369 @@ TEST_F(HtmlWriter, ValueConversion) {
       {"żółć|", "\xBF\xF3\xB3\xE6"},
       {"~'e ~:O ~5c ~^a", "&eacute; &Ouml; &#269; &alpha;"},
       {"~{261}a ~{x105}a", "&#261; &#261;"},
-      {"~{<b>}x", "&#65533;"},
+      // Every character of the number is a digit, as the UTF-8 export
+      // counts it: "<b>" is 617, the letter U+0269.
+      {"~{<b>}x", "&#617;"},
       {"~{261", ""},
-      {"~7d ~#a", "d' <U>a</U>"},
-      {"~Q1 ~'q", "**1 **&#769;q"},
+      // "~7d" is d with the caron, as the UTF-8 export writes it.
+      {"~7d ~#a", "&#271; <U>a</U>"},
+      // A bare diacritic on a letter no row has with it: the letter, then
+      // the combining mark (Unicode's order), as the UTF-8 export has it.
+      {"~Q1 ~'q", "**1 **q&#769;"},
       {"a~", "a"},
   };
   for (const Case& c : cases) EXPECT_EQ(html(std::string("245 $a ") + c.value), c.html) << c.value;
+}
+
+// The characters an HTML value says: references and the entities of the
+// entity table as their characters, Polish letters of Windows 1250 as
+// theirs, the "**" of an escape of no entity left out, an underlined
+// letter as the letter with the macron below.
+std::u32string htmlCharacters(const std::string& h) {
+  static const std::pair<const char*, char32_t> kNamed[] = {
+      {"Agrave", 192}, {"Egrave", 200}, {"Igrave", 204}, {"Ograve", 210}, {"Ugrave", 217}, {"agrave", 224},
+      {"egrave", 232}, {"igrave", 236}, {"ograve", 242}, {"ugrave", 249}, {"Aacute", 193}, {"Eacute", 201},
+      {"Iacute", 205}, {"Uacute", 218}, {"Yacute", 221}, {"aacute", 225}, {"eacute", 233}, {"iacute", 237},
+      {"uacute", 250}, {"yacute", 253}, {"Oacute", 211}, {"oacute", 243}, {"Acirc", 194}, {"Ecirc", 202},
+      {"Icirc", 206}, {"Ocirc", 212}, {"Ucirc", 219}, {"acirc", 226}, {"ecirc", 234}, {"icirc", 238},
+      {"ocirc", 244}, {"ucirc", 251}, {"Atilde", 195}, {"Ntilde", 209}, {"Otilde", 213}, {"atilde", 227},
+      {"ntilde", 241}, {"otilde", 245}, {"Auml", 196}, {"Euml", 203}, {"Iuml", 207}, {"Ouml", 214},
+      {"Uuml", 220}, {"auml", 228}, {"euml", 235}, {"iuml", 239}, {"ouml", 246}, {"uuml", 252},
+      {"yuml", 255}, {"Yuml", 376}, {"Aring", 197}, {"aring", 229}, {"AElig", 198}, {"ETH", 208},
+      {"Oslash", 216}, {"aelig", 230}, {"eth", 240}, {"oslash", 248}, {"OElig", 338}, {"oelig", 339},
+      {"Ccedil", 199}, {"ccedil", 231}, {"Scaron", 352}, {"scaron", 353}, {"Alpha", 913}, {"Beta", 914},
+      {"Gamma", 915}, {"Delta", 916}, {"Epsilon", 917}, {"Zeta", 918}, {"Eta", 919}, {"Theta", 920},
+      {"Iota", 921}, {"Kappa", 922}, {"Lambda", 923}, {"Mu", 924}, {"Nu", 925}, {"Xi", 926},
+      {"Omicron", 927}, {"Pi", 928}, {"Rho", 929}, {"Sigma", 931}, {"Tau", 932}, {"Upsilon", 933},
+      {"Phi", 934}, {"Chi", 935}, {"Psi", 936}, {"Omega", 937}, {"alpha", 945}, {"beta", 946},
+      {"gamma", 947}, {"delta", 948}, {"epsilon", 949}, {"zeta", 950}, {"eta", 951}, {"theta", 952},
+      {"iota", 953}, {"kappa", 954}, {"lambda", 955}, {"mu", 956}, {"nu", 957}, {"xi", 958},
+      {"omicron", 959}, {"pi", 960}, {"rho", 961}, {"sigma", 963}, {"tau", 964}, {"upsilon", 965},
+      {"phi", 966}, {"chi", 967}, {"psi", 968}, {"omega", 969}, {"prod", 8719}, {"sum", 8721},
+      {"sup1", 185}, {"sup2", 178}, {"sup3", 179}, {"szlig", 223}, {"iexcl", 161}, {"pound", 163},
+      {"sect", 167}, {"deg", 176}, {"ordm", 186}, {"euro", 8364}, {"hellip", 8230}, {"iquest", 191},
+      {"times", 215}, {"quot", 34}, {"rsquo", 8217}, {"lsquo", 8216}, {"rarr", 8594}, {"laquo", 171},
+      {"raquo", 187}, {"bdquo", 8222}, {"amp", 38}, {"lt", 60}, {"gt", 62}};
+  // Windows 1250's Polish letters.
+  static const std::pair<uint8_t, char32_t> kWin1250[] = {
+      {0xA5, 0x104}, {0xB9, 0x105}, {0xC6, 0x106}, {0xE6, 0x107}, {0xCA, 0x118}, {0xEA, 0x119},
+      {0xA3, 0x141}, {0xB3, 0x142}, {0xD1, 0x143}, {0xF1, 0x144}, {0xD3, 0xD3},  {0xF3, 0xF3},
+      {0x8C, 0x15A}, {0x9C, 0x15B}, {0x8F, 0x179}, {0x9F, 0x17A}, {0xAF, 0x17B}, {0xBF, 0x17C}};
+  std::u32string u;
+  for (size_t k = 0; k < h.size();) {
+    if (h.compare(k, 2, "**") == 0) {
+      k += 2;
+      continue;
+    }
+    if (h.compare(k, 3, "<U>") == 0 && k + 4 < h.size() && h.compare(k + 4, 4, "</U>") == 0) {
+      u += static_cast<char32_t>(static_cast<uint8_t>(h[k + 3]));
+      u += U'\x331';
+      k += 8;
+      continue;
+    }
+    const uint8_t c = static_cast<uint8_t>(h[k]);
+    if (c == '&') {
+      const size_t semi = h.find(';', k);
+      const std::string name = h.substr(k + 1, semi - k - 1);
+      char32_t cp = 0xFFFF;
+      if (name.size() > 1 && name[0] == '#') cp = static_cast<char32_t>(std::stoul(name.substr(1)));
+      for (const auto& n : kNamed)
+        if (name == n.first) cp = n.second;
+      u += cp;
+      k = semi + 1;
+      continue;
+    }
+    char32_t cp = c < 0x80 ? c : 0xFFFF;
+    for (const auto& w : kWin1250)
+      if (c == w.first) cp = w.second;
+    u += cp;
+    ++k;
+  }
+  return u;
+}
+
+std::u32string utf8Characters(const std::string& b) {
+  std::u32string u;
+  for (size_t k = 0; k < b.size();) {
+    char32_t cp = 0;
+    const int n = plat::decode_utf8(reinterpret_cast<const uint8_t*>(b.data()) + k, b.size() - k, &cp);
+    if (n <= 0) return u + U"(not UTF-8)";
+    u += cp;
+    k += static_cast<size_t>(n);
+  }
+  return u;
+}
+
+std::string codePoints(const std::u32string& u) {
+  std::string s;
+  for (char32_t c : u) s += "U+" + std::to_string(static_cast<unsigned>(c)) + " ";
+  return s;
+}
+
+// A value says in HTML what the UTF-8 export writes for it: the stored
+// forms of every text whatever coding brought it, every escape of the
+// entity table and of the UTF-8 table, and marks that no table row has
+// with their letter (bare diacritics, a letter with "~{n}" marks after it,
+// points on Hebrew letters, canonical singletons).
+TEST_F(HtmlWriter, ValuesSayWhatTheUtf8ExportWrites) {
+  std::vector<std::string> rows;
+  for (const storedforms::Text& t : storedforms::texts()) rows.push_back(t.stored);
+  for (int k = 0; k < kT5aCount; ++k) {
+    std::string e = std::string("~") + T5a[k].esc;
+    if (e.size() > 2 && e[2] == '?') e[2] = 'a';
+    rows.push_back(e);
+  }
+  for (int i = 0; !(TABunik[i].ext[0] == 'q' && TABunik[i].ext[1] == 0); ++i) {
+    const std::string in = TABunik[i].in;
+    // A bare diacritic of the table stands on a letter here.
+    rows.push_back(in + "x");
+  }
+  for (const char* r : {"~'q", "~5q", "~'~:q", "q~{769}x", "e~{769}x", "e~{769}x~{803}x", "~{7785}x", "~'",
+                        "~' a", "~{1488}x~{1463}x", "~{1489}x~{1468}x~{1463}x", "~{894}x", "~{903}x",
+                        "~{884}x", "\x86~{769}x", "a~{x301}x", "~{8221}x", "~{181}x", "~N\xC0" "A"})
+    rows.push_back(r);
+  RecordProperty("rows", static_cast<int>(rows.size()));
+  WskKod2 = 3;
+  UstPtrK(3);
+  int differ = 0;
+  // In each code page a database may be kept in (the rows' Mazovia bytes
+  // taken to it).
+  for (int page = 0; page <= 3; ++page) {
+    wsklitM = page;
+    for (std::string v : rows) {
+      for (char& c : v)
+        if (static_cast<uint8_t>(c) >= 0x80) c = static_cast<char>(WGtab(static_cast<uint8_t>(c), 3, 2 * page + 3, 4));
+      const auto* t = reinterpret_cast<const uint8_t*>(v.data());
+      std::string h, u;
+      HTMLwy3b(t, static_cast<int>(v.size()), 1, h);
+      WYP4val(t, static_cast<int>(v.size()), false, u);
+      const std::u32string said = htmlCharacters(h), written = utf8Characters(u);
+      if (said != written) ++differ;
+      EXPECT_EQ(codePoints(said), codePoints(written)) << "page " << page << " stored " << v << " html " << h;
+    }
+  }
+  wsklitM = 0;
+  EXPECT_EQ(differ, 0);
+}
+
+// Transitions: none to none the document's opening text (once), none to
+// the end its closing text, a key to itself its between text, else the
+// closing text of the one and the opening text of the other; a key with
+// no definition writes nothing.  The new key becomes the current one.
+TEST_F(HtmlWriter, Transitions) {
+  ASSERT_EQ(describe("$D\n$P<d>\n$K</d>\n$10\n$P<a>\n$K</a>\n$T, \n$9\n$P<f>\n$K</f>\n"), 0);
+  struct Case {
+    int from, to;
+    bool opened;
+    const char* text;
+    int current;
+  };
+  const Case cases[] = {
+      {kHtmlNone, kHtmlNone, false, "<d>", kHtmlNone},
+      {kHtmlNone, kHtmlNone, true, "", kHtmlNone},
+      {kHtmlNone, kHtmlEnd, true, "</d>", kHtmlNone},
+      {k245a, k245a, true, ", ", k245a},
+      {k245a, kHtmlNone, true, "</a>", kHtmlNone},
+      {kHtmlNone, k245a, true, "<a>", k245a},
+      {k245a, k245, true, "</a><f>", k245},
+      {k245, k245b, true, "</f>", k245b},
+      {k245b, k245b, true, "", k245b},
+      {k245b, kHtmlEnd, true, "", kHtmlNone},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    HtmlWalk w{&out};
+    w.opened = c.opened;
+    int current = c.from;
+    HTMLwy1(w, current, c.to);
+    EXPECT_EQ(out, c.text) << c.from << " to " << c.to;
+    EXPECT_EQ(current, c.current) << c.from << " to " << c.to;
+    EXPECT_EQ(w.ilp2(), out.size());
+  }
+}
+
+// A value by the element's definitions: kind 0 nothing, "$R" only the
+// first occurrence's, every further definition of the key between the
+// closing text of the one before and its own opening text; "$X" and "$Y"
+// split at the first blank; the texts and values counted.
+TEST_F(HtmlWriter, ValueByEachDefinition) {
+  struct Case {
+    const char* description;
+    int occurrence;
+    const char* text;
+    int written;
+  };
+  const Case cases[] = {
+      {"$10\n$Q", 0, "ab cd", 1},
+      {"$10\n$X", 0, "ab", 1},
+      {"$10\n$Y", 0, " cd", 1},
+      {"$10\n$P<p>", 0, "", 0},
+      {"$10\n$R", 0, "ab cd", 1},
+      {"$10\n$R", 1, "", 0},
+      {"$10\n$X\n$K]\n$10\n$P[\n$Y", 0, "ab][ cd", 4},
+      {"$10\n$X\n$K]\n$10\n$P[\n$R", 1, "ef][", 3},
+      {"$11\n$Q", 0, "", 0},
+  };
+  load("245 $a ab cd $a ef");
+  wyp::occurrences();
+  for (const Case& c : cases) {
+    ASSERT_EQ(describe(c.description), 0);
+    std::string out;
+    HtmlWalk w{&out};
+    HTMLwy3(w, wyp::occurrencesOf(k245a)[static_cast<size_t>(c.occurrence)]);
+    EXPECT_EQ(out, c.text) << c.description << " " << c.occurrence;
+    EXPECT_EQ(w.ilp1, c.written) << c.description << " " << c.occurrence;
+  }
+}
+
+// One value by one kind: the first word, from the first blank on (nothing
+// for a value without one), an escape of no table "**", a blank-ended
+// first word that a mark follows.
+TEST_F(HtmlWriter, ValueByKind) {
+  struct Case {
+    const char* value;
+    int kind;
+    const char* html;
+  };
+  const Case cases[] = {
+      {"ab cd", 2, "ab"},   {"ab cd", 3, " cd"},          {"abcd", 3, ""},
+      {" ab", 2, ""},       {"e~{769}x f", 2, "&#233;"},  {"~Q1", 1, "**1"},
+      {"~Q", 1, "**"},      {"a<b", 1, "a&lt;b"},         {"\x86|b", 1, "\xB9" "b"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    HTMLwy3b(reinterpret_cast<const uint8_t*>(c.value), static_cast<int>(std::strlen(c.value)), c.kind, out);
+    EXPECT_EQ(out, c.html) << c.value << " kind " << c.kind;
+  }
+}
+
+// The index-key line: each chosen value joined to those before it, coded
+// as an index key ("^" for a gap, a last one dropped), three blanks, the
+// file name; every further value gives a longer line.
+TEST_F(HtmlWriter, IndexKeyLine) {
+  struct Case {
+    const char* value;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"Ab c", "AB^C   f.htm\n"},
+      {"d ", "AB^C^D   f.htm\n"},
+      {"", "AB^C^D   f.htm\n"},
+  };
+  std::string joined;
+  for (const Case& c : cases) {
+    std::string out;
+    HTMLwy5a(reinterpret_cast<const uint8_t*>(c.value), static_cast<int>(std::strlen(c.value)), joined, "f.htm", out);
+    EXPECT_EQ(out, c.line) << c.value;
+  }
+}
+
+// A page of its own: made with CR LF, never over a file that exists
+// (message 0355, the document skipped).
+TEST_F(HtmlWriter, PageOfItsOwn) {
+  EXPECT_EQ(HTMLwy6("p1.htm", "<p>\na</p>\n"), 0);
+  std::FILE* f = std::fopen("p1.htm", "rb");
+  ASSERT_NE(f, nullptr);
+  char bytes[64] = {};
+  const size_t n = std::fread(bytes, 1, sizeof bytes, f);
+  std::fclose(f);
+  EXPECT_EQ(std::string(bytes, n), "<p>\r\na</p>\r\n");
+  BLAtek[0] = 0;
+  qeltest::feed_keys("\\ESC ");
+  EXPECT_EQ(HTMLwy6("p1.htm", "other"), kWySkipped);
+  EXPECT_EQ(qeltest::last_message(), 355);
+  qeltest::drop_script();
+}
+
+// The description text: a good one taken, too many definitions, a name
+// the mask lacks (messages 0275 and 0270) and no definition refused.
+TEST_F(HtmlWriter, DescriptionText) {
+  std::string many;
+  for (int k = 0; k <= kHtmlDefs; ++k) many += "$10\n";
+  struct Case {
+    std::string text;
+    int result;
+    int message;  // 0: none of the numbered ones (a text of its own)
+  };
+  const Case cases[] = {
+      {"$10\n$Q", 0, 0},
+      {many, -1, 0},
+      {"$\"999/a\"\n$Q", -1, 275},
+      {"$\"245/z\"\n$Q", -1, 270},
+      {"; nothing", -1, 0},
+  };
+  for (const Case& c : cases) {
+    BLAtek[0] = 0;
+    qeltest::feed_keys("\\ESC ");
+    EXPECT_EQ(HTMLpr3(c.text), c.result) << c.text;
+    EXPECT_EQ(qeltest::last_message(), c.message) << c.text;
+    qeltest::drop_script();
+  }
+}
+
+// The cross-reference dialog: "*" first the one-file export, Enter first
+// abandons, pairs up to an empty field, an unknown field or subfield
+// asked again after its message, "#" before the first subfield the
+// index-key form.
+TEST_F(HtmlWriter, CrossReferenceDialog) {
+  struct Case {
+    std::string keys;
+    int result;
+    int first, second;
+    int keyForm;
+  };
+  const auto typed = [](const std::string& s) {
+    std::string out;
+    for (char c : s) out += std::string(1, c) + " ";
+    return out + "\\ENTE ";
+  };
+  const Case cases[] = {
+      {typed("*"), 1, -1, -1, 0},
+      {"\\ENTE ", -1, -1, -1, 0},
+      {typed("100") + typed("a") + "\\ENTE ", 0, k100a, -1, 0},
+      {typed("100") + typed("#a") + typed("245") + typed("b") + "\\ENTE ", 0, k100a, k245b, 1},
+      {typed("999") + "\\ESC " + typed("245") + typed("z") + "\\ESC " + typed("245") + typed("c") + "\\ENTE ", 0,
+       k245c, -1, 0},
+      {typed("245") + "\\ENTE " + typed("245") + typed("a") + "\\ENTE ", 0, k245a, -1, 0},
+  };
+  for (const Case& c : cases) {
+    for (int& q : nrq) q = -1;
+    HTMLwsk = 0;
+    qeltest::feed_keys(c.keys);
+    EXPECT_EQ(HTMLpr1(), c.result) << c.keys;
+    EXPECT_EQ(nrq[0], c.first) << c.keys;
+    EXPECT_EQ(nrq[1], c.second) << c.keys;
+    EXPECT_EQ(HTMLwsk, c.keyForm) << c.keys;
+    EXPECT_TRUE(qeltest::script_used()) << c.keys;
+    qeltest::drop_script();
+  }
+  for (int& q : nrq) q = -1;
+  HTMLwsk = 0;
+}
+
+// The random texts of the coding sweeps (every script, Latin with up to
+// three marks in any order, Hebrew points, set switches between every
+// pair of scripts), stored as the UTF-8 import stores them: in HTML what
+// the UTF-8 export writes.
+TEST_F(HtmlWriter, RandomTextsSayWhatTheUtf8ExportWrites) {
+  WskKod2 = 3;
+  UstPtrK(3);
+  int differ = 0;
+  for (const daqtest::SweepText& s : daqtest::sweepTexts()) {
+    std::string utf8, stored;
+    for (char32_t c : s.text) plat::append_utf8(utf8, c);
+    kodwar::ReadOptions o;
+    o.coding = kodwar::Coding::kUtf8;
+    kodwar::read(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size(), o, nullptr, stored);
+    const auto* t = reinterpret_cast<const uint8_t*>(stored.data());
+    std::string h, u;
+    HTMLwy3b(t, static_cast<int>(stored.size()), 1, h);
+    WYP4val(t, static_cast<int>(stored.size()), false, u);
+    const std::u32string said = htmlCharacters(h), written = utf8Characters(u);
+    if (said != written) ++differ;
+    EXPECT_EQ(codePoints(said), codePoints(written)) << "stored " << stored << " html " << h;
+  }
+  EXPECT_EQ(differ, 0);
 }
 
 // Two fields with nothing between them: the document's opening text opens
@@ -589,10 +1033,10 @@ TEST_F(HtmlWriter, CrossReferenceLines) {
   HTMLwsk = 0;
   load("100 $a Ab c\n100 $a Łódź");
   std::string out;
-  HTMLodsy("p5.htm", out);
+  HTMLwy5("p5.htm", out);
   EXPECT_EQ(out, "Ab^c p5.htm\n\x9D\xA2\x64\xAB p5.htm\n\xA3\xF3\x64\xBC p5.htm\n\xA3\xF3\x64\x9F p5.htm\n");
   HTMLwsk = 1;
-  HTMLodsy("p5.htm", out);
+  HTMLwy5("p5.htm", out);
   EXPECT_EQ(out, "AB^C   p5.htm\nAB^C^\xA3\xD3" "D\x8F   p5.htm\n");
   nrq[0] = -1;
 }
