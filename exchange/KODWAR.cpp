@@ -11,6 +11,10 @@
 
 namespace kodwar {
 
+char32_t guillemet(char e) { return e == '<' ? 0xAB : e == '>' ? 0xBB : 0; }
+
+char guillemetEscape(char32_t c) { return c == 0xAB ? '<' : c == 0xBB ? '>' : 0; }
+
 namespace {
 
 
@@ -169,8 +173,7 @@ char32_t storedChar(int codePage, const std::string& w, int p, int len) {
   if (row < 0) {
     // The guillemets, which the screen shows for "~<" and "~>" and no
     // table of the codings has a row for.
-    const char e = w[static_cast<size_t>(p) + 1];
-    return len == 2 && e == '<' ? 0xAB : len == 2 && e == '>' ? 0xBB : 0;
+    return len == 2 ? guillemet(w[static_cast<size_t>(p) + 1]) : 0;
   }
   const char32_t cp = onlyCodePoint(TABunik[row].ext);
   if (n >= len) return cp;
@@ -190,6 +193,12 @@ int rowOfChar(const ZnakISO* table, char32_t cp) {
   if (const int row = WYP4wpr4(table, reinterpret_cast<const uint8_t*>(form.data()), static_cast<int>(form.size()), &len);
       row >= 0 && len == static_cast<int>(form.size()))
     return row;
+  // The guillemets' stored form is the screen's escape.
+  if (const char e = guillemetEscape(cp); e != 0) {
+    const char escape[] = {'~', e};
+    if (const int row = WYP4wpr4(table, reinterpret_cast<const uint8_t*>(escape), 2, &len); row >= 0 && len == 2)
+      return row;
+  }
   plat::append_utf8(u, cp);
   for (int i = 0; !(TABunik[i].ext[0] == 'q' && TABunik[i].ext[1] == 0); ++i) {
     if (u != TABunik[i].ext) continue;

@@ -238,6 +238,13 @@ void write(const uint8_t* value, int n, bool control, const Options& options, Co
 // a character of no table, which the export writes as it stands).
 int utf8Character(const uint8_t* v, int size, int codePage, std::string& out);
 
+// The guillemets, which the screen shows for the escapes "~<" and "~>"
+// and no coding table has a row for: the character of the escape's second
+// byte ('<' or '>'), else 0; guillemetEscape the other way (0 for any
+// other character).  One stored form for each, whichever way it came.
+char32_t guillemet(char e);
+char guillemetEscape(char32_t c);
+
 // ---- reading
 
 // How a value read from an exchange file is stored besides its coding.

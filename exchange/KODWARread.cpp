@@ -287,6 +287,11 @@ class Reader {
     // numeral sign the modifier prime) is stored as that one, as NFC has
     // it: canonically equal texts have one stored form.
     c = singleton(c);
+    if (n == 0 && guillemetEscape(c) != 0) {
+      const char escape[] = {'~', guillemetEscape(c), 0};
+      text(escape);
+      return;
+    }
     if (n == 0 && c < 0x80) {
       plain(sign(static_cast<int>(c)));
       return;

@@ -48,6 +48,10 @@ const Case kCases[] = {
     {"guillemets_win1250", Coding::kWin1250, false, "~<a~>", "\xAB" "a\xBB", 0},
     {"guillemets_ansel", Coding::kAnsel, false, "~<a~>", "\x1B(S0\x1B(Ba\x1B(S1\x1B(B", 0},
     {"guillemets_control_win1250", Coding::kWin1250, true, "~<a~>", "\xAB" "a\xBB", 0},
+    // As older imports stored them, by number: written the same.
+    {"guillemets_by_number_iso6937", Coding::kIso6937, false, "~{171}xa~{187}x", "\xAB" "a\xBB", 0},
+    {"guillemets_by_number_win1250", Coding::kWin1250, false, "~{171}xa~{187}x", "\xAB" "a\xBB", 0},
+    {"guillemets_by_number_utf8", Coding::kUtf8, false, "~{171}xa~{187}x", "\xC2\xAB" "a\xC2\xBB", 0},
 };
 
 class ValueWriting : public ::testing::TestWithParam<Case> {};

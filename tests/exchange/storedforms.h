@@ -58,6 +58,10 @@ inline const std::vector<Text>& texts() {
        "~{7889}x",
        {{kUtf8, "\xE1\xBB\x91"}, {kUtf8, "o\xCC\x82\xCC\x81"}, {kUtf8, "\xC3\xB4\xCC\x81"}, {kMarc8, "\xE3\xE2" "o"}}},
       {"the right double quote", "~{8221}x", {{kUtf8, "\xE2\x80\x9D"}, {kIso6937, "\xBA"}, {kWin1250, "\x94"}}},
+      // The guillemets: stored as the editor's escapes the screen shows
+      // them for.
+      {"the left guillemet", "~<", {{kUtf8, "\xC2\xAB"}, {kIso6937, "\xAB"}, {kWin1250, "\xAB"}}},
+      {"the right guillemet", "~>", {{kUtf8, "\xC2\xBB"}, {kIso6937, "\xBB"}, {kWin1250, "\xBB"}}},
       {"the micro sign", "~{181}x", {{kUtf8, "\xC2\xB5"}, {kIso6937, "\xB5"}, {kWin1250, "\xB5"}}},
       {"the Greek question mark, a semicolon",
        "a;",
