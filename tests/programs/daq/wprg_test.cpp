@@ -14,6 +14,7 @@
 #include "console/MENU.h"
 #include "console/ROZNE.h"
 #include "document/BUFOR.h"
+#include "document/MODBUF.h"
 #include "document/OPISTR.h"
 #include "exchange/KODISO.h"
 #include "platform/codepage.h"
@@ -196,6 +197,57 @@ TEST_F(UsmarcReader, LineBreaksInsideARecord) {
   EXPECT_EQ(of("500"), "500/a=one*two\n");
   ASSERT_EQ(WPRg(), 0);
   EXPECT_EQ(laid(), "LDR/b=n\nLDR/c=a\nLDR/d=m\nLDR/e=+\nLDR/f=+\nLDR/g=1\nLDR/h=+4500\n001/a=k2\n500/a=three\n");
+  EXPECT_EQ(WPRg(), -1);
+}
+
+// The reading steps: n digits as a number (-1 at a non-digit); a record's
+// bytes with its line breaks, kept as "*" when its length counts them (the
+// last byte taken is the terminator), else taken out and made up from the
+// bytes after them, never past what is held.
+TEST_F(UsmarcReader, ReadingSteps) {
+  const struct {
+    const char* digits;
+    int n;
+    int value;
+  } numbers[] = {{"00123", 5, 123}, {"99999", 5, 99999}, {"12a45", 5, -1}, {"7", 1, 7}, {" 1234", 5, -1}};
+  for (const auto& c : numbers)
+    EXPECT_EQ(WPRgL(reinterpret_cast<const uint8_t*>(c.digits), c.n), c.value) << c.digits;
+  const struct {
+    const char* name;
+    std::string held;
+    int32_t size;
+    int flag;
+    std::string got;
+    bool replaced;
+    int32_t left;  // bytes held after
+  } reads[] = {
+      {"counted breaks stay as stars", "ab\ncd\r\x1D" "next", 7, 1, "ab*cd*\x1D", true, 4},
+      {"uncounted breaks made up from what follows", "ab\ncd\r\x1D" "next", 5, 1, "abcd\x1D", false, 4},
+      {"without the flag breaks are taken out", "ab\ncd\r\x1D" "next", 7, 0, "abcd\x1Dne", false, 2},
+      {"the flag but no terminator last", "ab\ncd\r\x1D" "next", 6, 1, "abcd\x1Dn", false, 3},
+      {"short at the end of what is held", "ab\n\rc", 5, 1, "abc", false, 0},
+  };
+  for (const auto& c : reads) {
+    input(c.held);
+    ASSERT_GE(WPRghave(1), 1);
+    std::vector<uint8_t> b(static_cast<size_t>(c.size) + 1, 0);
+    bool replaced = !c.replaced;
+    const int32_t n = RDFDwe1(b.data(), c.size, c.flag, replaced);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data()), static_cast<size_t>(n)), c.got) << c.name;
+    EXPECT_EQ(replaced, c.replaced) << c.name;
+    EXPECT_EQ(rob3 - rob1, c.left) << c.name;
+  }
+}
+
+// A record longer than the input buffer, so longer than any leader's
+// length, is reported once and passed over up to its terminator; the
+// record after it is read.
+TEST_F(UsmarcReader, ARecordLongerThanTheBufferIsPassedOver) {
+  const std::string good = record({{"001", "k1"}});
+  input("00100" + std::string(kRobSize + 5000, 'x') + "\x1D" + good);
+  EXPECT_EQ(WPRg(), 1);
+  ASSERT_EQ(WPRg(), 0);
+  EXPECT_EQ(of("001"), "001/a=k1\n");
   EXPECT_EQ(WPRg(), -1);
 }
 
