@@ -10,6 +10,7 @@
 
 #include "console/MENU.h"
 #include "document/BUFOR.h"
+#include "document/MODBUF.h"
 #include "document/OPISTR.h"
 #include "platform/dosfile.h"
 #include "programs/daq/DAQ.h"
@@ -132,6 +133,46 @@ TEST_F(IsoReader, NonFilingMarkFromTheIndicatorTable) {
   EXPECT_NE(laid().find("245/a=The |Book\n245/b=The rest\n"), std::string::npos) << laid();
 }
 
+// The data before a field's first delimiter: indicators ("." for a blank,
+// two blanks none, digits as the non-filing values, "|" as "!"), a field
+// without delimiters whole into its first subfield (a control field's
+// blanks as "#"); the result says whether anything was laid out.
+TEST_F(IsoReader, DataBeforeTheFirstDelimiter) {
+  const int f245 = SZSTRP(reinterpret_cast<const unsigned char*>("245"), 3);
+  const int f008 = SZSTRP(reinterpret_cast<const unsigned char*>("008"), 3);
+  ASSERT_GE(f245, 0);
+  ASSERT_GE(f008, 0);
+  const struct {
+    int field;
+    std::string data;  // the field's data
+    int laid;
+    std::string value;  // of the subfield laid out
+    int wsk1, wsk2;
+  } cases[] = {
+      {f245, "14\x1F" "aX", 1, "14", 1, 4},  {f245, "1 \x1F" "aX", 1, "1.", 1, -1},
+      {f245, " 2\x1F" "aX", 1, ".2", -1, 2}, {f245, "  \x1F" "aX", 1, "  ", -1, -1},
+      {f245, "0|\x1F" "aX", 1, "0!", -1, -1}, {f245, "\x1F" "aX", 0, "", -1, -1},
+      {f008, "24 03", 1, "24#03", -1, -1},     {f008, "", 0, "", -1, -1},
+  };
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> r(c.data.begin(), c.data.end());
+    const int32_t to = static_cast<int32_t>(r.size());
+    int32_t first = 0;
+    while (first < to && r[first] != 31) ++first;
+    yyy = 0;
+    iii = 0;
+    ISOwsk1 = ISOwsk2 = -1;
+    EXPECT_EQ(WPRdI3(r, c.field, 0, first, to, c.field == f008), c.laid) << c.data;
+    EXPECT_EQ(ISOwsk1, c.wsk1) << c.data;
+    EXPECT_EQ(ISOwsk2, c.wsk2) << c.data;
+    if (c.laid == 0) continue;
+    const int32_t at = OPIdok.e[0].position + DLNstr(OPIdok.e[0].element);
+    std::string v;
+    for (int32_t k = at; k < yyy && BUFOR[k] != kTextEnd; ++k) v += static_cast<char>(BUFOR[k]);
+    EXPECT_EQ(v, c.value) << c.data;
+  }
+}
+
 // "#" and "^" are the terminators of a file without the bytes 30 and 31,
 // which may be broken into lines; in a binary file they are characters.
 TEST_F(IsoReader, HashAndCaretOnlyInAFileWithoutTheBytes) {
@@ -239,6 +280,36 @@ TEST_F(MelvanReader, RecordsOfTheFile) {
   ASSERT_EQ(WPRd(), 0);
   EXPECT_EQ(laid(), "001/a=k2\n");
   EXPECT_EQ(WPRd(), -1);
+}
+
+// The value steps: a code after "@" (the first of the table that matches,
+// so d! before d; a dropped code stores nothing; no code: 0 bytes taken)
+// and single bytes (the IBM PC letters as escapes, the form's marks as
+// blanks, other bytes as they are).
+TEST_F(MelvanReader, CodesAndSingleBytes) {
+  const struct {
+    std::string after;  // the bytes after "@"
+    size_t taken;
+    std::string stored;
+  } codes[] = {
+      {"8a", 2, "\x86"}, {"/L", 2, "\x9C"}, {"d!e", 2, "~$"}, {"de", 1, "~."}, {"ss", 2, "~ss"},
+      {"b!x", 2, ""},     {"q", 0, ""},       {"8", 1, "~9"},   {"", 0, ""},    {"\xA0", 0, ""},
+  };
+  for (const auto& c : codes) {
+    yyy = 0;
+    const auto* p = reinterpret_cast<const uint8_t*>(c.after.data());
+    EXPECT_EQ(isczD1(p, p + c.after.size()), c.taken) << c.after;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(BUFOR), static_cast<size_t>(yyy)), c.stored) << c.after;
+  }
+  const struct {
+    int byte;
+    std::string stored;
+  } bytes[] = {{0x82, "~'e"}, {0x9A, "~:U"}, {0x86, "\x86"}, {0xFC, " "}, {0xFD, " "}, {'a', "a"}};
+  for (const auto& c : bytes) {
+    yyy = 0;
+    isczD2(c.byte);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(BUFOR), static_cast<size_t>(yyy)), c.stored) << c.byte;
+  }
 }
 
 // A record whose fields' lengths pass its own length is reported and
