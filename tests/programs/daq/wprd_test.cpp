@@ -194,6 +194,37 @@ TEST_F(IsoReader, HashAndCaretOnlyInAFileWithoutTheBytes) {
   EXPECT_EQ(WPRd(), -1);
 }
 
+// The raw next byte (nothing passed over, -1 at the end and after it) and
+// the reading interface by kind: ISO passes over line feeds and NUL bytes
+// and reads "#" as the field terminator of a text file; MELVAN's bytes
+// come as they are.
+TEST_F(IsoReader, NextByteByKind) {
+  input(std::string("a\n\0#", 4));
+  std::string raw;
+  for (int c; (c = WEczytR1()) >= 0;) raw += static_cast<char>(c);
+  EXPECT_EQ(raw, std::string("a\n\0#", 4));
+  EXPECT_EQ(WEczytR1(), -1);
+  const struct {
+    int kind;
+    std::string in, out;
+  } kinds[] = {
+      {4, std::string("a\n\0#b", 5), "a\x1E" "b"},
+      {8, std::string(64, 'H') + std::string("a\n\0#b", 5), std::string("a\n\0#b", 5)},
+  };
+  for (const auto& c : kinds) {
+    RDwe = c.kind;
+    input(c.in);
+    std::string got;
+    int count = 0;
+    for (int b; (b = iscz(0, &count)) >= 0;) {
+      got += static_cast<char>(b);
+      EXPECT_EQ(count, 1);
+    }
+    EXPECT_EQ(got, c.out) << c.kind;
+  }
+  RDwe = 4;
+}
+
 // A record longer than 16000 is skipped by its length and the next one
 // read; a record that does not fit the edit form is skipped too.
 TEST_F(IsoReader, LongRecordsAreSkippedAndTheNextRead) {
@@ -236,13 +267,15 @@ TEST_F(IsoReader, AKindWithoutAReaderGivesTheEndOfInput) {
 
 // ---- MELVAN
 
+// v as n little-endian bytes.
+std::string le(uint32_t v, int n) {
+  std::string s;
+  for (int k = 0; k < n; ++k) s += static_cast<char>((v >> (8 * k)) & 0xFF);
+  return s;
+}
+
 // A MELVAN record of the fields given as tag number and data.
 std::string melvan(const std::vector<std::pair<int, std::string>>& fields) {
-  auto le = [](uint32_t v, int n) {
-    std::string s;
-    for (int k = 0; k < n; ++k) s += static_cast<char>((v >> (8 * k)) & 0xFF);
-    return s;
-  };
   std::string dir, data;
   for (const auto& [tag, d] : fields) {
     dir += le(static_cast<uint32_t>(tag), 2) + le(0, 2) + le(static_cast<uint32_t>(d.size()), 2);
@@ -310,6 +343,55 @@ TEST_F(MelvanReader, CodesAndSingleBytes) {
     isczD2(c.byte);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(BUFOR), static_cast<size_t>(yyy)), c.stored) << c.byte;
   }
+}
+
+// The header (zero words before it passed over; the end word, a short
+// header or no length left end the input), a directory entry (the tag
+// modulo 1000, 6 bytes of the length left) and a field (an unknown tag's
+// data passed over, a known one laid out; its length taken off).
+TEST_F(MelvanReader, HeaderDirectoryAndFieldSteps) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    int result;
+    int64_t rest, offset, entries;
+  } heads[] = {
+      {"a header", le(1, 2) + le(0, 2) + le(40, 4) + le(0, 4) + le(30, 2) + le(2, 2) + le(0, 2), 0, 22, 30, 2},
+      {"zero words first", std::string(6, '\0') + le(7, 2) + le(0, 2) + le(19, 4) + le(0, 4) + le(24, 2) + le(1, 2) +
+                               le(0, 2), 0, 1, 24, 1},
+      {"the end word", "\xFF\xFF", -1, 0, 0, 0},
+      {"no length left", le(1, 2) + le(0, 2) + le(18, 4) + le(0, 4) + le(18, 2) + le(0, 2) + le(0, 2), -1, 0, 0, 0},
+      {"a short header", le(1, 2) + le(0, 2) + le(40, 4), -1, 0, 0, 0},
+      {"nothing", "", -1, 0, 0, 0},
+  };
+  for (const auto& c : heads) {
+    input(std::string(64, 'H') + c.bytes);
+    int64_t rest = 0, offset = 0, entries = 0;
+    EXPECT_EQ(WPRdD0(rest, offset, entries), c.result) << c.name;
+    if (c.result != 0) continue;
+    EXPECT_EQ(rest, c.rest) << c.name;
+    EXPECT_EQ(offset, c.offset) << c.name;
+    EXPECT_EQ(entries, c.entries) << c.name;
+  }
+  input(std::string(64, 'H') + le(1245, 2) + le(0, 2) + le(7, 2) + le(3, 2) + le(0, 2));
+  int tag = 0;
+  int64_t length = 0, rest = 100;
+  ASSERT_EQ(WPRdD1(tag, length, rest), 0);
+  EXPECT_EQ(tag, 245);
+  EXPECT_EQ(length, 7);
+  EXPECT_EQ(rest, 94);
+  EXPECT_EQ(WPRdD1(tag, length, rest), -1);
+  input(std::string(64, 'H') + "dropped" + "^aTytu@/l");
+  yyy = 0;
+  iii = 0;
+  rest = 20;
+  EXPECT_EQ(WPRdD2(999, 7, rest), 0);
+  EXPECT_EQ(rest, 13);
+  EXPECT_EQ(WPRdD2(245, 9, rest), 0);
+  EXPECT_EQ(rest, 4);
+  OPIdok.h.count = static_cast<int16_t>(iii);
+  EXPECT_EQ(laid(), "245/a=Tytu\x92\n");
+  EXPECT_EQ(WPRdD2(245, 1, rest), -1);
 }
 
 // A record whose fields' lengths pass its own length is reported and
