@@ -236,6 +236,8 @@ int WYPdokDAQ() {
   }
 }
 
+int SZUnrDAQ() { return SZUnr(); }
+
 int SZn() {
   zilu = 0;
   wsksz = 0;
@@ -248,7 +250,7 @@ int SZn() {
     ILEop = 0;
     int shown = 0;
     for (;;) {
-      const int r = SZUnr();
+      const int r = SZUnrDAQ();
       if (r == 67) break;
       if (r == -1 && shown == 0) {
         BLAN(kMsgNoDocuments);

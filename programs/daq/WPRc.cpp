@@ -31,12 +31,50 @@ char TUVOnr[7] = "000000";
 namespace {
 // The end of the input file was read into the buffer.
 bool g_rawEnd = false;
+// The two bytes of the input just before rob[0] (TRESVIN's refill looks
+// two bytes back from each line feed).
+uint8_t g_before[2] = {0, 0};
 }  // namespace
 
 void WPRrawpoc() {
   rob1 = rob3 = 0;
   WEkon = 0;
   g_rawEnd = false;
+  g_before[0] = g_before[1] = 0;
+}
+
+int32_t wzccz4P() {
+  // The bytes already taken leave the buffer; the two last of them are
+  // kept for the look back of the line feeds that follow.
+  if (rob1 >= 2) {
+    g_before[0] = rob[rob1 - 2];
+    g_before[1] = rob[rob1 - 1];
+  } else if (rob1 == 1) {
+    g_before[0] = g_before[1];
+    g_before[1] = rob[0];
+  }
+  const int32_t held = rob3 > rob1 ? rob3 - rob1 : 0;
+  if (held > 0) std::memmove(rob, rob + rob1, static_cast<size_t>(held));
+  rob1 = 0;
+  rob3 = held;
+  const int32_t room = kRobSize - 1 - held;
+  int32_t got = 0;
+  if (!g_rawEnd && room > 0) {
+    got = RDFDwe(reinterpret_cast<char*>(rob) + held, room);
+    if (got < 0) got = 0;
+    if (got < room) g_rawEnd = true;
+  }
+  rob3 = held + got;
+  rob[rob3] = 255;
+  for (int32_t k = held; k < rob3; ++k) {
+    if (rob[k] == '\r') {
+      rob[k] = ' ';
+    } else if (rob[k] == '\n') {
+      const uint8_t twoBefore = k >= 2 ? rob[k - 2] : g_before[k];
+      if (twoBefore != '*') rob[k] = ' ';
+    }
+  }
+  return got;
 }
 
 int WPRraw() {
@@ -364,13 +402,20 @@ void tuvoCount() {
 std::string g_line;
 bool g_hasLine = false;
 
+// The next byte of a TRESVIN input as wzccz4P leaves it (a line feed only
+// where a line ends); -1 at the end of the input.
+int tresvinByte() {
+  if (rob1 >= rob3 && wzccz4P() == 0) return -1;
+  return rob[rob1++];
+}
+
 // The next line of the input (without its "*" CR LF end: the line keeps
-// its last "*"); false at the end of the input.  A line ends at "*" CR LF;
-// every other CR or LF is a blank.
+// its last "*"); false at the end of the input.  A line ends at a line
+// feed two bytes after a "*" (wzccz4P); every other CR or LF is a blank.
 bool nextLineOf(std::string& line) {
   line.clear();
   for (;;) {
-    int c = WPRraw();
+    const int c = tresvinByte();
     if (c < 0 || c == 26) {
       g_state = 2;
       // A complete last line without its line end is taken.
@@ -381,11 +426,11 @@ bool nextLineOf(std::string& line) {
       }
       return false;
     }
-    if (c == '\n' && line.size() >= 2 && line[line.size() - 2] == '*' && line.back() == ' ') {
-      line.pop_back();
+    if (c == '\n') {
+      // The carriage return before it, a blank now, is not the line's.
+      if (!line.empty() && line.back() == ' ') line.pop_back();
       return true;
     }
-    if (c == '\r' || c == '\n') c = ' ';
     if (static_cast<int32_t>(line.size()) >= kRobSize - 1) {
       // The part of the line that does not fit is lost.
       blawej2();

@@ -94,6 +94,12 @@ int wzccz1P(const std::string& line, std::string& number, bool first);
 // value is empty passed over), its leading blanks dropped: 0, -1 at the
 // end of the input.
 int wzccz2P(std::string& line);
+// TRESVIN: reads more input: the unread rest moves to the front of rob,
+// up to 149999 bytes less those held are appended, the end mark 255 put
+// behind them; every carriage return becomes a blank, and a line feed too
+// unless the byte two places before it is "*" (so a line ends only at "*",
+// CR, LF).  The bytes read; 0 at the end of the input.
+int32_t wzccz4P();
 // TRESVIN: the next line of the input, up to its "*" CR LF (any other CR
 // or LF is a blank; a complete last line without its end is taken): 0, -1
 // at the end of the input.

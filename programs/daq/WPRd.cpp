@@ -14,6 +14,7 @@
 #include "document/OPISTR.h"
 #include "platform/dosfile.h"
 #include "programs/daq/DAQ.h"
+#include "programs/daq/WPRg.h"
 #include "programs/daq/WPZ.h"
 #include "retrieval/ISOREC.h"
 #include "retrieval/WEWY2.h"
@@ -36,17 +37,26 @@ bool g_textMarks = false;
 // The input ended (its end, a Ctrl+Z or a read error).
 bool g_ended = false;
 
+}  // namespace
+
+int WEczytR1() {
+  if (g_ended) return -1;
+  if (rob1 >= rob3 && (WEkon || WEczytR() != 0 || rob1 >= rob3)) {
+    g_ended = true;
+    return -1;
+  }
+  return rob[rob1++];
+}
+
+namespace {
+
 // The next byte of the input as the reader sees it: line feeds (carriage
 // returns are line feeds in the buffer) and NUL bytes passed over; -1 at
 // the end.
 int isczI() {
   for (;;) {
-    if (g_ended) return -1;
-    if (rob1 >= rob3 && (WEkon || WEczytR() != 0 || rob1 >= rob3)) {
-      g_ended = true;
-      return -1;
-    }
-    const int c = rob[rob1++];
+    const int c = WEczytR1();
+    if (c < 0) return -1;
     if (c == '\n' || c == 0) continue;
     if (c == 26) {
       g_ended = true;
@@ -153,20 +163,92 @@ int subfieldOfCode(int f, int code) {
   return -1;
 }
 
-// The non-filing count of the field's subfield by the indicator table: the
-// first indicator's value when its row names the code, else the second's.
-int nonFiling(const char* tag, int code, int wsk1, int wsk2) {
-  for (int which = 1; which <= 2; ++which) {
-    const int row = SZUtabP(tag, which);
-    if (row >= 0 && std::strchr(TABpom[row] + 5, code)) return which == 1 ? wsk1 : wsk2;
+}  // namespace
+
+int ISOwsk1 = -1;
+int ISOwsk2 = -1;
+
+namespace {
+constexpr int dln = 3;  // the tag's length
+}  // namespace
+
+int WPRdI3(const std::vector<uint8_t>& r, int e, int32_t p, int32_t first, int32_t to, bool control) {
+  if (first <= p) return 0;
+  const int q = CZYpole(e + 1) ? e + 1 : -1;
+  if (q >= 0 && isIndicatorSubfield(q)) {
+    const int32_t start = yyy + DLNstr(q);
+    WPRdnaz(q);
+    // The fill character "|" as "!" (packing drops a "|" at a value's
+    // start or end).
+    for (int32_t k = p; k < first; ++k) put(r[k] == ' ' ? '.' : r[k] == '|' ? '!' : valueByte(r[k]));
+    if (yyy - start >= 2 && BUFOR[start] == '.' && BUFOR[start + 1] == '.') BUFOR[start] = BUFOR[start + 1] = ' ';
+    if (first - p >= 1 && r[p] >= '1' && r[p] <= '9') ISOwsk1 = r[p] - '0';
+    if (first - p >= 2 && r[p + 1] >= '1' && r[p + 1] <= '9') ISOwsk2 = r[p + 1] - '0';
+    put(kTextEnd);
+    return 1;
   }
-  return -1;
+  if (q >= 0 && first == to) {
+    // A field without subfields (a control field) goes into its first
+    // subfield.
+    WPRdnaz(q);
+    for (int32_t k = p; k < first; ++k) put(control && r[k] == ' ' ? '#' : valueByte(r[k]));
+    put(kTextEnd);
+    return 1;
+  }
+  // Indicators that the structure has no place for: blank ones are what a
+  // field without indicators is written with; others are reported and left
+  // out.
+  bool blank = true;
+  for (int32_t k = p; k < first; ++k) blank = blank && r[k] == ' ';
+  if (!blank) blawej4(e, 1, MZ("wskaźniki"));
+  return 0;
 }
+
+void WPRdI4a(int e, int code) {
+  const char c[2] = {static_cast<char>(code), 0};
+  blawej4(e, 1, c);
+}
+
+void WPRdI4b(const std::vector<uint8_t>& r, int q, const char* tag, int code, int32_t p, int32_t end, bool control) {
+  WPRdnaz(q);
+  const int count = WPRgDa(tag, code, ISOwsk1, ISOwsk2);
+  int written = 0;
+  for (int32_t k = p; k < end; ++k) {
+    put(control && r[k] == ' ' ? '+' : valueByte(r[k]));
+    if (++written == count) put('|');
+  }
+  put(kTextEnd);
+}
+
+int WPRdI4(const std::vector<uint8_t>& r, int e, int32_t p, int32_t to, bool control) {
+  char tag[4] = {0, 0, 0, 0};
+  const std::string name = fieldName(e);
+  std::memcpy(tag, name.c_str(), name.size() < 3 ? name.size() : 3);
+  int any = 0;
+  while (p < to) {
+    // p is at a delimiter: the code, then the value up to the next one.
+    ++p;
+    if (p >= to) break;
+    const int code = r[p++];
+    int32_t end = p;
+    while (end < to && r[end] != kSubfieldMark) ++end;
+    const int q = subfieldOfCode(e, code);
+    if (q < 0) {
+      WPRdI4a(e, code);
+    } else {
+      WPRdI4b(r, q, tag, code, p, end, control);
+      any = 1;
+    }
+    p = end;
+  }
+  return any;
+}
+
+namespace {
 
 // The field at entry f (element e) from its data [from, to).
 void WPRdI2b(const std::vector<uint8_t>& r, int e, int32_t from, int32_t to) {
   const bool control = fieldName(e).rfind("00", 0) == 0;
-  int32_t p = from;
   // A "#" or "^" of a text file inside a value ends the field there.
   for (int32_t k = from; k < to; ++k)
     if (r[k] == kFieldEnd) {
@@ -177,88 +259,46 @@ void WPRdI2b(const std::vector<uint8_t>& r, int e, int32_t from, int32_t to) {
   const int entries0 = iii;
   const int32_t yyy0 = yyy;
   WPRdnaz(e);
-  int wsk1 = -1, wsk2 = -1;
-  bool any = false;
-  // The data before the first delimiter.
-  int32_t first = p;
+  ISOwsk1 = ISOwsk2 = -1;
+  // The data before the first delimiter, then the subfields.
+  int32_t first = from;
   while (first < to && r[first] != kSubfieldMark) ++first;
-  if (first > p) {
-    const int q = CZYpole(e + 1) ? e + 1 : -1;
-    if (q >= 0 && isIndicatorSubfield(q)) {
-      const int32_t start = yyy + DLNstr(q);
-      WPRdnaz(q);
-      // The fill character "|" as "!" (packing drops a "|" at a value's
-      // start or end).
-      for (int32_t k = p; k < first; ++k) put(r[k] == ' ' ? '.' : r[k] == '|' ? '!' : valueByte(r[k]));
-      if (yyy - start >= 2 && BUFOR[start] == '.' && BUFOR[start + 1] == '.') BUFOR[start] = BUFOR[start + 1] = ' ';
-      if (first - p >= 1 && r[p] >= '1' && r[p] <= '9') wsk1 = r[p] - '0';
-      if (first - p >= 2 && r[p + 1] >= '1' && r[p + 1] <= '9') wsk2 = r[p + 1] - '0';
-      put(kTextEnd);
-      any = true;
-    } else if (q >= 0 && first == to) {
-      // A field without subfields (a control field) goes into its first
-      // subfield.
-      WPRdnaz(q);
-      for (int32_t k = p; k < first; ++k) put(control && r[k] == ' ' ? '#' : valueByte(r[k]));
-      put(kTextEnd);
-      any = true;
-    } else {
-      // Indicators that the structure has no place for: blank ones are
-      // what a field without indicators is written with; others are
-      // reported and left out.
-      bool blank = true;
-      for (int32_t k = p; k < first; ++k) blank = blank && r[k] == ' ';
-      if (!blank) blawej4(e, 1, MZ("wskaźniki"));
-    }
-  }
-  p = first;
-  char tag[4] = {0, 0, 0, 0};
-  std::memcpy(tag, fieldName(e).c_str(), fieldName(e).size() < 3 ? fieldName(e).size() : 3);
-  while (p < to) {
-    // p is at a delimiter: the code, then the value up to the next one.
-    ++p;
-    if (p >= to) break;
-    const int code = r[p++];
-    int32_t end = p;
-    while (end < to && r[end] != kSubfieldMark) ++end;
-    const int q = subfieldOfCode(e, code);
-    if (q < 0) {
-      const char c[2] = {static_cast<char>(code), 0};
-      blawej4(e, 1, c);
-      p = end;
-      continue;
-    }
-    WPRdnaz(q);
-    const int count = nonFiling(tag, code, wsk1, wsk2);
-    int written = 0;
-    for (int32_t k = p; k < end; ++k) {
-      put(control && r[k] == ' ' ? '+' : valueByte(r[k]));
-      if (++written == count) put('|');
-    }
-    put(kTextEnd);
-    any = true;
-    p = end;
-  }
-  if (!any) {
+  const int before = WPRdI3(r, e, from, first, to, control);
+  const int after = WPRdI4(r, e, first, to, control);
+  if (before == 0 && after == 0) {
     iii = entries0;
     yyy = yyy0;
   }
 }
 
+}  // namespace
+
+void WPRdI0(const std::vector<uint8_t>& r) {
+  if (LDRnropP[0] < 0) return;
+  WPRldr1(-1, 0);
+  for (int k = 0; k < 4; ++k) WPRldr1(k, ZamPlus(r[5 + k]));
+  WPRldr1(4, ZamPlus(r[17]));
+  WPRldr1(5, ZamPlus(r[18]));
+}
+
+int WPRdI2a(const char* tag) {
+  blawej3(dln, tag);
+  return -1;
+}
+
+int WPRdI1(const char* tag) {
+  const int e = SZSTRP(reinterpret_cast<const unsigned char*>(tag), dln);
+  return e >= 0 ? e : WPRdI2a(tag);
+}
+
+namespace {
+
 // Lays a checked record out in the cleared edit form.
 void WPRdI2(const std::vector<uint8_t>& r, const std::vector<IsoField>& fields) {
-  if (LDRnropP[0] >= 0) {
-    WPRldr1(-1, 0);
-    for (int k = 0; k < 4; ++k) WPRldr1(k, ZamPlus(r[5 + k]));
-    WPRldr1(4, ZamPlus(r[17]));
-    WPRldr1(5, ZamPlus(r[18]));
-  }
+  WPRdI0(r);
   for (const IsoField& f : fields) {
-    const int e = SZSTRP(reinterpret_cast<const unsigned char*>(f.tag), 3);
-    if (e < 0) {
-      blawej3(3, f.tag);
-      continue;
-    }
+    const int e = WPRdI1(f.tag);
+    if (e < 0) continue;
     WPRdI2b(r, e, f.start, f.start + f.length);
     if (g_full) return;
   }
@@ -366,8 +406,9 @@ bool isczp(int64_t n) {
 // A Mazovia letter of the code table in the database's code page.
 int dbByte(int c) { return c < 128 || wsklitM == 0 ? c : WGtab(c, 3, 2 * wsklitM + 3, 4); }
 
-// Stores one value byte: bytes of 128 and above through their escapes.
-void putMelvan(int c) {
+}  // namespace
+
+void isczD2(int c) {
   if (const char* e = TABosiq(c)) {
     for (; *e; ++e) put(*e);
     return;
@@ -375,47 +416,49 @@ void putMelvan(int c) {
   put(valueByte(c));
 }
 
+size_t isczD1(const uint8_t* p, const uint8_t* end) {
+  for (const Code& k : TABosir) {
+    const size_t n = std::strlen(k.code);
+    if (static_cast<size_t>(end - p) >= n && std::memcmp(p, k.code, n) == 0) {
+      for (const char* t = k.text; *t; ++t) isczD2(dbByte(static_cast<uint8_t>(*t)));
+      return n;
+    }
+  }
+  return 0;
+}
+
+namespace {
+
 // The value bytes [p, end) of a field: "@" codes replaced, "|" after every
-// ">" once a "<" was seen.
-void WPRdD9v(const std::vector<uint8_t>& d, size_t p, size_t end) {
+// ">" once a "<" was seen; 253 ends it.
+void melvanValue(const std::vector<uint8_t>& d, size_t p, size_t end) {
   bool lt = false;
   while (p < end) {
     const int c = d[p++];
     if (c == '@') {
-      const Code* hit = nullptr;
-      for (const Code& k : TABosir) {
-        const size_t n = std::strlen(k.code);
-        if (p + n <= end && std::memcmp(&d[p], k.code, n) == 0) {
-          hit = &k;
-          break;
-        }
-      }
-      if (hit) {
-        p += std::strlen(hit->code);
-        for (const char* t = hit->text; *t; ++t) putMelvan(dbByte(static_cast<uint8_t>(*t)));
+      const size_t n = isczD1(d.data() + p, d.data() + end);
+      if (n > 0) {
+        p += n;
         continue;
       }
     }
     if (c == '<') lt = true;
-    putMelvan(c);
+    isczD2(c);
     if (c == '>' && lt) put('|');
   }
   put(kTextEnd);
 }
 
-// One known field of its data bytes.
-void WPRdD4(int e, const std::vector<uint8_t>& d) {
-  yyy = (yyy + 79) / 80 * 80;
-  WPRdnaz(e);
-  const bool subfields = fieldName(e) == "008" || (!d.empty() && d[0] == '^') || (d.size() > 2 && d[2] == '^');
-  if (!subfields) {
-    // WPRdD5: the whole field into its first subfield.
-    if (CZYpole(e + 1)) {
-      WPRdnaz(e + 1);
-      WPRdD9v(d, 0, d.size());
-    }
-    return;
-  }
+}  // namespace
+
+void WPRdD9(int q, const std::vector<uint8_t>& d, size_t p, size_t end) {
+  WPRdnaz(q);
+  melvanValue(d, p, end);
+}
+
+void WPRdD8(int e, const char* part) { blawej4(e, 1, part); }
+
+void WPRdD6(int e, const std::vector<uint8_t>& d) {
   size_t p = 0;
   if (d[0] != '^') {
     // WPRdD7: the indicators up to the first "^".
@@ -433,11 +476,11 @@ void WPRdD4(int e, const std::vector<uint8_t>& d) {
       // place); two blank ones are none.
       WPRdnaz(q);
       const int32_t start = yyy;
-      for (size_t k = 0; k < end; ++k) putMelvan(d[k] == ' ' ? '.' : d[k]);
+      for (size_t k = 0; k < end; ++k) isczD2(d[k] == ' ' ? '.' : d[k]);
       if (yyy - start >= 2 && BUFOR[start] == '.' && BUFOR[start + 1] == '.') BUFOR[start] = BUFOR[start + 1] = ' ';
       put(kTextEnd);
     } else {
-      blawej4(e, 1, MZ("wskaźniki"));
+      WPRdD8(e, MZ("wskaźniki"));
     }
     p = end;
   }
@@ -451,13 +494,27 @@ void WPRdD4(int e, const std::vector<uint8_t>& d) {
     const int q = SZSTRQ(name, 1, e);
     if (q < 0) {
       const char c[2] = {static_cast<char>(code), 0};
-      blawej4(e, 1, c);
+      WPRdD8(e, c);
     } else {
-      WPRdnaz(q);
-      WPRdD9v(d, p, end);
+      WPRdD9(q, d, p, end);
     }
     p = end;
   }
+}
+
+namespace {
+
+// One known field of its data bytes.
+void WPRdD4(int e, const std::vector<uint8_t>& d) {
+  yyy = (yyy + 79) / 80 * 80;
+  WPRdnaz(e);
+  const bool subfields = fieldName(e) == "008" || (!d.empty() && d[0] == '^') || (d.size() > 2 && d[2] == '^');
+  if (!subfields) {
+    // WPRdD5: the whole field into its first subfield.
+    if (CZYpole(e + 1)) WPRdD9(e + 1, d, 0, d.size());
+    return;
+  }
+  WPRdD6(e, d);
 }
 
 }  // namespace
@@ -514,9 +571,15 @@ int finishRecord() {
 
 }  // namespace
 
+int iscz(int flag, int* count) {
+  (void)flag;  // MELVAN's codes are replaced in the values (isczD1)
+  if (count) *count = 1;
+  return RDwe == 8 ? isczD() : isczI();
+}
+
 int isczt(uint8_t* buffer, int n) {
   for (int k = 0; k < n; ++k) {
-    const int c = isczI();
+    const int c = iscz(0, nullptr);
     if (c < 0) return -1;
     buffer[k] = static_cast<uint8_t>(c);
   }
@@ -526,7 +589,7 @@ int isczt(uint8_t* buffer, int n) {
 int32_t isczlI(int n) {
   int32_t v = 0;
   for (int k = 0; k < n; ++k) {
-    const int c = isczI();
+    const int c = iscz(0, nullptr);
     if (c < 0) return -1;
     v = v * 10 + (c >= '0' && c <= '9' ? c - '0' : 0);
   }
@@ -560,10 +623,7 @@ int WPRdI() {
   int last = r.back();
   while (static_cast<int32_t>(r.size()) < length) {
     const int c = isczI();
-    if (c < 0) {
-      BLAD(MZ("Ostatni dokument w danych ucięty, w bazie pominięty"));
-      return -1;
-    }
+    if (c < 0) return WPRgC();
     last = c;
     if (length <= kLongest) r.push_back(static_cast<uint8_t>(c));
     else r.resize(r.size() + 1);
@@ -591,27 +651,67 @@ int WPRdI() {
   return finishRecord();
 }
 
-int WPRdD() {
-  // The header: zero words between records skipped, -1 the end.
+int WPRdD0(int64_t& rest, int64_t& offset, int64_t& lpoz) {
+  // Zero words between records skipped, -1 the end.
   int64_t word;
   do word = isczlD(2);
   while (word == 0);
   if (word < 0 || word == 0xFFFF) return -1;
-  const int64_t head[7] = {isczlD(2), isczlD(4), isczlD(4), isczlD(2), isczlD(2), isczlD(2), 0};
-  for (int k = 0; k < 6; ++k)
-    if (head[k] < 0) return -1;
-  int64_t rest = head[1] - 18;
-  const int64_t offset = head[3], entries = head[4];
-  if (rest <= 0) return -1;
+  const int64_t head[6] = {isczlD(2), isczlD(4), isczlD(4), isczlD(2), isczlD(2), isczlD(2)};
+  for (const int64_t h : head)
+    if (h < 0) return -1;
+  rest = head[1] - 18;
+  offset = head[3];
+  lpoz = head[4];
+  return rest <= 0 ? -1 : 0;
+}
+
+int WPRdD1(int& tag, int64_t& length, int64_t& rest) {
+  const int64_t number = isczlD(2), unused = isczlD(2), n = isczlD(2);
+  if (number < 0 || unused < 0 || n < 0) return -1;
+  tag = static_cast<int>(number % 1000);
+  length = n;
+  rest -= 6;
+  return 0;
+}
+
+int WPRdD3(const char* name) {
+  blawej3(dln, name);
+  return -1;
+}
+
+int WPRdD2(int tag, int64_t length, int64_t& rest) {
+  std::vector<uint8_t> d;
+  d.reserve(static_cast<size_t>(length));
+  for (int64_t k = 0; k < length; ++k) {
+    const int c = isczD();
+    if (c < 0) return -1;
+    d.push_back(static_cast<uint8_t>(c));
+  }
+  rest -= length;
+  char name[4];
+  std::snprintf(name, sizeof name, "%03d", tag);
+  const int e = SZSTRP(reinterpret_cast<const unsigned char*>(name), dln);
+  if (e < 0) {
+    WPRdD3(name);
+    return 0;
+  }
+  if (!d.empty()) WPRdD4(e, d);
+  return 0;
+}
+
+int WPRdD() {
+  int64_t rest = 0, offset = 0, lpoz = 0;
+  if (WPRdD0(rest, offset, lpoz) != 0) return -1;
   // The directory: tag numbers and field lengths.
   std::vector<std::pair<int, int64_t>> dir;
-  for (int64_t k = 0; k < entries; ++k) {
-    const int64_t tag = isczlD(2), unused = isczlD(2), length = isczlD(2);
-    if (tag < 0 || unused < 0 || length < 0) return -1;
-    dir.push_back({static_cast<int>(tag % 1000), length});
-    rest -= 6;
+  for (int64_t k = 0; k < lpoz; ++k) {
+    int tag = 0;
+    int64_t length = 0;
+    if (WPRdD1(tag, length, rest) != 0) return -1;
+    dir.push_back({tag, length});
   }
-  const int64_t gap = offset - 18 - 6 * entries;
+  const int64_t gap = offset - 18 - 6 * lpoz;
   if (gap > 0) {
     if (!isczp(gap)) return -1;
     rest -= gap;
@@ -625,22 +725,7 @@ int WPRdD() {
     return badRecord();
   }
   for (const auto& [tag, length] : dir) {
-    std::vector<uint8_t> d;
-    d.reserve(static_cast<size_t>(length));
-    for (int64_t k = 0; k < length; ++k) {
-      const int c = isczD();
-      if (c < 0) return -1;
-      d.push_back(static_cast<uint8_t>(c));
-    }
-    rest -= length;
-    char name[4];
-    std::snprintf(name, sizeof name, "%03d", tag);
-    const int e = SZSTRP(reinterpret_cast<const unsigned char*>(name), 3);
-    if (e < 0) {
-      blawej3(3, name);
-      continue;
-    }
-    if (!d.empty()) WPRdD4(e, d);
+    if (WPRdD2(tag, length, rest) != 0) return -1;
     if (g_full) break;
   }
   if (rest > 0 && !isczp(rest)) return -1;

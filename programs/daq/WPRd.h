@@ -46,7 +46,9 @@
 // its own length is reported and skipped by that length.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Prepares the reading of one input file (FDwe): the input buffer emptied,
 // the spelling of the terminators decided.  0.
@@ -63,5 +65,71 @@ int isczt(uint8_t* buffer, int n);
 // n of them as decimal digits (a byte that is no digit counts as 0): the
 // value, -1 at the end of the input.
 int32_t isczlI(int n);
+// The next byte of one kind's input: ISO (kind 4, isczI: line feeds and
+// NUL bytes passed over, "#" and "^" the terminators of a text file) or
+// MELVAN (kind 8, isczD: as it is); count gets 1.  -1 at the end.  The
+// MELVAN codes are replaced in the values (isczD1), so flag is not used.
+int iscz(int flag, int* count);
+// The next raw byte of the ISO input, refilling the buffer through
+// WEczytR; -1 at the end of the input (kept once met).
+int WEczytR1();
+// The indicators of the ISO field being laid out as numbers 1-9 (-1 none):
+// what the non-filing counts of its subfields are taken from.
+extern int ISOwsk1;
+extern int ISOwsk2;
+// The steps of an ISO record held in r (checked whole first).  WPRdI0: the
+// leader's positions 5-8 and 17-18 into the LDR subfields b-g (as ZamPlus
+// gives them), when the structure has LDR.
+void WPRdI0(const std::vector<uint8_t>& r);
+// WPRdI1: the field of a directory entry's tag, or -1 after WPRdI2a
+// reported it ("W danych występuje niedozwolone pole:  " and the tag);
+// an unknown field's data is not laid out.
+int WPRdI1(const char* tag);
+int WPRdI2a(const char* tag);
+// WPRdI3: the data [p, first) before field e's first delimiter (its data
+// ends at to): the indicator subfield (blanks ".", two blanks none, "|"
+// "!", digits 1-9 into ISOwsk1/ISOwsk2) or, with no delimiter in the
+// field, its first subfield (a control field's blanks "#"); indicators
+// without a place reported unless blank.  1 when something was laid out.
+int WPRdI3(const std::vector<uint8_t>& r, int e, int32_t p, int32_t first, int32_t to, bool control);
+// WPRdI4: the subfields of field e from the delimiter at p to to: 1 when
+// one was laid out.  WPRdI4a reports an unknown code; WPRdI4b lays a known
+// one out (its value with "|" after the non-filing count of WPRgDa, blanks
+// of a 00x field as "+").
+int WPRdI4(const std::vector<uint8_t>& r, int e, int32_t p, int32_t to, bool control);
+void WPRdI4a(int e, int code);
+void WPRdI4b(const std::vector<uint8_t>& r, int q, const char* tag, int code, int32_t p, int32_t end, bool control);
+// The steps of a MELVAN record.  WPRdD0: the header (zero words before it
+// passed over): the remaining length, the data offset and the number of
+// directory entries; 0, or -1 at the end of the input (a word 0xFFFF, a
+// short read or no remaining length).
+int WPRdD0(int64_t& rest, int64_t& offset, int64_t& lpoz);
+// WPRdD1: one directory entry: the tag number modulo 1000 and the field
+// length; 6 taken off rest.  0, -1 at the end of the input.
+int WPRdD1(int& tag, int64_t& length, int64_t& rest);
+// WPRdD2: one field's data of its length (taken off rest), laid out when
+// the structure knows the tag, else reported (WPRdD3).  0, -1 at the end of
+// the input.
+int WPRdD2(int tag, int64_t length, int64_t& rest);
+int WPRdD3(const char* name);
+// WPRdD6: field e with subfields: its indicators up to the first "^" into
+// the indicator subfield ("." for a blank, two blanks none) or reported
+// (WPRdD8), then each "^" code: a known subfield by WPRdD9, an unknown
+// code reported (WPRdD8) and its value passed over.
+void WPRdD6(int e, const std::vector<uint8_t>& d);
+// WPRdD8: a part of field e the structure has no place for, reported
+// ("W danych występuje niedozwolone podpole:  ", the field, " / ", part).
+void WPRdD8(int e, const char* part);
+// WPRdD9: an entry of subfield q and its value d[p, end): "@" codes
+// replaced (isczD1), bytes of the IBM PC letters as escapes (isczD2), "|"
+// after each ">" once a "<" was seen; 253 ends it.
+void WPRdD9(int q, const std::vector<uint8_t>& d, size_t p, size_t end);
+// isczD1: the MELVAN code at [p, end) (what follows an "@"), the first of
+// the code table that matches: its replacement stored (Polish letters in
+// the database's code page); the bytes of the code, 0 when none matches.
+size_t isczD1(const uint8_t* p, const uint8_t* end);
+// isczD2: one value byte stored: an accented IBM PC letter as its escape,
+// the edit form's own marks as blanks, any other byte as it is.
+void isczD2(int c);
 // Turns a blank into "+" and "|" into "!".
 int ZamPlus(int character);

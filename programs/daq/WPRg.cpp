@@ -49,6 +49,19 @@ constexpr int kLeader = 24;
 bool g_full = false;
 bool g_entries = false;
 
+}  // namespace
+
+int WPRgL(const uint8_t* p, int n) {
+  int v = 0;
+  for (int k = 0; k < n; ++k) {
+    if (p[k] < '0' || p[k] > '9') return -1;
+    v = v * 10 + (p[k] - '0');
+  }
+  return v;
+}
+
+namespace {
+
 // ---- the raw input: rob holds rob3 bytes, the next at rob1
 
 int32_t have(int32_t n) { return WPRghave(n); }
@@ -78,14 +91,6 @@ namespace {
 // The edit form's own marks and the filler byte never come from the data.
 int plainByte(int c) { return c == kNameFiller || c == kTextEnd || c == 255 ? ' ' : c; }
 
-int digitsAt(const uint8_t* p, int n) {
-  int v = 0;
-  for (int k = 0; k < n; ++k) {
-    if (p[k] < '0' || p[k] > '9') return -1;
-    v = v * 10 + (p[k] - '0');
-  }
-  return v;
-}
 
 // Notes that the edit buffer was written up to yyy (what the next record
 // clears).
@@ -127,15 +132,9 @@ class Value : public kodwar::ReadHooks {
   Value(bool control, int count) : control_(control), count_(count) {}
 
   void copy(const uint8_t* p, const uint8_t* end) {
-    kodwar::ReadOptions o;
-    o.coding = RDwe == 10 ? static_cast<kodwar::Coding>(WskKod1) : kodwar::Coding::kNone;
-    o.codePage = wsklitM;
-    if (control_) o.blank = '+', o.bar = '!';
-    // kMenI2Iso6937Acute keeps the acute of ISO 6937 as an escape.
-    o.iso6937Acute = (MENwskI2 & kMenI2Iso6937Acute) != 0;
     static std::string t;
     t.clear();
-    kodwar::read(p, static_cast<size_t>(end - p), o, this, t);
+    WPRg6(p, end, control_, this, t);
     for (const char c : t) WPRgput(static_cast<uint8_t>(c));
     WPRgput(kTextEnd);
   }
@@ -152,6 +151,22 @@ class Value : public kodwar::ReadHooks {
   int written_ = 0;
 };
 
+}  // namespace
+
+void WPRg6(const uint8_t* p, const uint8_t* end, bool control, kodwar::ReadHooks* hooks, std::string& out) {
+  kodwar::ReadOptions o;
+  o.coding = RDwe == 10 ? static_cast<kodwar::Coding>(WskKod1) : kodwar::Coding::kNone;
+  o.codePage = wsklitM;
+  if (control) o.blank = '+', o.bar = '!';
+  // kMenI2Iso6937Acute keeps the acute of ISO 6937 as an escape.
+  o.iso6937Acute = (MENwskI2 & kMenI2Iso6937Acute) != 0;
+  kodwar::read(p, static_cast<size_t>(end - p), o, hooks, out);
+}
+
+void WPRg5(const uint8_t* p, const uint8_t* end, bool control, int count) { Value(control, count).copy(p, end); }
+
+namespace {
+
 // ---- the structure
 
 bool isIndicatorSubfield(int e) {
@@ -161,9 +176,9 @@ bool isIndicatorSubfield(int e) {
   return m.nameLen >= 1 && (c == kNameFiller || c == ' ');
 }
 
-// The non-filing count of the field's subfield by the indicator table: the
-// first indicator's value when its row names the code, else the second's.
-int nonFiling(const char* tag, int code, int wsk1, int wsk2) {
+}  // namespace
+
+int WPRgDa(const char* tag, int code, int wsk1, int wsk2) {
   if (wsk1 < 0 && wsk2 < 0) return -1;
   for (int which = 1; which <= 2; ++which) {
     const int row = SZUtabP(tag, which);
@@ -171,6 +186,8 @@ int nonFiling(const char* tag, int code, int wsk1, int wsk2) {
   }
   return -1;
 }
+
+namespace {
 
 // ---- the leader
 
@@ -182,25 +199,25 @@ void leaderPart(int e, const uint8_t* l, int from, int n, bool hashes) {
   WPRgput(kTextEnd);
 }
 
-void WPRg2(const uint8_t* l) {
-  UstTypD(l[6], l[7]);
-  if (LDRnropP[0] < 0) return;
-  if (RDwe4 == 2) {
-    // The leader widths of the subfields a, b, ... m.
-    static const int kWidth[13] = {5, 1, 1, 1, 1, 1, 1, 1, 5, 1, 1, 1, 4};
-    if (WPRf2(LDRnropP[0]) != 0) return;
-    for (int k = 0, at = 0; k < 13; at += kWidth[k], ++k) {
-      const int e = k == 0 ? LDRnropP[13] : LDRnropP[k];
-      leaderPart(e, l, at, kWidth[k], k == 0 || k == 8);
-    }
-    return;
+}  // namespace
+
+void WPRg2c(const uint8_t* l) {
+  // The leader widths of the subfields a, b, ... m.
+  static const int kWidth[13] = {5, 1, 1, 1, 1, 1, 1, 1, 5, 1, 1, 1, 4};
+  if (WPRf2(LDRnropP[0]) != 0) return;
+  for (int k = 0, at = 0; k < 13; at += kWidth[k], ++k) {
+    const int e = k == 0 ? LDRnropP[13] : LDRnropP[k];
+    leaderPart(e, l, at, kWidth[k], k == 0 || k == 8);
   }
-  if (RDwe3 == 1) {
-    if (WPRf2(LDRnropP[0]) != 0 || !CZYpole(LDRnropP[0] + 1) || WPRf2(LDRnropP[0] + 1) != 0) return;
-    for (int k = 0; k < kLeader; ++k) WPRgput((k <= 4 || (k >= 12 && k <= 16)) ? '#' : ZamPlus(l[k]));
-    WPRgput(kTextEnd);
-    return;
-  }
+}
+
+void WPRg2a(const uint8_t* l) {
+  if (WPRf2(LDRnropP[0]) != 0 || !CZYpole(LDRnropP[0] + 1) || WPRf2(LDRnropP[0] + 1) != 0) return;
+  for (int k = 0; k < kLeader; ++k) WPRgput((k <= 4 || (k >= 12 && k <= 16)) ? '#' : ZamPlus(l[k]));
+  WPRgput(kTextEnd);
+}
+
+void WPRg2b(const uint8_t* l) {
   WPRldr1(-1, 0);
   for (int k = 0; k < 4; ++k) WPRldr1(k, ZamPlus(l[5 + k]));
   WPRldr1(4, ZamPlus(l[17]));
@@ -208,7 +225,23 @@ void WPRg2(const uint8_t* l) {
   leaderPart(LDRnropP[7], l, 19, 5, false);
 }
 
+void WPRg2(const uint8_t* l) {
+  UstTypD(l[6], l[7]);
+  if (LDRnropP[0] < 0) return;
+  if (RDwe4 == 2) WPRg2c(l);
+  else if (RDwe3 == 1) WPRg2a(l);
+  else WPRg2b(l);
+}
+
+namespace {
+
 // ---- one field
+
+}  // namespace
+
+const int TAB008[19] = {6, 1, 4, 4, 3, 4, 1, 1, 4, 1, 1, 1, 1, 1, 1, 1, 3, 1, 1};
+
+namespace {
 
 // Cuts [p, end) into consecutive subfields by the widths (the last one
 // used taking the rest when `rest`): each subfield gets its width of
@@ -224,7 +257,7 @@ void cut(const std::vector<int>& elements, const std::vector<int>& widths, const
     const uint8_t* to = rest && k + 1 == n ? end : (end - p < w ? end : p + w);
     if (elements[k] >= 0) {
       if (WPRf2(elements[k]) != 0) return;
-      Value(true, -1).copy(p, to);
+      WPRg5(p, to, true, -1);
     }
     p = to;
   }
@@ -238,9 +271,8 @@ std::vector<int> following(int e, size_t n) {
 }
 
 void WPRgDb1(int e, const uint8_t* p, const uint8_t* end) {
-  static const int kTab008[19] = {6, 1, 4, 4, 3, 4, 1, 1, 4, 1, 1, 1, 1, 1, 1, 1, 3, 1, 1};
   const std::vector<int> subs = following(e, 19);
-  std::vector<int> widths(kTab008, kTab008 + subs.size());
+  std::vector<int> widths(TAB008, TAB008 + subs.size());
   cut(subs, widths, p, end, true);
 }
 
@@ -289,6 +321,59 @@ int fieldOfTag(const char* tag) {
   return e;
 }
 
+}  // namespace
+
+bool WPRgDb(int e, const char* tag, const uint8_t* p, const uint8_t* end) {
+  if (tag[0] != '0' || tag[1] != '0') return false;
+  if (tag[2] == '8' && RDwe4 == 1) {
+    WPRgDb1(e, p, end);
+    return true;
+  }
+  if (tag[2] == '8' && RDwe4 == 2 && P008qq[0] == e) {
+    WPRgDb2(p, end);
+    return true;
+  }
+  if (tag[2] == '7' && RDwe4 == 2) {
+    WPRgDb7(e, p, end);
+    return true;
+  }
+  return false;
+}
+
+int WPRg4(int e, const uint8_t* p, const uint8_t* first, const uint8_t* end, bool control, int& wsk1, int& wsk2) {
+  if (first <= p) return 0;
+  const int q = CZYpole(e + 1) ? e + 1 : -1;
+  if (q >= 0 && isIndicatorSubfield(q)) {
+    // Indicators: a blank as "." (so that the second keeps its place),
+    // two blanks none; a digit is the non-filing count of the table.
+    if ((first - p) == 2 && p[0] == ' ' && p[1] == ' ') return 0;
+    if (WPRf2(q) != 0) return -1;
+    // The fill character "|" as "!" (as in 00x fields): packing drops a
+    // "|" at a value's start or end.
+    for (const uint8_t* k = p; k < first; ++k)
+      if (*k >= 32) WPRgput(*k == ' ' ? '.' : *k == '|' ? '!' : plainByte(*k));
+    WPRgput(kTextEnd);
+    if (p[0] >= '1' && p[0] <= '9') wsk1 = p[0] - '0';
+    if (first - p >= 2 && p[1] >= '1' && p[1] <= '9') wsk2 = p[1] - '0';
+    return 1;
+  }
+  if (q >= 0 && first == end) {
+    // A field without subfields (a control field) goes into its first
+    // subfield.
+    if (WPRf2(q) != 0) return -1;
+    WPRg5(p, end, control, -1);
+    return 1;
+  }
+  // Indicators that the structure has no place for: blank ones are the
+  // usual form of a field without them; others are reported.
+  bool blank = true;
+  for (const uint8_t* k = p; k < first; ++k) blank = blank && *k == ' ';
+  if (!blank) blawej4(e, 1, MZ("wskaźniki"));
+  return 0;
+}
+
+namespace {
+
 // One field of the record r: its directory entry f.
 void WPRgD(const uint8_t* r, const IsoField& f) {
   const int e = fieldOfTag(f.tag);
@@ -299,49 +384,17 @@ void WPRgD(const uint8_t* r, const IsoField& f) {
   const uint8_t* p = r + f.start;
   const uint8_t* end = p + f.length;
   const bool control = f.tag[0] == '0' && f.tag[1] == '0';
-  const bool is008 = control && f.tag[2] == '8', is007 = control && f.tag[2] == '7';
   yyy = (yyy + 79) / 80 * 80;
   const int entries0 = iii;
   const int32_t yyy0 = yyy;
   if (WPRf2(e) != 0) return;
-  if (is008 && RDwe4 == 1) return WPRgDb1(e, p, end);
-  if (is008 && RDwe4 == 2 && P008qq[0] == e) return WPRgDb2(p, end);
-  if (is007 && RDwe4 == 2) return WPRgDb7(e, p, end);
+  if (WPRgDb(e, f.tag, p, end)) return;
   int wsk1 = -1, wsk2 = -1;
-  bool any = false;
   const uint8_t* first = p;
   while (first < end && *first != kSubfieldMark) ++first;
-  const int q = CZYpole(e + 1) ? e + 1 : -1;
-  if (first > p) {
-    if (q >= 0 && isIndicatorSubfield(q)) {
-      // Indicators: a blank as "." (so that the second keeps its place),
-      // two blanks none; a digit is the non-filing count of the table.
-      const bool blank = (first - p) == 2 && p[0] == ' ' && p[1] == ' ';
-      if (!blank) {
-        if (WPRf2(q) != 0) return;
-        // The fill character "|" as "!" (as in 00x fields): packing drops
-        // a "|" at a value's start or end.
-        for (const uint8_t* k = p; k < first; ++k)
-          if (*k >= 32) WPRgput(*k == ' ' ? '.' : *k == '|' ? '!' : plainByte(*k));
-        WPRgput(kTextEnd);
-        any = true;
-        if (p[0] >= '1' && p[0] <= '9') wsk1 = p[0] - '0';
-        if (first - p >= 2 && p[1] >= '1' && p[1] <= '9') wsk2 = p[1] - '0';
-      }
-    } else if (q >= 0 && first == end) {
-      // A field without subfields (a control field) goes into its first
-      // subfield.
-      if (WPRf2(q) != 0) return;
-      Value(control, -1).copy(p, end);
-      any = true;
-    } else {
-      // Indicators that the structure has no place for: blank ones are the
-      // usual form of a field without them; others are reported.
-      bool blank = true;
-      for (const uint8_t* k = p; k < first; ++k) blank = blank && *k == ' ';
-      if (!blank) blawej4(e, 1, MZ("wskaźniki"));
-    }
-  }
+  const int laid = WPRg4(e, p, first, end, control, wsk1, wsk2);
+  if (laid < 0) return;
+  bool any = laid > 0;
   p = first;
   while (p < end && !g_full) {
     ++p;  // the delimiter
@@ -355,7 +408,7 @@ void WPRgD(const uint8_t* r, const IsoField& f) {
       blawej4(e, 1, c);
     } else {
       if (WPRf2(s) != 0) return;
-      Value(control, nonFiling(f.tag, code, wsk1, wsk2)).copy(p, vend);
+      WPRg5(p, vend, control, WPRgDa(f.tag, code, wsk1, wsk2));
       any = true;
     }
     p = vend;
@@ -503,55 +556,79 @@ int WPRgpoc() {
   return 0;
 }
 
-int WPRg() {
-  WPRgclr();
-  // Fill between records.
+int WPRg1() {
   for (;;) {
     if (have(1) <= 0) return -1;
     const int c = rob[rob1];
-    if (c != 0 && c != ' ' && c != '\n' && c != '\r' && c != 26) break;
+    if (c != 0 && c != ' ' && c != '\n' && c != '\r' && c != 26) return 0;
     ++rob1;
   }
-  // The record runs to its first terminator.
-  int32_t from = 0;
-  const uint8_t* stop = nullptr;
+}
+
+int32_t RDFDwe1(uint8_t* buffer, int32_t size, int flag, bool& replaced) {
+  replaced = false;
+  const int32_t n = rob3 - rob1 < size ? rob3 - rob1 : size;
+  std::memcpy(buffer, rob + rob1, static_cast<size_t>(n));
+  rob1 += n;
+  if (flag && n == size && n > 0 && buffer[n - 1] == kRecordEnd) {
+    // The record's length counts its line breaks: they stay, as "*".
+    for (int32_t k = 0; k < n; ++k)
+      if (buffer[k] == '\n' || buffer[k] == '\r') buffer[k] = '*', replaced = true;
+    return n;
+  }
+  // Line breaks are taken out, and as many bytes more taken in.
+  int32_t w = 0;
+  for (int32_t k = 0; k < n; ++k)
+    if (buffer[k] != '\n' && buffer[k] != '\r') buffer[w++] = buffer[k];
+  while (w < size && rob1 < rob3) {
+    const uint8_t c = rob[rob1++];
+    if (c != '\n' && c != '\r') buffer[w++] = c;
+  }
+  return w;
+}
+
+int WPRgC() {
+  BLAD(MZ("Ostatni dokument w danych ucięty, w bazie pominięty"));
+  return -1;
+}
+
+int WPRgB() {
+  // Longer than the input buffer, so longer than any length a leader can
+  // give: passed over up to its terminator, reported once.
   for (;;) {
-    const int32_t n = rob3 - rob1;
-    stop = static_cast<const uint8_t*>(std::memchr(rob + rob1 + from, kRecordEnd, static_cast<size_t>(n - from)));
-    if (stop || WEkon || n >= kRobSize) break;
-    from = n;
-    have(n + 1);
-  }
-  if (!stop) {
-    int32_t held = 0;
-    for (int32_t k = rob1; k < rob3; ++k) held += rob[k] != '\n' && rob[k] != '\r';
-    const bool whole = rob3 - rob1 >= kRobSize;
+    const void* stop = std::memchr(rob + rob1, kRecordEnd, static_cast<size_t>(rob3 - rob1));
+    if (stop) {
+      rob1 = static_cast<int32_t>(static_cast<const uint8_t*>(stop) - rob) + 1;
+      break;
+    }
     rob1 = rob3;
-    if (whole) return badRecord();
-    // A remainder too short to hold a leader is what is left after the last
-    // record; anything longer is a record cut off.
-    if (held >= kLeader) BLAD(MZ("Ostatni dokument w danych ucięty, w bazie pominięty"));
-    return -1;
+    if (have(1) <= 0) break;
   }
-  const uint8_t* raw = rob + rob1;
-  const int32_t m = static_cast<int32_t>(stop - raw) + 1;
-  rob1 += m;
+  return badRecord();
+}
+
+int WPRgA(int32_t m) {
+  // The length from the leader's first five bytes, line breaks passed
+  // over.
+  const int32_t start = rob1, end = rob1 + m;
+  uint8_t digits[5];
+  int n = 0;
+  for (int32_t k = start; k < end && n < 5; ++k)
+    if (rob[k] != '\n' && rob[k] != '\r') digits[n++] = rob[k];
+  const int length = n == 5 ? WPRgL(digits, 5) : -1;
   static std::vector<uint8_t> r;
-  r.assign(raw, raw + m);
-  const int length = m >= 5 ? digitsAt(r.data(), 5) : -1;
-  if (length == m) {
-    // Line breaks counted by the length stay as "*".
-    bool broken = false;
-    for (uint8_t& c : r)
-      if (c == '\n' || c == '\r') c = '*', broken = true;
-    if (broken) blawej11();
-  } else {
-    size_t w = 0;
-    for (uint8_t c : r)
-      if (c != '\n' && c != '\r') r[w++] = c;
-    r.resize(w);
-    if (r.size() < 5 || digitsAt(r.data(), 5) != static_cast<int>(r.size())) return badRecord();
+  bool replaced = false;
+  int32_t got = 0;
+  if (length > 0) {
+    r.resize(static_cast<size_t>(length));
+    got = RDFDwe1(r.data(), length, 1, replaced);
   }
+  // The record must end at its terminator: else its length is wrong, and
+  // the next record is found after the terminator.
+  const bool whole = length > 0 && got == length && rob1 == end;
+  rob1 = end;
+  if (!whole) return badRecord();
+  if (replaced) blawej11();
   static std::vector<IsoField> fields;
   if (!ISOramka(r.data(), static_cast<int32_t>(r.size()), true, fields)) return badRecord();
   if (RDwe != 10 && r[9] == 'a') return blawejU();
@@ -563,10 +640,36 @@ int WPRg() {
     if (g_full) break;
     WPRgD(r.data(), f);
   }
-  const int end = WPRgend();
-  if (end == 0) reportUnread();
+  const int ended = WPRgend();
+  if (ended == 0) reportUnread();
   g_unread.clear();
-  return end;
+  return ended;
+}
+
+int WPRg() {
+  WPRgclr();
+  if (WPRg1() != 0) return -1;
+  // The record runs to its first terminator.
+  int32_t from = 0;
+  const uint8_t* stop = nullptr;
+  for (;;) {
+    const int32_t n = rob3 - rob1;
+    stop = static_cast<const uint8_t*>(std::memchr(rob + rob1 + from, kRecordEnd, static_cast<size_t>(n - from)));
+    if (stop || WEkon || n >= kRobSize) break;
+    from = n;
+    have(n + 1);
+  }
+  if (!stop) {
+    if (rob3 - rob1 >= kRobSize) return WPRgB();
+    int32_t held = 0;
+    for (int32_t k = rob1; k < rob3; ++k) held += rob[k] != '\n' && rob[k] != '\r';
+    rob1 = rob3;
+    // A remainder too short to hold a leader is what is left after the last
+    // record; anything longer is a record cut off.
+    if (held >= kLeader) WPRgC();
+    return -1;
+  }
+  return WPRgA(static_cast<int32_t>(stop - (rob + rob1)) + 1);
 }
 
 void WPRgkon() {

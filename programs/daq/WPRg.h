@@ -56,6 +56,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "exchange/KODWAR.h"
 
 // The switches of an import (set by the preparations).
 // RDwe1: kind 9 reads USMARC records (1) or text (0).
@@ -81,6 +84,59 @@ int WPRgpoc();
 // One USMARC record into the edit form: 0 laid out, -1 the end of the
 // input, 1 a record skipped (reported).
 int WPRg();
+// The steps of a record.  WPRg1: passes over the fill between records
+// (NUL, blank, CR, LF, Ctrl+Z): 0 at a record's first byte, -1 at the end
+// of the input.
+int WPRg1();
+// WPRgA: the record held from rob1 over m bytes up to its terminator: its
+// length from the leader, its bytes by RDFDwe1, checked (a wrong length, a
+// bad leader or directory reported and the record skipped, 1), laid out
+// and ended (WPRgend).
+int WPRgA(int32_t m);
+// WPRgB: a record longer than the input buffer (longer than any length a
+// leader gives): passed over up to its terminator and reported, 1.
+int WPRgB();
+// WPRgC: a record cut off by the end of the file, said on the screen
+// ("Ostatni dokument w danych ucięty, w bazie pominięty").  -1.
+int WPRgC();
+// Takes size bytes of the held input (rob from rob1, no refill) into
+// buffer.  With flag set and the last of them the record terminator 29,
+// every CR and LF among them becomes "*" and replaced is set; otherwise
+// each CR and LF is dropped and one more byte taken in its place (fewer at
+// the end of what is held).  The bytes put in buffer.
+int32_t RDFDwe1(uint8_t* buffer, int32_t size, int flag, bool& replaced);
+// The leader into the LDR field: WPRg2c cut into its subfields a-m by the
+// leader widths (the lengths as "#"; RDwe4 2), WPRg2a whole into its first
+// subfield (RDwe3), WPRg2b positions 5-8, 17-18 into b-g and 19-23 into h.
+void WPRg2a(const uint8_t* leader);
+void WPRg2b(const uint8_t* leader);
+void WPRg2c(const uint8_t* leader);
+// The data before a field's first delimiter [p, first): its indicators
+// into the indicator subfield (blank ".", two blanks none, "|" "!", a
+// digit 1-9 as wsk1/wsk2), or, for a field without delimiters, the whole
+// into its first subfield; indicators with no place reported unless
+// blank.  1 laid out, 0 nothing, -1 the form full.
+int WPRg4(int e, const uint8_t* p, const uint8_t* first, const uint8_t* end, bool control, int& wsk1, int& wsk2);
+// Copies one value [p, end) into the edit form through WPRg6 (the "|"
+// after the count-th character, 253 at its end).
+void WPRg5(const uint8_t* p, const uint8_t* end, bool control, int count);
+// Converts the bytes [p, end) of the import's coding (kind 10: WskKod1;
+// other kinds as they are) into out by exchange/KODWAR (kodwar::read;
+// blank and "|" of 00x fields as "+" and "!").
+void WPRg6(const uint8_t* p, const uint8_t* end, bool control, kodwar::ReadHooks* hooks, std::string& out);
+// The non-filing count of subfield code of field tag by the indicator
+// table: wsk1 when its row for the first indicator names the code, else
+// wsk2 when that for the second does; -1 none.
+int WPRgDa(const char* tag, int code, int wsk1, int wsk2);
+// Cuts field e (tag) when 008 or 007 is to be cut (RDwe4): 008 into its
+// consecutive subfields (WPRgDb1) or by type (WPRgDb2), 007 by category
+// (WPRgDb7); true when it was.
+bool WPRgDb(int e, const char* tag, const uint8_t* p, const uint8_t* end);
+// n decimal digits at p: their value, -1 when one is no digit.
+int WPRgL(const uint8_t* p, int n);
+// The widths of 008's consecutive subfields (RDwe4 1).
+extern const int TAB008[19];
+
 // The end of an input file of these readers: the count of records with
 // MARC-8 bytes that no set read, when there were any (message 1482).
 void WPRgkon();

@@ -15,6 +15,8 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 
+const char* const TABkodU = MZ("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ");
+
 namespace {
 
 constexpr int kHead = 10;
@@ -28,12 +30,14 @@ struct Entry {
 
 int le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 
-// A GORVEX byte as a byte of the database's code page.
+// A GORVEX byte as a byte of the database's code page: a letter of
+// TABkodU converted from Mazovia, any other byte as it is.
 int letter(int c) {
-  const int row = 2 * (wsklitM < 0 ? 0 : wsklitM) + 3;
-  if (c >= 0x90 && c <= 0x98) return TK[row][c - 0x90];
-  if (c >= 0x80 && c <= 0x88) return TK[row + 1][c - 0x80];
-  return c;
+  int m;
+  if (c >= 0x90 && c <= 0x98) m = static_cast<uint8_t>(TABkodU[c - 0x90]);
+  else if (c >= 0x80 && c <= 0x88) m = static_cast<uint8_t>(TABkodU[9 + c - 0x80]);
+  else return c;
+  return wsklitM <= 0 ? m : WGtab(m, 3, 2 * wsklitM + 3, 4);
 }
 
 // The field list of the record r (size bytes): the entries, false when the

@@ -18,6 +18,10 @@
 #include <cstdint>
 #include <vector>
 
+// The form's letter coding as Mazovia bytes: the letters of the bytes
+// 0x90-0x98 (ą ć ę ł ń ó ś ź ż), then those of 0x80-0x88 (the capitals).
+extern const char* const TABkodU;
+
 // The start of an input file.  0.
 int WPRhpoc();
 // One record: 0 laid out, -1 the end of the input, 1 skipped (reported).

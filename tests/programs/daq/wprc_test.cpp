@@ -12,6 +12,7 @@
 
 #include "console/MENU.h"
 #include "document/BUFOR.h"
+#include "document/MODBUF.h"
 #include "document/OPISTR.h"
 #include "platform/dosfile.h"
 #include "programs/daq/DAQ.h"
@@ -384,6 +385,48 @@ TEST_F(TextReaders, TuvoCases) {
   }
 }
 
+// TRESVIN's refill: what the buffer holds after each read (CR a blank, a
+// LF kept only two bytes after a "*", the end mark behind), the count
+// read, and a line feed at the start of a read looking back into what the
+// read before held.
+TEST_F(TextReaders, TresvinRefill) {
+  const std::string big(kRobSize - 3, 'a');
+  struct Read {
+    int32_t take;          // bytes taken from the buffer before the read (-1 all)
+    int32_t got;           // what the read returns
+    int32_t held;          // the bytes held after it
+    std::string tail;      // their last bytes
+  };
+  const struct {
+    const char* name;
+    std::string in;
+    std::vector<Read> reads;
+  } cases[] = {
+      {"a line end", "1*TI*x*a*\r\n2", {{-1, 12, 12, "1*TI*x*a* \n2"}, {-1, 0, 0, ""}}},
+      {"bare breaks", "a\nb\rc*\r\r\n", {{-1, 9, 9, "a b c*   "}, {-1, 0, 0, ""}}},
+      {"a LF first in the file", "\n*", {{-1, 2, 2, " *"}, {-1, 0, 0, ""}}},
+      {"a LF two bytes into a read after *", big + "*\r\nX\nY",
+       {{-1, kRobSize - 1, kRobSize - 1, "aa* "}, {-1, 4, 4, "\nX Y"}, {-1, 0, 0, ""}}},
+      {"a LF one byte into a read after * and CR", big + "a*\r\n",
+       {{-1, kRobSize - 1, kRobSize - 1, "aa*"}, {-1, 2, 2, " \n"}, {-1, 0, 0, ""}}},
+      {"held bytes move to the front and look back", big + "12*\r\n",
+       {{-1, kRobSize - 1, kRobSize - 1, "a12"}, {kRobSize - 4, 3, 6, "a12* \n"}, {-1, 0, 0, ""}}},
+  };
+  for (const auto& c : cases) {
+    input(7, c.in);
+    for (size_t k = 0; k < c.reads.size(); ++k) {
+      const Read& r = c.reads[k];
+      rob1 = r.take < 0 ? rob3 : rob1 + r.take;
+      EXPECT_EQ(wzccz4P(), r.got) << c.name << " read " << k;
+      EXPECT_EQ(rob1, 0) << c.name;
+      ASSERT_EQ(rob3, r.held) << c.name << " read " << k;
+      const size_t n = r.tail.size();
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(rob) + rob3 - n, n), r.tail) << c.name << " read " << k;
+      EXPECT_EQ(rob[rob3], 255) << c.name << " read " << k;
+    }
+  }
+}
+
 TEST_F(TextReaders, TresvinCases) {
   ASSERT_EQ(WPR3preP(), 0);
   struct Case {
@@ -401,6 +444,8 @@ TEST_F(TextReaders, TresvinCases) {
       {"a line without a number", "*TI*x*a*\r\n", {"NR=|TI=a"}},
       {"a line cut off by the end without its last star is lost", "1*TI*x*a*\r\n1*AU*x*b", {"NR=1|TI=a"}},
       {"a bare CR does not end a line", "1*TI*x*a*\r1*AU*x*b*\r\n", {}},
+      {"a bare LF does not end a line", "1*TI*x*a*\n1*AU*x*b*\r\n", {}},
+      {"a LF two bytes after a star ends the line", "1*TI*x*a*.\n1*AU*x*b*\r\n", {"NR=1|TI=a|AU=b"}},
   };
   for (const Case& c : cases) {
     input(7, c.in);

@@ -10,6 +10,7 @@
 
 #include "console/MENU.h"
 #include "document/BUFOR.h"
+#include "document/MODBUF.h"
 #include "document/OPISTR.h"
 #include "platform/dosfile.h"
 #include "programs/daq/DAQ.h"
@@ -132,6 +133,46 @@ TEST_F(IsoReader, NonFilingMarkFromTheIndicatorTable) {
   EXPECT_NE(laid().find("245/a=The |Book\n245/b=The rest\n"), std::string::npos) << laid();
 }
 
+// The data before a field's first delimiter: indicators ("." for a blank,
+// two blanks none, digits as the non-filing values, "|" as "!"), a field
+// without delimiters whole into its first subfield (a control field's
+// blanks as "#"); the result says whether anything was laid out.
+TEST_F(IsoReader, DataBeforeTheFirstDelimiter) {
+  const int f245 = SZSTRP(reinterpret_cast<const unsigned char*>("245"), 3);
+  const int f008 = SZSTRP(reinterpret_cast<const unsigned char*>("008"), 3);
+  ASSERT_GE(f245, 0);
+  ASSERT_GE(f008, 0);
+  const struct {
+    int field;
+    std::string data;  // the field's data
+    int laid;
+    std::string value;  // of the subfield laid out
+    int wsk1, wsk2;
+  } cases[] = {
+      {f245, "14\x1F" "aX", 1, "14", 1, 4},  {f245, "1 \x1F" "aX", 1, "1.", 1, -1},
+      {f245, " 2\x1F" "aX", 1, ".2", -1, 2}, {f245, "  \x1F" "aX", 1, "  ", -1, -1},
+      {f245, "0|\x1F" "aX", 1, "0!", -1, -1}, {f245, "\x1F" "aX", 0, "", -1, -1},
+      {f008, "24 03", 1, "24#03", -1, -1},     {f008, "", 0, "", -1, -1},
+  };
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> r(c.data.begin(), c.data.end());
+    const int32_t to = static_cast<int32_t>(r.size());
+    int32_t first = 0;
+    while (first < to && r[first] != 31) ++first;
+    yyy = 0;
+    iii = 0;
+    ISOwsk1 = ISOwsk2 = -1;
+    EXPECT_EQ(WPRdI3(r, c.field, 0, first, to, c.field == f008), c.laid) << c.data;
+    EXPECT_EQ(ISOwsk1, c.wsk1) << c.data;
+    EXPECT_EQ(ISOwsk2, c.wsk2) << c.data;
+    if (c.laid == 0) continue;
+    const int32_t at = OPIdok.e[0].position + DLNstr(OPIdok.e[0].element);
+    std::string v;
+    for (int32_t k = at; k < yyy && BUFOR[k] != kTextEnd; ++k) v += static_cast<char>(BUFOR[k]);
+    EXPECT_EQ(v, c.value) << c.data;
+  }
+}
+
 // "#" and "^" are the terminators of a file without the bytes 30 and 31,
 // which may be broken into lines; in a binary file they are characters.
 TEST_F(IsoReader, HashAndCaretOnlyInAFileWithoutTheBytes) {
@@ -151,6 +192,37 @@ TEST_F(IsoReader, HashAndCaretOnlyInAFileWithoutTheBytes) {
   ASSERT_EQ(WPRd(), 0);
   EXPECT_NE(laid().find("245/a=ABC\n"), std::string::npos) << laid();
   EXPECT_EQ(WPRd(), -1);
+}
+
+// The raw next byte (nothing passed over, -1 at the end and after it) and
+// the reading interface by kind: ISO passes over line feeds and NUL bytes
+// and reads "#" as the field terminator of a text file; MELVAN's bytes
+// come as they are.
+TEST_F(IsoReader, NextByteByKind) {
+  input(std::string("a\n\0#", 4));
+  std::string raw;
+  for (int c; (c = WEczytR1()) >= 0;) raw += static_cast<char>(c);
+  EXPECT_EQ(raw, std::string("a\n\0#", 4));
+  EXPECT_EQ(WEczytR1(), -1);
+  const struct {
+    int kind;
+    std::string in, out;
+  } kinds[] = {
+      {4, std::string("a\n\0#b", 5), "a\x1E" "b"},
+      {8, std::string(64, 'H') + std::string("a\n\0#b", 5), std::string("a\n\0#b", 5)},
+  };
+  for (const auto& c : kinds) {
+    RDwe = c.kind;
+    input(c.in);
+    std::string got;
+    int count = 0;
+    for (int b; (b = iscz(0, &count)) >= 0;) {
+      got += static_cast<char>(b);
+      EXPECT_EQ(count, 1);
+    }
+    EXPECT_EQ(got, c.out) << c.kind;
+  }
+  RDwe = 4;
 }
 
 // A record longer than 16000 is skipped by its length and the next one
@@ -195,13 +267,15 @@ TEST_F(IsoReader, AKindWithoutAReaderGivesTheEndOfInput) {
 
 // ---- MELVAN
 
+// v as n little-endian bytes.
+std::string le(uint32_t v, int n) {
+  std::string s;
+  for (int k = 0; k < n; ++k) s += static_cast<char>((v >> (8 * k)) & 0xFF);
+  return s;
+}
+
 // A MELVAN record of the fields given as tag number and data.
 std::string melvan(const std::vector<std::pair<int, std::string>>& fields) {
-  auto le = [](uint32_t v, int n) {
-    std::string s;
-    for (int k = 0; k < n; ++k) s += static_cast<char>((v >> (8 * k)) & 0xFF);
-    return s;
-  };
   std::string dir, data;
   for (const auto& [tag, d] : fields) {
     dir += le(static_cast<uint32_t>(tag), 2) + le(0, 2) + le(static_cast<uint32_t>(d.size()), 2);
@@ -239,6 +313,85 @@ TEST_F(MelvanReader, RecordsOfTheFile) {
   ASSERT_EQ(WPRd(), 0);
   EXPECT_EQ(laid(), "001/a=k2\n");
   EXPECT_EQ(WPRd(), -1);
+}
+
+// The value steps: a code after "@" (the first of the table that matches,
+// so d! before d; a dropped code stores nothing; no code: 0 bytes taken)
+// and single bytes (the IBM PC letters as escapes, the form's marks as
+// blanks, other bytes as they are).
+TEST_F(MelvanReader, CodesAndSingleBytes) {
+  const struct {
+    std::string after;  // the bytes after "@"
+    size_t taken;
+    std::string stored;
+  } codes[] = {
+      {"8a", 2, "\x86"}, {"/L", 2, "\x9C"}, {"d!e", 2, "~$"}, {"de", 1, "~."}, {"ss", 2, "~ss"},
+      {"b!x", 2, ""},     {"q", 0, ""},       {"8", 1, "~9"},   {"", 0, ""},    {"\xA0", 0, ""},
+  };
+  for (const auto& c : codes) {
+    yyy = 0;
+    const auto* p = reinterpret_cast<const uint8_t*>(c.after.data());
+    EXPECT_EQ(isczD1(p, p + c.after.size()), c.taken) << c.after;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(BUFOR), static_cast<size_t>(yyy)), c.stored) << c.after;
+  }
+  const struct {
+    int byte;
+    std::string stored;
+  } bytes[] = {{0x82, "~'e"}, {0x9A, "~:U"}, {0x86, "\x86"}, {0xFC, " "}, {0xFD, " "}, {'a', "a"}};
+  for (const auto& c : bytes) {
+    yyy = 0;
+    isczD2(c.byte);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(BUFOR), static_cast<size_t>(yyy)), c.stored) << c.byte;
+  }
+}
+
+// The header (zero words before it passed over; the end word, a short
+// header or no length left end the input), a directory entry (the tag
+// modulo 1000, 6 bytes of the length left) and a field (an unknown tag's
+// data passed over, a known one laid out; its length taken off).
+TEST_F(MelvanReader, HeaderDirectoryAndFieldSteps) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    int result;
+    int64_t rest, offset, entries;
+  } heads[] = {
+      {"a header", le(1, 2) + le(0, 2) + le(40, 4) + le(0, 4) + le(30, 2) + le(2, 2) + le(0, 2), 0, 22, 30, 2},
+      {"zero words first", std::string(6, '\0') + le(7, 2) + le(0, 2) + le(19, 4) + le(0, 4) + le(24, 2) + le(1, 2) +
+                               le(0, 2), 0, 1, 24, 1},
+      {"the end word", "\xFF\xFF", -1, 0, 0, 0},
+      {"no length left", le(1, 2) + le(0, 2) + le(18, 4) + le(0, 4) + le(18, 2) + le(0, 2) + le(0, 2), -1, 0, 0, 0},
+      {"a short header", le(1, 2) + le(0, 2) + le(40, 4), -1, 0, 0, 0},
+      {"nothing", "", -1, 0, 0, 0},
+  };
+  for (const auto& c : heads) {
+    input(std::string(64, 'H') + c.bytes);
+    int64_t rest = 0, offset = 0, entries = 0;
+    EXPECT_EQ(WPRdD0(rest, offset, entries), c.result) << c.name;
+    if (c.result != 0) continue;
+    EXPECT_EQ(rest, c.rest) << c.name;
+    EXPECT_EQ(offset, c.offset) << c.name;
+    EXPECT_EQ(entries, c.entries) << c.name;
+  }
+  input(std::string(64, 'H') + le(1245, 2) + le(0, 2) + le(7, 2) + le(3, 2) + le(0, 2));
+  int tag = 0;
+  int64_t length = 0, rest = 100;
+  ASSERT_EQ(WPRdD1(tag, length, rest), 0);
+  EXPECT_EQ(tag, 245);
+  EXPECT_EQ(length, 7);
+  EXPECT_EQ(rest, 94);
+  EXPECT_EQ(WPRdD1(tag, length, rest), -1);
+  input(std::string(64, 'H') + "dropped" + "^aTytu@/l");
+  yyy = 0;
+  iii = 0;
+  rest = 20;
+  EXPECT_EQ(WPRdD2(999, 7, rest), 0);
+  EXPECT_EQ(rest, 13);
+  EXPECT_EQ(WPRdD2(245, 9, rest), 0);
+  EXPECT_EQ(rest, 4);
+  OPIdok.h.count = static_cast<int16_t>(iii);
+  EXPECT_EQ(laid(), "245/a=Tytu\x92\n");
+  EXPECT_EQ(WPRdD2(245, 1, rest), -1);
 }
 
 // A record whose fields' lengths pass its own length is reported and

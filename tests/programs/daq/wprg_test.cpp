@@ -14,6 +14,7 @@
 #include "console/MENU.h"
 #include "console/ROZNE.h"
 #include "document/BUFOR.h"
+#include "document/MODBUF.h"
 #include "document/OPISTR.h"
 #include "exchange/KODISO.h"
 #include "platform/codepage.h"
@@ -196,6 +197,133 @@ TEST_F(UsmarcReader, LineBreaksInsideARecord) {
   EXPECT_EQ(of("500"), "500/a=one*two\n");
   ASSERT_EQ(WPRg(), 0);
   EXPECT_EQ(laid(), "LDR/b=n\nLDR/c=a\nLDR/d=m\nLDR/e=+\nLDR/f=+\nLDR/g=1\nLDR/h=+4500\n001/a=k2\n500/a=three\n");
+  EXPECT_EQ(WPRg(), -1);
+}
+
+// The reading steps: n digits as a number (-1 at a non-digit); a record's
+// bytes with its line breaks, kept as "*" when its length counts them (the
+// last byte taken is the terminator), else taken out and made up from the
+// bytes after them, never past what is held.
+TEST_F(UsmarcReader, ReadingSteps) {
+  const struct {
+    const char* digits;
+    int n;
+    int value;
+  } numbers[] = {{"00123", 5, 123}, {"99999", 5, 99999}, {"12a45", 5, -1}, {"7", 1, 7}, {" 1234", 5, -1}};
+  for (const auto& c : numbers)
+    EXPECT_EQ(WPRgL(reinterpret_cast<const uint8_t*>(c.digits), c.n), c.value) << c.digits;
+  const struct {
+    const char* name;
+    std::string held;
+    int32_t size;
+    int flag;
+    std::string got;
+    bool replaced;
+    int32_t left;  // bytes held after
+  } reads[] = {
+      {"counted breaks stay as stars", "ab\ncd\r\x1D" "next", 7, 1, "ab*cd*\x1D", true, 4},
+      {"uncounted breaks made up from what follows", "ab\ncd\r\x1D" "next", 5, 1, "abcd\x1D", false, 4},
+      {"without the flag breaks are taken out", "ab\ncd\r\x1D" "next", 7, 0, "abcd\x1Dne", false, 2},
+      {"the flag but no terminator last", "ab\ncd\r\x1D" "next", 6, 1, "abcd\x1Dn", false, 3},
+      {"short at the end of what is held", "ab\n\rc", 5, 1, "abc", false, 0},
+  };
+  for (const auto& c : reads) {
+    input(c.held);
+    ASSERT_GE(WPRghave(1), 1);
+    std::vector<uint8_t> b(static_cast<size_t>(c.size) + 1, 0);
+    bool replaced = !c.replaced;
+    const int32_t n = RDFDwe1(b.data(), c.size, c.flag, replaced);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data()), static_cast<size_t>(n)), c.got) << c.name;
+    EXPECT_EQ(replaced, c.replaced) << c.name;
+    EXPECT_EQ(rob3 - rob1, c.left) << c.name;
+  }
+}
+
+// The steps of one field: the data before the first delimiter (WPRg4: a
+// blank indicator as ".", two blanks none, "|" as "!", digits as the
+// non-filing values; a field without delimiters whole into its first
+// subfield; indicators with no place dropped), whether 008 and 007 are
+// cut (WPRgDb) and the non-filing count of the indicator table (WPRgDa).
+TEST_F(UsmarcReader, FieldSteps) {
+  const struct {
+    const char* tag;
+    std::string data;
+    int result;
+    std::string laid;
+    int wsk1, wsk2;
+  } fields[] = {
+      {"245", "14\x1F" "aX", 1, "245/_=14\n", 1, 4},
+      {"245", " 2\x1F" "aX", 1, "245/_=.2\n", -1, 2},
+      {"245", "1 \x1F" "aX", 1, "245/_=1.\n", 1, -1},
+      {"245", "  \x1F" "aX", 0, "", -1, -1},
+      {"245", "0|\x1F" "aX", 1, "245/_=0!\n", -1, -1},
+      {"245", "\x1F" "aX", 0, "", -1, -1},
+      {"500", "  \x1F" "aX", 0, "", -1, -1},
+      {"500", "12\x1F" "aX", 0, "", -1, -1},
+      {"001", "k 1|", 1, "001/a=k+1!\n", -1, -1},
+  };
+  for (const auto& c : fields) {
+    WPRgclr();
+    const int e = SZSTRP(reinterpret_cast<const unsigned char*>(c.tag), 3);
+    ASSERT_GE(e, 0) << c.tag;
+    ASSERT_EQ(WPRf2(e), 0);
+    const auto* p = reinterpret_cast<const uint8_t*>(c.data.data());
+    const uint8_t* end = p + c.data.size();
+    const uint8_t* first = p;
+    while (first < end && *first != 31) ++first;
+    int wsk1 = -1, wsk2 = -1;
+    const bool control = c.tag[0] == '0' && c.tag[1] == '0';
+    EXPECT_EQ(WPRg4(e, p, first, end, control, wsk1, wsk2), c.result) << c.tag << " " << c.data;
+    ASSERT_EQ(WPRgend(), 0);
+    EXPECT_EQ(laid(), c.laid) << c.tag << " " << c.data;
+    EXPECT_EQ(wsk1, c.wsk1) << c.data;
+    EXPECT_EQ(wsk2, c.wsk2) << c.data;
+  }
+  const int e008 = SZSTRP(reinterpret_cast<const unsigned char*>("008"), 3);
+  const int e007 = SZSTRP(reinterpret_cast<const unsigned char*>("007"), 3);
+  const int e245 = SZSTRP(reinterpret_cast<const unsigned char*>("245"), 3);
+  const struct {
+    int e;
+    const char* tag;
+    int rdwe4;
+    bool cut;
+  } cuts[] = {
+      {e008, "008", 0, false}, {e008, "008", 1, true},  {e008, "008", 2, true},  {e007, "007", 0, false},
+      {e007, "007", 1, false}, {e007, "007", 2, true},  {e245, "245", 1, false}, {e245, "245", 2, false},
+  };
+  const uint8_t data[] = "240305s";
+  for (const auto& c : cuts) {
+    WPRgclr();
+    RDwe4 = c.rdwe4;
+    EXPECT_EQ(WPRgDb(c.e, c.tag, data, data + 7), c.cut) << c.tag << " " << c.rdwe4;
+  }
+  RDwe4 = 0;
+  const struct {
+    int table;
+    const char* tag;
+    int code;
+    int wsk1, wsk2;
+    int count;
+  } counts[] = {
+      {2, "245", 'a', 1, 4, 4},   {2, "245", 'b', 1, 4, -1}, {2, "245", 'a', -1, -1, -1}, {2, "130", 'a', 3, 5, 3},
+      {2, "500", 'a', 1, 4, -1},  {0, "500", 'a', 1, 4, 1},  {8, "245", 'a', 1, 4, -1},   {2, "245", 0, 1, 4, -1},
+  };
+  for (const auto& c : counts) {
+    TABjak = c.table;
+    EXPECT_EQ(WPRgDa(c.tag, c.code, c.wsk1, c.wsk2), c.count) << c.table << " " << c.tag << " " << c.code;
+  }
+  TABjak = 8;
+}
+
+// A record longer than the input buffer, so longer than any leader's
+// length, is reported once and passed over up to its terminator; the
+// record after it is read.
+TEST_F(UsmarcReader, ARecordLongerThanTheBufferIsPassedOver) {
+  const std::string good = record({{"001", "k1"}});
+  input("00100" + std::string(kRobSize + 5000, 'x') + "\x1D" + good);
+  EXPECT_EQ(WPRg(), 1);
+  ASSERT_EQ(WPRg(), 0);
+  EXPECT_EQ(of("001"), "001/a=k1\n");
   EXPECT_EQ(WPRg(), -1);
 }
 

@@ -102,6 +102,17 @@ TEST_F(GorvexReader, ScriptedRecords) {
   audit();
 }
 
+// Every byte of the form's letter coding, and the bytes next to its two
+// runs, which are no letters and stay as they are.
+TEST_F(GorvexReader, EveryLetterOfTheFormsCoding) {
+  box_.write("g.dat", record({{245, {{'a', "\x80\x81\x82\x83\x84\x85\x86\x87\x88-"
+                                             "\x90\x91\x92\x93\x94\x95\x96\x97\x98"},
+                                      {'b', "\x7F\x89\x8F\x99"}}}}));
+  RunResult r = box_.run("DAQ", {"bazospis"}, importKeys("P N", 'T', "", "g.dat", ""));
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(added(), mzLines({"245/a=ĄĆĘŁŃÓŚŹŻ-ąćęłńóśźż", "245/b=\\x7F\\x89\\x8F\\x99", "--"}));
+}
+
 // A record cut short by the end of the file, and one larger than 4000
 // bytes, end the input: the records before them are imported, none after.
 TEST_F(GorvexReader, ShortOrHugeRecordEndsTheInput) {
