@@ -10,7 +10,10 @@
 
 #include "admtest.h"
 #include "loans/admin/ADM.h"
+#include "console/DOS-EKR.h"
 #include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXMON.h"
+#include "support/inproc.h"
 
 namespace routines_test {
 
@@ -101,6 +104,51 @@ TEST_F(AdmTest, OneLoanOfTheIdentifierCorrection) {
     EXPECT_EQ(loans::JOXoknoKoniec(true), -1);
     EXPECT_EQ(dump(), kDump);
   }
+}
+
+// Each loan of the reminder removal shown in the frame as the pass takes
+// it: the book (with full), the reader, the comment and the dates; the
+// reminders only when it has some.
+TEST_F(AdmTest, LoanShownInTheFrame) {
+  CLREKR();
+  struct Shown {
+    std::string book, reader, due, reminders;
+  };
+  std::vector<Shown> full, brief;
+  for (int f : {1, 0}) {
+    std::vector<Shown>& out = f ? full : brief;
+    loans::USUmon(
+        'M',
+        [&out, f] {
+          CLREKR();
+          loans::MONdisp(f);
+          out.push_back({qeltest::screen_row(10), qeltest::screen_row(11), qeltest::screen_row(14),
+                         qeltest::screen_row(15)});
+          return false;  // shown, not changed
+        },
+        {});
+  }
+  // The lw entries in book order: B1 (C1), B2 (C2), B3 (C4), B5 (C3,
+  // open-ended).
+  ASSERT_EQ(full.size(), 4u);
+  ASSERT_EQ(brief.size(), 4u);
+  const char* books[] = {"B1", "B2", "B3", "B5"};
+  const char* readers[] = {"C1", "C2", "C4", "C3"};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(books[i]);
+    // The label's Polish letters are in the display's code page.
+    EXPECT_EQ(full[i].book.substr(19, 10), "ident. ksi");
+    EXPECT_EQ(full[i].book.substr(34), books[i]);
+    EXPECT_EQ(full[i].reader, std::string(19, ' ') + "ident. czyt.:  " + readers[i]);
+    EXPECT_EQ(full[i].reminders, "");
+    EXPECT_EQ(brief[i].book, "");
+    EXPECT_EQ(brief[i].reader, full[i].reader);
+    EXPECT_EQ(brief[i].due, "");
+  }
+  EXPECT_EQ(full[0].due.substr(19, 14), "termin zwrotu:");
+  EXPECT_EQ(full[0].due.size(), 48u);  // dd.mm.rrrr at 38
+  EXPECT_EQ(full[3].due.substr(38), "bezterminowo");
+  EXPECT_EQ(dump(), kDump);
 }
 
 // The compression's test of an identifier at a position of the entry's key
