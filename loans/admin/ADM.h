@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "loans/lib/JOXPARY.h"
 
@@ -172,6 +173,23 @@ struct AdmPopide {
   std::string czytelnik, stary;
   AdmTeksty teksty;
 };
+// One loan of the identifier correction: its pw and lw entries as read,
+// the book's current identifier (32 coded bytes) and both identifiers as
+// the book keeps them.
+struct AdmPrzeniesienie {
+  AdmWpis pw, lw;
+  std::string nowy;
+  AdmTeksty teksty;
+};
+// The loans whose book carries the loan's identifier as its previous one,
+// in pw order; a pw entry whose lw entry is missing or is not its mirror is
+// counted in r.bezLW and left, for the check.
+std::vector<AdmPrzeniesienie> POPide1(const AdmPoprzedni& poprzedni, AdmPopide& r);
+// One loan's pw and lw entries added again under the book's current
+// identifier (the old ones taken out before, in the open write window): 0,
+// or the message of the refusal (535 pw, 540 lw, 110 or 635 a failed
+// write).  *malo set when the disk is nearly full.
+int POPide3(const AdmPrzeniesienie& p, bool* malo);
 // The identifier correction in one write window (JOXokno): every loan
 // whose book carries the loan's identifier as its previous one gets the
 // current one in its pw and lw keys.  The loans to move are found first;
@@ -213,6 +231,10 @@ int32_t USUmon(char mode, const std::function<bool()>& wybrac, const AdmPrzerwij
 // total after the last).  Set by the program; left empty, nothing is
 // shown.
 extern std::function<void(int i, const char* symbol, int32_t done, int32_t total)> DOPjedPostep;
+// Whether the identifier at byte position of the entry's key followed by
+// its data exists in the database of the copy mode (1 the books, 2 the
+// readers): 0 found (a position below 0 tests nothing), -1 not.
+int CZYjest(const AdmWpis& w, int position, int mode, const AdmBazy& bazy);
 // What a compression came to beyond its result (DOPjedA).
 struct AdmKom {
   // Result 5: the index of the loans file that cannot be read whole, its

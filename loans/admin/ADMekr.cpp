@@ -12,6 +12,7 @@
 #include "loans/admin/ADMwew.h"
 #include "loans/lib/JAKwyb.h"
 #include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXMON.h"
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXHLP.h"
@@ -85,21 +86,49 @@ AdmBazy ADMbazy() {
 
 // ------------------------------------------------------ check and repair
 
+void vPOPspr0() {
+  CLREKR();
+  EKRpri2(128, MZ(" SPRAWDZANIE WYPOŻYCZEŃ "));
+  EKRpri1(222, MZ("(wyniki wpisywane do zbioru JOX.LOG)"));
+}
+
+bool vPOPspr2(const char*, int row, int code) {
+  EKRpri1(row * 100 + 30, MZ("Indeks błędny (rc =   )"));
+  prid2(row * 100 + 50, code);
+  EKRpri1((row + 1) * 100, MZ("UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie"));
+  EKRpri1((row + 2) * 100, MZ("może okazać się niemożliwe; czy usunąć treść indeksu [T/N]  "));
+  return odp((row + 2) * 100 + 70, "TN", false) == 'T';
+}
+
+char vPOPspr6(const char*, char kind) {
+  for (int r = 14; r <= 17; ++r) CLREKRi(r);
+  EKRpri1(1400, MZ("Błąd:"));
+  switch (kind) {
+    case 'C':
+      EKRpri1(1406, MZ("brak dokumentu w bazie"));
+      EKRpri1(1429, MZ("czytelników"));
+      break;
+    case 'K':
+      EKRpri1(1406, MZ("brak dokumentu w bazie"));
+      EKRpri1(1429, MZ("książek"));
+      break;
+    case 'Z': EKRpri1(1406, MZ("brak zapisu po drugiej stronie")); break;
+    default: EKRpri1(1406, MZ("odsyłacz do dokumentu 0")); break;
+  }
+  EKRpri1(1505, MZ("usunąć błąd   - duże T,    usunąć ten błąd i następne   - duże Y"));
+  EKRpri1(1605, MZ("zostawić błąd - duże N,    zostawić ten błąd i następne - duże Z"));
+  EKRpri1(1705, MZ("przerwać - duże Q"));
+  const char c = static_cast<char>(odp(1572, "NZTYQ", false, 0));
+  for (int r = 14; r <= 17; ++r) CLREKRi(r);
+  return c;
+}
+
 void ADMspr() {
-  auto glowa = [] {
-    CLREKR();
-    EKRpri2(128, MZ(" SPRAWDZANIE WYPOŻYCZEŃ "));
-    EKRpri1(222, MZ("(wyniki wpisywane do zbioru JOX.LOG)"));
-  };
+  const auto glowa = vPOPspr0;
   glowa();
   AdmSprPytania pyt;
   pyt.usunac = [](const char* index, int code) {
-    const int r = std::strcmp(index, "PW") == 0 ? 5 : 9;
-    EKRpri1(r * 100 + 30, MZ("Indeks błędny (rc =   )"));
-    prid2(r * 100 + 50, code);
-    EKRpri1((r + 1) * 100, MZ("UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie"));
-    EKRpri1((r + 2) * 100, MZ("może okazać się niemożliwe; czy usunąć treść indeksu [T/N]  "));
-    return odp((r + 2) * 100 + 70, "TN", false) == 'T';
+    return vPOPspr2(index, std::strcmp(index, "PW") == 0 ? 5 : 9, code);
   };
   // The entry pass: pw from row 6, lw from row 10; the identifiers of the
   // entry, the share done and, once there are errors, the counts.
@@ -137,28 +166,7 @@ void ADMspr() {
     CLREKRi(14);
     return tak;
   };
-  pyt.blad = [](const char*, char kind) {
-    for (int r = 14; r <= 17; ++r) CLREKRi(r);
-    EKRpri1(1400, MZ("Błąd:"));
-    switch (kind) {
-      case 'C':
-        EKRpri1(1406, MZ("brak dokumentu w bazie"));
-        EKRpri1(1429, MZ("czytelników"));
-        break;
-      case 'K':
-        EKRpri1(1406, MZ("brak dokumentu w bazie"));
-        EKRpri1(1429, MZ("książek"));
-        break;
-      case 'Z': EKRpri1(1406, MZ("brak zapisu po drugiej stronie")); break;
-      default: EKRpri1(1406, MZ("odsyłacz do dokumentu 0")); break;
-    }
-    EKRpri1(1505, MZ("usunąć błąd   - duże T,    usunąć ten błąd i następne   - duże Y"));
-    EKRpri1(1605, MZ("zostawić błąd - duże N,    zostawić ten błąd i następne - duże Z"));
-    EKRpri1(1705, MZ("przerwać - duże Q"));
-    const char c = static_cast<char>(odp(1572, "NZTYQ", false, 0));
-    for (int r = 14; r <= 17; ++r) CLREKRi(r);
-    return c;
-  };
+  pyt.blad = vPOPspr6;
   pyt.przerwac = przerwij;
   AdmSpr wynik;
   if (POPspr(ADMbazy(), pyt, &wynik) != 0) return;
@@ -188,86 +196,123 @@ void ADMspr() {
 
 // ------------------------------------------------------- forced deletion
 
-void ADMusu() {
+int POPbla1() {
+  CLREKR();
+  enterGivesUp();
+  EKRpri1(200, MZ("Co robić (wybierz odpowiednią cyfrę):"));
+  EKRpri3(305, MZ("1: usuwać wypożyczenie \"po stronie\" książki"), 0);
+  EKRpri3(405, MZ("2: usuwać wypożyczenie \"po stronie\" czytelnika"), 0);
+  EKRpri3(505, MZ("3: usuwać rezerwację   \"po stronie\" książki"), 0);
+  EKRpri3(605, MZ("4: usuwać rezerwację   \"po stronie\" czytelnika"), 0);
+  const int c = odp(240, "1234", true);
+  return c == 0 ? 0 : c - '0';
+}
+
+int USUwym1() {
+  int k = 0;
   for (;;) {
-    CLREKR();
-    enterGivesUp();
-    EKRpri1(200, MZ("Co robić (wybierz odpowiednią cyfrę):"));
-    EKRpri3(305, MZ("1: usuwać wypożyczenie \"po stronie\" książki"), 0);
-    EKRpri3(405, MZ("2: usuwać wypożyczenie \"po stronie\" czytelnika"), 0);
-    EKRpri3(505, MZ("3: usuwać rezerwację   \"po stronie\" książki"), 0);
-    EKRpri3(605, MZ("4: usuwać rezerwację   \"po stronie\" czytelnika"), 0);
-    const int c = odp(240, "1234", true);
-    if (c == 0) return;
-    const int kind = c - '0';
-    const bool book = kind == 1 || kind == 3;
-    EKRpri1(900, book ? MZ("Podaj identyfikator książki:") : MZ("Podaj identyfikator czytelnika:"));
-    char text[40];
-    if (linia(936, text, 32) == 0) continue;
-    text[std::strlen(text)] = static_cast<char>(0xFD);
-    uint8_t id32[32] = {};
-    if (KLUbud(reinterpret_cast<const uint8_t*>(text), id32, book ? 0 : 1) != 0) {
-      WYKblad(15);
+    GOTOXY2(0x1000 + 1340);
+    k = getzn("*", "*", 2);
+    if (k == kKeyF4 || k == kKeyF5 || k == kKeyF7 || k == kKeyEnter || k == kKeyF10 || k == kKeyEsc) break;
+    if (k == 'H' || k == kKeyF1) HLPszu("ad2", 0);
+    if (k == 'U' || k == kKeyShiftF1) HLPszu("ad2", 1);
+  }
+  if (k == kKeyF4) return 'P';
+  if (k == kKeyF5) return 'N';
+  if (k != kKeyF7) return -1;
+  RAMA(46, 12);
+  EKRpri1(931, MZ("Czy na pewno USUNĄĆ"));
+  EKRpri1(1121, MZ("(napisz TAK i naciśnij Enter):"));
+  char tak[8];
+  linia(1152, tak, 3);
+  EKRdisTi();
+  return std::strcmp(tak, "TAK") == 0 ? 1 : 0;
+}
+
+void POPbla2(int kind) {
+  const bool book = kind == 1 || kind == 3;
+  EKRpri1(900, book ? MZ("Podaj identyfikator książki:") : MZ("Podaj identyfikator czytelnika:"));
+  char text[40];
+  if (linia(936, text, 32) == 0) return;
+  text[std::strlen(text)] = static_cast<char>(0xFD);
+  uint8_t id32[32] = {};
+  if (KLUbud(reinterpret_cast<const uint8_t*>(text), id32, book ? 0 : 1) != 0) {
+    WYKblad(15);
+    return;
+  }
+  AdmWpis cur = USUwymStart(kind, id32);
+  char dir = 'N';
+  bool shown = false;
+  for (;;) {
+    if (USUwymKrok(kind, id32, cur, dir) != 0) {
+      if (!shown) {
+        WYKblad(15);
+        return;
+      }
+      dir = dir == 'N' ? 'P' : 'N';
+      BLAN(205);
+      if (USUwymKrok(kind, id32, cur, dir) != 0) return;
+    }
+    shown = true;
+    for (int r = 11; r <= 13; ++r) CLREKRi(r);
+    const char* label = kind == 1 ? MZ("Wypożyczone przez:")
+                        : kind == 2 ? MZ("Wypożyczona książka:")
+                        : kind == 3 ? MZ("Zarezerwowane przez:")
+                                    : MZ("Zarezerwowana książka");
+    EKRpri1(1100, label);
+    const std::string other = book ? cur.dane.substr(0, 32) : cur.klucz.substr(32, 32);
+    EKRpri1(1136, adm::dek(adm::u(other)).c_str());
+    EKRpri7(2100, " F4", MZ(" POPRZEDNI "));
+    EKRpri7(1515, " F5", MZ(" NASTĘPNY "));
+    EKRpri7(3030, " F7", MZ(" USUNĄĆ "));
+    const int d = USUwym1();
+    if (d == 'P' || d == 'N') {
+      dir = static_cast<char>(d);
       continue;
     }
-    AdmWpis cur = USUwymStart(kind, id32);
-    char dir = 'N';
-    bool shown = false;
-    for (;;) {
-      if (USUwymKrok(kind, id32, cur, dir) != 0) {
-        if (!shown) {
-          WYKblad(15);
-          break;
-        }
-        dir = dir == 'N' ? 'P' : 'N';
-        BLAN(205);
-        if (USUwymKrok(kind, id32, cur, dir) != 0) break;
-      }
+    if (d < 0) return;
+    if (d == 1 && USUwymUsun(kind, cur) == 0) {
+      // Past the deleted entry: the next one, or the previous at the end.
+      dir = 'N';
       shown = true;
-      for (int r = 11; r <= 13; ++r) CLREKRi(r);
-      const char* label = kind == 1 ? MZ("Wypożyczone przez:")
-                          : kind == 2 ? MZ("Wypożyczona książka:")
-                          : kind == 3 ? MZ("Zarezerwowane przez:")
-                                      : MZ("Zarezerwowana książka");
-      EKRpri1(1100, label);
-      const std::string other = book ? cur.dane.substr(0, 32) : cur.klucz.substr(32, 32);
-      EKRpri1(1136, adm::dek(adm::u(other)).c_str());
-      EKRpri7(2100, " F4", MZ(" POPRZEDNI "));
-      EKRpri7(1515, " F5", MZ(" NASTĘPNY "));
-      EKRpri7(3030, " F7", MZ(" USUNĄĆ "));
-      int k = 0;
-      for (;;) {
-        GOTOXY2(0x1000 + 1340);
-        k = getzn("*", "*", 2);
-        if (k == kKeyF4 || k == kKeyF5 || k == kKeyF7 || k == kKeyEnter || k == kKeyF10 || k == kKeyEsc) break;
-        if (k == 'H' || k == kKeyF1) HLPszu("ad2", 0);
-        if (k == 'U' || k == kKeyShiftF1) HLPszu("ad2", 1);
-      }
-      if (k == kKeyF4) {
-        dir = 'P';
-        continue;
-      }
-      if (k == kKeyF5) {
-        dir = 'N';
-        continue;
-      }
-      if (k != kKeyF7) break;
-      RAMA(46, 12);
-      EKRpri1(931, MZ("Czy na pewno USUNĄĆ"));
-      EKRpri1(1121, MZ("(napisz TAK i naciśnij Enter):"));
-      char tak[8];
-      linia(1152, tak, 3);
-      EKRdisTi();
-      if (std::strcmp(tak, "TAK") == 0 && USUwymUsun(kind, cur) == 0) {
-        // Past the deleted entry: the next one, or the previous at the end.
-        dir = 'N';
-        shown = true;
-      }
     }
   }
 }
 
+void POPbla() {
+  for (;;) {
+    const int kind = POPbla1();
+    if (kind == 0) return;
+    POPbla2(kind);
+  }
+}
+
 // ---------------------------------------------------------------- purge
+
+int LAXusu1(bool st, bool so) {
+  enterGivesUp();
+  EKRpri1(600, MZ("Z jakiego indeksu usuwać zapisy (wybierz odpowiednią cyfrę):"));
+  if (st) EKRpri3(705, MZ("1: z indeksu dla statystyki i historii"), 0);
+  if (so) EKRpri3(805, MZ("2: z indeksu dla liczby wypożyczeń"), 0);
+  if (!st && !so) return -1;
+  char allowed[3] = {};
+  int n = 0;
+  if (st) allowed[n++] = '1';
+  if (so) allowed[n++] = '2';
+  const int c = odp(661, allowed, true);
+  return c == 0 ? -1 : c - '1';
+}
+
+int LAXusu2(char* yymmdd) {
+  for (;;) {
+    CLREKRi(10);
+    EKRpri1(1000, MZ("Do jakiej daty usuwać zapisy (rrrrmmdd):"));
+    char text[40];
+    if (linia(1041, text, 32) == 0) return -1;
+    if (LAXusuData(text, yymmdd) == 0) return 0;
+    WYKblad(21);
+  }
+}
 
 void ADMhis() {
   CLREKR();
@@ -288,26 +333,10 @@ void ADMhis() {
     BLAN(180);
     return;
   }
-  enterGivesUp();
-  EKRpri1(600, MZ("Z jakiego indeksu usuwać zapisy (wybierz odpowiednią cyfrę):"));
-  if (ma[0]) EKRpri3(705, MZ("1: z indeksu dla statystyki i historii"), 0);
-  if (ma[1]) EKRpri3(805, MZ("2: z indeksu dla liczby wypożyczeń"), 0);
-  char allowed[3] = {};
-  int n = 0;
-  if (ma[0]) allowed[n++] = '1';
-  if (ma[1]) allowed[n++] = '2';
-  const int c = odp(661, allowed, true);
-  if (c == 0) return;
-  const int index = c - '1';
+  const int index = LAXusu1(ma[0], ma[1]);
+  if (index < 0) return;
   char yymmdd[8] = {};
-  for (;;) {
-    CLREKRi(10);
-    EKRpri1(1000, MZ("Do jakiej daty usuwać zapisy (rrrrmmdd):"));
-    char text[40];
-    if (linia(1041, text, 32) == 0) return;
-    if (LAXusuData(text, yymmdd) == 0) break;
-    WYKblad(21);
-  }
+  if (LAXusu2(yymmdd) != 0) return;
   const int32_t ile = LAXusuIle(index, yymmdd);
   EKRpri1(1200, MZ("Zapisów do usunięcia:"));
   prid1(1223, ile);
@@ -376,6 +405,13 @@ bool poprzedni(int32_t bookDoc, const uint8_t* old32, uint8_t* new32, AdmTeksty*
 
 }  // namespace
 
+void POPide2(const std::string& czytelnik, const std::string& ksiazka) {
+  EKRpri1(1200, MZ("Identyfikator czytelnika:"));
+  EKRpri1(1227, czytelnik.c_str());
+  EKRpri1(1300, MZ("Identyfikator książki:   "));
+  EKRpri1(1327, ksiazka.c_str());
+}
+
 void ADMnum() {
   CLREKR();
   enterGivesUp();
@@ -395,10 +431,7 @@ void ADMnum() {
       // Undone whole: the loan that could not be moved is named, as the
       // correction shows a loan it rewrites (its entry decoded, the change
       // as the book keeps both identifiers), and nothing is said done.
-      EKRpri1(1200, MZ("Identyfikator czytelnika:"));
-      EKRpri1(1227, w.czytelnik.c_str());
-      EKRpri1(1300, MZ("Identyfikator książki:   "));
-      EKRpri1(1327, w.stary.c_str());
+      POPide2(w.czytelnik, w.stary);
       EKRpriM(1500, MZ("Nie można poprawić; zbiór pozostał bez zmian"));
       EKRpri1(1600, MZ("zamiana:"));
       EKRpri1(1610, w.teksty.dawny.c_str());
@@ -469,6 +502,16 @@ void ADMgru() {
 
 // ------------------------------------------------------ reminder removal
 
+int USUmon1() {
+  for (int r = 16; r <= 23; ++r) CLREKRi(r);
+  EKRpri1(1900, MZ("Jeśli chcesz:"));
+  EKRpri1(2005, MZ("zrezygnować - naciśnij \"Enter\","));
+  EKRpri3(2105, MZ("usunąć ostatni monit - naciśnij M,"), 32);
+  EKRpri3(2205, MZ("usunąć wszystkie monity - naciśnij W,"), 35);
+  const int c = odp(1955, "MW", true);
+  return c == 0 ? -1 : c;
+}
+
 void ADMmon() {
   CLREKR();
   // The loans to change: those that meet the selection conditions the
@@ -476,17 +519,20 @@ void ADMmon() {
   OGRwiaz();
   JAKwyb0();
   JAKwyb();
-  for (int r = 16; r <= 23; ++r) CLREKRi(r);
-  EKRpri1(1900, MZ("Jeśli chcesz:"));
-  EKRpri1(2005, MZ("zrezygnować - naciśnij \"Enter\","));
-  EKRpri3(2105, MZ("usunąć ostatni monit - naciśnij M,"), 32);
-  EKRpri3(2205, MZ("usunąć wszystkie monity - naciśnij W,"), 35);
-  const int c = odp(1955, "MW", true);
-  if (c == 0) return;
+  const int c = USUmon1();
+  if (c < 0) return;
   for (int r = 16; r <= 23; ++r) CLREKRi(r);
   EKRpri1(832, MZ("poprawianie dla:"));
   Ramka(9, 13, 18, 67);
-  const int32_t n = USUmon(static_cast<char>(c), [] { return CzySpe(0) == 0; }, przerwij);
+  // Each loan the conditions take is shown in the frame as it is changed.
+  const int32_t n = USUmon(
+      static_cast<char>(c),
+      [] {
+        if (CzySpe(0) != 0) return false;
+        MONdisp(1);
+        return true;
+      },
+      przerwij);
   if (n >= 0) BLAN(225);
 }
 
@@ -495,38 +541,62 @@ void ADMrewU() { USUbazZ(); }
 
 // ----------------------------------------------------------- compression
 
-void ADMkom() {
-  static const char* const kOpis[] = {
-      MZ("Kompresowanie zbioru JOX polega na:"),
-      MZ("   - założeniu zbioru roboczego \"rob.jox\"; jeśli zbiór o tej nazwie istnieje"),
-      MZ("        kompresja nie zostanie wykonana,"),
-      MZ("   - skopiowaniu zawartości aktualnego zbioru jox do zbioru \"rob.jox\"; przy"),
-      MZ("        kopiowaniu pomijane są puste rekordy, a także (na żądanie) rekordy"),
-      MZ("        zawierające identyfikator, którego nie ma w aktualnej bazie Czytelników"),
-      MZ("        lub Książek."),
-      nullptr,
-      MZ("   Po poprawnym wykonaniu kompresji administrator bazy powinien przechować zbiór"),
-      MZ("jox, a na jego miejsce skopiować zbiór \"rob.jox\"."),
-      nullptr,
-      MZ("   W przypadku wystąpienia błędów kompresja zostaje przerwana (bez żadnych"),
-      MZ("skutków negatywnych), zbiór \"rob.jox\" zostaje usunięty. Kompresję można przerwać"),
-      MZ("(F10); w przypadku przerwania zbiór \"rob.jox\" zostaje usunięty."),
-      nullptr,
-      MZ("   Zaleca się, aby przed wykonaniem kompresji usunąć zbędne zapisy z indeksów"),
-      MZ("historycznych."),
-  };
+namespace {
+
+// The compression's texts: groups each ended by "q"; an entry's first
+// character is its row (a digit, or a letter from 'A' for row 10 on), its
+// second the colour ('S' intense, '2' reverse, else normal).
+const char* const kJedTeksty[] = {
+    // 0: the explanation
+    MZ("1 Kompresowanie zbioru JOX polega na:"),
+    MZ("2    - założeniu zbioru roboczego \"rob.jox\"; jeśli zbiór o tej nazwie istnieje"),
+    MZ("3         kompresja nie zostanie wykonana,"),
+    MZ("4    - skopiowaniu zawartości aktualnego zbioru jox do zbioru \"rob.jox\"; przy"),
+    MZ("5         kopiowaniu pomijane są puste rekordy, a także (na żądanie) rekordy"),
+    MZ("6         zawierające identyfikator, którego nie ma w aktualnej bazie Czytelników"),
+    MZ("7         lub Książek."),
+    MZ("9    Po poprawnym wykonaniu kompresji administrator bazy powinien przechować zbiór"),
+    MZ("A jox, a na jego miejsce skopiować zbiór \"rob.jox\"."),
+    MZ("C    W przypadku wystąpienia błędów kompresja zostaje przerwana (bez żadnych"),
+    MZ("D skutków negatywnych), zbiór \"rob.jox\" zostaje usunięty. Kompresję można przerwać"),
+    MZ("E (F10); w przypadku przerwania zbiór \"rob.jox\" zostaje usunięty."),
+    MZ("G    Zaleca się, aby przed wykonaniem kompresji usunąć zbędne zapisy z indeksów"),
+    MZ("H historycznych."),
+    MZ("JS   Naciśnij:"),
+    MZ("KSduże T aby kontynuować "),
+    MZ("LSduże K aby kontynuować, pomijając zapisy, których nie ma w bazie Książek"),
+    MZ("MSduże C aby kontynuować, pomijając zapisy, których nie ma w bazie Czytelników"),
+    MZ("NSinny klawisz żeby przerwać"),
+    "q",
+    // 20: the failure
+    MZ("8 Kompresowanie przerwano albo w czasie działania wystąpił błąd"),
+    "q",
+    // 22: the success
+    MZ("4 Kompresja wykonana poprawnie. Teraz należy:"),
+    MZ("6    - przechować (na wszelki wypadek) aktualny zbiór jox,"),
+    MZ("8    - przenazwać zbiór \"rob.jox\" na aktualny zbiór jox,"),
+    MZ("A    - sprawdzić działanie wypożyczalni (np. obejrzeć wypożyczenia, coś"),
+    MZ("B        wypożyczyć i zwrócić)."),
+    "q",
+};
+
+}  // namespace
+
+void DOPjedK(int first) {
   CLREKR();
   EKRpri2(26, MZ(" Kompresowanie zbioru JOX "));
-  int row = 1;
-  for (const char* t : kOpis) {
-    if (t) EKRpri1(row * 100, t);
-    ++row;
+  constexpr int n = static_cast<int>(sizeof kJedTeksty / sizeof kJedTeksty[0]);
+  for (int i = first; i >= 0 && i < n && kJedTeksty[i][0] != 'q'; ++i) {
+    const char* t = kJedTeksty[i];
+    const int row = t[0] >= 'A' ? t[0] - 'A' + 10 : t[0] - '0';
+    if (t[1] == 'S') EKRpriS(row * 100, t + 2);
+    else if (t[1] == '2') EKRpri2(row * 100, t + 2);
+    else EKRpri1(row * 100, t + 2);
   }
-  EKRpriS(1900, MZ("   Naciśnij:"));
-  EKRpriS(2000, MZ("duże T aby kontynuować "));
-  EKRpriS(2100, MZ("duże K aby kontynuować, pomijając zapisy, których nie ma w bazie Książek"));
-  EKRpriS(2200, MZ("duże C aby kontynuować, pomijając zapisy, których nie ma w bazie Czytelników"));
-  EKRpriS(2300, MZ("inny klawisz żeby przerwać"));
+}
+
+void ADMkom() {
+  DOPjedK(0);
   GOTOXY2(0x1000 + 2330);
   const int k = getzn("*", "*", 0);
   const int mode = k == 'T' ? 0 : k == 'K' ? 1 : k == 'C' ? 2 : -1;
@@ -611,11 +681,7 @@ void ADMkom() {
     EKRpri1(400, MZ("Kompresja wykonana poprawnie."));
     EKRpri1(600, (MZ("Zbiór \"rob.jox\" wstawiono; poprzedni zbiór jox zachowano jako ") + kopia).c_str());
   } else if (rc == 0) {
-    EKRpri1(400, MZ("Kompresja wykonana poprawnie. Teraz należy:"));
-    EKRpri1(600, MZ("   - przechować (na wszelki wypadek) aktualny zbiór jox,"));
-    EKRpri1(800, MZ("   - przenazwać zbiór \"rob.jox\" na aktualny zbiór jox,"));
-    EKRpri1(1000, MZ("   - sprawdzić działanie wypożyczalni (np. obejrzeć wypożyczenia, coś"));
-    EKRpri1(1100, MZ("       wypożyczyć i zwrócić)."));
+    DOPjedK(22);
   } else if (rc == 3) {
     // The loans file is the old one; what else is on the disk is told as
     // it is there.
@@ -649,7 +715,7 @@ void ADMkom() {
     EKRpri1(1000, t.c_str());
     EKRpri1(1100, MZ("Zbiór jox pozostał bez zmian; należy go sprawdzić i naprawić."));
   } else {
-    EKRpri1(800, MZ("Kompresowanie przerwano albo w czasie działania wystąpił błąd"));
+    DOPjedK(20);
   }
   czekaj(22);
 }

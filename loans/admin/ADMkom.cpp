@@ -137,6 +137,17 @@ int DOPjedSpr() {
   return 0;
 }
 
+}  // namespace
+
+int CZYjest(const AdmWpis& w, int position, int mode, const AdmBazy& bazy) {
+  if (position < 0) return 0;
+  const std::string all = w.klucz + w.dane;
+  if (all.size() < static_cast<size_t>(position) + 32) return -1;
+  return bazy.szukaj(mode == 1 ? 0 : 1, adm::u(all, static_cast<size_t>(position))) != 0 ? 0 : -1;
+}
+
+namespace {
+
 // Copies one index (number i of the copy): 0, -1 failed or stopped (a
 // failed write kept by zapis), -2 the index could not be read whole (noted
 // by zly): a read failed, or fewer entries were read than its directory
@@ -153,10 +164,7 @@ int DOPjedB2(int32_t h, const Kopia& k, int i, int mode, const AdmBazy& bazy, co
     ++done;
     if (DOPjedPostep) DOPjedPostep(i, k.sym, done, total);
     const int pos = mode == 1 ? k.book : mode == 2 ? k.reader : -1;
-    if (pos >= 0) {
-      const std::string all = w.klucz + w.dane;
-      if (bazy.szukaj(mode == 1 ? 0 : 1, adm::u(all, static_cast<size_t>(pos))) == 0) continue;
-    }
+    if (pos >= 0 && CZYjest(w, pos, mode, bazy) != 0) continue;
     if (!zapis(ADDKEYx(h, k.sym, w.klucz.data(), w.odsylacz, w.dane.data()))) return -1;  // "Błąd ADDKEYx"
   }
   // An index whose tree gives up fewer entries than its directory counts

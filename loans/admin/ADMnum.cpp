@@ -110,21 +110,10 @@ int POPnum(int choice, const AdmBazy& bazy, const AdmPrzerwij& przerwac) {
 
 namespace {
 
-// One loan of the identifier correction: its pw and lw entries as read,
-// the book's current identifier (32 coded bytes) and both identifiers as
-// the book keeps them.
-struct Przeniesienie {
-  AdmWpis pw, lw;
-  std::string nowy;
-  AdmTeksty teksty;
-};
+}  // namespace
 
-// The loans whose book carries the loan's identifier as its previous one.
-// A pw entry whose lw entry is missing or is not its mirror (another
-// reader, another loan block, a reference to document 0) is counted and
-// left as it is, for the check.
-std::vector<Przeniesienie> plan(const AdmPoprzedni& poprzedni, AdmPopide& r) {
-  std::vector<Przeniesienie> out;
+std::vector<AdmPrzeniesienie> POPide1(const AdmPoprzedni& poprzedni, AdmPopide& r) {
+  std::vector<AdmPrzeniesienie> out;
   AdmWpis w;
   for (int rc = adm::czytaj("pw", w, 'A'); rc == 0; w.odsylacz = adm::kZaKluczem, rc = adm::czytaj("pw", w, 'N')) {
     AdmWpis l;
@@ -141,9 +130,22 @@ std::vector<Przeniesienie> plan(const AdmPoprzedni& poprzedni, AdmPopide& r) {
   return out;
 }
 
+int POPide3(const AdmPrzeniesienie& p, bool* malo) {
+  Zapis z;
+  std::string pk = p.pw.klucz;
+  pk.replace(kIdLen, kIdLen, p.nowy);
+  z.dodaj("pw", pk, p.pw.odsylacz, p.pw.dane);
+  z.dodaj("lw", p.nowy, p.lw.odsylacz, p.lw.dane);
+  if (malo) *malo = *malo || z.malo;
+  if (!z.blad) return 0;
+  return z.komunikat ? z.komunikat : z.bladPW ? 535 : 540;
+}
+
+namespace {
+
 // The identifiers of a loan that could not be moved, for the operator:
 // from its keys decoded, and as the book keeps them.
-void nazwij(const Przeniesienie& p, int komunikat, AdmPopide& r) {
+void nazwij(const AdmPrzeniesienie& p, int komunikat, AdmPopide& r) {
   const auto dekoduj = [](const std::string& s, size_t at) {
     std::string t = adm::dek(adm::u(s, at));
     while (!t.empty() && t.back() == ' ') t.pop_back();
@@ -166,10 +168,10 @@ int POPide(const AdmPoprzedni& poprzedni, AdmPopide* wynik) {
   // on to Ż-103) and in cycles (two copies swapping labels), where a loan
   // moved at once would meet the entry of the next loan still under its
   // new identifier, and where a pass over pw would meet a moved entry again.
-  const std::vector<Przeniesienie> loansToMove = plan(poprzedni, r);
+  const std::vector<AdmPrzeniesienie> loansToMove = POPide1(poprzedni, r);
   Zapis z;
   // Every entry of the loans moved is taken out first ...
-  for (const Przeniesienie& p : loansToMove) {
+  for (const AdmPrzeniesienie& p : loansToMove) {
     z.usun("pw", p.pw.klucz, p.pw.odsylacz);
     z.usun("lw", p.lw.klucz, p.lw.odsylacz);
     if (z.blad) {
@@ -180,12 +182,12 @@ int POPide(const AdmPoprzedni& poprzedni, AdmPopide* wynik) {
   // ... then each is added under its book's current identifier: pw keeps
   // its reader and data, lw its data (reader and loan block).
   for (size_t i = 0; i < loansToMove.size() && !z.blad; ++i) {
-    const Przeniesienie& p = loansToMove[i];
-    std::string pk = p.pw.klucz;
-    pk.replace(kIdLen, kIdLen, p.nowy);
-    z.dodaj("pw", pk, p.pw.odsylacz, p.pw.dane);
-    z.dodaj("lw", p.nowy, p.lw.odsylacz, p.lw.dane);
-    if (z.blad) nazwij(p, z.komunikat ? z.komunikat : z.bladPW ? 535 : 540, r);
+    const AdmPrzeniesienie& p = loansToMove[i];
+    const int komunikat = POPide3(p, &z.malo);
+    if (komunikat != 0) {
+      z.blad = true;
+      nazwij(p, komunikat, r);
+    }
   }
   // A step that could not be done undoes the whole window: no loan is
   // half moved and none lost.  Reservations and the history keep the

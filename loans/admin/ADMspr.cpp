@@ -304,7 +304,7 @@ bool vPOPspr4(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, Ad
               std::string* bledny) {
   LOGwpiL(g_log, jestPW(sym) ? MZ("Czytelnik                        Książka  ")
                              : MZ("Książka                          Czytelnik"), 8);
-  char staly = 0;  // the standing answer: 'N' keep, 'T' delete
+  char USUcc = 0;  // the standing answer: 'N' keep, 'T' delete
   int32_t total = 0, done = 0;
   INFORB(FDjox, sym, &total);
   if (pyt.postep) pyt.postep(sym, -1, total, std::string(), std::string(), r);
@@ -334,11 +334,11 @@ bool vPOPspr4(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, Ad
     if (kind == 0 || g_zostawione.count(znak(sym, w)) != 0) continue;
     ++r.bledow;
     linia(sym, w, kind);
-    char a = staly;
+    char a = USUcc;
     if (a == 0) {
       a = pyt.blad ? pyt.blad(nazwa(sym), kind) : 'N';
-      if (a == 'Z') staly = 'N';
-      if (a == 'Y') staly = 'T';
+      if (a == 'Z') USUcc = 'N';
+      if (a == 'Y') USUcc = 'T';
     }
     if (a == 'Q') {
       stopped = true;

@@ -91,8 +91,28 @@ int ruch(int k, int* cur, int first, int last, int rowOf0, int step, int base) {
   return -1;
 }
 
-// The second administrator's menu: 0 back to the administrator's menu,
-// -1 back to the main menu.
+}  // namespace
+
+int ADMmorcc() {
+  const int k = loans::getzn("*", "*", 2);
+  switch (k) {
+    // The menu lists F1 and Shift+F1 beside its help items.
+    case 'H':
+    case kKeyF1: return 0;
+    case 'U':
+    case kKeyShiftF1: return 1;
+    case 'M': return 2;
+    case 'Z': return 3;
+    case 'P': return 4;
+    case 'K': return 5;
+    case 'C':
+    case kKeyF10: return 6;
+    case 'X':
+    case kKeyCtrlF10: return 7;
+    default: return ruch(k, &NRopea1, 0, 6, 7, 2, 7);
+  }
+}
+
 int ADMmor() {
   NRopea1 = 0;
   for (;;) {
@@ -110,23 +130,7 @@ int ADMmor() {
     int item = -1;
     while (item < 0) {
       strzalka(2 * NRopea1 + 7, true);
-      const int k = loans::getzn("*", "*", 2);
-      switch (k) {
-        // The menu lists F1 and Shift+F1 beside its help items.
-        case 'H':
-        case kKeyF1: item = 0; break;
-        case 'U':
-        case kKeyShiftF1: item = 1; break;
-        case 'M': item = 2; break;
-        case 'Z': item = 3; break;
-        case 'P': item = 4; break;
-        case 'K': item = 5; break;
-        case 'C':
-        case kKeyF10: item = 6; break;
-        case 'X':
-        case kKeyCtrlF10: item = 7; break;
-        default: item = ruch(k, &NRopea1, 0, 6, 7, 2, 7); break;
-      }
+      item = ADMmorcc();
       strzalka(2 * NRopea1 + 7, false);
       if (item >= 0 && item <= 6) NRopea1 = item;
       if (item == 0 || item == 1) {
@@ -145,7 +149,37 @@ int ADMmor() {
   }
 }
 
-// The administrator's menu: 0 or -1, both back to the main menu.
+int ADMorga(int k) {
+  switch (k) {
+    case 'H': return 0;
+    case 'U': return 1;
+    case 'P': return 2;
+    case 'B': return 3;
+    case 'T': return 4;
+    case 'N': return 5;
+    case 'G': return 6;
+    case 'M': return 7;
+    case 'C': return 8;
+    case 'X': return 9;
+    default: return -1;
+  }
+}
+
+int ADMorgb(int k) {
+  switch (k) {
+    case kKeyF1: return 0;
+    case kKeyShiftF1: return 1;
+    case kKeyF10: return 8;
+    case kKeyCtrlF10: return 9;
+    default: return ruch(k, &NRopea, 0, 8, 5, 2, 5);
+  }
+}
+
+int ADMorgcc() {
+  const int k = loans::getzn("*", "*", 2);
+  return k > 0 && k < 256 && k != kKeyEnter ? ADMorga(k) : ADMorgb(k);
+}
+
 int ADMorg() {
   NRopea = 0;
   for (;;) {
@@ -165,24 +199,7 @@ int ADMorg() {
     int item = -1;
     while (item < 0) {
       strzalka(2 * NRopea + 5, true);
-      const int k = loans::getzn("*", "*", 2);
-      switch (k) {
-        case 'H':
-        case kKeyF1: item = 0; break;
-        case 'U':
-        case kKeyShiftF1: item = 1; break;
-        case 'P': item = 2; break;
-        case 'B': item = 3; break;
-        case 'T': item = 4; break;
-        case 'N': item = 5; break;
-        case 'G': item = 6; break;
-        case 'M': item = 7; break;
-        case 'C':
-        case kKeyF10: item = 8; break;
-        case 'X':
-        case kKeyCtrlF10: item = 9; break;
-        default: item = ruch(k, &NRopea, 0, 8, 5, 2, 5); break;
-      }
+      item = ADMorgcc();
       strzalka(2 * NRopea + 5, false);
       if (item >= 0 && item <= 8) NRopea = item;
       if (item == 0 || item == 1) {
@@ -192,7 +209,7 @@ int ADMorg() {
     }
     switch (item) {
       case 2: loans::ADMspr(); break;
-      case 3: loans::ADMusu(); break;
+      case 3: loans::POPbla(); break;
       case 4: loans::ADMhis(); break;
       case 5: loans::ADMnum(); break;
       case 6: loans::ADMgru(); break;
@@ -204,6 +221,8 @@ int ADMorg() {
     }
   }
 }
+
+namespace {
 
 void rysujMenu() {
   KURSOR(0);

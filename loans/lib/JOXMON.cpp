@@ -261,9 +261,12 @@ void MONwypi1(int section) {
   if (section == 0 || section == 3) PRIff();
 }
 
+}  // namespace
+
 // ---- the data box
 
-void box(bool book) {
+void MONdisp(int full) {
+  const bool book = full != 0;
   CLREKR1O(14, 66, 10, 17);
   char id[40] = {};
   if (book) {
@@ -311,8 +314,6 @@ void box(bool book) {
     EKRpri1(1638, d);
   }
 }
-
-}  // namespace
 
 int MONmodd() {
   LoanBlock b = blokWL();
@@ -388,7 +389,7 @@ void individual(bool byReader, int count) {
     EKRpri1(1724, "                                 ");
     if (rc != 0) return;
     if (byReader) MovJoxLP(1);
-    box(true);
+    MONdisp(1);
     if (MONwypi(first ? 1 : 0, count, 0) != 0) return;
     first = false;
   }
@@ -417,13 +418,13 @@ int collective(char mode, const uint8_t* from, int count, bool* compiled) {
       if (open && MONwypi(0, 0, 3) != 0) return readers;
       std::memcpy(prev, PTRideWL, kIdLen);
       MONlicE = 0;
-      box(false);
+      MONdisp(0);
       if (MONwypi(*compiled ? 0 : 1, 0, 1) != 0) return readers;
       *compiled = true;
       open = true;
       ++readers;
     }
-    box(true);
+    MONdisp(1);
     if (MONwypi(0, count, 2) != 0) return readers;
     ++MONlicE;
   }

@@ -27,6 +27,9 @@ extern bool MONzapisBlad;
 // Counts one reminder in the current loan: 0, or -1 when it could not be
 // written.
 int MONmodd();
+// The current loan (the lw image) shown in the frame of rows 10 to 17:
+// with full also the book identifier, its comment, dates and reminders.
+void MONdisp(int full);
 // Prints the queued receipts until F10.
 int DRUbazZ();
 

@@ -24,6 +24,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "programs/qelshell/SHELL.h"
 
 // [0] the identifier subfield, [1] its index's item in the ordered list,
 // [2] the identifier's field, [3] the current field occurrence's entry.
@@ -48,3 +51,27 @@ int ZNACZ(int source);
 int USU();
 int DOPbra();
 int DOPwar();
+
+// Appends the marker Rzna (a blank and its two characters) to a value.
+void WPIzna(std::string& text);
+// Marks an identifier value: 1 the marker appended, 0 it carries this
+// marker already, -1 it carries another (its two characters in present).
+int DOPzna(std::string& text, std::string& present);
+// Appends the marker to the first entry of element extra (-1 none) in the
+// field occurrence of entry i, unless it ends with the marker already;
+// true when it did.
+bool DOPzna1(std::vector<DocEntry>& d, size_t i, int extra);
+// Takes the marker off an identifier value; true when it had one.
+bool USU1(std::string& text);
+// Takes the marker off a value of the extra subfield, never its first
+// character; true when it had one.
+bool USU2(std::string& text);
+// The condition of the conditional marking on the condition subfield:
+// letter I present, B absent, T its value begins with text, R it does
+// not (upper-cased; with sameCase the case must agree too).
+bool DOPwar2(int letter, bool present, const std::string& value, const std::string& text, bool sameCase);
+// Writes document n with the entries after in place of before, under the
+// database lock with its keys, today as its date: 1 written; -2 refused
+// (template 13: no room, read-only, a copy the loans file holds); -3 a
+// write failed since said (the run's failed writes then) ends the run.
+int MODdok(int32_t n, const std::vector<DocEntry>& after, const std::vector<DocEntry>& before, int said);

@@ -116,6 +116,38 @@ int saveLost(bool unsaid = false) {
   return kSaveLost;
 }
 
+}  // namespace
+
+int MODdok(int32_t n, const std::vector<DocEntry>& after, const std::vector<DocEntry>& before, int said) {
+  nrdok = n;
+  Held held;
+  if (wskop1 == 'r' || !entriesFit(after) || Sema(0) != 0) {
+    if (plat::write_failures() != said) return saveLost();
+    WYKblad(13);
+    return -2;
+  }
+  held.database = true;
+  SaveGroup save;
+  const EntriesSave written = PISZent(n, after, before, save);
+  if (written == EntriesSave::kHeld) {
+    heldCopy();
+    return -2;
+  }
+  if (written != EntriesSave::kWritten) {
+    if (plat::write_failures() != said) return saveLost();
+    WYKblad(13);
+    return -2;
+  }
+  // -2: not on the disk, undone (said here); -3: a failure on the way,
+  // reported already; the save is undone either way.
+  const int saved = save.end();
+  if (saved == -2 || saved == -3 || plat::write_failures() != said) return saveLost();
+  if (saved != 0) return -2;
+  return 1;
+}
+
+namespace {
+
 // Document n changed by `change` (which tells whether it changed it) and
 // written: 1 written, 0 nothing to change, -1 not read (template 14 when
 // asked), -2 passed over or not written (logged), kSaveLost when a write
@@ -148,29 +180,7 @@ int changeDocument(int32_t n, const std::function<bool(Doc&)>& change, bool repo
   const Doc before = takeDoc();
   Doc after = before;
   if (!change(after)) return 0;
-  if (wskop1 == 'r' || !entriesFit(after) || Sema(0) != 0) {
-    if (plat::write_failures() != said) return saveLost();
-    WYKblad(13);
-    return -2;
-  }
-  held.database = true;
-  SaveGroup save;
-  const EntriesSave written = PISZent(n, after, before, save);
-  if (written == EntriesSave::kHeld) {
-    heldCopy();
-    return -2;
-  }
-  if (written != EntriesSave::kWritten) {
-    if (plat::write_failures() != said) return saveLost();
-    WYKblad(13);
-    return -2;
-  }
-  // -2: not on the disk, undone (said here); -3: a failure on the way,
-  // reported already; the save is undone either way.
-  const int saved = save.end();
-  if (saved == -2 || saved == -3 || plat::write_failures() != said) return saveLost();
-  if (saved != 0) return -2;
-  return 1;
+  return MODdok(n, after, before, said);
 }
 
 // ---- the questions
@@ -291,20 +301,68 @@ size_t fieldOf(const Doc& d, size_t i) {
   return d.size();
 }
 
-// Appends the marker to the first entry of element `extra` in the field
-// occurrence of entry i, unless it ends with that marker already.
-bool markExtra(Doc& d, size_t i, int extra) {
+}  // namespace
+
+void WPIzna(std::string& text) { text += Rzna; }
+
+int DOPzna(std::string& text, std::string& present) {
+  if (!hasMarker(text)) {
+    WPIzna(text);
+    return 1;
+  }
+  if (endsWith(text, Rzna)) return 0;
+  present = text.substr(text.size() - 2);
+  return -1;
+}
+
+bool DOPzna1(std::vector<DocEntry>& d, size_t i, int extra) {
   if (extra < 0) return false;
   const size_t f = fieldOf(d, i);
   const size_t from = f < d.size() ? f + 1 : 0, to = f < d.size() ? occurrenceEnd(d, f) : d.size();
   for (size_t k = from; k < to; ++k) {
     if (d[k].element != extra) continue;
+    // A marker there already is not doubled.
     if (endsWith(d[k].text, Rzna)) return false;
-    d[k].text += Rzna;
+    WPIzna(d[k].text);
     return true;
   }
   return false;
 }
+
+bool USU1(std::string& text) {
+  if (!hasMarker(text)) return false;
+  text.resize(text.size() - 3);
+  return true;
+}
+
+bool USU2(std::string& text) {
+  // Only a marker goes, and never the value's first character: a "-?"
+  // that was part of the value stays.
+  if (text.size() < 4 || !hasMarker(text)) return false;
+  text.resize(text.size() - 3);
+  return true;
+}
+
+bool DOPwar2(int letter, bool present, const std::string& value, const std::string& text, bool sameCase) {
+  auto begins = [&] {
+    if (value.size() < text.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const auto a = static_cast<unsigned char>(value[i]), b = static_cast<unsigned char>(text[i]);
+      if (TOUP(a) != TOUP(b)) return false;
+      if (sameCase && a != b) return false;
+    }
+    return true;
+  };
+  switch (letter) {
+    case 'I': return present;
+    case 'B': return !present;
+    case 'T': return present && begins();
+    case 'R': return present && !begins();
+    default: return false;
+  }
+}
+
+namespace {
 
 // The identifier index's first key of a text (coded as the index codes its
 // keys), a marker left out.
@@ -363,16 +421,12 @@ bool markIdentifier(const std::string& ident, int extra, int32_t seq) {
         missing = other = false;
         for (size_t i = 0; i < d.size(); ++i) {
           if (d[i].element != nrjoxx[0] || identifierKey(d[i].text) != key) continue;
-          bool changed = false;
-          if (!hasMarker(d[i].text)) {
-            d[i].text += Rzna;
-            changed = true;
-          } else if (!endsWith(d[i].text, Rzna)) {
+          const int marked = DOPzna(d[i].text, present);
+          if (marked < 0) {
             other = true;
-            present = d[i].text.substr(d[i].text.size() - 2);
             return false;
           }
-          return markExtra(d, i, extra) || changed;
+          return DOPzna1(d, i, extra) || marked > 0;
         }
         missing = true;
         return false;
@@ -460,12 +514,12 @@ int ZNACZ(int source) {
     }
   }
   uint8_t key[kKeyRoom] = {};
-  int32_t ref = 0;
+  int32_t NRDw = 0;  // the loans walk's reference
   for (int32_t seq = 1;; ++seq) {
     if (CZYkon() != 0) break;
     std::string ident;
     if (source == 0) {
-      const int rc = GETKEY(FDjox, "lw", key, &ref, 'N', nullptr, 0, nullptr);
+      const int rc = GETKEY(FDjox, "lw", key, &NRDw, 'N', nullptr, 0, nullptr);
       if (rc == ST_OSERR) {
         BLAwewy();
         break;
@@ -512,11 +566,8 @@ int USU() {
   walkAll([extra](Doc& d) {
     bool changed = false;
     for (Entry& x : d) {
-      // Only a marker goes: a blank and two of its characters.
-      if ((x.element == nrjoxx[0] || x.element == extra) && hasMarker(x.text)) {
-        x.text.resize(x.text.size() - 3);
-        changed = true;
-      }
+      if (x.element == nrjoxx[0]) changed = USU1(x.text) || changed;
+      else if (x.element == extra) changed = USU2(x.text) || changed;
     }
     return changed;
   });
@@ -535,8 +586,8 @@ int DOPbra() {
     bool changed = false;
     for (size_t i = 0; i < d.size(); ++i) {
       if (d[i].element != nrjoxx[0] || hasMarker(d[i].text)) continue;
-      d[i].text += Rzna;
-      markExtra(d, i, extra);
+      WPIzna(d[i].text);
+      DOPzna1(d, i, extra);
       changed = true;
     }
     return changed;
@@ -555,15 +606,6 @@ int DOPwar() {
   if (cond < 0) return 0;
   CLREKRj(13, 24);
   const Condition c = g_cond;
-  auto begins = [&c](const std::string& v) {
-    if (v.size() < c.text.size()) return false;
-    for (size_t i = 0; i < c.text.size(); ++i) {
-      const auto a = static_cast<unsigned char>(v[i]), b = static_cast<unsigned char>(c.text[i]);
-      if (TOUP(a) != TOUP(b)) return false;
-      if (c.sameCase && a != b) return false;
-    }
-    return true;
-  };
   walkAll([&](Doc& d) {
     bool changed = false;
     for (size_t f = 0; f < d.size(); ++f) {
@@ -576,16 +618,9 @@ int DOPwar() {
       }
       if (ident == end) continue;
       const bool present = condAt != end;
-      bool met = false;
-      switch (c.letter) {
-        case 'I': met = present; break;
-        case 'B': met = !present; break;
-        case 'T': met = present && begins(d[condAt].text); break;
-        case 'R': met = present && !begins(d[condAt].text); break;
-        default: break;
-      }
+      const bool met = DOPwar2(c.letter, present, present ? d[condAt].text : std::string(), c.text, c.sameCase);
       if (met && !hasMarker(d[ident].text)) {
-        d[ident].text += Rzna;
+        WPIzna(d[ident].text);
         changed = true;
       }
     }

@@ -139,7 +139,7 @@ bool GOZzachowaj(int32_t handle, const char* path, const std::vector<int32_t>& b
   const int idx = SZUFD(handle);
   if (blocks.empty()) return true;
   salvageNames(s, path);
-  s.recl = idx >= 0 ? metrpo[idx].blockLen : 0;
+  s.RRrecl = idx >= 0 ? metrpo[idx].blockLen : 0;
   startCopies(s);
   s.salvageOk = idx >= 0;
   if (idx < 0) s.salvageErr = EBADF;
@@ -406,7 +406,7 @@ int GOZprzedOdtworzeniem(Stan& s, const char* path) {
   startCopies(s);
   bool unread = false;
   const int fit = btJournalFits(path, [&](int32_t n, const uint8_t* image) {
-    if (plat::pread(s.fd, now.data(), static_cast<uint32_t>(bb), blockOffset(n, s.recl)) != bb) {
+    if (plat::pread(s.RRfd, now.data(), static_cast<uint32_t>(bb), blockOffset(n, s.RRrecl)) != bb) {
       unread = true;
       return false;
     }
@@ -476,8 +476,8 @@ int headerRefused(Stan& s, const char* path, Naglowek n) {
   }
   // A description shorter than its header counts, read with the header's
   // block length: the records the cut took are what is to be said.
-  const bool cut = s.recl >= 1 && s.recl <= kMaxBlockLen &&
-                   plat::filelength(s.fd) < kHeaderSize + static_cast<int64_t>(s.head.blocks) * s.blockBytes();
+  const bool cut = s.RRrecl >= 1 && s.RRrecl <= kMaxBlockLen &&
+                   plat::filelength(s.RRfd) < kHeaderSize + static_cast<int64_t>(s.head.blocks) * s.blockBytes();
   const bool lost = n == Naglowek::kLength && s.kind == 1 && cut && GOZopisOdmowa(s, path);
   closeRaw(s);
   pozostaw(s, path);
@@ -673,10 +673,10 @@ int GOZ(const char* path, int kind) {
   if (check) {
     rc = GOZopf(s, path);
     if (rc != 0) return openFailed(s, path, rc, true);
-    s.lblok = static_cast<int32_t>(std::min<int64_t>((plat::filelength(s.fd) - kHeaderSize) / s.blockBytes(), kMaxBlocks));
+    s.lblok = static_cast<int32_t>(std::min<int64_t>((plat::filelength(s.RRfd) - kHeaderSize) / s.blockBytes(), kMaxBlocks));
     if (s.lblok < 0) s.lblok = 0;
     emptied = GOZ2(s, kind);
-    if (s.fd >= 0 && GOZclf(s) != 0) {
+    if (s.RRfd >= 0 && GOZclf(s) != 0) {
       Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
       GOZponownie(lastErrno());
       RRwskok = 1;

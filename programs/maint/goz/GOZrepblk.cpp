@@ -58,8 +58,8 @@ void startCopies(Stan& s) {
 
 // Closes the file (no header written).
 void closeRaw(Stan& s) {
-  if (s.fd >= 0) plat::close_settled(s.fd);
-  s.fd = -1;
+  if (s.RRfd >= 0) plat::close_settled(s.RRfd);
+  s.RRfd = -1;
   s.winCount = 0;
 }
 
@@ -104,39 +104,39 @@ int GOZopf(Stan& s, const char* path) {
   // errno is the reason of this open's failure, never one left by an
   // earlier call.
   errno = 0;
-  s.fd = plat::open(s.os, O_RDWR);
-  if (s.fd < 0) return -1;
+  s.RRfd = plat::open(s.os, O_RDWR);
+  if (s.RRfd < 0) return -1;
   // Raw writes go under the lock of a live writer, which the engine's
   // opens respect; a file whose lock another process holds is left alone.
-  if (btTakeWriteLock(s.fd) == 1) {
+  if (btTakeWriteLock(s.RRfd) == 1) {
     closeRaw(s);
     return -2;
   }
   uint8_t image[kHeaderSize] = {};
   errno = 0;
-  const int32_t got = plat::pread(s.fd, image, kHeaderRead, 0);
+  const int32_t got = plat::pread(s.RRfd, image, kHeaderRead, 0);
   if (got != kHeaderRead) {
     const int err = got < 0 && errno != 0 ? errno : EIO;
-    s.krotki = plat::filelength(s.fd);
+    s.krotki = plat::filelength(s.RRfd);
     closeRaw(s);
     errno = err;
     return got < 0 ? -1 : kKrotszy;
   }
   unpackHeader(image, s.head);
-  s.recl = s.head.blockLen;
+  s.RRrecl = s.head.blockLen;
   return 0;
 }
 
 // Writes the 128-byte header and closes the file: 0, or -1 with errno when
 // the write or its sync failed.
 int GOZclf(Stan& s) {
-  if (s.fd < 0) return -1;
+  if (s.RRfd < 0) return -1;
   uint8_t image[kHeaderSize] = {};
   packHeader(s.head, image);
   image[kJournaledAt] = image[kJournaledAt + 1] = 0;
   int rc = 0;
   errno = 0;
-  if (plat::pwrite(s.fd, image, kHeaderSize, 0) != kHeaderSize || plat::datasync(s.fd) != 0) rc = -1;
+  if (plat::pwrite(s.RRfd, image, kHeaderSize, 0) != kHeaderSize || plat::datasync(s.RRfd) != 0) rc = -1;
   const int err = errno;
   closeRaw(s);
   errno = err;
@@ -152,7 +152,7 @@ const uint8_t* WZb(Stan& s, int32_t n) {
   const int32_t want = static_cast<int32_t>(std::max<int64_t>(1, std::min<int64_t>(kWindow / bb, s.lblok - n + 1)));
   s.win.resize(static_cast<size_t>(want) * static_cast<size_t>(bb));
   errno = 0;
-  const int64_t got = plat::pread(s.fd, s.win.data(), static_cast<uint32_t>(s.win.size()), blockOffset(n, s.recl));
+  const int64_t got = plat::pread(s.RRfd, s.win.data(), static_cast<uint32_t>(s.win.size()), blockOffset(n, s.RRrecl));
   if (got >= bb) {
     s.winFirst = n;
     s.winCount = static_cast<int32_t>(got / bb);
@@ -162,7 +162,7 @@ const uint8_t* WZb(Stan& s, int32_t n) {
   // A failed read of the window: this block alone.
   s.blok.resize(static_cast<size_t>(bb));
   errno = 0;
-  if (plat::pread(s.fd, s.blok.data(), static_cast<uint32_t>(bb), blockOffset(n, s.recl)) != bb) {
+  if (plat::pread(s.RRfd, s.blok.data(), static_cast<uint32_t>(bb), blockOffset(n, s.RRrecl)) != bb) {
     if (errno == 0) errno = EIO;
     return nullptr;
   }
@@ -182,7 +182,7 @@ int GOZget(Stan& s, int32_t first, std::vector<uint8_t>& out) {
     if (b == nullptr) return 1;
     const BlockHead h = unpackBlockHead(b);
     if (h.nextFree != 0) return 1;
-    if (n == first ? (h.length < 1 || h.length > s.recl) : (h.length >= 0 || h.length < -s.recl)) return 1;
+    if (n == first ? (h.length < 1 || h.length > s.RRrecl) : (h.length >= 0 || h.length < -s.RRrecl)) return 1;
     const int32_t len = h.length < 0 ? -h.length : h.length;
     if (static_cast<int64_t>(out.size()) + len > kRecordMax) return 2;
     out.insert(out.end(), b + kBlockHead, b + kBlockHead + len);
@@ -238,8 +238,8 @@ bool salvage(Stan& s, int32_t n, const uint8_t* image) {
   const int16_t nameLen = static_cast<int16_t>(std::min<size_t>(s.name.size(), 255));
   const uint32_t b = static_cast<uint32_t>(n);
   for (int i = 0; i < 4; ++i) head[4 + i] = static_cast<uint8_t>(b >> (8 * i));
-  head[8] = static_cast<uint8_t>(s.recl);
-  head[9] = static_cast<uint8_t>(s.recl >> 8);
+  head[8] = static_cast<uint8_t>(s.RRrecl);
+  head[9] = static_cast<uint8_t>(s.RRrecl >> 8);
   head[10] = static_cast<uint8_t>(nameLen);
   head[11] = 0;
   s.copies.append(reinterpret_cast<const char*>(head), sizeof head);
@@ -287,23 +287,23 @@ void unlogged(const char* text) {
   CZYlog = saved;
 }
 
-// The progress line of the scan, remembered (xx) so that it can be redrawn.
+// The progress line of the scan, remembered (RRxx) so that it can be redrawn.
 void progress(Stan& s, int32_t n, bool force) {
   if (!force && (n & 1023) != 0) return;
-  if (s.xx < 0) {
+  if (s.RRxx < 0) {
     char line[80];
     std::snprintf(line, sizeof line, L2("Sprawdzany rekord:          (razem rekordów: %8ld)"),
                   static_cast<long>(s.lblok));
     unlogged(line);
-    s.xx = (NrWie - 100) / 100 * 100;
+    s.RRxx = (NrWie - 100) / 100 * 100;
   }
   char num[12];
   std::snprintf(num, sizeof num, "%-8ld", static_cast<long>(n));
-  EKRdisT(s.xx / 100 * 80 + 19, num, 8);
+  EKRdisT(s.RRxx / 100 * 80 + 19, num, 8);
 }
 
 // A message during the scan: the progress line is drawn anew after it.
-void scanMessage(Stan& s) { s.xx = -1; }
+void scanMessage(Stan& s) { s.RRxx = -1; }
 
 // The freeing report: the block's number, its first 60 data bytes as text
 // and its first 39 as numbers, 16 to a line; then a key.
@@ -311,11 +311,11 @@ void GOZpus(Stan& s, int32_t n, const uint8_t* image) {
   scanMessage(s);
   Lprintf1(0, L2("usuwany rekord:  $$$$$$$;   jego początek:"), n);
   const uint8_t* d = image + kBlockHead;
-  const int32_t shown = std::min<int32_t>(60, s.recl);
+  const int32_t shown = std::min<int32_t>(60, s.RRrecl);
   std::string text;
   for (int32_t i = 0; i < shown; ++i) text += static_cast<char>(d[i] < 0x20 ? '.' : d[i]);
   Lprintf0(0, text.c_str());
-  const int32_t numbers = std::min<int32_t>(39, s.recl);
+  const int32_t numbers = std::min<int32_t>(39, s.RRrecl);
   for (int32_t i = 0; i < numbers; i += 16) {
     std::string line;
     for (int32_t k = i; k < numbers && k < i + 16; ++k) {

@@ -49,13 +49,13 @@ struct Stan {
   // The file being repaired: its handle (-1 closed), its operating-system
   // name and journal, its last path component (for the salvage file), the
   // salvage file <db>.goz, the header image and the block data length L.
-  int fd = -1;
+  int RRfd = -1;
   std::string os;
   std::string journal;
   std::string name;
   std::string salvageFile;
   BlockFileHeader head;
-  int32_t recl = 0;
+  int32_t RRrecl = 0;
   // Blocks that the file's length holds.
   int32_t lblok = 0;
   // The file's last block when the file was cut inside its record's data
@@ -120,13 +120,13 @@ struct Stan {
   // The length of the file GOZopf found shorter than its header.
   int64_t krotki = 0;
   // The screen row of the scan's progress line (-1: drawn anew).
-  int xx = -1;
+  int RRxx = -1;
 
   // Whether block n is accounted for; marks it so.
   bool bit(int32_t n) const { return (mapa[static_cast<size_t>(n - 1) >> 6] >> ((n - 1) & 63)) & 1; }
   void setBit(int32_t n) { mapa[static_cast<size_t>(n - 1) >> 6] |= uint64_t{1} << ((n - 1) & 63); }
   // A block's image with its head: L + 10 bytes.
-  int32_t blockBytes() const { return recl + kBlockHead; }
+  int32_t blockBytes() const { return RRrecl + kBlockHead; }
 };
 
 // Starts the salvage copies of a step.

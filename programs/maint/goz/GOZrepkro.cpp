@@ -32,9 +32,9 @@ namespace gozrep {
 // run takes it up as this one did, its chains checked whatever the answers
 // and the keys compared with the documents.
 void keepOpenMark(Stan& s) {
-  if (!s.forced || s.fd < 0) return;
+  if (!s.forced || s.RRfd < 0) return;
   const char open = 'M';
-  if (plat::pwrite(s.fd, &open, 1, kStateAt) != 1 || plat::datasync(s.fd) != 0) {
+  if (plat::pwrite(s.RRfd, &open, 1, kStateAt) != 1 || plat::datasync(s.RRfd) != 0) {
     // The step that stopped has said to run GOZ again; the run ends with 1
     // all the same.
     Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
@@ -46,7 +46,7 @@ void keepOpenMark(Stan& s) {
 // false when the blanks that make its last block whole cannot be written
 // (reported): the file is as it was.
 bool GOZ1(Stan& s) {
-  const int64_t F = plat::filelength(s.fd);
+  const int64_t F = plat::filelength(s.RRfd);
   const int32_t bb = s.blockBytes();
   s.rozdarty = 0;
   if (F - kHeaderSize <= 0) {
@@ -66,15 +66,15 @@ bool GOZ1(Stan& s) {
     // answers, and the keys are compared with the documents.
     const int32_t n = static_cast<int32_t>(body / bb + 1);
     uint8_t head[kBlockHead] = {};
-    if (rest >= kBlockHead && plat::pread(s.fd, head, kBlockHead, blockOffset(n, s.recl)) == kBlockHead) {
+    if (rest >= kBlockHead && plat::pread(s.RRfd, head, kBlockHead, blockOffset(n, s.RRrecl)) == kBlockHead) {
       const BlockHead h = unpackBlockHead(head);
       const int32_t len = h.length < 0 ? -h.length : h.length;
-      if (s.kind != 3 && h.nextFree == 0 && len >= 1 && len <= s.recl && kBlockHead + len > rest) s.rozdarty = n;
+      if (s.kind != 3 && h.nextFree == 0 && len >= 1 && len <= s.RRrecl && kBlockHead + len > rest) s.rozdarty = n;
     }
     const int32_t add = static_cast<int32_t>(bb - rest);
     const std::vector<uint8_t> blanks(static_cast<size_t>(add), ' ');
     errno = 0;
-    const int32_t put = plat::pwrite(s.fd, blanks.data(), static_cast<uint32_t>(add), F);
+    const int32_t put = plat::pwrite(s.RRfd, blanks.data(), static_cast<uint32_t>(add), F);
     if (put == add) {
       Lprintf0(0, L2("Niepoprawna długość zbioru: "));
       Lprintf1(-1, L2("dopisano na końcu $$$$$$$ bajtów"), add);
@@ -89,7 +89,7 @@ bool GOZ1(Stan& s) {
       // A short write gives no reason of its own: the disk is full.  What
       // part of the blanks was written is cut off again.
       const int err = put < 0 && errno != 0 ? errno : ENOSPC;
-      plat::truncate(s.fd, F);
+      plat::truncate(s.RRfd, F);
       Lprintf2(0, L2("Błąd przy zapisie rekordu $$$$$$$   (rc =$$$$)"), static_cast<int32_t>(body / bb + 1), err);
       GOZponownie(err);
       RRwskok = 1;
@@ -196,9 +196,9 @@ bool GOZ2a(Stan& s, int kind) {
     if (h.nextFree != 0) {
       if (h.next == 0 && h.length == 0) pushFree(s, n);
       else if (!GOZpus1(s, n, image.data())) return false;
-    } else if (h.length < 0 && h.length >= -s.recl) {
+    } else if (h.length < 0 && h.length >= -s.RRrecl) {
       continue;  // a continuation block: its record's chain accounts for it
-    } else if (h.length == 0 || h.length < -s.recl || h.length > s.recl) {
+    } else if (h.length == 0 || h.length < -s.RRrecl || h.length > s.RRrecl) {
       if (!GOZpus1(s, n, image.data())) return false;
     } else {
       s.setBit(n);
@@ -330,20 +330,20 @@ bool writeChain(Stan& s) {
   s.head.state = 'M';
   uint8_t image[kHeaderSize] = {};
   packHeader(s.head, image);
-  if (plat::pwrite(s.fd, image, kHeaderRead, 0) != kHeaderRead || plat::datasync(s.fd) != 0) return false;
+  if (plat::pwrite(s.RRfd, image, kHeaderRead, 0) != kHeaderRead || plat::datasync(s.RRfd) != 0) return false;
   std::sort(s.freed.begin(), s.freed.end(), [](const Freed& a, const Freed& b) { return a.block < b.block; });
   rankChain(s);
   bool ok = true;
   for (const Freed& f : s.freed) {
     uint8_t head[kBlockHead];
     packBlockHead(BlockHead{f.nextFree, 0, 0}, head);
-    if (plat::pwrite(s.fd, head, kBlockHead, blockOffset(f.block, s.recl)) != kBlockHead) {
+    if (plat::pwrite(s.RRfd, head, kBlockHead, blockOffset(f.block, s.RRrecl)) != kBlockHead) {
       Lprintf2(0, L2("Błąd przy zapisie rekordu $$$$$$$   (rc =$$$$)"), f.block, lastErrno());
       RRwskok = 1;
       ok = false;
     }
   }
-  if (plat::datasync(s.fd) != 0) ok = false;
+  if (plat::datasync(s.RRfd) != 0) ok = false;
   s.head.records = s.records;
   s.head.freeCount = s.freeCount;
   s.head.freeHead = s.freeHead;
@@ -362,7 +362,7 @@ bool GOZ2(Stan& s, int kind) {
   s.freeHead = -1;
   startCopies(s);
   s.zera = 0;
-  s.xx = -1;
+  s.RRxx = -1;
   bool done = GOZ2a(s, kind) && GOZ2b(s);
   bool emptied = false;
   // The index file by its place in the database, whatever its letter says.
@@ -583,13 +583,13 @@ bool GOZkatalog(Stan& s, const char* path) {
   std::vector<Oczekiwany> opis;
   const bool znany = indeksyOpisu(opis);
   if (GOZopf(s, path) != 0) return false;
-  const int64_t F = plat::filelength(s.fd);
+  const int64_t F = plat::filelength(s.RRfd);
   s.lblok = F > kHeaderSize ? static_cast<int32_t>(std::min<int64_t>((F - kHeaderSize) / s.blockBytes(), kMaxBlocks)) : 0;
   std::unordered_set<int32_t> seen;
   std::vector<Wpis> wpisy;
   // Records whose entry count is mended: record, count found, count held.
   std::vector<std::tuple<int32_t, int16_t, int16_t>> liczby;
-  const int cap = (s.recl - kDirHead) / kDirEntrySize;
+  const int cap = (s.RRrecl - kDirHead) / kDirEntrySize;
   // Pages without a directory: a write open of the file stopped before its
   // last close, or a header that lost the directory's place.
   bool damaged = s.head.firstDir == 0 && s.head.records > 0;
@@ -601,7 +601,7 @@ bool GOZkatalog(Stan& s, const char* path) {
     }
     const BlockHead h = unpackBlockHead(b);
     const DirRecordHead d = unpackDirHead(b + kBlockHead);
-    if (h.nextFree != 0 || h.length <= 0 || h.length > s.recl || !d.marked) {
+    if (h.nextFree != 0 || h.length <= 0 || h.length > s.RRrecl || !d.marked) {
       damaged = true;
       break;
     }
@@ -660,9 +660,9 @@ bool GOZkatalog(Stan& s, const char* path) {
     for (size_t o = 0; o < opis.size() && !damaged; ++o) {
       if (of[o] < 0) continue;
       Wpis& w = wpisy[static_cast<size_t>(of[o])];
-      const IndexDescriptor want = wzorzec(opis[o], w.d, s.recl);
+      const IndexDescriptor want = wzorzec(opis[o], w.d, s.RRrecl);
       const bool renamed = !sameSymbol(w.d, opis[o]);
-      if (!renamed && o != 0 && zgodny(w.d, s.recl)) continue;
+      if (!renamed && o != 0 && zgodny(w.d, s.RRrecl)) continue;
       const std::string what = rozne(w.d, want);
       if (what.empty()) continue;
       zmiany.push_back(L2("Katalog indeksów: indeks ") + std::string(opis[o].symbol, 2) + L2(" - poprawiono wg opisu bazy: ") + what);
@@ -672,7 +672,7 @@ bool GOZkatalog(Stan& s, const char* path) {
   }
   // What cannot be derived: the descriptors left are to be sound.
   for (const Wpis& w : wpisy)
-    if (!damaged && !w.mended) damaged = !btDescriptorSound(w.d, s.recl);
+    if (!damaged && !w.mended) damaged = !btDescriptorSound(w.d, s.RRrecl);
   if (damaged) {
     closeRaw(s);
     Lprintf0(0, L2("Katalog indeksów jest uszkodzony; indeksy zostaną zdefiniowane"));
@@ -694,17 +694,17 @@ bool GOZkatalog(Stan& s, const char* path) {
       Lprintf2(-1, L2("$$$$$$$: jest $$$$"), r, held);
       Lprintf1(-1, L2(", poprawiono na $$$$"), found);
       uint8_t two[2] = {static_cast<uint8_t>(found), static_cast<uint8_t>(found >> 8)};
-      ok = ok && plat::pwrite(s.fd, two, 2, blockOffset(r, s.recl) + kBlockHead + 4) == 2;
+      ok = ok && plat::pwrite(s.RRfd, two, 2, blockOffset(r, s.RRrecl) + kBlockHead + 4) == 2;
     }
     for (const std::string& z : zmiany) Lprintf0(0, z.c_str());
     for (const Wpis& w : wpisy) {
       if (!w.mended) continue;
       uint8_t bytes[24];
       packDescriptor(w.d, bytes);
-      ok = ok && plat::pwrite(s.fd, bytes, sizeof bytes, blockOffset(w.record, s.recl) + kBlockHead + dirEntryOffset(w.i)) ==
+      ok = ok && plat::pwrite(s.RRfd, bytes, sizeof bytes, blockOffset(w.record, s.RRrecl) + kBlockHead + dirEntryOffset(w.i)) ==
                      static_cast<int32_t>(sizeof bytes);
     }
-    if (ok && plat::datasync(s.fd) != 0) ok = false;
+    if (ok && plat::datasync(s.RRfd) != 0) ok = false;
     if (!ok) {
       Lprintf0(0, L2("Błąd przy zapisie katalogu indeksów"));
       GOZponownie(lastErrno());

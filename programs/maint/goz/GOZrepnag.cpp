@@ -51,7 +51,7 @@ Tally tallyUnder(Stan& s, int32_t L, int64_t F, bool strict) {
   for (int64_t first = 1; first <= nb; first += step, step = std::min<int64_t>(step * 2, most)) {
     const int64_t count = std::min<int64_t>(step, nb - first + 1);
     buf.resize(static_cast<size_t>(count * bb));
-    if (plat::pread(s.fd, buf.data(), static_cast<uint32_t>(buf.size()), blockOffset(static_cast<int32_t>(first), L)) !=
+    if (plat::pread(s.RRfd, buf.data(), static_cast<uint32_t>(buf.size()), blockOffset(static_cast<int32_t>(first), L)) !=
         static_cast<int32_t>(buf.size())) {
       ++t.bad;
       return t;
@@ -103,15 +103,15 @@ int32_t journalBlockLen(Stan& s) {
 bool writeRoleAndLength(Stan& s) {
   uint8_t image[kHeaderSize] = {};
   packHeader(s.head, image);
-  return plat::pwrite(s.fd, image + 20, 2, 20) == 2 && plat::pwrite(s.fd, image + 29, 1, 29) == 1 &&
-         plat::datasync(s.fd) == 0;
+  return plat::pwrite(s.RRfd, image + 20, 2, 20) == 2 && plat::pwrite(s.RRfd, image + 29, 1, 29) == 1 &&
+         plat::datasync(s.RRfd) == 0;
 }
 
 // Whether every record of the document file, read with block data length
 // L within a file of F bytes, is a stored document as the check tests it.
 bool documentsUnder(Stan& s, int32_t L, int64_t F) {
-  const int32_t savedL = s.recl, savedBlocks = s.lblok;
-  s.recl = L;
+  const int32_t savedL = s.RRrecl, savedBlocks = s.lblok;
+  s.RRrecl = L;
   s.lblok = static_cast<int32_t>(std::min<int64_t>((F - kHeaderSize) / (L + kBlockHead), kMaxBlocks));
   s.winCount = 0;
   std::vector<uint8_t> rec;
@@ -125,7 +125,7 @@ bool documentsUnder(Stan& s, int32_t L, int64_t F) {
     const BlockHead h = unpackBlockHead(b);
     if (h.nextFree == 0 && h.length > 0) documents = GOZget(s, n, rec) == 0 && GOZopi(rec);
   }
-  s.recl = savedL;
+  s.RRrecl = savedL;
   s.lblok = savedBlocks;
   s.winCount = 0;
   return documents;
@@ -143,7 +143,7 @@ bool freeChainUnder(Stan& s, int32_t L, int64_t F) {
     if (n == -1) return walked == s.head.freeCount;
     if (n < 1 || n > nb || walked >= s.head.freeCount || !seen.insert(n).second) return false;
     uint8_t head[kBlockHead];
-    if (plat::pread(s.fd, head, kBlockHead, blockOffset(n, L)) != kBlockHead) return false;
+    if (plat::pread(s.RRfd, head, kBlockHead, blockOffset(n, L)) != kBlockHead) return false;
     const BlockHead h = unpackBlockHead(head);
     if (h.nextFree == 0 || h.next != 0 || h.length != 0) return false;
     n = h.nextFree;
@@ -195,23 +195,23 @@ Dlugosc weighed(Stan& s, int32_t L, const Tally& t, int64_t F) {
 // Otherwise which length is right cannot be known.  A length taken so is
 // the one the documents read with are the documents the file holds.
 int32_t GOZdlugosc(Stan& s, int64_t F, char found) {
-  const bool inRange = s.recl >= 1 && s.recl <= kMaxBlockLen;
-  const int64_t counted = inRange ? kHeaderSize + static_cast<int64_t>(s.head.blocks) * (s.recl + kBlockHead) : -1;
+  const bool inRange = s.RRrecl >= 1 && s.RRrecl <= kMaxBlockLen;
+  const int64_t counted = inRange ? kHeaderSize + static_cast<int64_t>(s.head.blocks) * (s.RRrecl + kBlockHead) : -1;
   std::vector<Dlugosc> all;
   const Dlugosc* own = nullptr;
   if (inRange) {
-    const Tally t = tallyUnder(s, s.recl, F, false);
+    const Tally t = tallyUnder(s, s.RRrecl, F, false);
     if (plausible(t)) {
-      all.push_back(weighed(s, s.recl, t, F));
-      if (all.back().whole && all.back().counts == kAllCounts) return s.recl;
+      all.push_back(weighed(s, s.RRrecl, t, F));
+      if (all.back().whole && all.back().counts == kAllCounts) return s.RRrecl;
     }
   }
   for (int32_t L = 1; L <= kMaxBlockLen; ++L) {
-    if (L == s.recl || (F - kHeaderSize) % (L + kBlockHead) != 0) continue;
+    if (L == s.RRrecl || (F - kHeaderSize) % (L + kBlockHead) != 0) continue;
     const Tally t = tallyUnder(s, L, F, false);
     if (plausible(t)) all.push_back(weighed(s, L, t, F));
   }
-  if (inRange && !all.empty() && all.front().L == s.recl) own = &all.front();
+  if (inRange && !all.empty() && all.front().L == s.RRrecl) own = &all.front();
 
   int best = 0;  // the most witnesses another length meets
   const Dlugosc* both = nullptr;
@@ -230,9 +230,9 @@ int32_t GOZdlugosc(Stan& s, int64_t F, char found) {
     // A file a write left open holds counts of the write's start (or of a
     // repair stopped half-way): only a length that meets every witness
     // outweighs its own.
-    if (stale) return s.recl;
-    if (own->counts >= 1 && best <= own->counts) return s.recl;
-    if (own->counts == 0 && best == 0 && (cut || (F == counted && own->whole))) return s.recl;
+    if (stale) return s.RRrecl;
+    if (own->counts >= 1 && best <= own->counts) return s.RRrecl;
+    if (own->counts == 0 && best == 0 && (cut || (F == counted && own->whole))) return s.RRrecl;
     return 0;
   }
   const Dlugosc* one = nullptr;
@@ -256,7 +256,7 @@ int32_t GOZdlugosc(Stan& s, int64_t F, char found) {
 // whatever the state; when it cannot be known the file is refused and
 // nothing in it changes.  A file found cut short is noted (obciety).
 Naglowek GOZnagl(Stan& s, const char* path) {
-  const int64_t F = plat::filelength(s.fd);
+  const int64_t F = plat::filelength(s.RRfd);
   // No block is left to read a length from, nor a record to keep: only a
   // copy gives the file back.  (An index file is made again, GOZnowyInd.)
   if (F <= kHeaderSize && s.kind != 2) {
@@ -277,38 +277,38 @@ Naglowek GOZnagl(Stan& s, const char* path) {
     RRwskok = 1;
     fix = true;
   }
-  const bool inRange = s.recl >= 1 && s.recl <= kMaxBlockLen;
-  const int64_t counted = kHeaderSize + static_cast<int64_t>(s.head.blocks) * (s.recl + kBlockHead);
+  const bool inRange = s.RRrecl >= 1 && s.RRrecl <= kMaxBlockLen;
+  const int64_t counted = kHeaderSize + static_cast<int64_t>(s.head.blocks) * (s.RRrecl + kBlockHead);
   // A file left open for writing beside its journal may be longer than its
   // header counts (the blocks the write appended, which the journal frees
   // again): the journal's copy of the header, taken at the open, is a
   // second witness of the length.
   const int32_t journalL = s.head.state != 'Z' ? journalBlockLen(s) : 0;
-  const bool witnessed = inRange && journalL == s.recl && F >= counted;
+  const bool witnessed = inRange && journalL == s.RRrecl && F >= counted;
   if (!witnessed && F > kHeaderSize) {
     const int32_t L = GOZdlugosc(s, F, s.head.state);
     if (L == 0) {
       // An index file is made again (GOZ, GOZnowyInd), which says so; any
       // other file is refused as it is.
-      Lprintf1(0, L2("Długość zbioru nie zgadza się z nagłówkiem (długość bloku $$$$$);"), s.recl);
+      Lprintf1(0, L2("Długość zbioru nie zgadza się z nagłówkiem (długość bloku $$$$$);"), s.RRrecl);
       Lprintf0(0, s.kind == 2 ? L2("nie można ustalić właściwej długości bloku")
                               : L2("nie można ustalić właściwej długości bloku - zbioru nie zmieniono"));
       RRwskok = 1;
       return Naglowek::kLength;
     }
-    if (L != s.recl) {
-      Lprintf2(0, L2("Błędna długość bloku w nagłówku zbioru: jest $$$$$, poprawiono na $$$$"), s.recl, L);
-      s.recl = s.head.blockLen = static_cast<int16_t>(L);
+    if (L != s.RRrecl) {
+      Lprintf2(0, L2("Błędna długość bloku w nagłówku zbioru: jest $$$$$, poprawiono na $$$$"), s.RRrecl, L);
+      s.RRrecl = s.head.blockLen = static_cast<int16_t>(L);
       RRwskok = 1;
       fix = true;
     } else if (F < counted && s.head.state == 'Z') {
       // Cut short: cut inside a block, or chains run past the end; the
       // blocks past it are gone with their records.  (A block count too
       // large alone leaves whole blocks and no link past them.)
-      s.obciety = (F - kHeaderSize) % (s.recl + kBlockHead) != 0 || tallyUnder(s, s.recl, F, false).past > 0;
+      s.obciety = (F - kHeaderSize) % (s.RRrecl + kBlockHead) != 0 || tallyUnder(s, s.RRrecl, F, false).past > 0;
     }
   } else if (!inRange) {
-    Lprintf1(0, L2("Błędna długość bloku w nagłówku zbioru ($$$$)"), s.recl);
+    Lprintf1(0, L2("Błędna długość bloku w nagłówku zbioru ($$$$)"), s.RRrecl);
     return Naglowek::kLength;
   }
   if (fix) {
@@ -339,17 +339,17 @@ bool recordInFile(Stan& s, int32_t first, int64_t F, std::unordered_set<int32_t>
   out.clear();
   for (int32_t n = first;;) {
     if (n < 1 || n > kMaxBlocks || !blocks.insert(n).second) return false;
-    const int64_t at = blockOffset(n, s.recl);
+    const int64_t at = blockOffset(n, s.RRrecl);
     uint8_t head[kBlockHead];
-    if (at + kBlockHead > F || plat::pread(s.fd, head, kBlockHead, at) != kBlockHead) return false;
+    if (at + kBlockHead > F || plat::pread(s.RRfd, head, kBlockHead, at) != kBlockHead) return false;
     const BlockHead h = unpackBlockHead(head);
-    const bool wrong = n == first ? h.length < 1 || h.length > s.recl : h.length >= 0 || h.length < -s.recl;
+    const bool wrong = n == first ? h.length < 1 || h.length > s.RRrecl : h.length >= 0 || h.length < -s.RRrecl;
     if (h.nextFree != 0 || wrong) return false;
     const int32_t len = h.length < 0 ? -h.length : h.length;
     const size_t was = out.size();
     out.resize(was + static_cast<size_t>(len));
     if (at + kBlockHead + len > F ||
-        plat::pread(s.fd, out.data() + was, static_cast<uint32_t>(len), at + kBlockHead) != len)
+        plat::pread(s.RRfd, out.data() + was, static_cast<uint32_t>(len), at + kBlockHead) != len)
       return false;
     if (h.next == 0) return true;
     n = h.next;
@@ -366,7 +366,7 @@ bool recordInFile(Stan& s, int32_t first, int64_t F, std::unordered_set<int32_t>
 // gives it back.  How many are lost (the OrgRecord lost counts as one:
 // nothing else can be known then); 0 when every one is whole.
 int32_t GOZopisBraki(Stan& s) {
-  const int64_t F = plat::filelength(s.fd);
+  const int64_t F = plat::filelength(s.RRfd);
   std::unordered_set<int32_t> blocks;
   std::vector<uint8_t> rec;
   OrgRecord org;
@@ -404,7 +404,7 @@ int32_t GOZopisBraki(Stan& s) {
 bool GOZopisOdmowa(Stan& s, const char* path) {
   const int32_t lost = GOZopisBraki(s);
   if (lost == 0) return false;
-  const int64_t F = plat::filelength(s.fd);
+  const int64_t F = plat::filelength(s.RRfd);
   const bool cut = F < kHeaderSize + static_cast<int64_t>(s.head.blocks) * s.blockBytes() ||
                    (F - kHeaderSize) % s.blockBytes() != 0;
   Lprintf1(0, cut ? L2("Zbiór obcięty; brak w nim rekordów opisu bazy: $$$$$ - zbioru nie zmieniono")

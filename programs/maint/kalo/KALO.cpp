@@ -292,60 +292,76 @@ int USTtabi(int slot) {
 
 }  // namespace
 
+int INDdlk = 0;
+
+int WYBOR1() {
+  EKRpri1(100, MZ("Wybierz indeks dla którego budujemy odsyłacze"));
+  const int head = USTtabi(0);
+  if (head < 0) return -1;
+  CLREKRi(1);
+  EKRpri1(100, MZ("Indeks (w bazie głównej) dla którego budujemy odsyłacze:"));
+  showName(1, head);
+  return head;
+}
+
+int WYBOR2() {
+  EKRpri1(200, MZ("Wybierz indeks (w KHW) z którego pobierane są odsyłacze"));
+  const int src = USTtabi(2);
+  if (src < 0) return -1;
+  CLREKRi(2);
+  EKRpri1(200, MZ("Indeks (w KHW) z którego pobierane są odsyłacze:"));
+  showName(2, src);
+  INDdlk = OPIind.e[src].keyLen;
+  return src;
+}
+
+int WYBOR3(int src) {
+  for (;;) {
+    CLREKRi(3);
+    EKRpri1(300, MZ("Do którego indeksu (w KHW) wpisywać aktywne odsyłacze"));
+    const int target = USTtabi(2);
+    if (target < 0) return -1;
+    if (target == src) {
+      BLAN(1370);
+      continue;
+    }
+    if (OPIind.e[target].keyLen != INDdlk) {
+      BLAN(1375);
+      continue;
+    }
+    const char symbol[3] = {OPIind.e[target].symbol[0], OPIind.e[target].symbol[1], 0};
+    int32_t count = 0;
+    INFORB(id[2][1], symbol, &count);
+    INDzer = 0;
+    if (count > 0) {
+      Ramka(7, 18, 13, 62);
+      EKRpri1(828, "TEN INDEKS NIE JEST PUSTY");
+      EKRpri1(1024, MZ("Czy usunąć zawartość indeksu?"));
+      EKRpri1(1221, MZ("tak - duże TAK      nie - inny klawisz"));
+      bool yes = getzn("*", "*", 0) == 'T' && getzn("*", "*", 0) == 'A' && getzn("*", "*", 0) == 'K';
+      CLREKRj(7, 13);
+      if (!yes) continue;
+      INDzer = 1;
+    }
+    CLREKRi(3);
+    EKRpri1(300, MZ("Indeks do którego wpisywane są aktywne odsyłacze:"));
+    showName(3, target);
+    return target;
+  }
+}
+
 int WYBOR(int kind) {
   CLREKR();
   EKRpri1(12, MZ("Wybieranie aktywnych odsyłaczy z kartoteki wzorcowej"));
   EKRpri1(65, kind ? "(B)" : "(W)");
   for (;;) {
     CLREKRj(1, 24);
-    EKRpri1(100, MZ("Wybierz indeks dla którego budujemy odsyłacze"));
-    const int head = USTtabi(0);
+    const int head = WYBOR1();
     if (head < 0) return -1;
-    CLREKRi(1);
-    EKRpri1(100, MZ("Indeks (w bazie głównej) dla którego budujemy odsyłacze:"));
-    showName(1, head);
-    EKRpri1(200, MZ("Wybierz indeks (w KHW) z którego pobierane są odsyłacze"));
-    const int src = USTtabi(2);
+    const int src = WYBOR2();
     if (src < 0) continue;
-    CLREKRi(2);
-    EKRpri1(200, MZ("Indeks (w KHW) z którego pobierane są odsyłacze:"));
-    showName(2, src);
-    const int length = OPIind.e[src].keyLen;
-    int target = -1;
-    int empty = 0;
-    for (;;) {
-      CLREKRi(3);
-      EKRpri1(300, MZ("Do którego indeksu (w KHW) wpisywać aktywne odsyłacze"));
-      target = USTtabi(2);
-      if (target < 0) break;
-      if (target == src) {
-        BLAN(1370);
-        continue;
-      }
-      if (OPIind.e[target].keyLen != length) {
-        BLAN(1375);
-        continue;
-      }
-      const char symbol[3] = {OPIind.e[target].symbol[0], OPIind.e[target].symbol[1], 0};
-      int32_t count = 0;
-      INFORB(id[2][1], symbol, &count);
-      empty = 0;
-      if (count > 0) {
-        Ramka(7, 18, 13, 62);
-        EKRpri1(828, "TEN INDEKS NIE JEST PUSTY");
-        EKRpri1(1024, MZ("Czy usunąć zawartość indeksu?"));
-        EKRpri1(1221, MZ("tak - duże TAK      nie - inny klawisz"));
-        bool yes = getzn("*", "*", 0) == 'T' && getzn("*", "*", 0) == 'A' && getzn("*", "*", 0) == 'K';
-        CLREKRj(7, 13);
-        if (!yes) continue;
-        empty = 1;
-      }
-      break;
-    }
+    const int target = WYBOR3(src);
     if (target < 0) continue;
-    CLREKRi(3);
-    EKRpri1(300, MZ("Indeks do którego wpisywane są aktywne odsyłacze:"));
-    showName(3, target);
     CLREKRj(4, 24);
     EKRpri1(400, MZ("Czy akceptujesz powyższe ustawienia (T/N)"));
     GOTOXY2(0x1000 + 460);
@@ -358,7 +374,6 @@ int WYBOR(int kind) {
     INDhead = head;
     INDsrc = src;
     INDnew = target;
-    INDzer = empty;
     TABsynL = 3;
     TABsynN[0] = static_cast<int16_t>(head);
     TABsynN[1] = 2;

@@ -41,9 +41,33 @@ extern int INDhead, INDsrc, INDnew, INDzer;
 // The path of the authority database's index file.
 extern std::string NazwKHW;
 
+// The key length of the chosen source index (authority database).
+extern int INDdlk;
+
 // The three-step index choice: 0 chosen, -1 abandoned.  kind 0 F7, 1 F8.
 int WYBOR(int kind);
+// Its first step: the heading index of the catalogue chosen and shown on
+// row 1; its item, or -1 abandoned.
+int WYBOR1();
+// Its second step: the source index of the authority database chosen and
+// shown on row 2, its key length kept in INDdlk; its item, or -1.
+int WYBOR2();
+// Its third step: the target index, other than src (1370) and of the
+// length INDdlk (1375); a target holding keys taken only after T, A, K
+// (INDzer set).  Its item, or -1 abandoned.
+int WYBOR3(int src);
 
 // F7 and F8.
 int EPIN();
 int NIP();
+// F7's walk over the source index: each entry whose authority document is
+// active appended to the target, up to the end (message 0725) or a stop.
+// 0, or -1 when a key could not be written (said).
+int EOPRBUFi();
+// F8's walk over the heading index: for each heading key the source
+// index's documents carrying it (NIP2), up to the end (0725) or a stop.
+// 0, or -1 when a key could not be written (said).
+int NIP1(int32_t sourceIndex);
+// The authority documents carrying heading key hkey in the source index,
+// in reference order: their other keys added to the target.  0 or -1.
+int NIP2(const uint8_t* hkey, int32_t sourceIndex);

@@ -203,19 +203,14 @@ void XKLbaz(int32_t ref, int32_t sourceIndex) {
 
 }  // namespace
 
-int EPIN() {
-  if (OPIindI.count == 0) {
-    BLAN(95);
-    return 68;
-  }
-  if (WYBOR(0) != 0) return 0;
-  if (OPRBUFi1() != 0) return 0;
+int EOPRBUFi() {
   CLREKRj(4, 24);
   EKRpri1(1600, MZ("Trwa przeglądanie kolejnych odsyłaczy i zapisywanie odsyłaczy aktywnych"));
   EKRpri1(2365, "F10 PRZERWIJ ");
   const Symbol source = symbolOf(INDsrc), target = symbolOf(INDnew);
-  uint8_t key[kKeyRoom] = {};
-  int32_t ref = 0;
+  uint8_t key[kKeyRoom] = {};  // INDw2
+  int32_t ref = 0;             // INDn2
+  int rc = 0;
   for (;;) {
     if (CZYkon() != 0) break;
     if (DAJods(2, source.s, key, &ref, 'N') != 0) {
@@ -230,15 +225,64 @@ int EPIN() {
     EKRpri1(1875, "***");
     // The source is walked in key order and the target was empty: each
     // entry goes after every entry present.
-    const int rc = ADDKEYx(id[2][1], target.s, kept, keptRef, kNoData);
+    const int added = ADDKEYx(id[2][1], target.s, kept, keptRef, kNoData);
     EKRpri1(1875, "   ");
-    if (rc != ST_OK && rc != ST_FEWFREE) {
+    if (added != ST_OK && added != ST_FEWFREE) {
       BLAwewy();
+      rc = -1;
       break;
     }
   }
   // The appends leave the pages of the rightmost path under-full.
   SPRbt(id[2][1], target.s);
+  return rc;
+}
+
+int EPIN() {
+  if (OPIindI.count == 0) {
+    BLAN(95);
+    return 68;
+  }
+  if (WYBOR(0) != 0) return 0;
+  if (OPRBUFi1() != 0) return 0;
+  EOPRBUFi();
+  return 0;
+}
+
+int NIP2(const uint8_t* hkey, int32_t sourceIndex) {
+  const Symbol source = symbolOf(INDsrc);
+  uint8_t skey[kKeyRoom];
+  std::memcpy(skey, hkey, sizeof skey);
+  int32_t sref = 0;
+  while (!g_failed && DAJods(2, source.s, skey, &sref, 'M') == 0) {
+    const int32_t n = sref;
+    uint8_t at[kKeyRoom];
+    std::memcpy(at, skey, sizeof at);
+    if (CZYTbaz(2, n) != 0) continue;
+    std::memcpy(g_head, hkey, sizeof g_head);
+    EKRpri1(1875, "***");
+    XKLbaz(n, sourceIndex);
+    EKRpri1(1875, "   ");
+    std::memcpy(skey, at, sizeof skey);
+    sref = n;
+  }
+  return g_failed ? -1 : 0;
+}
+
+int NIP1(int32_t sourceIndex) {
+  g_failed = 0;
+  const Symbol head = symbolOf(INDhead);
+  uint8_t hkey[kKeyRoom] = {};
+  for (;;) {
+    if (CZYkon() != 0) break;
+    int32_t href = 2147000000;
+    if (DAJods(0, head.s, hkey, &href, '>') != 0) {
+      BLAN(725);
+      break;
+    }
+    showKey(1800, hkey);
+    if (NIP2(hkey, sourceIndex) != 0) return -1;
+  }
   return 0;
 }
 
@@ -251,33 +295,6 @@ int NIP() {
   EKRpri1(824, MZ("Trwa wybieranie kolejnych haseł"));
   EKRpri1(2365, "F10 PRZERWIJ ");
   KONusu();
-  g_failed = 0;
-  const Symbol head = symbolOf(INDhead), source = symbolOf(INDsrc);
-  uint8_t hkey[kKeyRoom] = {};
-  for (;;) {
-    if (CZYkon() != 0) break;
-    int32_t href = 2147000000;
-    if (DAJods(0, head.s, hkey, &href, '>') != 0) {
-      BLAN(725);
-      break;
-    }
-    showKey(1800, hkey);
-    uint8_t skey[kKeyRoom];
-    std::memcpy(skey, hkey, sizeof skey);
-    int32_t sref = 0;
-    while (!g_failed && DAJods(2, source.s, skey, &sref, 'M') == 0) {
-      const int32_t n = sref;
-      uint8_t at[kKeyRoom];
-      std::memcpy(at, skey, sizeof at);
-      if (CZYTbaz(2, n) != 0) continue;
-      std::memcpy(g_head, hkey, sizeof g_head);
-      EKRpri1(1875, "***");
-      XKLbaz(n, sourceIndex);
-      EKRpri1(1875, "   ");
-      std::memcpy(skey, at, sizeof skey);
-      sref = n;
-    }
-    if (g_failed) break;
-  }
+  NIP1(sourceIndex);
   return reopenRead() == 0 ? 0 : -1;
 }

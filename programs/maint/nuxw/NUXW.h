@@ -47,6 +47,9 @@ int OPRjox();
 // The loan standards of the chosen books database: 0 saved, -1 not opened,
 // refused or not written.
 int NUXstnd();
+// The loan standards' menu on the standards in memory (OPIstd): F1 shows
+// them, F2 to F6 edit them, F10 leaves.
+void DOMjox();
 
 // The fine per day as stored from the typed text (digits and at most one
 // "," or "."): d * 10 + c, d the digits read as one number, c 0 without a

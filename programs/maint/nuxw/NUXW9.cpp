@@ -366,6 +366,21 @@ std::string fineShown(uint16_t stored) {
   return text;
 }
 
+void DOMjox() {
+  for (;;) {
+    drawStandardsMenu();
+    KURSOR(0);
+    const int key = getzn("*", "*", 0);
+    if (key == kKeyF10) break;
+    if (key == kKeyF1) showStandards();
+    else if (key == kKeyF2) switches();
+    else if (key == kKeyF3) periods();
+    else if (key == kKeyF4) limits();
+    else if (key == kKeyF5) statusNames(true);
+    else if (key == kKeyF6) statusNames(false);
+  }
+}
+
 int NUXstnd() {
   // The description alone, under its journal.
   if (OTWbaz0(0, 'v', 0, 0) != 0 || CZYTopi(0, 0) != 0) {
@@ -384,18 +399,7 @@ int NUXstnd() {
     ZAMbaz(0);
     return -1;
   }
-  for (;;) {
-    drawStandardsMenu();
-    KURSOR(0);
-    const int key = getzn("*", "*", 0);
-    if (key == kKeyF10) break;
-    if (key == kKeyF1) showStandards();
-    else if (key == kKeyF2) switches();
-    else if (key == kKeyF3) periods();
-    else if (key == kKeyF4) limits();
-    else if (key == kKeyF5) statusNames(true);
-    else if (key == kKeyF6) statusNames(false);
-  }
+  DOMjox();
   OPIstd.version = kLoanStdVersion;
   // The record first, then the OrgRecord that names it and holds the
   // password.

@@ -157,9 +157,11 @@ int WYKON2() {
   return 0;
 }
 
+}  // namespace
+
 // ---- the special-characters warning
 
-void warning() {
+void WYKON1ak() {
   CLREKR();
   EKRpri1(100, "Uwaga!");
   EKRpri1(300, MZ("We wszystkich podpolach znaki specjalne (kropki, przecinki itp) będą"));
@@ -173,6 +175,8 @@ void warning() {
   EKRpri1(1800, MZ("         w których znaki specjalne są usuwane"));
   GETdow(2328);
 }
+
+namespace {
 
 // ---- the logs
 
@@ -348,7 +352,7 @@ int WYKON1a() {
   Ramka(12, 28, 17, 46);
   EKRpri1(1430, "otwieranie bazy");
   if (WYKON2() != 0) return -1;
-  if (RozKHWm == 0) warning();
+  if (RozKHWm == 0) WYKON1ak();
   if (UstHW() != 0) return -1;
   USTsynT();
   if (USTautT() != 0) TABaut[0] = -1;

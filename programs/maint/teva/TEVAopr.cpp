@@ -29,6 +29,7 @@
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "document/MODBUF.h"
 #include "platform/dosfile.h"
 #include "programs/maint/teva/TEVA.h"
 #include "programs/maint/teva/TEVAint.h"
@@ -56,12 +57,8 @@ int g_failuresBefore = 0;
 // Whether a write failed since the exchange began.
 bool writeFailed() { return plat::write_failures() != g_failuresBefore; }
 
-struct Row {
-  int aut, cat, count;
-};
-
-std::vector<Row> rows() {
-  std::vector<Row> out;
+std::vector<HWrow> rows() {
+  std::vector<HWrow> out;
   for (int i = 0; i + 3 < OPIkhwL; i += 4) out.push_back({OPIkhwN[i + 1], OPIkhwN[i + 2], OPIkhwN[i + 3]});
   return out;
 }
@@ -94,7 +91,142 @@ size_t compared(const std::string& t, bool trim) {
   return n;
 }
 
+bool covers(const std::vector<HWrow>& sel, int32_t el) {
+  for (const HWrow& r : sel)
+    if (el >= r.cat && el < r.cat + r.count) return true;
+  return false;
+}
+
 }  // namespace
+
+size_t OPR3a(std::vector<DocEntry>& doc, size_t A, size_t N, size_t& e, const std::vector<HWrow>& sel) {
+  // The range from the first subfield; an empty-named first subfield that
+  // no row covers stays where it is.
+  size_t start = A + 1;
+  if (start < N && start != e && emptyName(doc[start].element) && !covers(sel, doc[start].element)) ++start;
+  if (e < start || e >= N) return std::string::npos;
+  std::vector<DocEntry> covered, others;
+  for (size_t k = start; k < N; ++k) {
+    if (k == e) continue;
+    (covers(sel, doc[k].element) ? covered : others).push_back(doc[k]);
+  }
+  const DocEntry number = doc[e];
+  size_t at = start;
+  for (DocEntry& x : covered) doc[at++] = std::move(x);
+  e = at;
+  doc[at++] = number;
+  for (DocEntry& x : others) doc[at++] = std::move(x);
+  return start;
+}
+
+std::vector<DocEntry> OPR3b(const std::vector<DocEntry>& authority, const std::vector<HWrow>& sel, int32_t F,
+                            int32_t E, bool (*sub)(int32_t)) {
+  std::vector<DocEntry> fresh;
+  for (const DocEntry& x : authority) {
+    if (!sub(x.element)) continue;
+    for (const HWrow& r : sel) {
+      if (x.element < r.aut || x.element >= r.aut + r.count) continue;
+      const int32_t m = r.cat + (x.element - r.aut);
+      if (m < F || m >= E) continue;
+      fresh.push_back({m, x.text});
+      break;
+    }
+  }
+  return fresh;
+}
+
+KHWkept OPR3c0a(const std::string& old, const std::string& fresh, bool trim) {
+  KHWkept r;
+  r.oldFull = old.size();
+  r.oldCmp = compared(old, trim);
+  r.newFull = fresh.size();
+  r.newCmp = compared(fresh, trim);
+  return r;
+}
+
+bool OPR3c0(const std::vector<DocEntry>& covered, const std::vector<DocEntry>& fresh, std::vector<KHWkept>& kept) {
+  kept.assign(fresh.size(), KHWkept{});
+  int keptBytes = 0;
+  bool need = false;
+  size_t j = 0;
+  for (size_t c = 0; c < covered.size() && j < fresh.size(); ++c) {
+    if (covered[c].element != fresh[j].element) {
+      need = true;
+      continue;
+    }
+    const std::string& o = covered[c].text;
+    const std::string& n = fresh[j].text;
+    const KHWkept r = OPR3c0a(o, n, trims(fresh[j].element));
+    if (j < static_cast<size_t>(kKeptRecords) && keptBytes < kKeptBytes) {
+      kept[j] = r;
+      kept[j].tail = o.substr(r.oldCmp);
+      const size_t room = static_cast<size_t>(kKeptBytes - 1 - keptBytes);
+      if (kept[j].tail.size() > room) kept[j].tail.resize(room);
+      keptBytes += static_cast<int>(kept[j].tail.size()) + 1;
+      kept[j].saved = true;
+    }
+    if (r.oldCmp != r.newCmp || o.compare(0, r.oldCmp, n, 0, r.newCmp) != 0) need = true;
+    ++j;
+  }
+  return need;
+}
+
+bool OPR3c7a(const KHWkept& r) { return r.saved && (r.oldFull != r.oldCmp || r.newFull != r.newCmp); }
+
+void OPR3c7b(std::string& text, const KHWkept& r) { text = text.substr(0, std::min(r.newCmp, text.size())) + r.tail; }
+
+void OPR3c7(std::vector<DocEntry>& fresh, const std::vector<KHWkept>& kept) {
+  for (size_t k = 0; k < fresh.size() && k < kept.size(); ++k)
+    if (trims(fresh[k].element) && OPR3c7a(kept[k])) OPR3c7b(fresh[k].text, kept[k]);
+}
+
+void OPR3c9(const std::vector<DocEntry>& doc, size_t from, size_t to) {
+  if (from == 0 || from > doc.size()) return;
+  size_t f = from - 1;
+  if (isSub(doc[f].element) && f > 0) --f;
+  const int32_t field = doc[f].element;
+  auto flag = [](int idx) {
+    if (idx <= 0 || idx >= kMaxIndexes) return;
+    OPIind.e[idx].flags = static_cast<uint8_t>(OPIind.e[idx].flags | kIdxOutdated);
+    MODwsk2 = 1;
+  };
+  for (size_t k = from; k < to && k < doc.size(); ++k) {
+    const int32_t el = doc[k].element;
+    if (el < 0 || el >= OPIstr.count) continue;
+    flag(OPIstr.el[el].index);
+    if (OPIstr.el[el].composite != 0 && field >= 0 && field < OPIstr.count) flag(OPIstr.el[field].index);
+  }
+}
+
+void OPR3c1(std::vector<DocEntry>& doc, size_t from, size_t oldCount, size_t newCount) {
+  const auto at = doc.begin() + static_cast<long>(from);
+  if (newCount < oldCount) doc.erase(at, at + static_cast<long>(oldCount - newCount));
+  else doc.insert(at, newCount - oldCount, DocEntry{-1, ""});
+}
+
+int32_t OPR3c2(const std::vector<DocEntry>& doc, size_t from, size_t oldCount, const std::vector<DocEntry>& fresh) {
+  int32_t d = 0;
+  for (size_t k = from; k < from + oldCount && k < doc.size(); ++k) d -= static_cast<int32_t>(doc[k].text.size()) + 1;
+  for (const DocEntry& x : fresh) d += static_cast<int32_t>(x.text.size()) + 1;
+  return d;
+}
+
+void OPR3c3(std::vector<DocEntry>& doc, size_t from, const std::vector<DocEntry>& fresh) {
+  for (size_t k = 0; k < fresh.size() && from + k < doc.size(); ++k) doc[from + k] = fresh[k];
+}
+
+size_t OPR3c(std::vector<DocEntry>& doc, size_t start, size_t e, std::vector<DocEntry>& fresh,
+             const std::vector<KHWkept>& kept) {
+  OPR3c7(fresh, kept);
+  MODwsk1 = 1;
+  const size_t old = e - start;
+  OPR3c9(doc, start, e);
+  OPR3c1(doc, start, old, fresh.size());
+  OPR3c3(doc, start, fresh);
+  e = e - old + fresh.size();
+  OPR3c9(doc, start, e);
+  return e;
+}
 
 size_t OPR3(std::vector<DocEntry>& doc, size_t e, const std::vector<DocEntry>& authority, bool& changed) {
   long a = static_cast<long>(e) - 1;
@@ -106,89 +238,23 @@ size_t OPR3(std::vector<DocEntry>& doc, size_t e, const std::vector<DocEntry>& a
   const int32_t F = doc[A].element;
   const int32_t E = nextField(F);
   if (E < 0) return e;
-  std::vector<Row> sel;
-  for (const Row& r : rows())
+  std::vector<HWrow> sel;
+  for (const HWrow& r : rows())
     if (r.count > 0 && F <= r.cat && r.cat + r.count <= E) sel.push_back(r);
   if (sel.empty()) return e;
-  auto covers = [&](int32_t el) {
-    for (const Row& r : sel)
-      if (el >= r.cat && el < r.cat + r.count) return true;
-    return false;
-  };
-  // The range from the first subfield; an empty-named first subfield that
-  // no row covers stays where it is.
-  size_t start = A + 1;
-  if (start < N && start != e && emptyName(doc[start].element) && !covers(doc[start].element)) ++start;
-  if (e < start) return e;
-  std::vector<DocEntry> covered, others;
   size_t bytes = 0;
-  for (size_t k = start; k < N; ++k) {
-    bytes += doc[k].text.size() + 1;
-    if (k == e) continue;
-    (covers(doc[k].element) ? covered : others).push_back(doc[k]);
-  }
-  // The new subfields from the authority document.
-  std::vector<DocEntry> fresh;
-  for (const DocEntry& x : authority) {
-    if (!authoritySubfield(x.element)) continue;
-    for (const Row& r : sel) {
-      if (x.element < r.aut || x.element >= r.aut + r.count) continue;
-      const int32_t m = r.cat + (x.element - r.aut);
-      if (m < F || m >= E) continue;
-      fresh.push_back({m, x.text});
-      bytes += x.text.size() + 1;
-      break;
-    }
-  }
+  for (size_t k = A + 1; k < N; ++k) bytes += doc[k].text.size() + 1;
+  std::vector<DocEntry> fresh = OPR3b(authority, sel, F, E, authoritySubfield);
   if (fresh.empty()) return e;
+  for (const DocEntry& x : fresh) bytes += x.text.size() + 1;
   if (bytes > kWorkArea) throw WorkAreaFull{};
-  // The decision: a pairing in order, with the old trailing characters
-  // kept per pair while the records last.
-  struct Kept {
-    size_t oldFull, oldCmp, newFull, newCmp;
-    std::string tail;
-  };
-  std::vector<Kept> kept(fresh.size());
-  std::vector<bool> saved(fresh.size(), false);
-  int keptBytes = 0;
-  bool need = false;
-  size_t j = 0;
-  for (size_t c = 0; c < covered.size() && j < fresh.size(); ++c) {
-    if (covered[c].element != fresh[j].element) {
-      need = true;
-      continue;
-    }
-    const bool trim = trims(fresh[j].element);
-    const std::string& o = covered[c].text;
-    const std::string& n = fresh[j].text;
-    const size_t oc = compared(o, trim), nc = compared(n, trim);
-    if (j < static_cast<size_t>(kKeptRecords) && keptBytes < kKeptBytes) {
-      std::string tail = o.substr(oc);
-      const size_t room = static_cast<size_t>(kKeptBytes - 1 - keptBytes);
-      if (tail.size() > room) tail.resize(room);
-      keptBytes += static_cast<int>(tail.size()) + 1;
-      kept[j] = {o.size(), oc, n.size(), nc, tail};
-      saved[j] = true;
-    }
-    if (oc != nc || o.compare(0, oc, n, 0, nc) != 0) need = true;
-    ++j;
-  }
-  if (!need) return e;
-  // The catalogue's own closing punctuation after the authority's body.
-  for (size_t k = 0; k < fresh.size(); ++k) {
-    if (!saved[k] || !trims(fresh[k].element)) continue;
-    const Kept& r = kept[k];
-    if (r.oldFull != r.oldCmp || r.newFull != r.newCmp) fresh[k].text = fresh[k].text.substr(0, r.newCmp) + r.tail;
-  }
-  std::vector<DocEntry> out(doc.begin(), doc.begin() + static_cast<long>(start));
-  out.insert(out.end(), fresh.begin(), fresh.end());
-  const size_t at = out.size();
-  out.push_back(doc[e]);
-  out.insert(out.end(), others.begin(), others.end());
-  out.insert(out.end(), doc.begin() + static_cast<long>(N), doc.end());
-  doc.swap(out);
+  const size_t start = OPR3a(doc, A, N, e, sel);
+  if (start == std::string::npos) return e;
+  const std::vector<DocEntry> covered(doc.begin() + static_cast<long>(start), doc.begin() + static_cast<long>(e));
+  std::vector<KHWkept> kept;
+  if (!OPR3c0(covered, fresh, kept)) return e;
   changed = true;
-  return at;
+  return OPR3c(doc, start, e, fresh, kept);
 }
 
 namespace {
@@ -197,6 +263,23 @@ namespace {
 
 bool authoritySub(int32_t e) { return authoritySubfield(e); }
 bool catalogueSub(int32_t e) { return isSub(e); }
+
+}  // namespace
+
+std::vector<DocEntry> OPR2a(bool& disorder) { return takeEntries(catalogueSub, &disorder); }
+
+int OPR1czyt(int32_t n, bool range, std::vector<DocEntry>& authority) {
+  const int r = CZYTbaz(RozKHWb, n);
+  if (r != 0) {
+    if (range && r == -1) return -2;
+    if (!range) BLAN(25);
+    return 1;
+  }
+  authority = takeEntries(authoritySub, nullptr);
+  return 0;
+}
+
+namespace {
 
 // ---- the logs
 
@@ -247,7 +330,11 @@ void OPR2(int32_t n, const std::vector<DocEntry>& authority, const std::string& 
     return;
   }
   bool disorder = false;
-  const std::vector<DocEntry> before = takeEntries(catalogueSub, &disorder);
+  const std::vector<DocEntry> before = OPR2a(disorder);
+  // The outdated marks of the catalogue's indexes start clear; the field
+  // occurrences changed set theirs (OPR3c9).
+  for (int i = 0; i < kMaxIndexes; ++i) OPIind.e[i].flags = static_cast<uint8_t>(OPIind.e[i].flags & ~kIdxOutdated);
+  MODwsk2 = 0;
   std::vector<DocEntry> doc = before;
   bool changed = disorder;
   try {
@@ -330,14 +417,10 @@ int OPR1(int32_t seq, int32_t count, int32_t n, bool range) {
   else std::snprintf(shown, sizeof shown, "%d/?)    ", static_cast<int>(seq));
   EKRpri1(2236, shown);
   EKRpri1(2263, "        ");
-  const int r = CZYTbaz(RozKHWb, n);
-  if (r != 0) {
-    if (range && r == -1) return -2;
-    if (!range) BLAN(25);
-    return 0;
-  }
+  std::vector<DocEntry> authority;
+  const int r = OPR1czyt(n, range, authority);
+  if (r != 0) return r == -2 ? -2 : 0;
   g_last = n;
-  const std::vector<DocEntry> authority = takeEntries(authoritySub, nullptr);
   size_t bytes = 0;
   const DocEntry* num = nullptr;
   for (const DocEntry& x : authority) {
@@ -371,7 +454,7 @@ int OPR1(int32_t seq, int32_t count, int32_t n, bool range) {
 
 bool exchangeFields(std::vector<DocEntry>& doc, const std::vector<DocEntry>& authority, const std::string& number) {
   bool changed = false;
-  for (const Row& r : rows()) {
+  for (const HWrow& r : rows()) {
     if (r.count != 0) continue;
     for (size_t i = 0; i < doc.size(); ++i)
       if (doc[i].element == r.cat && doc[i].text == number) i = OPR3(doc, i, authority, changed);

@@ -40,6 +40,8 @@ int names = 0;
 // kept).
 uint8_t XsymboL[16];
 int32_t XsymboN[4];
+// The new database's document file while its description is written.
+std::string Xbaz;
 
 // Results of one copy with two names.
 constexpr int kNoSource = -1;
@@ -121,10 +123,13 @@ int copyPart(int32_t& number, Read read, Write write) {
   return write() == 0 ? 0 : -1;
 }
 
-// The macros: each named entry's text a new record, its number text
-// renumbered; entries whose text cannot be read are cleared.  0, or -1 at
-// the first text or directory that could not be written (said).
-int copyMacros() {
+}  // namespace
+
+int ZBwy01() { return copyPart(OPIorg.questionRec, [] { return CZYTopip(0); }, [] { return ZAPopip(1, 0); }); }
+
+int ZBwy02() { return copyPart(OPIorg.sortRec, [] { return CZYTopir(0); }, [] { return ZAPopir(1, 0); }); }
+
+int ZBwy03() {
   if (OPIorg.macroRec == 0) return 0;
   if (CZYTopim(0) != 0) {
     OPIorg.macroRec = 0;
@@ -156,12 +161,12 @@ int copyMacros() {
   return ZAPopim(1, 0) == 0 ? 0 : -1;
 }
 
+int ZBwy04() { return copyPart(OPIorg.loanRec, [] { return CZYTstdw(0); }, [] { return ZAPstdw(1, 0); }); }
+
 // The masks, each as stored; mask 0 is the one every database has.  Then
 // the list of their names, which the mask choice shows: without it the
-// copy's masks would be offered without names.  A mask or list that cannot
-// be read is left out; one that cannot be written fails the copy (-1, said
-// by the writer).
-int copyMasks() {
+// copy's masks would be offered without names.
+int ZBwy05() {
   for (int m = 0; m < kMasks; ++m) {
     if (OPIorg.maskRec[m] == 0) continue;
     if (CZYTopin(0, m) != 0) {
@@ -180,6 +185,8 @@ int copyMasks() {
   return -1;
 }
 
+namespace {
+
 // Prints a failed index definition on the console and goes on.
 void indexError(int which, int status) {
   printN(1);
@@ -187,10 +194,9 @@ void indexError(int which, int status) {
   BERROR("DEReriz", status);
 }
 
-// The indexes of the new database, empty: the hierarchy index when the
-// source's table has it, then every entry in use, each with the duplicates
-// letter of the source's index.
-void defineIndexes() {
+}  // namespace
+
+void ZBwy07() {
   const int32_t to = id[1][1];
   const int32_t from = id[0][1];
   if (OPIind.count > 0 && OPIind.e[0].keyLen != 0) {
@@ -212,12 +218,14 @@ void defineIndexes() {
   }
 }
 
+namespace {
+
 // Writes the new database whose paths are in the name buffer, from the
 // source open in slot 0: 0, or -1 (the caller's guard removes the files).
 int ZBwy(const OrgRecord& source) {
   // The readers of stored questions and sort sets unpack into the edit
   // buffer, whose start holds the paths: the document file's is kept.
-  const std::string bazPath = nameBuffer() + kNameBaz;
+  Xbaz = nameBuffer() + kNameBaz;
   if (MAKbaz() != 0) return -1;
   if (OTWbaz0(1, 'w', 'w', 'w') != 0) return -1;
   // The OrgRecord as the source has it (opening a description file clears
@@ -228,14 +236,14 @@ int ZBwy(const OrgRecord& source) {
   if (ZAPopio(1, 0) != 0) return -1;
   // A part that cannot be written stops the copy at once: said once by its
   // writer, and the copy goes.
-  if (copyPart(OPIorg.questionRec, [] { return CZYTopip(0); }, [] { return ZAPopip(1, 0); }) != 0) return -1;
-  if (copyPart(OPIorg.sortRec, [] { return CZYTopir(0); }, [] { return ZAPopir(1, 0); }) != 0) return -1;
-  if (copyMacros() != 0) return -1;
+  if (ZBwy01() != 0) return -1;
+  if (ZBwy02() != 0) return -1;
+  if (ZBwy03() != 0) return -1;
   if (CZYTopis(0) != 0 || ZAPopis(1, 0) != 0) return -1;
   if (CZYTopii(0, &OPIind1) != 0 || ZAPopii(1, 0) != 0) return -1;
-  if (copyPart(OPIorg.loanRec, [] { return CZYTstdw(0); }, [] { return ZAPstdw(1, 0); }) != 0) return -1;
+  if (ZBwy04() != 0) return -1;
   if (copyPart(OPIorg.dupRec, [] { return CZYTdup(0); }, [] { return ZAPdup(1, 0); }) != 0) return -1;
-  if (copyMasks() != 0) return -1;
+  if (ZBwy05() != 0) return -1;
   // Masks of a forced macro that bars older programs are stored negated.
   OrgRecord kept = OPIorg;
   if (OPIorg.forcedMacro >= 1 && OPIorg.forcedMacro <= 49)
@@ -243,13 +251,13 @@ int ZBwy(const OrgRecord& source) {
   const int rc = ZAPopio(1, 1);
   OPIorg = kept;
   if (rc != 0) return -1;
-  defineIndexes();
+  ZBwy07();
   // Both closed (a close of the new files that fails is said); the new
   // document file alone into slot 0 for its numbering symbols and
   // counters, which its close writes into its header.
   ZAMbaz(0);
   if (ZAMbaz(1) != 0) return -1;
-  if (OTWbazb(bazPath.c_str(), 0, 'w') != 0) return -1;
+  if (OTWbazb(Xbaz.c_str(), 0, 'w') != 0) return -1;
   std::memcpy(symboL, XsymboL, sizeof symboL);
   std::memcpy(symboN, XsymboN, sizeof symboN);
   return ZAMbaz(0) == 0 ? 0 : -1;

@@ -37,3 +37,26 @@ int XEBmain(int argc, char** argv);
 // source named on the command line), -2 to -4 the failures of a copy with
 // two names.
 int ZB0();
+
+// The parts of the description copied from the source (slot 0) to the new
+// database (slot 1), each into the OrgRecord copy's number: a part that
+// cannot be read is dropped (its number 0); 0, or -1 when it could not be
+// written (said by its writer).
+// The stored questions.
+int ZBwy01();
+// The sort key sets.
+int ZBwy02();
+// The macros: each named entry's text a new record, its number text
+// renumbered, an entry whose text cannot be read cleared; none left drops
+// the directory.
+int ZBwy03();
+// The loan standards.
+int ZBwy04();
+// The masks named (mask 0 unreadable fails the copy) and the list of their
+// names.
+int ZBwy05();
+// The indexes of the new database, empty: the hierarchy index when the
+// source's table has it, then every entry in use with the duplicates
+// letter of the source's index; a failed definition printed, the copy
+// goes on.
+void ZBwy07();

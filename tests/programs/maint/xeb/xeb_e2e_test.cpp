@@ -279,32 +279,65 @@ TEST(XebCopy, FewerNames) {
 
 // A stored part that cannot be read is left out: the new OrgRecord names
 // no record for it, and the rest is copied.
+// A part of the description that no reader takes (its record cut to ten
+// bytes) is dropped from the copy: the new OrgRecord names none, and every
+// other part is copied.
 TEST(XebCopy, AnUnreadablePartIsDropped) {
-  Sandbox box;
-  setUp(box);
-  inDir(box, [&] {
-    int32_t h = 0, bl = 0;
-    EXPECT_EQ(OPENF(actual(box, "src.org").c_str(), 'W', &h, &bl), ST_OK);
-    uint8_t o[kOrgSize];
-    int32_t len = kOrgSize;
-    EXPECT_EQ(GETREC(h, kOrgRecordNo, o, &len), ST_OK);
-    OrgRecord r;
-    EXPECT_TRUE(unpackOrgRecord(o, r));
-    // The stored questions cut to ten bytes: no reader takes them.
-    const uint8_t shortRecord[10] = {};
-    EXPECT_EQ(PUTREC(h, r.questionRec, shortRecord, sizeof shortRecord), ST_OK);
-    EXPECT_EQ(CLOSEF(h), ST_OK);
-    return 0;
-  });
-  RunResult r = box.run("XEB", {"src", "dst"}, "\\ESC \\ESC");
-  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
-  const Copy s = readRaw(box, "src");
-  const Copy d = readRaw(box, "dst");
-  ASSERT_TRUE(d.opened);
-  EXPECT_NE(s.org.questionRec, 0);
-  EXPECT_EQ(d.org.questionRec, 0);
-  EXPECT_EQ(d.sorts, s.sorts);
-  EXPECT_EQ(d.structure, s.structure);
+  struct Case {
+    const char* what;
+    int32_t OrgRecord::*number;
+    int mask;  // for the masks: which (the number is maskRec[mask])
+  };
+  const Case cases[] = {
+      {"stored questions", &OrgRecord::questionRec, -1},
+      {"sort key sets", &OrgRecord::sortRec, -1},
+      {"macro directory", &OrgRecord::macroRec, -1},
+      {"a mask", nullptr, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    setUp(box);
+    // The source as it was before the damage.
+    const Copy s = readRaw(box, "src");
+    inDir(box, [&] {
+      int32_t h = 0, bl = 0;
+      EXPECT_EQ(OPENF(actual(box, "src.org").c_str(), 'W', &h, &bl), ST_OK);
+      uint8_t o[kOrgSize];
+      int32_t len = kOrgSize;
+      EXPECT_EQ(GETREC(h, kOrgRecordNo, o, &len), ST_OK);
+      OrgRecord r;
+      EXPECT_TRUE(unpackOrgRecord(o, r));
+      const int32_t rec = c.number ? r.*c.number : r.maskRec[c.mask];
+      EXPECT_NE(rec, 0);
+      const uint8_t shortRecord[10] = {};
+      EXPECT_EQ(PUTREC(h, rec, shortRecord, sizeof shortRecord), ST_OK);
+      EXPECT_EQ(CLOSEF(h), ST_OK);
+      return 0;
+    });
+    RunResult r = box.run("XEB", {"src", "dst"}, "\\ESC \\ESC");
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    const Copy d = readRaw(box, "dst");
+    ASSERT_TRUE(d.opened);
+    EXPECT_EQ(c.number ? d.org.*c.number : d.org.maskRec[c.mask], 0);
+    EXPECT_EQ(d.structure, s.structure);
+    EXPECT_EQ(d.indexTable, s.indexTable);
+    EXPECT_EQ(d.standards, s.standards);
+    if (c.number != &OrgRecord::questionRec) {
+      EXPECT_EQ(d.questions, s.questions);
+    }
+    if (c.number != &OrgRecord::sortRec) {
+      EXPECT_EQ(d.sorts, s.sorts);
+    }
+    if (c.number != &OrgRecord::macroRec) {
+      EXPECT_EQ(d.macros, s.macros);
+    }
+    for (int m = 0; m < kMasks; ++m) {
+      if (m != c.mask) {
+        EXPECT_EQ(d.masks[static_cast<size_t>(m)], s.masks[static_cast<size_t>(m)]) << m;
+      }
+    }
+  }
 }
 
 // Every file and directory under the sandbox but the input history, by
