@@ -31,7 +31,7 @@ extern LoansIndexPosition INDpozD[2];
 extern int nrindD[2];
 // Key window of each panel: keys shown and the cursor row (0 = the first
 // text row).
-extern int KLUliD[2], KLUnrD[2];
+extern int KLUli[2], KLUnrD[2];
 // The row of each panel counted last (-1 none, or the window refilled) and
 // its count.
 extern int KLUlicRow[2];
