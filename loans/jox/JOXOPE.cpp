@@ -282,25 +282,6 @@ int32_t loanOfItem(int i) {
   return entryOfReader(reader, book, false);
 }
 
-// ---- bars
-
-void bar07() {
-  MENUsep("   WYSZUKIWANIE   ");
-  if (!CzyMen) {
-    EKRpri7(707, "F2", "MAS-");
-    EKRpri7(1212, "F3", "MAS+");
-    EKRpri7(1717, "F4", "POPRZ");
-    EKRpri7(2323, "F5", "NAST");
-  }
-  EKRpri7(2828, "?", "INFO");
-  EKRpri7(3333, "*", MZ("WOŁAJ"));
-  if (!(opcje.NIEdru1 & kOpt1IgnoreCodeV) && !(restricted() && (NIEczyt & 4))) EKRpri7(3939, "V", MZ("ZAMÓW."));
-  if (!(restricted() && (NIEczyt & 2))) EKRpri7(4646, "R", "REZER.");
-  EKRpri7(5353, "F6", "MODYF");
-  EKRpri7(5959, "F7", "ZWROT");
-  EKRpri7(6565, "F8", "WYPO");
-}
-
 }  // namespace
 
 void USTop(int s) { op() = s; }
@@ -515,7 +496,7 @@ int WYKop07a(int code) {
 
 int WYKope07() {
   const int d = EKRllpp;
-  bar07();
+  MENU07();
   const int code = WYKop07a(SZUopr());
   switch (code) {
     case kActInfo: op() = 8; break;
