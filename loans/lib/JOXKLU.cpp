@@ -17,6 +17,7 @@
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPAN.h"
 #include "loans/lib/JOXSZU.h"
+#include "retrieval/OPRKRY.h"
 
 namespace loans {
 
@@ -101,6 +102,34 @@ int DISPkrnj(int i, int pos) {
   }
   t[12] = 0;
   EKRpri2(pos, t);
+  return 0;
+}
+
+int DISPkry() {
+  const int d = db();
+  for (int i = 0; i < KRYT[d].count && i < kKryMax; ++i) {
+    const KryRow& k = KRYT[d].row[i];
+    const int row = 4 + i;
+    CLREKRi(row);
+    DISPkrnj(k.index, row * 100 + EKRpoc);
+    EKRpri1(row * 100 + EKRpoc + 12, "            ");
+    EKRpri1(row * 100 + 28, "= ");
+    const IndexEntry* e = INDopis(d, k.index);
+    int n = e && e->keyLen > 0 && e->keyLen < 40 ? e->keyLen : 40;
+    if (n > kKluKey) n = kKluKey;
+    char t[41];
+    int used = 0;
+    for (int j = 0; j < n; ++j) {
+      const int c = DEKODz(k.key[j]);
+      t[j] = static_cast<char>(c ? c : 0);
+      if (c != 0 && c != ' ') used = j + 1;
+    }
+    for (int j = 0; j < n; ++j)
+      if (j >= used) t[j] = static_cast<char>(176);
+      else if (t[j] == 0) t[j] = ' ';
+    t[n] = 0;
+    EKRpri1(row * 100 + 31, t);
+  }
   return 0;
 }
 
