@@ -54,7 +54,6 @@ constexpr int kActF6 = 64, kActF7 = 65, kActF8 = 66, kActF9 = 67, kActF10 = 68, 
 constexpr int kPicked = -1, kTab = 9, kEsc = 27, kSearch = 64, kF10 = 68;
 
 // The loans flag of a structure element shown in loan views.
-constexpr uint8_t kFlagShown = 0x08;
 
 constexpr uint8_t kFill = 252, kFill2 = 253, kSep = 251, kEnd = 0xFD;
 
@@ -171,7 +170,6 @@ std::vector<std::string> shownFields(int d, int32_t n, const uint8_t* copy) {
   RecordKeep keep;
   OPIust(d);
   if (CZYTbaz(d, n) != 0) return out;
-  const int copyField = d == 0 && nrjox[0] > 0 ? LAXpole(0, nrjox[0]) : -1;
   auto textAt = [](int i) {
     std::string t;
     for (int32_t p = OPIdokD.position[i]; p < OPIdokD.textEnd; ++p) {
@@ -181,36 +179,23 @@ std::vector<std::string> shownFields(int d, int32_t n, const uint8_t* copy) {
     }
     return t;
   };
-  for (int i = 0; i < OPIdokD.count;) {
-    const int f = OPIdokD.element[i];
-    int j = i + 1;
-    while (j < OPIdokD.count && CZYpole(OPIdokD.element[j], d)) ++j;
-    bool thisCopy = true;
-    if (copy && f == copyField) {
-      thisCopy = false;
-      for (int k = i + 1; k < j; ++k)
-        if (OPIdokD.element[k] == nrjox[0]) {
-          // Coded from the subfield text, as the panel codes its items.
-          uint8_t key[kIdLen];
-          const auto* t = reinterpret_cast<const uint8_t*>(PTRB2 + OPIdokD.position[k]);
-          thisCopy = KLUbud(t, key, 0) == 0 && std::memcmp(key, copy, kIdLen) == 0;
-          break;
-        }
+  std::string line;
+  int field = -1, column = 0;
+  for (int i = 0; i < OPIdokD.count; ++i) {
+    if (CZYskr(d, i, &field, &column, copy) != 0) {
+      // A field entry starts the next field occurrence's text.
+      if (field == i && !line.empty()) out.push_back(line), line.clear();
+      continue;
     }
-    std::string line;
-    for (int k = i + 1; k < j && thisCopy; ++k) {
-      const int e = OPIdokD.element[k];
-      if (e < 0 || e >= OPIstrD[d].count || !(OPIstrD[d].el[e].flags & kFlagShown)) continue;
-      std::string t = textAt(k);
-      if (d == 1 && e == nrjox[2] && restricted())
-        for (char& c : t)
-          if (c != ' ') c = '*';
-      if (!line.empty()) line += ' ';
-      line += t;
-    }
-    if (!line.empty()) out.push_back(line);
-    i = j;
+    std::string t = textAt(i);
+    if (d == 1 && OPIdokD.element[i] == nrjox[2] && restricted())
+      for (char& c : t)
+        if (c != ' ') c = '*';
+    if (!line.empty()) line += ' ';
+    line += t;
+    ++column;
   }
+  if (!line.empty()) out.push_back(line);
   return out;
 }
 

@@ -310,6 +310,57 @@ TEST_F(DeskPanels, WasTheTitleLentToTheReader) {
   NRop[1] = 0;
 }
 
+// The entries of a stored document shown in loan views: the subfields
+// flagged for them (852 $s), in a title's copy fields only the named
+// copy's.  Entries of document 10: 245 0, $a 1, 245 2, $a 3, 852 4, $h 5,
+// $s 6, 852 7, $h 8, $s 9, 852 10, $h 11, $s 12; of document 19: 245 0,
+// $a 1, 852 2, $h 3, $s 4, $o 5, 852 6, $h 7, $s 8.
+TEST_F(DeskPanels, LoanViewFieldsOfTheCopy) {
+  open();
+  struct Case {
+    int d;
+    int32_t doc;
+    const char* copy;  // nullptr: every copy
+    const char* shown;
+  } cases[] = {
+      {0, 10, nullptr, "6 9 12 "}, {0, 10, "A12", "6 "}, {0, 10, "A123", "9 "}, {0, 10, "A1", "12 "},
+      {0, 10, "ZZ", ""},           {0, 19, "N-1", "4 "}, {0, 19, "O-1", ""},    {0, 19, "N-2", "8 "},
+      {0, 11, "A1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.doc) + " " + (c.copy ? c.copy : "all"));
+    uint8_t key[kIdLen] = {};
+    if (c.copy) {
+      std::string t = std::string(c.copy) + "\xFD";
+      ASSERT_EQ(KLUbud(reinterpret_cast<const uint8_t*>(t.data()), key, 0), 0);
+    }
+    ASSERT_EQ(CZYTbaz(c.d, c.doc), 0);
+    std::string s;
+    int field = -1, column = 7, lastField = -1;
+    for (int i = 0; i < OPIdokD.count; ++i) {
+      if (CZYskr(c.d, i, &field, &column, c.copy ? key : nullptr) == 0) {
+        s += std::to_string(i) + " ";
+        EXPECT_EQ(field, lastField) << "a subfield keeps its field";
+      } else if (field == i) {
+        EXPECT_EQ(column, 0) << "a field resets the column count";
+        lastField = i;
+        column = 7;
+      }
+    }
+    EXPECT_EQ(s, c.shown);
+  }
+  // A reader's document is never cut to one copy.
+  ASSERT_EQ(CZYTbaz(1, 6), 0);
+  uint8_t key[kIdLen] = {1};
+  std::string all, one;
+  int field = -1, column = 0;
+  for (int i = 0; i < OPIdokD.count; ++i) {
+    if (CZYskr(1, i, &field, &column, nullptr) == 0) all += std::to_string(i) + " ";
+    if (CZYskr(1, i, &field, &column, key) == 0) one += std::to_string(i) + " ";
+  }
+  EXPECT_EQ(one, all);
+}
+
 // Loans and reservations kept under a copy's older identifier move to the
 // current one when the title is read for the panel.
 TEST_F(DeskPanels, LoansMoveToTheCopysNewIdentifier) {
