@@ -243,28 +243,18 @@ int32_t reservationOfCopy(const uint8_t* book, int k) {
   return ref;
 }
 
-// The pw (reservation: pr) entry of the reader and a book: the book's
-// document, or 0.
-int32_t entryOfReader(const uint8_t* reader, const uint8_t* book, bool reservation) {
-  uint8_t* img = reservation ? OPIindRP : OPIindWP;
-  std::memset(img, 0, reservation ? sizeof OPIindRP : sizeof OPIindWP);
-  std::memcpy(reservation ? PTRideRP : PTRideWP, reader, kIdLen);
-  std::memcpy(reservation ? PTRsygRP : PTRsygWP, book, kIdLen);
-  int32_t ref = 0;
-  if (INDget(reservation ? "pr" : "pw", &ref, 'E') != 0) return 0;
-  return ref;
-}
-
-// The lent item i of the focused panel into its loan image (books lw,
+// The loan of item i of the focused panel into its image (books lw,
 // readers pw): the other side's document, or 0.
 int32_t loanOfItem(int i) {
-  const int d = EKRllpp;
-  uint8_t book[kIdLen];
-  if (!itemKey(d, i, book)) return 0;
-  if (d == 0) return loanOfCopy(book);
-  uint8_t reader[kIdLen];
-  if (!readerKey(reader)) return 0;
-  return entryOfReader(reader, book, false);
+  int32_t ref = 0;
+  return PRZYop2(i, &ref) == 0 ? ref : 0;
+}
+
+// The pw (reservation: pr) entry of the readers panel's selected item: the
+// book's document, or 0.
+int32_t entryOfSelected() {
+  int32_t ref = 0;
+  return PRZYop3(&ref) == 0 ? ref : 0;
 }
 
 }  // namespace
@@ -565,10 +555,10 @@ int WYKop08a() {
 
 int WYKop08b() {
   const int i = OPIsygD[1].selected;
-  uint8_t book[kIdLen], reader[kIdLen];
-  if (!itemKey(1, i, book) || !readerKey(reader)) return 0;
+  uint8_t book[kIdLen];
+  if (!itemKey(1, i, book)) return 0;
   const bool res = status(1, i) == 'R';
-  const int32_t n = entryOfReader(reader, book, res);
+  const int32_t n = entryOfSelected();
   if (n <= 0) return 0;
   WYKop08p();
   printLines(0, wrap(shownFields(0, n, book), 40, 4), 5, 20);
@@ -616,9 +606,9 @@ int WYKop09a() {
 
 int WYKop09b() {
   const int i = OPIsygD[1].selected;
-  uint8_t book[kIdLen], reader[kIdLen];
-  if (!itemKey(1, i, book) || !readerKey(reader)) return -1;
-  const int32_t n = entryOfReader(reader, book, status(1, i) == 'R');
+  uint8_t book[kIdLen];
+  if (!itemKey(1, i, book)) return -1;
+  const int32_t n = entryOfSelected();
   if (n <= 0) return -1;
   std::memcpy(wantKey[0], book, kIdLen);
   want[0] = true;

@@ -352,14 +352,9 @@ int WYKope11() {
   if (USTsts('z') != 0) return 0;
   if (panel == 1 && status(1) == 'R') {
     // Cancel the reader's reservation of the selected book.
-    const PanelItems& r = OPIsygD[1];
-    uint8_t reader[kIdLen];
-    if (BudIde(-1, reader) != 0) return 0;
+    if (BudKlp(1, -1, -1) != 0) return 0;
     uint8_t book[kIdLen];
-    if (BudKlr(r.selected, book) != 0) return 0;
-    std::memset(OPIindRP, 0, sizeof OPIindRP);
-    std::memcpy(PTRideRP, reader, kIdLen);
-    std::memcpy(PTRsygRP, book, kIdLen);
+    std::memcpy(book, PTRsygRP, kIdLen);
     if (SKRindR(1) != 0) return 0;
     DISPllpp(1);
     uint8_t copy[kIdLen];

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "console/DOS-EKR.h"
 #include "console/keys.h"
+#include "console/mazovia.h"
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXBUF.h"
 #include "loans/lib/JOXCZY.h"
@@ -308,6 +310,63 @@ TEST_F(DeskPanels, WasTheTitleLentToTheReader) {
   EXPECT_EQ(SZUopr(), '?');
   EXPECT_TRUE(qeltest::script_used());
   NRop[1] = 0;
+}
+
+// The loan or reservation of a panel's item read from the loans file, and
+// the pw and pr keys built from a reader's item.  Reader C1 (document 5)
+// holds Ż-101 (title 5) lent and Ż-102 (title 6) reserved; Ż-102 is lent
+// to C2 (reader 6); Ż-103 (title 7) is free.
+TEST_F(DeskPanels, LoanOfAnItemFromTheLoansFile) {
+  open();
+  auto key = [](const char* id) {
+    std::array<uint8_t, kIdLen> k{};
+    const std::string t = std::string(id) + "\xFD";
+    EXPECT_EQ(KLUbud(reinterpret_cast<const uint8_t*>(t.data()), k.data(), 0), 0);
+    return k;
+  };
+  struct Case {
+    int focused;      // the panel the item is on
+    int32_t book, reader;
+    int item;         // -1 the selected one (item 0 selected but in the last rows)
+    int selected;
+    int rcOp2;        // PRZYop2
+    int32_t refOp2;
+    int rcOp3;        // PRZYop3 (the readers panel's selected item)
+    int32_t refOp3;
+  } cases[] = {
+      {1, 5, 5, 0, 0, 0, 5, 0, 5},    {1, 5, 5, 1, 1, -1, 0, 0, 6},  {1, 5, 5, -1, 1, -1, 0, 0, 6},
+      {1, 6, 6, 0, 0, 0, 6, 0, 6},    {1, 5, 5, 2, 0, -1, 0, 0, 5},  {0, 6, 5, 0, 0, 0, 6, 0, 5},
+      {0, 7, 5, 0, 0, -1, 0, 0, 5},   {0, 5, 5, -1, 0, 0, 5, 0, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "panel " << c.focused << " book " << c.book << " reader " << c.reader
+                                    << " item " << c.item << " selected " << c.selected);
+    show(0, c.book);
+    show(1, c.reader);
+    OPIsygD[1].selected = static_cast<int16_t>(c.focused == 1 ? c.selected : 0);
+    focus(c.focused);
+    int32_t ref = -7;
+    EXPECT_EQ(PRZYop2(c.item, &ref), c.rcOp2);
+    if (c.rcOp2 == 0) {
+      EXPECT_EQ(ref, c.refOp2);
+    }
+    ref = -7;
+    EXPECT_EQ(PRZYop3(&ref), c.rcOp3);
+    if (c.rcOp3 == 0) {
+      EXPECT_EQ(ref, c.refOp3);
+    }
+  }
+  // The keys: the reader's identifier and the book of the item, in the
+  // pw image or the pr image.
+  show(1, 5);
+  ASSERT_EQ(BudKlp(0, 1, -1), 0);
+  EXPECT_EQ(0, std::memcmp(PTRideWP, key("C1").data(), kIdLen));
+  EXPECT_EQ(0, std::memcmp(PTRsygWP, key(MZ("Ż-102")).data(), kIdLen));
+  ASSERT_EQ(BudKlp(1, 0, 0), 0);
+  EXPECT_EQ(0, std::memcmp(PTRideRP, key("C1").data(), kIdLen));
+  EXPECT_EQ(0, std::memcmp(PTRsygRP, key(MZ("Ż-101")).data(), kIdLen));
+  EXPECT_EQ(BudKlp(0, 2, -1), -1) << "no third item";
+  EXPECT_EQ(BudKlp(0, 0, 1), -1) << "no second identifier occurrence";
 }
 
 // The entries of a stored document shown in loan views: the subfields
