@@ -312,6 +312,17 @@ TEST_F(DeskPanels, WasTheTitleLentToTheReader) {
   NRop[1] = 0;
 }
 
+// The pair's base paths and their lengths, at which the files of each
+// database are named.
+TEST_F(DeskPanels, BasePathsOfThePair) {
+  NAZbazKd = NAZbazCd = -1;
+  open();
+  EXPECT_EQ(std::string(NAZbazK), "kat");
+  EXPECT_EQ(NAZbazKd, 3);
+  EXPECT_EQ(std::string(NAZbazC), "czyt");
+  EXPECT_EQ(NAZbazCd, 4);
+}
+
 // The loan or reservation of a panel's item read from the loans file, and
 // the pw and pr keys built from a reader's item.  Reader C1 (document 5)
 // holds Ż-101 (title 5) lent and Ż-102 (title 6) reserved; Ż-102 is lent
