@@ -36,51 +36,10 @@ namespace loans {
 
 namespace {
 
-// One menu of items 0..last (the two last ones: back, and back and
-// leave): the key table maps letters to items; Home/End/Up/Down move the
-// highlight at 2 * item + top over 0..last-1.
-struct MenuKey {
-  int key;
-  int item;
-};
-
 void mark(int top, int pos, bool on) {
   const int at = (2 * pos + top) * 100 + 7;
   if (on) EKRpri2(at, "     ");
   else EKRpri1(at, "     ");
-}
-
-// The key that took the item last.
-int lastKey = 0;
-
-int choose(const MenuKey* keys, int n, int last, int top, int* pos) {
-  mark(top, *pos, true);
-  for (;;) {
-    const int k = getzn("*", "*", 2);
-    lastKey = k;
-    for (int i = 0; i < n; ++i)
-      if (keys[i].key == k) {
-        mark(top, *pos, false);
-        if (keys[i].item < last) *pos = keys[i].item;
-        return keys[i].item;
-      }
-    int p = *pos;
-    switch (k) {
-      case kKeyEnter: return p;
-      case kKeyF1: return 0;
-      case kKeyShiftF1: return 1;
-      case kKeyF10: return last - 1;
-      case kKeyCtrlF10: return last;
-      case kKeyHome: p = 0; break;
-      case kKeyEnd: p = last - 1; break;
-      case kKeyUp: p = p <= 0 ? last - 1 : p - 1; break;
-      case kKeyDown: p = p >= last - 1 ? 0 : p + 1; break;
-      default: continue;
-    }
-    mark(top, *pos, false);
-    *pos = p;
-    mark(top, *pos, true);
-  }
 }
 
 // ---- the export
@@ -373,17 +332,82 @@ int EXPjox() {
   return 0;
 }
 
+namespace {
+
+const MenuKey kPrzeglKeys[] = {{'H', 0}, {'U', 1}, {'O', 2}, {'P', 3}, {'W', 4}, {'Z', 5}, {'C', 6}, {'X', 7}};
+const MenuKey kPrzjoxKeys[] = {{'H', 0}, {'U', 1}, {'P', 2}, {'I', 3}, {'E', 4}, {'Y', 5},
+                               {'Z', 5}, {'V', 6}, {'W', 6}, {'C', 7}, {'X', 8}};
+const MenuKey kZesKeys[] = {{'H', 0}, {'U', 1}, {'Z', 2}, {'L', 3}, {'W', 4}, {'V', 4}, {'S', 5}, {'O', 6}, {'C', 7}};
+
+}  // namespace
+
+const ReportMenu kMenuPrzegl{kPrzeglKeys, 8, 7, true, 7, false};
+const ReportMenu kMenuPrzjox{kPrzjoxKeys, 11, 8, true, 6, true};
+const ReportMenu kMenuZes{kZesKeys, 9, 8, false, 6, true};
+
+int MENUlit(const ReportMenu& m, int letter, int* pos) {
+  for (int i = 0; i < m.n; ++i)
+    if (m.letters[i].key == letter) {
+      *pos = m.letters[i].item;
+      return 1;
+    }
+  return 0;
+}
+
+int MENUkey(const ReportMenu& m, int key, int* pos) {
+  const int last = m.items - 1;
+  switch (key) {
+    case kKeyEnter: return 1;
+    case kKeyF1: *pos = 0; return 1;
+    case kKeyShiftF1: *pos = 1; return 1;
+    case kKeyF10: *pos = last; return 1;
+    case kKeyCtrlF10:
+      if (!m.leave) return -1;
+      *pos = m.items;
+      return 1;
+    case kKeyHome: *pos = 0; return 0;
+    case kKeyEnd: *pos = last; return 0;
+    case kKeyUp: *pos = *pos <= 0 ? last : *pos - 1; return 0;
+    case kKeyDown: *pos = *pos >= last ? 0 : *pos + 1; return 0;
+    default: return -1;
+  }
+}
+
+int MENUcc(const ReportMenu& m, int* pos, int* key) {
+  for (;;) {
+    mark(m.top, *pos, true);
+    if (m.resetsFilter) PoId0 = 1;
+    const int k = getzn("*", "*", 2);
+    mark(m.top, *pos, false);
+    if (key) *key = k;
+    if (MENUlit(m, k, pos)) return 1;
+    const int r = MENUkey(m, k, pos);
+    if (r >= 0) return r;
+  }
+}
+
+int PRZegla(int letter, int* pos) { return MENUlit(kMenuPrzegl, letter, pos); }
+int PRZeglb(int key, int* pos) { return MENUkey(kMenuPrzegl, key, pos); }
+int PRZeglcc(int* pos) { return MENUcc(kMenuPrzegl, pos, nullptr); }
+int PRZjoxa(int letter, int* pos) { return MENUlit(kMenuPrzjox, letter, pos); }
+int PRZjoxb(int key, int* pos) { return MENUkey(kMenuPrzjox, key, pos); }
+int PRZjoxcc(int* pos, int* key) { return MENUcc(kMenuPrzjox, pos, key); }
+int LAXusta(int letter, int* pos) { return MENUlit(kMenuZes, letter, pos); }
+int LAXustb(int key, int* pos) { return MENUkey(kMenuZes, key, pos); }
+int LAXustcc(int* pos, int* key) { return MENUcc(kMenuZes, pos, key); }
+
 int PRZjox() {
-  static const MenuKey keys[] = {{'H', 0}, {'U', 1}, {'P', 2}, {'I', 3}, {'E', 4}, {'Y', 5},
-                                 {'Z', 5}, {'V', 6}, {'W', 6}, {'C', 7}, {'X', 8}};
   int pos = 0;
   for (;;) {
     CLREKR();
     MENU2b();
     EKRpri1(225, MZ("Przeglądanie, eksport, ..."));
-    const int item = choose(keys, sizeof keys / sizeof keys[0], 8, 6, &pos);
+    int key = 0;
+    while (PRZjoxcc(&pos, &key) == 0) {
+    }
+    const int item = pos;
     // Z and W take the rankings with the identifier filter (mode 2).
-    PoId0 = lastKey == 'Z' || lastKey == 'W' ? 2 : 1;
+    PoId0 = key == 'Z' || key == 'W' ? 2 : 1;
     switch (item) {
       case 0: HLPszu("prw", 0); break;
       case 1: HLPszu("prw", 1); break;
@@ -410,13 +434,14 @@ int PRZjox() {
 int PRZegl() {
   OGRwiaz();
   JAKwyb0();
-  static const MenuKey keys[] = {{'H', 0}, {'U', 1}, {'O', 2}, {'P', 3}, {'W', 4}, {'Z', 5}, {'C', 6}, {'X', 7}};
   int pos = 0;
   for (;;) {
     CLREKR();
     MENU2a();
     EKRpri1(420, MZ("Przeglądanie, monity, statystyka, ..."));
-    const int item = choose(keys, sizeof keys / sizeof keys[0], 7, 7, &pos);
+    while (PRZeglcc(&pos) == 0) {
+    }
+    const int item = pos;
     switch (item) {
       case 0: HLPszu("prz", 0); break;
       case 1: HLPszu("prz", 1); break;

@@ -7,6 +7,47 @@
 
 namespace loans {
 
+// The keys of a report menu: letters that take their items, the number of
+// items the highlight moves over (Up and Down cyclic, Home the first, End
+// the last, F10 takes the last, F1 and Shift+F1 the two help items), and
+// whether Ctrl+F10 takes the item after them (back and leave); the
+// highlight stands at row 2 * item + top, columns 7-11.
+struct MenuKey {
+  int key;
+  int item;
+};
+struct ReportMenu {
+  const MenuKey* letters;
+  int n;
+  int items;
+  bool leave;
+  int top;
+  bool resetsFilter;  // each read first sets the identifier filter mode to 1
+};
+// The menus of PRZegl, PRZjox and the statements (ZEStaw).
+extern const ReportMenu kMenuPrzegl, kMenuPrzjox, kMenuZes;
+// A letter of menu m: 1 and its item in *pos, 0 when it is none of them.
+int MENUlit(const ReportMenu& m, int letter, int* pos);
+// A key of menu m: 1 taken (Enter the highlighted item, F1, Shift+F1,
+// F10, Ctrl+F10), 0 moved (Home, End, Up, Down), -1 none of them.
+int MENUkey(const ReportMenu& m, int key, int* pos);
+// Reads keys of menu m (the identifier filter mode set to 1 before each
+// when the menu says so, the highlight shown while it waits) until one takes an item (1) or
+// moves the highlight (0); the key in *key when key is not null.
+int MENUcc(const ReportMenu& m, int* pos, int* key);
+// The first menu's letters, keys and read (MENUlit, MENUkey, MENUcc).
+int PRZegla(int letter, int* pos);
+int PRZeglb(int key, int* pos);
+int PRZeglcc(int* pos);
+// The second menu's.
+int PRZjoxa(int letter, int* pos);
+int PRZjoxb(int key, int* pos);
+int PRZjoxcc(int* pos, int* key);
+// The statements menu's.
+int LAXusta(int letter, int* pos);
+int LAXustb(int key, int* pos);
+int LAXustcc(int* pos, int* key);
+
 // The first menu: 0 back to the main menu, -1 back and leave the pair.
 int PRZegl();
 // The second menu: 0 back, -1 back and leave.

@@ -15,6 +15,9 @@
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXLST.h"
 #include "loans/lib/JOXMEN.h"
+#include "console/keys.h"
+#include "loans/lib/JOXSTA.h"
+#include "loans/lib/JOXPRZ.h"
 #include "loans/lib/JOXPRO.h"
 #include "loans/lib/JOXSZU.h"
 #include "loans/lib/optionbits.h"
@@ -272,6 +275,78 @@ TEST_F(LoansMenus, AdministratorMenus) {
         EXPECT_EQ(ekranS[i.row * 80 + 16 + k] == EinsiZ, k == i.marked) << i.row << " " << k;
     }
   }
+}
+
+// The keys of the three report menus: a letter takes its item, the
+// function keys take theirs, the cursor keys move the highlight over the
+// menu's items (cyclic), anything else is none of them.
+TEST_F(LoansMenus, ReportMenuKeys) {
+  qeltest::SavedGlobals more{loans::PoId0};
+  using Fn = int (*)(int, int*);
+  struct Case {
+    const char* menu;
+    Fn letter, key;
+    int k, from;
+    int rc, pos;
+  } cases[] = {
+      // The first menu: items 0-6, X and Ctrl+F10 take 7.
+      {"prz", loans::PRZegla, loans::PRZeglb, 'O', 0, 1, 2},
+      {"prz", loans::PRZegla, loans::PRZeglb, 'X', 3, 1, 7},
+      {"prz", loans::PRZegla, loans::PRZeglb, 'Q', 3, -1, 3},
+      {"prz", loans::PRZegla, loans::PRZeglb, kKeyF10, 3, 1, 6},
+      {"prz", loans::PRZegla, loans::PRZeglb, kKeyCtrlF10, 3, 1, 7},
+      {"prz", loans::PRZegla, loans::PRZeglb, kKeyUp, 0, 0, 6},
+      {"prz", loans::PRZegla, loans::PRZeglb, kKeyDown, 6, 0, 0},
+      {"prz", loans::PRZegla, loans::PRZeglb, kKeyEnd, 2, 0, 6},
+      {"prz", loans::PRZegla, loans::PRZeglb, kKeyEnter, 4, 1, 4},
+      {"prz", loans::PRZegla, loans::PRZeglb, kKeyShiftF1, 4, 1, 1},
+      {"prz", loans::PRZegla, loans::PRZeglb, kKeyF5, 4, -1, 4},
+      // The second menu: items 0-7, Z and W as Y and V.
+      {"prw", loans::PRZjoxa, loans::PRZjoxb, 'Z', 0, 1, 5},
+      {"prw", loans::PRZjoxa, loans::PRZjoxb, 'W', 0, 1, 6},
+      {"prw", loans::PRZjoxa, loans::PRZjoxb, 'X', 0, 1, 8},
+      {"prw", loans::PRZjoxa, loans::PRZjoxb, kKeyF10, 0, 1, 7},
+      {"prw", loans::PRZjoxa, loans::PRZjoxb, kKeyCtrlF10, 0, 1, 8},
+      {"prw", loans::PRZjoxa, loans::PRZjoxb, kKeyUp, 0, 0, 7},
+      {"prw", loans::PRZjoxa, loans::PRZjoxb, kKeyDown, 7, 0, 0},
+      // The statements menu: items 0-7, no Ctrl+F10.
+      {"zes", loans::LAXusta, loans::LAXustb, 'V', 0, 1, 4},
+      {"zes", loans::LAXusta, loans::LAXustb, 'O', 0, 1, 6},
+      {"zes", loans::LAXusta, loans::LAXustb, 'X', 2, -1, 2},
+      {"zes", loans::LAXusta, loans::LAXustb, kKeyF10, 0, 1, 7},
+      {"zes", loans::LAXusta, loans::LAXustb, kKeyCtrlF10, 2, -1, 2},
+      {"zes", loans::LAXusta, loans::LAXustb, kKeyUp, 0, 0, 7},
+      {"zes", loans::LAXusta, loans::LAXustb, kKeyEnd, 0, 0, 7},
+      {"zes", loans::LAXusta, loans::LAXustb, kKeyHome, 5, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.menu << " key " << c.k << " from " << c.from);
+    int pos = c.from;
+    const int rc = c.letter(c.k, &pos) ? 1 : c.key(c.k, &pos);
+    EXPECT_EQ(rc, c.rc);
+    EXPECT_EQ(pos, c.pos);
+  }
+  // The reads: a move gives 0, a letter or Enter 1; the statements menu
+  // and the second one set the identifier filter mode to 1 first.
+  CLREKR();
+  int pos = 0, key = 0;
+  loans::PoId0 = 2;
+  qeltest::feed_keys("\\STD");
+  EXPECT_EQ(loans::LAXustcc(&pos, &key), 0);
+  EXPECT_EQ(pos, 1);
+  EXPECT_EQ(loans::PoId0, 1);
+  EXPECT_EQ(ekranS[(2 * 1 + 6) * 80 + 7], EnoriZ) << "the highlight is taken off after the key";
+  loans::PoId0 = 2;
+  qeltest::feed_keys("q \\STD");
+  EXPECT_EQ(loans::PRZeglcc(&pos), 0) << "a key of no item is passed over";
+  EXPECT_EQ(pos, 2);
+  qeltest::feed_keys("\\ENTE");
+  EXPECT_EQ(loans::PRZeglcc(&pos), 1);
+  EXPECT_EQ(loans::PoId0, 2) << "the first menu leaves the filter mode";
+  qeltest::feed_keys("E");
+  EXPECT_EQ(loans::PRZjoxcc(&pos, &key), 1);
+  EXPECT_EQ(pos, 4);
+  EXPECT_EQ(key, 'E');
 }
 
 TEST_F(LoansMenus, KeyBarSeparators) {

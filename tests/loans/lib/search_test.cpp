@@ -33,6 +33,8 @@
 #include "loans/lib/JOXROZ.h"
 #include "loans/lib/loanstest.h"
 #include "loans/lib/JOXSZU.h"
+#include "loans/lib/JOXLAX.h"
+#include "loans/lib/JOXZES.h"
 #include "searchtest.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
@@ -310,6 +312,32 @@ TEST_F(DeskPanels, WasTheTitleLentToTheReader) {
   EXPECT_EQ(SZUopr(), '?');
   EXPECT_TRUE(qeltest::script_used());
   NRop[1] = 0;
+}
+
+// The questions of the list of loans or returns: the kind, the help, the
+// period; today's loans and the returns from the first loan on.
+TEST_F(DeskPanels, LoansOrReturnsListQuestions) {
+  qeltest::SavedGlobals keep{LAXopis};
+  open();
+  struct Case {
+    const char* keys;
+    int rc;
+    bool returns;
+  } cases[] = {
+      {"\\ENTE", -1, false}, {"\\F0", -1, false},   {"W 3", 0, false},        {"Z 3", 0, true},
+      {"W \\ENTE", -1, false}, {"x w 1", 0, false},  {"\\F1 \\ESC Z 2", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    qeltest::feed_keys(c.keys);
+    bool returns = !c.returns, any = false;
+    EXPECT_EQ(JoxZwr1(&returns, &any), c.rc);
+    EXPECT_TRUE(qeltest::script_used());
+    if (c.rc == 0) {
+      EXPECT_EQ(returns, c.returns);
+      EXPECT_TRUE(any) << "a loan made today";
+    }
+  }
 }
 
 // The pair's base paths and their lengths, at which the files of each
