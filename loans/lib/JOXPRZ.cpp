@@ -215,39 +215,61 @@ int EXPjoxB(int readerOrder) {
     heading = 138;
   }
   putLine(line, heading);
+  return EXPjox1(readerOrder, length, associated);
+}
+
+int DISPjoxZ(char* line, int c, int32_t day, int16_t offset) {
+  char date[16];
+  if (DATzwr(day, offset, date) != 0) return -1;
+  place(line, c, date);
+  return c + static_cast<int>(std::strlen(date));
+}
+
+int EXPjox3(int readerOrder, char* line) {
+  readerColumn(readerOrder ? PTRideWP : PTRideWL, line + (readerOrder ? 0 : 33));
+  return 0;
+}
+
+int EXPjox4(int readerOrder, char* line) {
+  char* col = line + (readerOrder ? 33 : 0);
+  column(0, readerOrder ? PTRsygWP : PTRsygWL, col);
+  return col[0] == '?' ? -1 : 0;
+}
+
+int EXPjox2(int readerOrder, char* line, int length, bool* bookFound) {
+  const LoanBlock b = readerOrder ? blokWP() : blokWL();
+  std::memset(line, ' ', 200);
+  EXPjox3(readerOrder, line);
+  *bookFound = EXPjox4(readerOrder, line) == 0;
+  DISPjoxZ(line, 66, b.day, 0);
+  int n = length;
+  if (length > 88) {
+    if (b.reminders > 0) {
+      char num[12];
+      std::snprintf(num, sizeof num, "%3d", b.reminders % 1000);
+      std::memcpy(line + 89, num, 3);
+      DISPjoxZ(line, 94, b.day, b.latest);
+    }
+    for (int i = 0; i < 32; ++i) line[106 + i] = b.comment[i] ? static_cast<char>(b.comment[i]) : ' ';
+  }
+  // The due day; an open-ended loan's word is written whole, even past
+  // the short line's end.
+  const int end = DISPjoxZ(line, 78, b.day, b.period);
+  if (n < end) n = end;
+  return n;
+}
+
+int EXPjox1(int readerOrder, int length, bool associated) {
+  char line[201];
   for (char mode = 'F'; expBlad == 0 && (readerOrder ? CzytJoxP(mode) : CzytJoxL(mode)) == 0; mode = 'N') {
     const uint8_t* reader = readerOrder ? PTRideWP : PTRideWL;
     const uint8_t* book = readerOrder ? PTRsygWP : PTRsygWL;
-    const LoanBlock b = readerOrder ? blokWP() : blokWL();
-    std::memset(line, ' ', 200);
-    char readerCol[33], bookCol[33];
-    readerColumn(reader, readerCol);
-    column(0, book, bookCol);
-    std::memcpy(line, readerOrder ? readerCol : bookCol, 33);
-    std::memcpy(line + 33, readerOrder ? bookCol : readerCol, 33);
-    char date[16];
-    if (DATzwr(b.day, 0, date) == 0) place(line, 66, date);
-    int n = length;
-    if (longLine) {
-      if (b.reminders > 0) {
-        char num[12];
-        std::snprintf(num, sizeof num, "%3d", b.reminders % 1000);
-        std::memcpy(line + 89, num, 3);
-        if (DATzwr(b.day, b.latest, date) == 0) place(line, 94, date);
-      }
-      for (int i = 0; i < 32; ++i) line[106 + i] = b.comment[i] ? static_cast<char>(b.comment[i]) : ' ';
-    }
-    // The due day; an open-ended loan's word is written whole, even past
-    // the short line's end.
-    if (DATzwr(b.day, b.period, date) == 0) {
-      place(line, 78, date);
-      const int end = 78 + static_cast<int>(std::strlen(date));
-      if (n < end) n = end;
-    }
+    bool bookFound = false;
+    const int n = EXPjox2(readerOrder, line, length, &bookFound);
     putN(line, n);
     // The book's document is the one read last (its column after the
     // reader's).
-    if (associated && bookCol[0] != '?') putAssociated(book);
+    if (associated && bookFound) putAssociated(book);
     put("\n");
     char shown[33];
     KLUdek(reader, shown, 32);
@@ -260,6 +282,34 @@ int EXPjoxB(int readerOrder) {
   return 0;
 }
 
+int EXPjoxR3(char* line) {
+  column(0, PTRsygRL, line);
+  readerColumn(PTRideRL, line + 33);
+  return 0;
+}
+
+int EXPjoxR4(char* line) {
+  const uint8_t* d = PTRdreRL;
+  const uint8_t* t = PTRcreRL;
+  // A date whose first character is a letter (years past 2099 in the
+  // old coding) is written with '0' there.
+  line[66] = d[0] >= 'A' ? '0' : static_cast<char>(d[0]);
+  line[67] = static_cast<char>(d[1]);
+  line[68] = '.';
+  line[69] = static_cast<char>(d[2]);
+  line[70] = static_cast<char>(d[3]);
+  line[71] = '.';
+  line[72] = static_cast<char>(d[4]);
+  line[73] = static_cast<char>(d[5]);
+  for (int i = 0, c = 77; i < 6; i += 2, c += 3) {
+    line[c] = static_cast<char>(t[i]);
+    line[c + 1] = static_cast<char>(t[i + 1]);
+    if (i < 4) line[c + 2] = ':';
+  }
+  for (int i = 0; i < 32; ++i) line[87 + i] = PTRkomRL[i] ? static_cast<char>(PTRkomRL[i]) : ' ';
+  return 0;
+}
+
 int EXPjoxC() {
   std::memset(OPIindRL, 0, kIdLen);
   EKRpri1(1200, "Aktualnie eksportowane dane:");
@@ -268,26 +318,8 @@ int EXPjoxC() {
   for (char mode = 'F'; expBlad == 0 && CzytRezL(mode) == 0; mode = 'N') {
     char line[201];
     std::memset(line, ' ', 200);
-    column(0, PTRsygRL, line);
-    readerColumn(PTRideRL, line + 33);
-    const uint8_t* d = PTRdreRL;
-    const uint8_t* t = PTRcreRL;
-    // A date whose first character is a letter (years past 2099 in the
-    // old coding) is written with '0' there.
-    line[66] = d[0] >= 'A' ? '0' : static_cast<char>(d[0]);
-    line[67] = static_cast<char>(d[1]);
-    line[68] = '.';
-    line[69] = static_cast<char>(d[2]);
-    line[70] = static_cast<char>(d[3]);
-    line[71] = '.';
-    line[72] = static_cast<char>(d[4]);
-    line[73] = static_cast<char>(d[5]);
-    for (int i = 0, c = 77; i < 6; i += 2, c += 3) {
-      line[c] = static_cast<char>(t[i]);
-      line[c + 1] = static_cast<char>(t[i + 1]);
-      if (i < 4) line[c + 2] = ':';
-    }
-    for (int i = 0; i < 32; ++i) line[87 + i] = PTRkomRL[i] ? static_cast<char>(PTRkomRL[i]) : ' ';
+    EXPjoxR3(line);
+    EXPjoxR4(line);
     putLine(line, 119);
     char shown[33];
     KLUdek(PTRsygRL, shown, 32);

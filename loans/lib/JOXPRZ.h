@@ -5,6 +5,8 @@
 // Reports that this program does not offer yet come back to the menu.
 #pragma once
 
+#include <cstdint>
+
 namespace loans {
 
 // The keys of a report menu: letters that take their items, the number of
@@ -66,5 +68,38 @@ int EXPjoxA();
 int EXPjoxB(int readerOrder);
 // Reservations in book order (the lr walk).
 int EXPjoxC();
+
+// The loans of the export in reader (readerOrder 1, the pw walk) or book
+// order (0, lw) under the selection conditions, one line of length
+// characters each (88 short, 138 long) and, with associated, the lent
+// copy's associated subfields; each loan's identifiers shown on row 14.
+// 0.
+int EXPjox1(int readerOrder, int length, bool associated);
+// The export line of the loan in the pw (reader order) or lw image, in
+// line (200 characters, blanked first): the identifier columns (EXPjox3,
+// EXPjox4) in the export's order, the loan date at 66 and the due date at
+// 78 (DISPjoxZ; an open-ended loan's word whole), and for a long line
+// the reminders at 89-91 and the last one's date at 94 (blank without
+// reminders) and the comment at 106-137.  The length to write (length,
+// or more for the open-ended word); *bookFound when the book's document
+// and occurrence were found.
+int EXPjox2(int readerOrder, char* line, int length, bool* bookFound);
+// The reader's column of the loan (at 0 in reader order, else 33): its
+// identifier's text as the reader's document keeps it, or "?" and the
+// identifier decoded; stars under restricted access.  0.
+int EXPjox3(int readerOrder, char* line);
+// The book's column (at 33 in reader order, else 0), as the reader's:
+// 0, or -1 when it holds "?" (the document or the occurrence not found).
+int EXPjox4(int readerOrder, char* line);
+// The reservation of the lr image: the book's column at 0, the reader's
+// at 33 (EXPjoxR3); the date as YY.MM.DD at 66 (a first character from
+// 'A' up written '0'), the time as HH:MM:SS at 77 and the comment at 87
+// (EXPjoxR4).  0.
+int EXPjoxR3(char* line);
+int EXPjoxR4(char* line);
+// The date loan day + offset as CCYY.MM.DD ("bezterminowo" for an
+// open-ended period) into line at column c: the column after it, or -1
+// for a day outside the calendar (nothing written).
+int DISPjoxZ(char* line, int c, int32_t day, int16_t offset);
 
 }  // namespace loans

@@ -33,6 +33,7 @@
 #include "loans/lib/JOXROZ.h"
 #include "loans/lib/loanstest.h"
 #include "loans/lib/JOXSZU.h"
+#include "loans/lib/JOXPRZ.h"
 #include "loans/lib/JOXLAX.h"
 #include "loans/lib/JOXZES.h"
 #include "searchtest.h"
@@ -312,6 +313,109 @@ TEST_F(DeskPanels, WasTheTitleLentToTheReader) {
   EXPECT_EQ(SZUopr(), '?');
   EXPECT_TRUE(qeltest::script_used());
   NRop[1] = 0;
+}
+
+// The export's lines of one loan and of one reservation, over the pair:
+// the identifier columns as the documents keep them (Ż-101 is stored as
+// "Ż-101(P)"), or "?" and the identifier decoded from its codes ("-" has
+// none: a blank), the dates, the reminders and the comment.
+TEST_F(DeskPanels, ExportLinesOfALoanAndAReservation) {
+  qeltest::SavedGlobals keep{NIEczyt};
+  open();
+  auto key = [](const std::string& id) {
+    std::array<uint8_t, kIdLen> k{};
+    const std::string t = id + "\xFD";
+    EXPECT_EQ(KLUbud(reinterpret_cast<const uint8_t*>(t.data()), k.data(), 0), 0);
+    return k;
+  };
+  auto col = [](const std::string& text) { return text + std::string(33 - text.size(), ' '); };
+  struct Case {
+    int readerOrder, length;
+    const char* reader;
+    const char* book;
+    int16_t period, reminders, latest;
+    int restricted;
+    std::string first, second;  // columns 0-32 and 33-65
+    const char* due;            // from column 78
+    const char* lastReminder;   // from column 89 ("" blank)
+    int n;
+    bool found;
+  } cases[] = {
+      {1, 88, "C1", MZ("Ż-101"), 30, 0, 0, 0, col("C1"), col(MZ("Ż-101(P)")), "2024.04.04", "", 88, true},
+      {0, 88, "C1", MZ("Ż-101"), 30, 0, 0, 0, col(MZ("Ż-101(P)")), col("C1"), "2024.04.04", "", 88, true},
+      {1, 138, "C2", MZ("Ż-102"), 14, 12, 20, 0, col("C2"), col(MZ("Ż-102")), "2024.03.19", " 12  2024.03.25", 138, true},
+      {1, 138, "C2", MZ("Ż-102"), 14, 0, 20, 0, col("C2"), col(MZ("Ż-102")), "2024.03.19", "", 138, true},
+      {1, 88, "C3", "C-001", 30000, 0, 0, 0, col("C3"), col("C-001"), "bezterminowo", "", 90, true},
+      {1, 88, "C1", "Z-999", 30, 0, 0, 0, col("C1"), col("?Z 999"), "2024.04.04", "", 88, false},
+      {1, 88, "C9", MZ("Ż-101"), 30, 0, 0, 0, col("?C9"), col(MZ("Ż-101(P)")), "2024.04.04", "", 88, true},
+      {1, 88, "C1", MZ("Ż-101"), 30, 0, 0, 1, col("**"), col(MZ("Ż-101(P)")), "2024.04.04", "", 88, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.reader << " " << c.book << " order " << c.readerOrder << " length " << c.length);
+    NIEczyt = c.restricted;
+    uint8_t* image = c.readerOrder ? loans::OPIindWP : loans::OPIindWL;
+    std::memset(image, 0, c.readerOrder ? sizeof loans::OPIindWP : sizeof loans::OPIindWL);
+    std::memcpy(c.readerOrder ? PTRideWP : PTRideWL, key(c.reader).data(), kIdLen);
+    std::memcpy(c.readerOrder ? PTRsygWP : PTRsygWL, key(c.book).data(), kIdLen);
+    LoanBlock b;
+    b.day = 11752;  // 2024.03.05
+    b.period = c.period;
+    b.reminders = c.reminders;
+    b.latest = c.latest;
+    std::memset(b.comment, ' ', 32);
+    std::memcpy(b.comment, "pilne", 5);
+    if (c.readerOrder) ustBlokWP(b);
+    else ustBlokWL(b);
+    char line[201];
+    bool found = !c.found;
+    const int n = EXPjox2(c.readerOrder, line, c.length, &found);
+    EXPECT_EQ(n, c.n);
+    EXPECT_EQ(found, c.found);
+    const std::string l(line, 200);
+    EXPECT_EQ(l.substr(0, 33), c.first);
+    EXPECT_EQ(l.substr(33, 33), c.second);
+    EXPECT_EQ(l.substr(66, 12), "2024.03.05  ");
+    EXPECT_EQ(l.substr(78, std::strlen(c.due)), c.due);
+    if (c.length > 88) {
+      const std::string want = std::string(c.lastReminder) + std::string(17 - std::strlen(c.lastReminder), ' ');
+      EXPECT_EQ(l.substr(89, 17), want);
+      EXPECT_EQ(l.substr(106, 32), "pilne" + std::string(27, ' '));
+    } else if (std::strlen(c.due) == 10) {
+      EXPECT_EQ(l.substr(88, 112), std::string(112, ' ')) << "the short line ends at 88";
+    }
+  }
+  NIEczyt = 0;
+  // A reservation's columns: the book first, the date's letter rule.
+  struct Res {
+    const char* date;
+    const char* shown;
+  } res[] = {{"240305", "24.03.05"}, {"A40305", "04.03.05"}, {"991231", "99.12.31"}};
+  for (const Res& r : res) {
+    SCOPED_TRACE(r.date);
+    std::memset(OPIindRL, 0, sizeof OPIindRL);
+    std::memcpy(PTRsygRL, key(MZ("Ż-102")).data(), kIdLen);
+    std::memcpy(PTRideRL, key("C4").data(), kIdLen);
+    std::memcpy(PTRdreRL, r.date, 6);
+    std::memcpy(PTRcreRL, "090745", 6);
+    std::memcpy(PTRkomRL, "na wtorek", 9);
+    char line[201];
+    std::memset(line, ' ', 200);
+    EXPECT_EQ(EXPjoxR3(line), 0);
+    EXPECT_EQ(EXPjoxR4(line), 0);
+    const std::string l(line, 119);
+    EXPECT_EQ(l.substr(0, 33), col(MZ("Ż-102")));
+    EXPECT_EQ(l.substr(33, 33), col("C4"));
+    EXPECT_EQ(l.substr(66, 21), std::string(r.shown) + "   09:07:45  ");
+    EXPECT_EQ(l.substr(87, 32), "na wtorek" + std::string(23, ' '));
+  }
+  // The date columns alone: the calendar's last day and a day past it.
+  char line[20];
+  std::memset(line, ' ', sizeof line);
+  EXPECT_EQ(DISPjoxZ(line, 2, 39446, 0), 12);
+  EXPECT_EQ(std::string(line + 2, 10), "2099.12.31");
+  std::memset(line, ' ', sizeof line);
+  EXPECT_EQ(DISPjoxZ(line, 2, 39446, 1), -1);
+  EXPECT_EQ(std::string(line, 20), std::string(20, ' '));
 }
 
 // The questions of the list of loans or returns: the kind, the help, the
