@@ -427,7 +427,12 @@ int HLPdsp1(const HelpLayout& layout) {
           i += 2;
         }
         break;
-      case 'F': i = HLPfun(i + 1, layout.functionsAndHiding && !hidden); break;
+      case 'F':
+        if (layout.functions && i + 2 < HLPtekDL && !hidden && HLPbufS[i + 1] >= '0' && HLPbufS[i + 1] <= '9' &&
+            HLPbufS[i + 2] >= '0' && HLPbufS[i + 2] <= '9')
+          layout.functions((HLPbufS[i + 1] - '0') * 10 + (HLPbufS[i + 2] - '0'));
+        i = HLPfun(i + 1, layout.functionsAndHiding && !hidden);
+        break;
       case 'X': i = HLPdsp4(i + 1, hidden); break;
       case 'P': i = HLPdsp5(i + 1, hidden); break;
       case 'Y': hidden = false; break;

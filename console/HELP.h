@@ -85,6 +85,9 @@ struct HelpLayout {
   bool braceAttribute;    // "${" starts the insert attribute with blinking (else "{" is shown)
   bool functionsAndHiding;  // "$F01"/"$F02" call HLP01/HLP02 and "$X", "$P", "$Y" hide text
                             // (else "$F" and its two digits are passed over, the letters shown)
+  // A program's own help functions: "$F" and two digits call it with their
+  // number in place of HLP01/HLP02 (not in hidden text); null: none.
+  int (*functions)(int number) = nullptr;
 };
 inline constexpr HelpLayout kCoreHelpLayout{true, false, true};
 inline constexpr HelpLayout kLoansHelpLayout{false, true, false};

@@ -302,6 +302,12 @@ struct AdmGru {
 // open-ended loan and for a result outside the 16-bit range or reaching
 // 30000.
 bool GRUokres(char kind, int32_t value, int32_t loanDay, int16_t period, int16_t* result);
+// Rewrites one loan with a new period: its lw entry w (as read) and its pw
+// entry together, so that a loan's two entries never disagree (a pw entry
+// that cannot be rewritten takes w back).  The open write window is the
+// caller's.  0, or -1 with message 540 (lw) or 535 (pw missing or not
+// rewritten).
+int GRUmod3(const AdmWpis& w, int16_t period);
 // Moves the due day of every current loan, kind 'S' by value days, 'D' to
 // the day number value, lw and pw of each loan together, in one write
 // window; one summary line to the loans log.  0, or -1 when the loans file

@@ -45,6 +45,28 @@ bool GRUokres(char kind, int32_t value, int32_t loanDay, int16_t period, int16_t
   return true;
 }
 
+int GRUmod3(const AdmWpis& w, int16_t period) {
+  AdmWpis p = adm::drugaStrona("lw", w);
+  if (adm::czytaj("pw", p, 'E') != 0) return BLAN(535);
+  const std::string oldLw = w.dane;
+  LoanBlock b;
+  unpackLoanBlock(adm::u(w.dane, 32), b);
+  b.period = period;
+  std::string lw = w.dane, pw = p.dane;
+  uint8_t blk[kBlockLen];
+  packLoanBlock(b, blk);
+  // Only the period changes; the rest of each stored block stays.
+  std::memcpy(lw.data() + 32 + 38, blk + 38, 2);
+  std::memcpy(pw.data() + 38, blk + 38, 2);
+  if (MODKEY(FDjox, "lw", w.klucz.data(), w.odsylacz, lw.data()) != ST_OK) return BLAN(540);
+  if (MODKEY(FDjox, "pw", p.klucz.data(), p.odsylacz, pw.data()) != ST_OK) {
+    // The lw entry goes back, so that the loan's two entries agree.
+    MODKEY(FDjox, "lw", w.klucz.data(), w.odsylacz, oldLw.data());
+    return BLAN(535);
+  }
+  return 0;
+}
+
 int GRUmod(char kind, int32_t value, AdmGru* wynik) {
   AdmGru r;
   if (OTWbazRw('w') != 0) return -1;
@@ -63,29 +85,8 @@ int GRUmod(char kind, int32_t value, AdmGru* wynik) {
       ++r.odrzucono;
       continue;
     }
-    AdmWpis p = adm::drugaStrona("lw", w);
-    if (adm::czytaj("pw", p, 'E') != 0) {
+    if (GRUmod3(w, period) != 0) {
       ++r.bledy;
-      BLAN(535);
-      continue;
-    }
-    const std::string oldLw = w.dane;
-    b.period = period;
-    std::string lw = w.dane, pw = p.dane;
-    uint8_t blk[kBlockLen];
-    packLoanBlock(b, blk);
-    // Only the period changes; the rest of each stored block stays.
-    std::memcpy(lw.data() + 32 + 38, blk + 38, 2);
-    std::memcpy(pw.data() + 38, blk + 38, 2);
-    if (MODKEY(FDjox, "lw", w.klucz.data(), w.odsylacz, lw.data()) != ST_OK) {
-      ++r.bledy;
-      BLAN(540);
-      continue;
-    }
-    if (MODKEY(FDjox, "pw", p.klucz.data(), p.odsylacz, pw.data()) != ST_OK) {
-      MODKEY(FDjox, "lw", w.klucz.data(), w.odsylacz, oldLw.data());
-      ++r.bledy;
-      BLAN(535);
       continue;
     }
     ++r.zmieniono;

@@ -116,17 +116,8 @@ int ADMmorcc() {
 int ADMmor() {
   NRopea1 = 0;
   for (;;) {
-    CLREKR();
     KURSOR(0);
-    Ramka(6, 15, 20, 60);
-    loans::EKRpri3(716, MZ("HELP operatora                          F1"), 0);
-    loans::EKRpri3(916, MZ("HELP użytkownika (jeśli jest)   Shift + F1"), 5);
-    loans::EKRpri3(1116, MZ("Usuwanie informacji o monitach"), 22);
-    loans::EKRpri3(1316, MZ("Założenie zbioru dla rewersów"), 0);
-    loans::EKRpri3(1516, MZ("Usuwanie przygotowanych rewersów"), 9);
-    loans::EKRpri3(1716, MZ("Kompresowanie zbioru JOX"), 0);
-    loans::EKRpri3(1916, MZ("Koniec                                  F10"), 5);
-    loans::EKRpriS(525, MZ("Monity, rewersy, kompresja"));
+    loans::MENU2e();
     int item = -1;
     while (item < 0) {
       strzalka(2 * NRopea1 + 7, true);
@@ -183,19 +174,8 @@ int ADMorgcc() {
 int ADMorg() {
   NRopea = 0;
   for (;;) {
-    CLREKR();
     KURSOR(0);
-    Ramka(4, 15, 22, 60);
-    loans::EKRpri3(516, MZ("HELP operatora                          F1"), 0);
-    loans::EKRpri3(716, MZ("HELP użytkownika (jeśli jest)   Shift + F1"), 5);
-    loans::EKRpri3(916, MZ("Sprawdzenie poprawności zapisów"), 12);
-    loans::EKRpri3(1116, MZ("Usuwanie błędnych wypożyczeń"), 9);
-    loans::EKRpri3(1316, MZ("Usuwanie zapisów z indeksów historycznych"), 31);
-    loans::EKRpri3(1516, MZ("Wpisanie poprawnych numerów dokumentów"), 20);
-    loans::EKRpri3(1716, MZ("Grupowe przedłużenie wypożyczeń"), 0);
-    loans::EKRpri3(1916, MZ("Monity, rewersy, kompresja ..."), 0);
-    loans::EKRpri3(2116, MZ("Koniec                                  F10"), 5);
-    loans::EKRpriS(226, MZ("Działania administratora"));
+    loans::MENU2d();
     int item = -1;
     while (item < 0) {
       strzalka(2 * NRopea + 5, true);

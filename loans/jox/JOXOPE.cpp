@@ -54,7 +54,6 @@ constexpr int kActF6 = 64, kActF7 = 65, kActF8 = 66, kActF9 = 67, kActF10 = 68, 
 constexpr int kPicked = -1, kTab = 9, kEsc = 27, kSearch = 64, kF10 = 68;
 
 // The loans flag of a structure element shown in loan views.
-constexpr uint8_t kFlagShown = 0x08;
 
 constexpr uint8_t kFill = 252, kFill2 = 253, kSep = 251, kEnd = 0xFD;
 
@@ -171,7 +170,6 @@ std::vector<std::string> shownFields(int d, int32_t n, const uint8_t* copy) {
   RecordKeep keep;
   OPIust(d);
   if (CZYTbaz(d, n) != 0) return out;
-  const int copyField = d == 0 && nrjox[0] > 0 ? LAXpole(0, nrjox[0]) : -1;
   auto textAt = [](int i) {
     std::string t;
     for (int32_t p = OPIdokD.position[i]; p < OPIdokD.textEnd; ++p) {
@@ -181,36 +179,23 @@ std::vector<std::string> shownFields(int d, int32_t n, const uint8_t* copy) {
     }
     return t;
   };
-  for (int i = 0; i < OPIdokD.count;) {
-    const int f = OPIdokD.element[i];
-    int j = i + 1;
-    while (j < OPIdokD.count && CZYpole(OPIdokD.element[j], d)) ++j;
-    bool thisCopy = true;
-    if (copy && f == copyField) {
-      thisCopy = false;
-      for (int k = i + 1; k < j; ++k)
-        if (OPIdokD.element[k] == nrjox[0]) {
-          // Coded from the subfield text, as the panel codes its items.
-          uint8_t key[kIdLen];
-          const auto* t = reinterpret_cast<const uint8_t*>(PTRB2 + OPIdokD.position[k]);
-          thisCopy = KLUbud(t, key, 0) == 0 && std::memcmp(key, copy, kIdLen) == 0;
-          break;
-        }
+  std::string line;
+  int field = -1, column = 0;
+  for (int i = 0; i < OPIdokD.count; ++i) {
+    if (CZYskr(d, i, &field, &column, copy) != 0) {
+      // A field entry starts the next field occurrence's text.
+      if (field == i && !line.empty()) out.push_back(line), line.clear();
+      continue;
     }
-    std::string line;
-    for (int k = i + 1; k < j && thisCopy; ++k) {
-      const int e = OPIdokD.element[k];
-      if (e < 0 || e >= OPIstrD[d].count || !(OPIstrD[d].el[e].flags & kFlagShown)) continue;
-      std::string t = textAt(k);
-      if (d == 1 && e == nrjox[2] && restricted())
-        for (char& c : t)
-          if (c != ' ') c = '*';
-      if (!line.empty()) line += ' ';
-      line += t;
-    }
-    if (!line.empty()) out.push_back(line);
-    i = j;
+    std::string t = textAt(i);
+    if (d == 1 && OPIdokD.element[i] == nrjox[2] && restricted())
+      for (char& c : t)
+        if (c != ' ') c = '*';
+    if (!line.empty()) line += ' ';
+    line += t;
+    ++column;
   }
+  if (!line.empty()) out.push_back(line);
   return out;
 }
 
@@ -258,47 +243,18 @@ int32_t reservationOfCopy(const uint8_t* book, int k) {
   return ref;
 }
 
-// The pw (reservation: pr) entry of the reader and a book: the book's
-// document, or 0.
-int32_t entryOfReader(const uint8_t* reader, const uint8_t* book, bool reservation) {
-  uint8_t* img = reservation ? OPIindRP : OPIindWP;
-  std::memset(img, 0, reservation ? sizeof OPIindRP : sizeof OPIindWP);
-  std::memcpy(reservation ? PTRideRP : PTRideWP, reader, kIdLen);
-  std::memcpy(reservation ? PTRsygRP : PTRsygWP, book, kIdLen);
-  int32_t ref = 0;
-  if (INDget(reservation ? "pr" : "pw", &ref, 'E') != 0) return 0;
-  return ref;
-}
-
-// The lent item i of the focused panel into its loan image (books lw,
+// The loan of item i of the focused panel into its image (books lw,
 // readers pw): the other side's document, or 0.
 int32_t loanOfItem(int i) {
-  const int d = EKRllpp;
-  uint8_t book[kIdLen];
-  if (!itemKey(d, i, book)) return 0;
-  if (d == 0) return loanOfCopy(book);
-  uint8_t reader[kIdLen];
-  if (!readerKey(reader)) return 0;
-  return entryOfReader(reader, book, false);
+  int32_t ref = 0;
+  return PRZYop2(i, &ref) == 0 ? ref : 0;
 }
 
-// ---- bars
-
-void bar07() {
-  MENUsep("   WYSZUKIWANIE   ");
-  if (!CzyMen) {
-    EKRpri7(707, "F2", "MAS-");
-    EKRpri7(1212, "F3", "MAS+");
-    EKRpri7(1717, "F4", "POPRZ");
-    EKRpri7(2323, "F5", "NAST");
-  }
-  EKRpri7(2828, "?", "INFO");
-  EKRpri7(3333, "*", MZ("WOŁAJ"));
-  if (!(opcje.NIEdru1 & kOpt1IgnoreCodeV) && !(restricted() && (NIEczyt & 4))) EKRpri7(3939, "V", MZ("ZAMÓW."));
-  if (!(restricted() && (NIEczyt & 2))) EKRpri7(4646, "R", "REZER.");
-  EKRpri7(5353, "F6", "MODYF");
-  EKRpri7(5959, "F7", "ZWROT");
-  EKRpri7(6565, "F8", "WYPO");
+// The pw (reservation: pr) entry of the readers panel's selected item: the
+// book's document, or 0.
+int32_t entryOfSelected() {
+  int32_t ref = 0;
+  return PRZYop3(&ref) == 0 ? ref : 0;
 }
 
 }  // namespace
@@ -515,7 +471,7 @@ int WYKop07a(int code) {
 
 int WYKope07() {
   const int d = EKRllpp;
-  bar07();
+  MENU07();
   const int code = WYKop07a(SZUopr());
   switch (code) {
     case kActInfo: op() = 8; break;
@@ -599,10 +555,10 @@ int WYKop08a() {
 
 int WYKop08b() {
   const int i = OPIsygD[1].selected;
-  uint8_t book[kIdLen], reader[kIdLen];
-  if (!itemKey(1, i, book) || !readerKey(reader)) return 0;
+  uint8_t book[kIdLen];
+  if (!itemKey(1, i, book)) return 0;
   const bool res = status(1, i) == 'R';
-  const int32_t n = entryOfReader(reader, book, res);
+  const int32_t n = entryOfSelected();
   if (n <= 0) return 0;
   WYKop08p();
   printLines(0, wrap(shownFields(0, n, book), 40, 4), 5, 20);
@@ -650,9 +606,9 @@ int WYKop09a() {
 
 int WYKop09b() {
   const int i = OPIsygD[1].selected;
-  uint8_t book[kIdLen], reader[kIdLen];
-  if (!itemKey(1, i, book) || !readerKey(reader)) return -1;
-  const int32_t n = entryOfReader(reader, book, status(1, i) == 'R');
+  uint8_t book[kIdLen];
+  if (!itemKey(1, i, book)) return -1;
+  const int32_t n = entryOfSelected();
   if (n <= 0) return -1;
   std::memcpy(wantKey[0], book, kIdLen);
   want[0] = true;

@@ -42,8 +42,7 @@ namespace loans {
 
 namespace {
 
-// Reserved copies met in a group run, and the state of the run.
-int WSKbaz2 = 0;
+// The state of a group run.
 int g_groupKind = 0;       // 0 none, 24 return, 25 prolongation
 int g_groupDays = 0;       // the prolongation's day count
 int g_keepZwr = 0;         // the return confirmation switch before the run
@@ -87,10 +86,11 @@ int periodKey() { return HLPkey(kHelpPeriod); }
 
 constexpr LineEditing kPeriodLine{periodKey, true, true};
 
-// Up to three digits at pos: 0 with *value, 1 for "*" alone (open-ended),
-// -1 for Enter on an empty line.  Anything else: message 290, asked again.
-// helped: F1 shows the lend-period question's help.
-int liczba3(int pos, int* value, bool helped = false) {
+}  // namespace
+
+int WSKbaz[3] = {0, 0, 0};
+
+int WYKope25d(int pos, int* value, bool helped) {
   for (;;) {
     char t[8] = {};
     EKRpri1(pos, "   ");
@@ -112,7 +112,61 @@ int liczba3(int pos, int* value, bool helped = false) {
   }
 }
 
-// The loan period of the lend (WYKop10a-c): 0 with *period, -1 cancelled.
+int WYKop10b(const int16_t* row, int16_t* period) {
+  int n = 0;
+  while (n < 4 && row[n] > 0) ++n;
+  EKRpri1(1127, MZ("Wybierz odpowiednią wartość"));
+  EKRpri1(1227, "(Esc lub F10  - rezygnacja)");
+  int pick = 0;
+  auto draw = [&] {
+    for (int i = 0; i <= n; ++i) {
+      char t[8];
+      if (i < n) std::snprintf(t, sizeof t, "%4d", row[i]);
+      else std::snprintf(t, sizeof t, "%s", "INNE");
+      if (i == pick) EKRpri2(922 + 7 * i, t);
+      else EKRpri1(922 + 7 * i, t);
+    }
+  };
+  int rc = -1;
+  for (bool done = false; !done;) {
+    draw();
+    const int k = periodKey();
+    switch (k) {
+      case kKeyLeft:
+      case kKeyCtrlLeft: pick = pick == 0 ? n : pick - 1; break;
+      case kKeyRight:
+      case kKeyCtrlRight: pick = pick == n ? 0 : pick + 1; break;
+      case kKeyHome:
+      case kKeyCtrlHome: pick = 0; break;
+      case kKeyEnd:
+      case kKeyCtrlEnd: pick = n; break;
+      case kKeyEnter:
+        if (pick < n) {
+          *period = row[pick];
+          rc = 0;
+        } else {
+          rc = 1;
+        }
+        done = true;
+        break;
+      case kKeyEsc:
+      case kKeyF10: done = true; break;
+      default: break;
+    }
+  }
+  CLREKR1O(20, 60, 9, 12);
+  return rc;
+}
+
+int WYKop10c(int16_t* period) {
+  EKRpri1(1126, MZ("   (\"Enter\" - rezygnacja)   "));
+  int v = 0;
+  const int r = WYKope25d(938, &v, true);
+  if (r == 1) *period = kOpenEnded;
+  if (r == 0) *period = static_cast<int16_t>(v);
+  return r < 0 ? -1 : 0;
+}
+
 int WYKop10a(int16_t* period) {
   const int16_t* row = OPIstdD.rows[StatuW >= 0 && StatuW < 100 ? StatuW : 0];
   if (CzyTer == 0 && row[0] > 0) {
@@ -122,62 +176,19 @@ int WYKop10a(int16_t* period) {
   RAMA(44, 12);
   EKRpri1(728, MZ("Na jak długo wypożyczamy"));
   EKRpri1(824, MZ("(liczba dni lub * - bezterminowo)"));
-  int rc = -1;
-  bool typed = true;
-  if (CzyTer == 1 && row[0] > 0) {
-    // The category's periods and "INNE" to choose from.
-    int n = 0;
-    while (n < 4 && row[n] > 0) ++n;
-    EKRpri1(1127, MZ("Wybierz odpowiednią wartość"));
-    EKRpri1(1227, "(Esc lub F10  - rezygnacja)");
-    int pick = 0;
-    auto draw = [&] {
-      for (int i = 0; i <= n; ++i) {
-        char t[8];
-        if (i < n) std::snprintf(t, sizeof t, "%4d", row[i]);
-        else std::snprintf(t, sizeof t, "%s", "INNE");
-        if (i == pick) EKRpri2(922 + 7 * i, t);
-        else EKRpri1(922 + 7 * i, t);
-      }
-    };
-    typed = false;
-    for (bool done = false; !done;) {
-      draw();
-      const int k = periodKey();
-      switch (k) {
-        case kKeyLeft:
-        case kKeyCtrlLeft: pick = pick == 0 ? n : pick - 1; break;
-        case kKeyRight:
-        case kKeyCtrlRight: pick = pick == n ? 0 : pick + 1; break;
-        case kKeyHome:
-        case kKeyCtrlHome: pick = 0; break;
-        case kKeyEnd:
-        case kKeyCtrlEnd: pick = n; break;
-        case kKeyEnter:
-          if (pick < n) {
-            *period = row[pick];
-            rc = 0;
-          } else {
-            typed = true;
-          }
-          done = true;
-          break;
-        case kKeyEsc:
-        case kKeyF10: done = true; break;
-        default: break;
-      }
-    }
-    CLREKR1O(20, 60, 9, 12);
-  }
-  if (typed) {
-    EKRpri1(1126, MZ("   (\"Enter\" - rezygnacja)   "));
-    int v = 0;
-    const int r = liczba3(938, &v, true);
-    if (r == 1) *period = kOpenEnded, rc = 0;
-    if (r == 0) *period = static_cast<int16_t>(v), rc = 0;
-  }
+  // With proposed periods the category's periods and "INNE" to choose
+  // from; "INNE", or no period in the category, asks for the number.
+  int rc = CzyTer == 1 && row[0] > 0 ? WYKop10b(row, period) : 1;
+  if (rc == 1) rc = WYKop10c(period);
   EKRdisTi();
   return rc;
+}
+
+int WYKop10e(uint8_t* comment) {
+  RAMA(44, 12);
+  DAJkom(comment);
+  EKRdisTi();
+  return 0;
 }
 
 // The loan date typed by hand: 0 with *day, -1 cancelled.
@@ -215,6 +226,8 @@ int WYKop10d(int32_t* day) {
   return rc;
 }
 
+namespace {
+
 // Selects the reader's item of the copy (the loan just made), so that the
 // two panels show the same loan.
 void selectLoan(const uint8_t* copy) {
@@ -241,6 +254,8 @@ void marksAfterLend() {
 void marksAfterReturn() {
   if (opcje.REJbr >= 0 && (opcje.NIEdru1 & kOpt1MarkAfterReturn) && INFmon1() != 0) WPIdoZAZ(1, nrdok[1], "");
 }
+
+}  // namespace
 
 // The overdue line, the fine and the reminders sent (WYKop11d): the fine's
 // text (seven characters, "  ???  " when it does not fit) into fine; true
@@ -278,7 +293,7 @@ bool WYKop11d(int32_t d, uint16_t perDay, const LoanBlock& b, char fine[8]) {
 }
 
 // The confirmation point of a group run: 0 go on, -1 skip this item.
-int potwierdz() {
+int WYKope25c() {
   if (!(opcje.NIEdru1 & kPotwierdz)) return 0;
   const int shift = opcje.POTWopu;
   EKRscaTi();
@@ -290,6 +305,8 @@ int potwierdz() {
   if (g_groupKind == 24) ++g_skip;
   return -1;
 }
+
+namespace {
 
 // The selected copy on the books panel and the reader shown.
 bool pair(uint8_t* copy) { return BudKll(-1, copy) == 0; }
@@ -321,9 +338,7 @@ int WYKope10() {
   if (WYKop10a(&period) != 0) return 0;
   b.period = period;
   uint8_t comment[33];
-  RAMA(44, 12);
-  DAJkom(comment);
-  EKRdisTi();
+  WYKop10e(comment);
   std::memcpy(b.comment, comment, 32);
   ZERlimo(b);
   // The images again (the checks read other entries meanwhile).
@@ -346,30 +361,39 @@ int WYKope10() {
 
 // ---------------------------------------------------------------- return
 
-int WYKope11() {
-  USTop(7);
-  const int panel = EKRllpp;
-  if (USTsts('z') != 0) return 0;
-  if (panel == 1 && status(1) == 'R') {
-    // Cancel the reader's reservation of the selected book.
-    const PanelItems& r = OPIsygD[1];
-    uint8_t reader[kIdLen];
-    if (BudIde(-1, reader) != 0) return 0;
-    uint8_t book[kIdLen];
-    if (BudKlr(r.selected, book) != 0) return 0;
-    std::memset(OPIindRP, 0, sizeof OPIindRP);
-    std::memcpy(PTRideRP, reader, kIdLen);
-    std::memcpy(PTRsygRP, book, kIdLen);
-    if (SKRindR(1) != 0) return 0;
-    DISPllpp(1);
-    uint8_t copy[kIdLen];
-    if (nrdok[0] > 0 && status(0) == 'R' && pair(copy) && std::memcmp(copy, book, kIdLen) == 0) {
-      WPIsta(0, LICrez(book) > 0 ? 'R' : ' ', 0);
-      DISPllpp(0);
-    }
-    return 0;
+int WYKop11b() {
+  if (BudKlp(1, -1, -1) != 0) return 0;
+  uint8_t book[kIdLen];
+  std::memcpy(book, PTRsygRP, kIdLen);
+  if (SKRindR(1) != 0) return 0;
+  DISPllpp(1);
+  uint8_t copy[kIdLen];
+  if (nrdok[0] > 0 && status(0) == 'R' && pair(copy) && std::memcmp(copy, book, kIdLen) == 0) {
+    WPIsta(0, LICrez(book) > 0 ? 'R' : ' ', 0);
+    DISPllpp(0);
   }
-  if (!otherShown()) return 0;
+  return 0;
+}
+
+int WYKop11c(const LoanBlock& b, int32_t d, uint16_t perDay, char fine[8], bool* computed) {
+  RAMA(46, 12);
+  *computed = WYKop11d(d, perDay, b, fine);
+  char shown[33];
+  for (int k = 0; k < 32; ++k) shown[k] = b.comment[k] ? static_cast<char>(b.comment[k]) : ' ';
+  shown[32] = 0;
+  EKRpri1(724, shown);
+  int answer = 0;
+  if (CzyZwr) {
+    CZYpotw1(1028);
+  } else {
+    EKRpri1(931, "Czy na pewno ZWROT");
+    answer = CZYpotw(1121, 3);
+  }
+  EKRdisTi();
+  return answer;
+}
+
+int WYKop11a() {
   if (status(0) == 0) return 0;
   if (!lentStatus(status(0))) return odmowa(6);
   if (CZYsyg() != 0) return odmowa(7);
@@ -388,19 +412,7 @@ int WYKope11() {
   bool computed = false;
   int answer = 0;
   if (!CzyZwr || b.reminders > 0 || fined || commentShown) {
-    RAMA(46, 12);
-    computed = WYKop11d(d, perDay, b, fine);
-    char shown[33];
-    for (int k = 0; k < 32; ++k) shown[k] = b.comment[k] ? static_cast<char>(b.comment[k]) : ' ';
-    shown[32] = 0;
-    EKRpri1(724, shown);
-    if (CzyZwr) {
-      CZYpotw1(1028);
-    } else {
-      EKRpri1(931, "Czy na pewno ZWROT");
-      answer = CZYpotw(1121, 3);
-    }
-    EKRdisTi();
+    answer = WYKop11c(b, d, perDay, fine, &computed);
     if (answer < 0) {
       // A group return goes on with the next loan, as after N at the
       // confirmation point: this one would be asked again without end.
@@ -408,7 +420,7 @@ int WYKope11() {
       return 0;
     }
   }
-  if (potwierdz() != 0) return 0;
+  if (WYKope25c() != 0) return 0;
   // The images of this loan again: the pw entry read by PRZYop1 holds it.
   if (PRZYop1(2) != 0) return 0;
   if (SKRindW() != 0) return 0;
@@ -419,7 +431,7 @@ int WYKope11() {
   WPIsta(0, reserved ? 'R' : ' ', 0);
   redraw();
   if (reserved) {
-    ++WSKbaz2;
+    ++WSKbaz[2];
     RAMA(46, 12);
     EKRpri1(827, MZ("Dokument jest przez kogoś"));
     EKRpri1(1033, "ZAREZERWOWANY");
@@ -431,74 +443,65 @@ int WYKope11() {
   return 0;
 }
 
+int WYKope11() {
+  USTop(7);
+  const int panel = EKRllpp;
+  if (USTsts('z') != 0) return 0;
+  // A reservation on the readers panel is cancelled.
+  if (panel == 1 && status(1) == 'R') return WYKop11b();
+  if (!otherShown()) return 0;
+  return WYKop11a();
+}
+
 // ---------------------------------------------------------------- prolongation
 
-int WYKope12(int kind) {
-  USTop(7);
-  if (!otherShown()) return 0;
-  if (status(0) == 0) return 0;
-  if (!lentStatus(status(0))) return odmowa(6);
-  if (CZYsyg() != 0) return odmowa(7);
-  if (PRZYop1(2) != 0) return 0;
-  if (USTsts('m') != 0) return 0;
-  uint8_t copy[kIdLen];
-  if (!pair(copy)) return 0;
-  if (PRZYop1(2) != 0) return 0;
-  LoanBlock b = blokWP();
-  uint8_t pw[sizeof OPIindWP];
-  std::memcpy(pw, OPIindWP, sizeof pw);
-  // The copy into the lw image, whose reservation CZYrez looks for (the
-  // rewrite builds lw again from pw).
-  std::memcpy(PTRsygWL, copy, kIdLen);
-  if (CZYrez() == 0) {
-    ++WSKbaz2;
-    if (!(opcje.NIEdru1 & kGroupPro)) {
-      RAMA(52, 16);
-      EKRpri1(627, MZ("Dokument jest przez kogoś"));
-      EKRpri1(833, "ZAREZERWOWANY");
-      EKRpri1(1233, MZ("PROLONGOWAĆ ?"));
-      const int a = CZYpotw(1421, 2);
-      EKRdisTi();
-      if (a != 0) return 0;
-    }
-  }
-  std::memcpy(OPIindWP, pw, sizeof pw);
-  if (USTdat() != 0) return 0;
-  const int32_t today = todayDay();
-  RAMA(46, 12);
-  // The overdue line and the reminders as a return shows them; no fine.
-  char fine[8];
-  WYKop11d(DniPrzetrz(b.day, b.period, today), 0, b, fine);
-  int16_t period = b.period;
-  if (kind == 0) {
-    EKRpri1(724, MZ("O ile dni (od dziś) przedłużamy"));
-    EKRpri1(1220, MZ("(* - bezterminowo, \"Enter\" - rezygnacja)"));
-    for (;;) {
-      int n = 0;
-      const int r = liczba3(837, &n);
-      if (r < 0) {
-        EKRdisTi();
-        return 0;
-      }
-      if (r == 1) {
-        period = kOpenEnded;
-        break;
-      }
-      // Computed in 32 bits: a period that would reach the open-ended mark
-      // or leave 16 bits is refused, never stored wrapped.
-      if (OKRprz(today, b.day, n, &period) == 0) break;
-      WYKblad(5);
-      if (opcje.NIEdru1 & kGroupPro) {
-        EKRdisTi();
-        return 0;
-      }
-    }
-    CLREKR1O(20, 66, 7, 12);
-  }
-  MODkom(b.comment);
+int WYKop12a() {
+  if (status(0) == 0) return -1;
+  if (!lentStatus(status(0))) return WYKblad(6);
+  if (CZYsyg() != 0) return WYKblad(7);
+  if (PRZYop1(2) != 0) return -1;
+  return 0;
+}
+
+int WYKop12a1() {
+  ++WSKbaz[2];
+  if (opcje.NIEdru1 & kGroupPro) return 0;
+  RAMA(52, 16);
+  EKRpri1(627, MZ("Dokument jest przez kogoś"));
+  EKRpri1(833, "ZAREZERWOWANY");
+  EKRpri1(1233, MZ("PROLONGOWAĆ ?"));
+  const int a = CZYpotw(1421, 2);
   EKRdisTi();
-  if (potwierdz() != 0) return 0;
-  b = blokWP();
+  return a == 0 ? 0 : -1;
+}
+
+int WYKope25b(int* days) {
+  EKRpri1(724, MZ("O ile dni (od dziś) przedłużamy"));
+  EKRpri1(1220, MZ("(* - bezterminowo, \"Enter\" - rezygnacja)"));
+  return WYKope25d(837, days);
+}
+
+int WYKop12b(int32_t today, const LoanBlock& b, int16_t* period) {
+  for (;;) {
+    int n = 0;
+    const int r = WYKope25b(&n);
+    if (r < 0) return -1;
+    if (r == 1) {
+      *period = kOpenEnded;
+      break;
+    }
+    // Computed in 32 bits: a period that would reach the open-ended mark
+    // or leave 16 bits is refused, never stored wrapped.
+    if (OKRprz(today, b.day, n, period) == 0) break;
+    WYKblad(5);
+    if (opcje.NIEdru1 & kGroupPro) return -1;
+  }
+  CLREKR1O(20, 66, 7, 12);
+  return 0;
+}
+
+int WYKop12c(int kind, int16_t period) {
+  LoanBlock b = blokWP();
   if (kind == 0) {
     ZERlimo(b);
     b.period = period;
@@ -514,6 +517,40 @@ int WYKope12(int kind) {
     EKRllpp = keep;
   }
   redraw();
+  return 0;
+}
+
+int WYKope12(int kind) {
+  USTop(7);
+  if (!otherShown()) return 0;
+  if (WYKop12a() != 0) return 0;
+  if (USTsts('m') != 0) return 0;
+  uint8_t copy[kIdLen];
+  if (!pair(copy)) return 0;
+  if (PRZYop1(2) != 0) return 0;
+  LoanBlock b = blokWP();
+  uint8_t pw[sizeof OPIindWP];
+  std::memcpy(pw, OPIindWP, sizeof pw);
+  // The copy into the lw image, whose reservation CZYrez looks for (the
+  // rewrite builds lw again from pw).
+  std::memcpy(PTRsygWL, copy, kIdLen);
+  if (CZYrez() == 0 && WYKop12a1() != 0) return 0;
+  std::memcpy(OPIindWP, pw, sizeof pw);
+  if (USTdat() != 0) return 0;
+  const int32_t today = todayDay();
+  RAMA(46, 12);
+  // The overdue line and the reminders as a return shows them; no fine.
+  char fine[8];
+  WYKop11d(DniPrzetrz(b.day, b.period, today), 0, b, fine);
+  int16_t period = b.period;
+  if (kind == 0 && WYKop12b(today, b, &period) != 0) {
+    EKRdisTi();
+    return 0;
+  }
+  MODkom(b.comment);
+  EKRdisTi();
+  if (WYKope25c() != 0) return 0;
+  WYKop12c(kind, period);
   marksAfterReturn();
   return 0;
 }
@@ -539,6 +576,26 @@ int WYKope13() {
 
 // ---------------------------------------------------------------- reservation
 
+int WYKop16a(const uint8_t* copy) {
+  const PanelItems& r = OPIsygD[1];
+  for (int i = 0; i < r.count; ++i) {
+    uint8_t book[kIdLen];
+    if (BudKlr(i, book) == 0 && std::memcmp(book, copy, kIdLen) == 0) return WYKblad(16);
+  }
+  return 0;
+}
+
+int WYKop16b(int place) {
+  if (opcje.REWjox[1] <= 0 || place <= opcje.REWjox[1]) return 0;
+  RAMA(44, 12);
+  EKRpri1(830, MZ("Jesteś $$$ w kolejce"));
+  prild0(3, 837, place);
+  EKRpri1(1034, MZ("REZERWOWAĆ ?"));
+  const int a = CZYpotw(1221, 1);
+  EKRdisTi();
+  return a == 0 ? 0 : -1;
+}
+
 int WYKope16() {
   USTop(7);
   if (!otherShown()) return 0;
@@ -548,22 +605,8 @@ int WYKope16() {
   if (USTsts('r') != 0) return 0;
   uint8_t copy[kIdLen];
   if (!pair(copy)) return 0;
-  // The reader must not have this book among the items already.
-  const PanelItems& r = OPIsygD[1];
-  for (int i = 0; i < r.count; ++i) {
-    uint8_t book[kIdLen];
-    if (BudKlr(i, book) == 0 && std::memcmp(book, copy, kIdLen) == 0) return odmowa(16);
-  }
-  const int place = LICrez(copy) + 1;
-  if (opcje.REWjox[1] > 0 && place > opcje.REWjox[1]) {
-    RAMA(44, 12);
-    EKRpri1(830, MZ("Jesteś $$$ w kolejce"));
-    prild0(3, 837, place);
-    EKRpri1(1034, MZ("REZERWOWAĆ ?"));
-    const int a = CZYpotw(1221, 1);
-    EKRdisTi();
-    if (a != 0) return 0;
-  }
+  if (WYKop16a(copy) != 0) return 0;
+  if (WYKop16b(LICrez(copy) + 1) != 0) return 0;
   if (KLUbuWR(1, -1) != 0) return 0;
   if (USTdat() != 0) return 0;
   MovDat86(reinterpret_cast<const char*>(Daty), reinterpret_cast<char*>(PTRdreRL));
@@ -658,7 +701,7 @@ void groupEnd() {
   g_groupDays = 0;
   g_groupItem = -1;
   if (opcje.NIEdru3 & kOpt3GroupComment) WPIdoKOM();
-  if (WSKbaz2 > 0) BLAN(720);
+  if (WSKbaz[2] > 0) BLAN(720);
   USTop(6);
 }
 
@@ -671,6 +714,8 @@ int nextItem(int kind) {
   if (r.item[i].status == 'R' || r.item[i].status == ' ') return -1;
   return i;
 }
+
+}  // namespace
 
 int WYKope25a(int kind) {
   USTop(7);
@@ -688,14 +733,12 @@ int WYKope25a(int kind) {
     EKRdisTi();
     if (a != 0 && a != 2) return 0;
     if (a == 2) opcje.NIEdru1 |= kPotwierdz;
-    WSKbaz2 = 0;
+    WSKbaz[2] = 0;
     g_skip = 0;
     if (kind == 25) {
       RAMA(46, 12);
-      EKRpri1(724, MZ("O ile dni (od dziś) przedłużamy"));
-      EKRpri1(1220, MZ("(* - bezterminowo, \"Enter\" - rezygnacja)"));
       int n = 0;
-      const int d = liczba3(837, &n);
+      const int d = WYKope25b(&n);
       EKRdisTi();
       if (d != 0) {
         opcje.NIEdru1 &= ~kPotwierdz;
@@ -720,8 +763,6 @@ int WYKope25a(int kind) {
   queueItem(kind);
   return 0;
 }
-
-}  // namespace
 
 int WYKope24() { return WYKope25a(24); }
 int WYKope25() { return WYKope25a(25); }

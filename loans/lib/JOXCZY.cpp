@@ -70,6 +70,37 @@ int CZYTide(const char* text, int length, int message) {
   return 0;
 }
 
+int CZYskr(int database, int entry, int* field, int* column, const uint8_t* copy) {
+  const int d = database == 1 ? 1 : 0;
+  if (entry < 0 || entry >= OPIdokD.count) return 1;
+  const int e = OPIdokD.element[entry];
+  if (e < 0 || e >= OPIstrD[d].count) return 1;
+  if (!CZYpole(e, d)) {
+    if (field) *field = entry;
+    if (column) *column = 0;
+    return 1;
+  }
+  if (!(OPIstrD[d].el[e].flags & kElemLoanShown)) return 1;
+  if (d != 0 || !copy || !field || *field < 0 || *field >= entry || nrjox[0] < 0) return 0;
+  // The field of the copy identifiers: the field element before it.
+  int idField = nrjox[0];
+  while (idField > 0 && CZYpole(idField, 0)) --idField;
+  if (OPIdokD.element[*field] != idField) return 0;
+  // Coded from the identifier subfield's stored text, as the panel codes
+  // its items.
+  for (int i = *field + 1; i < OPIdokD.count && CZYpole(OPIdokD.element[i], 0); ++i) {
+    if (OPIdokD.element[i] != nrjox[0]) continue;
+    const int32_t p = OPIdokD.position[i];
+    uint8_t key[kIdLen];
+    return p >= 0 && p < OPIdokD.textEnd &&
+                   KLUbud(reinterpret_cast<const uint8_t*>(PTRB2) + p, key, 0) == 0 &&
+                   std::memcmp(key, copy, kIdLen) == 0
+               ? 0
+               : 1;
+  }
+  return 1;
+}
+
 int DISPllpp(int panel) {
   const int keep = EKRllpp;
   const int d = panel == 1 ? 1 : 0;

@@ -16,6 +16,15 @@ int CZYTdok(int items, int notices);
 // Finds and shows the document of the identifier typed into text (length
 // characters); message 1 reports an unknown identifier.  0, -1.
 int CZYTide(const char* text, int length, int message);
+// Whether entry `entry` of the document of database `database` read into
+// the record buffer (OPIdokD) is shown in loan views: 0 shown, 1 skipped.
+// Shown are the subfields with the loans display flag 8.  A field entry
+// is skipped, puts itself into *field and resets *column (the caller's
+// column count).  Inside a book's field of copy identifiers they are shown
+// only for the copy whose identifier codes to copy (the 32-byte key of a
+// loan, where the loans view names a copy by its item); copy null shows
+// them for every copy.
+int CZYskr(int database, int entry, int* field, int* column, const uint8_t* copy);
 // Asks one identifier (side 1 a copy, 0 a reader) under a title; the
 // answer (at most 32 characters and a NUL) goes to answer.  Its length, 0
 // cancelled, 72 taken from the index browser.

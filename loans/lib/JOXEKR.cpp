@@ -6,6 +6,7 @@
 #include "console/ROZNE.h"
 #include "loans/lib/JOXDAT.h"
 #include "loans/lib/JOXLST.h"
+#include "loans/lib/JOXPAN.h"
 #include "platform/console.h"
 
 namespace loans {
@@ -154,6 +155,8 @@ int DISPrev(int flag, int row, int from, int to) {
   return 0;
 }
 int DISPrev0(int row, int from, int to) { return DISPoff(row, from, to); }
+
+int EKRmov1(int n) { return EKRmovO(EKRind.left, EKRind.right + 1, EKRind.top, EKRind.top + EKRindWY, n); }
 
 namespace {
 

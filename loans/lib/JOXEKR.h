@@ -71,6 +71,11 @@ int DISPrev(int flag, int row, int from, int to);
 // Cells from..to-1 of a row back in the normal colour (DISPoff).
 int DISPrev0(int row, int from, int to);
 
+// Scrolls the key window of the focused panel (EKRind: columns left to
+// right, the EKRindWY text rows from top) by n rows, up for n > 0 and down
+// for n < 0, as the core's EKRmovO does; the rows uncovered are cleared.
+int EKRmov1(int n);
+
 // Arrows: n - 1 cells of 205 and the head 16 (right) or the head 17 then
 // n - 1 cells of 205 (left); n blanks erase one.
 int StrzP(int row, int column, int n);  // right arrow

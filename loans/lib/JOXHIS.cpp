@@ -78,20 +78,14 @@ void decoded(int b, const uint8_t* id, char* out) {
 // occurrence holding subfields with loans flag 8, a line of them.
 void writeShort(int b) {
   const uint8_t* buf = reinterpret_cast<const uint8_t*>(PTRB2);
-  bool lineOpen = false;
+  // The column count is the number of subfields on the occurrence's line.
+  int field = -1, column = 0;
   for (int i = 0; i < OPIdokD.count; ++i) {
+    if (CZYskr(b, i, &field, &column, nullptr) != 0) continue;
     const int e = OPIdokD.element[i];
-    if (!CZYpole(e, b)) {
-      lineOpen = false;  // a new field occurrence
-      continue;
-    }
-    if ((OPIstrD[b].el[e].flags & 0x08) == 0) continue;
     const int32_t p = OPIdokD.position[i];
     if (p < 0 || p >= OPIdokD.textEnd) continue;
-    if (!lineOpen) {
-      write1("\n  ");
-      lineOpen = true;
-    }
+    if (column++ == 0) write1("\n  ");
     const int n = textLength(buf + p, OPIdokD.textEnd - p);
     if (b == 1 && NIEczyt && e == nrjox[2]) {
       // The reader identifier itself: stars, as on the panel.

@@ -16,7 +16,10 @@
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXGET.h"
+#include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXKLU.h"
 #include "loans/lib/JOXKOD.h"
+#include "loans/lib/JOXSZU.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "retrieval/WEWY1.h"
@@ -102,9 +105,28 @@ int HLPotw(const char* name, int which) {
   return 0;
 }
 
+int HLP04() {
+  const int d = EKRllpp == 1 ? 1 : 0;
+  if (KRYT[d].count <= 0) return 0;
+  EKRpri1(100, MZ("Ustawione są następujące kryteria szukania"));
+  EKRpri1(143, MZ("(połączone spójnikiem      ):"));
+  EKRpri1(165, wsklub[d] ? " LUB " : "  I  ");
+  return DISPkry();
+}
+
+namespace {
+
+// The help functions a loans page can call by "$F" and two digits.
+int helpFunction(int number) { return number == 4 ? HLP04() : 0; }
+
+constexpr HelpLayout kLayout{kLoansHelpLayout.lastColumnGoesOn, kLoansHelpLayout.braceAttribute,
+                             kLoansHelpLayout.functionsAndHiding, helpFunction};
+
+}  // namespace
+
 int HLPdsp(int page, int fd) {
   if (::HLPdsp(page, fd) != 0) return -1;
-  return HLPdsp1(kLoansHelpLayout);
+  return HLPdsp1(kLayout);
 }
 
 int HLPcdd(int has_previous, int has_next, int page) {

@@ -8,7 +8,7 @@
 // Page text: "$<" reverse, "$[" blinking, "$(" intense, "${" intense and
 // blinking, "$>", "$]", "$)", "$}" normal again; "$L" and two digits go to
 // the start of that row; "$\" and two hex digits give that byte; "$F" and
-// two digits call a help function (none yet); "$" and any other character
+// two digits call a help function (04: HLP04); "$" and any other character
 // give that character; a line end starts the next row; a tab is 8 blanks;
 // nothing goes past column 79.
 #pragma once
@@ -48,6 +48,12 @@ int HLPkey(const char* topic);
 // Reads page `page` of the file fd and shows it from row 0: the number of
 // non-blank characters shown, -1 when it cannot be read.
 int HLPdsp(int page, int fd);
+// Help function 04 of a page: when the focused panel has criteria,
+// "Ustawione są następujące kryteria szukania" on row 1 with their
+// combination (" LUB " or "  I  " at column 65 inside "(połączone
+// spójnikiem      ):" from column 43) and the criteria from row 4
+// (DISPkry).  0.
+int HLP04();
 // The footer on row 24 and its keys: 127 end, a page step (+/-), or 0 show
 // the page again.
 int HLPcdd(int has_previous, int has_next, int page);

@@ -17,12 +17,13 @@
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPAN.h"
 #include "loans/lib/JOXSZU.h"
+#include "retrieval/OPRKRY.h"
 
 namespace loans {
 
 LoansIndexPosition INDpozD[2];
 int nrindD[2];
-int KLUliD[2], KLUnrD[2];
+int KLUli[2], KLUnrD[2];
 int KLUlicRow[2] = {-1, -1};
 int16_t KLUlicN[2];
 
@@ -73,15 +74,12 @@ void showCount(int row, int32_t n) {
 
 void help(const char* topic) { HLPszu(topic, 0); }
 
-// Redraws every row of the window from the keys kept for them.
-void redraw() {
+// Shows the key kept for window row r on its row (the panel's key stays
+// the first row's) and the cursor row highlighted again.
+void showRow(int r) {
   const int d = db();
-  CLREKR1O(EKRind.left, EKRind.left + panelWidth(), EKRind.top, EKRind.top + rows());
-  for (int r = 0; r < KLUliD[d]; ++r) {
-    std::memcpy(INDpozD[d].key, lines[d][r], kKluKey);
-    KLUwyp1(r);
-    if (counts[d][r] >= 0 && countColumn() >= 0) showCount(r, counts[d][r]);
-  }
+  std::memcpy(INDpozD[d].key, lines[d][r], kKluKey);
+  KLUwyp1(r);
   std::memcpy(INDpozD[d].key, lines[d][0], kKluKey);
   KLUpod(1);
 }
@@ -104,6 +102,34 @@ int DISPkrnj(int i, int pos) {
   }
   t[12] = 0;
   EKRpri2(pos, t);
+  return 0;
+}
+
+int DISPkry() {
+  const int d = db();
+  for (int i = 0; i < KRYT[d].count && i < kKryMax; ++i) {
+    const KryRow& k = KRYT[d].row[i];
+    const int row = 4 + i;
+    CLREKRi(row);
+    DISPkrnj(k.index, row * 100 + EKRpoc);
+    EKRpri1(row * 100 + EKRpoc + 12, "            ");
+    EKRpri1(row * 100 + 28, "= ");
+    const IndexEntry* e = INDopis(d, k.index);
+    int n = e && e->keyLen > 0 && e->keyLen < 40 ? e->keyLen : 40;
+    if (n > kKluKey) n = kKluKey;
+    char t[41];
+    int used = 0;
+    for (int j = 0; j < n; ++j) {
+      const int c = DEKODz(k.key[j]);
+      t[j] = static_cast<char>(c ? c : 0);
+      if (c != 0 && c != ' ') used = j + 1;
+    }
+    for (int j = 0; j < n; ++j)
+      if (j >= used) t[j] = static_cast<char>(176);
+      else if (t[j] == 0) t[j] = ' ';
+    t[n] = 0;
+    EKRpri1(row * 100 + 31, t);
+  }
   return 0;
 }
 
@@ -222,7 +248,7 @@ int KLUwyp1(int row) {
 
 int KLUpod(int on) {
   const int d = db();
-  if (KLUliD[d] <= 0) return 0;
+  if (KLUli[d] <= 0) return 0;
   const int row = EKRind.top + KLUnrD[d];
   if (on) DISPon(row, EKRind.left, EKRind.left + shownWidth());
   else DISPoff(row, EKRind.left, EKRind.left + shownWidth());
@@ -240,7 +266,7 @@ int KLUwyp() {
   for (int r = 0; r < rows(); ++r) {
     if (INDszu(d, nrindD[d], key, &ref, 'F') != 0) {
       if (r == 0) {
-        KLUliD[d] = 0;
+        KLUli[d] = 0;
         BLAN(220);
         return -1;
       }
@@ -253,7 +279,7 @@ int KLUwyp() {
     // Past every entry of this key: the next lookup yields the next key.
     ref = INT32_MAX;
   }
-  KLUliD[d] = shown;
+  KLUli[d] = shown;
   std::memcpy(INDpozD[d].key, lines[d][0], kKluKey);
   INDpozD[d].reference = 0;
   if (KLUnrD[d] >= shown) KLUnrD[d] = shown - 1;
@@ -264,27 +290,30 @@ int KLUwyp() {
 
 int KLUdopp() {
   const int d = db();
-  if (KLUliD[d] <= 0) return 0;
+  if (KLUli[d] <= 0) return 0;
   uint8_t key[kKluKey];
   std::memcpy(key, lines[d][0], kKluKey);
   int32_t ref = 0;
   if (INDszu(d, nrindD[d], key, &ref, 'P') != 0) return 0;
   KLUpod(0);
-  const int n = KLUliD[d] < rows() ? KLUliD[d] + 1 : rows();
+  const int n = KLUli[d] < rows() ? KLUli[d] + 1 : rows();
   std::memmove(lines[d][1], lines[d][0], static_cast<size_t>(n - 1) * kKluKey);
   std::memmove(&counts[d][1], &counts[d][0], static_cast<size_t>(n - 1) * sizeof(int32_t));
   std::memcpy(lines[d][0], key, kKluKey);
   counts[d][0] = -1;
-  KLUliD[d] = n;
-  redraw();
+  KLUli[d] = n;
+  // The window moves down a row on the screen (its counts and the marks of
+  // keys taken with it) and the new key comes onto the first row.
+  EKRmov1(-1);
+  showRow(0);
   return 0;
 }
 
 int KLUdopk() {
   const int d = db();
-  if (KLUliD[d] <= 1) return 0;
+  if (KLUli[d] <= 1) return 0;
   uint8_t key[kKluKey];
-  std::memcpy(key, lines[d][KLUliD[d] - 1], kKluKey);
+  std::memcpy(key, lines[d][KLUli[d] - 1], kKluKey);
   // Keys wider than the panel: every key with the same visible beginning
   // is passed over.
   const int w = panelWidth();
@@ -293,25 +322,27 @@ int KLUdopk() {
   int32_t ref = 0;
   if (INDszu(d, nrindD[d], key, &ref, '>') != 0) return 0;
   KLUpod(0);
-  const int n = KLUliD[d];
+  const int n = KLUli[d];
   if (n < rows()) {
     std::memcpy(lines[d][n], key, kKluKey);
     counts[d][n] = -1;
-    KLUliD[d] = n + 1;
+    KLUli[d] = n + 1;
+    showRow(n);
   } else {
     std::memmove(lines[d][0], lines[d][1], static_cast<size_t>(n - 1) * kKluKey);
     std::memmove(&counts[d][0], &counts[d][1], static_cast<size_t>(n - 1) * sizeof(int32_t));
     std::memcpy(lines[d][n - 1], key, kKluKey);
     counts[d][n - 1] = -1;
+    EKRmov1(1);
+    showRow(n - 1);
   }
-  redraw();
   return 0;
 }
 
 int KLUlicz() {
   const int d = db();
   const int col = countColumn();
-  if (col < 0 || KLUliD[d] <= 0) return 0;
+  if (col < 0 || KLUli[d] <= 0) return 0;
   const int r = KLUnrD[d];
   EKRpriM((EKRind.top + r) * 100 + col, "...");
   KONusu();
@@ -338,7 +369,7 @@ int KLUlicz() {
 
 int KLUwpi1(int row) {
   const int d = db();
-  if (row < 0 || row >= KLUliD[d]) return -1;
+  if (row < 0 || row >= KLUli[d]) return -1;
   std::memcpy(INDpozD[d].key, lines[d][row], kKluKey);
   INDpozD[d].reference = 0;
   return 0;
@@ -394,7 +425,7 @@ bool ESCind(int k) {
       return true;
     case kKeyLeft: KLUdopp(); return true;
     case kKeyDown:
-      if (KLUnrD[d] + 1 < KLUliD[d]) {
+      if (KLUnrD[d] + 1 < KLUli[d]) {
         KLUpod(0);
         ++KLUnrD[d];
         KLUpod(1);
@@ -404,9 +435,9 @@ bool ESCind(int k) {
       return true;
     case kKeyRight: KLUdopk(); return true;
     case kKeyPgDn:
-      if (KLUliD[d] > 0) {
+      if (KLUli[d] > 0) {
         KLUpod(0);
-        std::memcpy(INDpozD[d].key, lines[d][KLUliD[d] - 1], kKluKey);
+        std::memcpy(INDpozD[d].key, lines[d][KLUli[d] - 1], kKluKey);
         INDpozD[d].reference = 0;
         KLUwyp();
       }
@@ -471,11 +502,11 @@ int INDdisp() {
   // The cursor row's key becomes the candidate criterion, with its count
   // when it was counted on that row; the window's first key the panel's.
   LoansIndexPosition& p = INDpozD[d];
-  if (KLUliD[d] > 0) {
+  if (KLUli[d] > 0) {
     std::memcpy(p.saved, lines[d][KLUnrD[d]], kKluKey);
     std::memcpy(p.key, lines[d][0], kKluKey);
   }
-  p.count = KLUliD[d] > 0 && counts[d][KLUnrD[d]] > 0 ? static_cast<int16_t>(counts[d][KLUnrD[d]]) : 0;
+  p.count = KLUli[d] > 0 && counts[d][KLUnrD[d]] > 0 ? static_cast<int16_t>(counts[d][KLUnrD[d]]) : 0;
   p.reference = 0;
   return end;
 }
@@ -526,7 +557,7 @@ int KLUsz(int flag) {
     taken = true;
   }
   // The key taken is marked on screen.
-  if (taken && KLUliD[d] > 0) DISPrev(1, EKRind.top + KLUnrD[d], EKRind.left, EKRind.left + shownWidth());
+  if (taken && KLUli[d] > 0) DISPrev(1, EKRind.top + KLUnrD[d], EKRind.left, EKRind.left + shownWidth());
   return 0;
 }
 

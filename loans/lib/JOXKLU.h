@@ -31,7 +31,7 @@ extern LoansIndexPosition INDpozD[2];
 extern int nrindD[2];
 // Key window of each panel: keys shown and the cursor row (0 = the first
 // text row).
-extern int KLUliD[2], KLUnrD[2];
+extern int KLUli[2], KLUnrD[2];
 // The row of each panel counted last (-1 none, or the window refilled) and
 // its count.
 extern int KLUlicRow[2];
@@ -40,6 +40,12 @@ extern int16_t KLUlicN[2];
 // Writes the name of index i of the focused panel's list (12 characters,
 // fillers as blanks) in the reverse colour at a screen position.
 int DISPkrnj(int i, int pos);
+// The focused panel's criteria, one per row from row 4: the row cleared,
+// the index name (DISPkrnj) from column EKRpoc and 12 blanks after it,
+// "= " at column 28 and from column 31 the key decoded, at most the
+// index's key length and 40 characters, trailing blanks and NULs left out
+// and the rest of that length filled with 176.  0.
+int DISPkry();
 // Sets (0 all, 1 any) and shows the combination of the panel's criteria
 // on row 23, ending at the panel's right edge.
 int USTalt(int mode);

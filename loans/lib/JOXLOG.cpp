@@ -88,7 +88,7 @@ int WPIdoKOM() {
 }
 
 int WPIdoZAZ(int kind, int32_t nrd, const char* text) {
-  std::string path = NAZbazC;
+  std::string path(NAZbazC, static_cast<size_t>(NAZbazCd > 0 && NAZbazCd < 46 ? NAZbazCd : 0));
   switch (kind) {
     case 1:
     case 2: {

@@ -4,6 +4,10 @@
 #include "console/mazovia.h"
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXLST.h"
+#include "loans/lib/JOXPRO.h"
+#include "loans/lib/JOXSZU.h"
+#include "loans/lib/optionbits.h"
 #include "storage/VER.h"
 
 namespace loans {
@@ -103,6 +107,36 @@ int MENU2c() {
   return 0;
 }
 
+int MENU2d() {
+  CLREKR();
+  Ramka(4, 15, 22, 60);
+  EKRpri3(516, MZ("HELP operatora                          F1"), 0);
+  EKRpri3(716, MZ("HELP użytkownika (jeśli jest)   Shift + F1"), 5);
+  EKRpri3(916, MZ("Sprawdzenie poprawności zapisów"), 12);
+  EKRpri3(1116, MZ("Usuwanie błędnych wypożyczeń"), 9);
+  EKRpri3(1316, MZ("Usuwanie zapisów z indeksów historycznych"), 31);
+  EKRpri3(1516, MZ("Wpisanie poprawnych numerów dokumentów"), 20);
+  EKRpri3(1716, MZ("Grupowe przedłużenie wypożyczeń"), 0);
+  EKRpri3(1916, MZ("Monity, rewersy, kompresja ..."), 0);
+  EKRpri3(2116, MZ("Koniec                                  F10"), 5);
+  EKRpriS(226, MZ("Działania administratora"));
+  return 0;
+}
+
+int MENU2e() {
+  CLREKR();
+  Ramka(6, 15, 20, 60);
+  EKRpri3(716, MZ("HELP operatora                          F1"), 0);
+  EKRpri3(916, MZ("HELP użytkownika (jeśli jest)   Shift + F1"), 5);
+  EKRpri3(1116, MZ("Usuwanie informacji o monitach"), 22);
+  EKRpri3(1316, MZ("Założenie zbioru dla rewersów"), 0);
+  EKRpri3(1516, MZ("Usuwanie przygotowanych rewersów"), 9);
+  EKRpri3(1716, MZ("Kompresowanie zbioru JOX"), 0);
+  EKRpri3(1916, MZ("Koniec                                  F10"), 5);
+  EKRpriS(525, MZ("Monity, rewersy, kompresja"));
+  return 0;
+}
+
 int MENU2f() {
   MENU2x(5);
   EKRpriN2(1216, "Historia czytelnika (wpisz do zbioru)", 1, -21);
@@ -159,6 +193,35 @@ int MENU03() {
   EKRpri7(3330, "F6", " SZUKAJ ");
   EKRpri7(4441, "F7", " LICZ ");
   EKRpri7(6461, "F9", " REZYGN.");
+  return 0;
+}
+
+int MENU07() {
+  MENUsep("   WYSZUKIWANIE   ");
+  const int d = EKRllpp == 1 ? 1 : 0;
+  if (!CzyMen) {
+    EKRpri7(908, " F2", " MAS- ");
+    EKRpri7(1615, " F3", " MAS+ ");
+    if (KRYT[d].count > 0) {
+      EKRpri7(2322, " F4", " POPRZ");
+      EKRpri7(3029, " F5", " NAST ");
+    }
+  }
+  const bool left = (d == 0) == (LewPra != 0);
+  const int a = CzyMen && left ? 808 : 3636;
+  const bool restricted = NIEczyt != 0;
+  EKRpri7(a + 100, " ? ", " INFO ");
+  if (!(restricted && d == 1)) EKRpri7(a + 807, " * ", MZ(" WOŁAJ"));
+  if (NRop[1 - d] != 7) return 0;
+  if (restricted) {
+    // List option V: the desk ignores the order key, so the bar has none.
+    if (!(NIEczyt & 4) && !(opcje.NIEdru1 & kOpt1IgnoreCodeV)) EKRpri7(a + 2322, " V", MZ(" ZAMÓW."));
+    if (!(NIEczyt & 2)) EKRpri7(a + 1514, " R", " REZER.");
+  } else {
+    EKRpri7(a + 1514, " F6", " MODYF ");
+    EKRpri7(a + 2322, " F7", " ZWROT");
+    EKRpri7(a + 3029, " F8", " WYPO ");
+  }
   return 0;
 }
 

@@ -37,6 +37,14 @@ int MENU2b();
 // The sub-menu of statements: current loans, visits, readers, statistics,
 // loans and returns in a period.
 int MENU2c();
+// The administrator's menu: clears the screen, the frame from row 4 to 22
+// with its nine items (check, forced deletion, history purge, document
+// numbers, group prolongation, the second menu) and its title.
+int MENU2d();
+// The administrator's second menu: clears the screen, the frame from row 6
+// to 20 with its seven items (reminders, the receipt queue made and
+// emptied, compression) and its title.
+int MENU2e();
 // The sub-menu of history: a reader's, a book's, the visits.
 int MENU2f();
 
@@ -55,6 +63,13 @@ int MENU01();
 // The desk's bar of the index browser (delete, set, search, count, give
 // up).
 int MENU03();
+// The desk's search bar of the focused panel (EKRllpp): the mask keys
+// unless CzyMen, the criteria keys when the panel has criteria, info and
+// call, and, when the other panel shows a document (its state 7), the
+// order and reservation keys under restricted access (NIEczyt values 4 and
+// 2 bar them; list option V bars the order key) or else modify, return and
+// lend.  With CzyMen the items stand under the focused panel on the left.
+int MENU07();
 // The desk's bar of the loans view with its paging keys.
 int MENU18();
 // The two-panel frame and the bar of browsing loans (masks, panels,

@@ -119,12 +119,6 @@ struct Wrap {
   }
 };
 
-bool isShort(int db, int e) { return CZYpole(e, db) && (OPIstrD[db].el[e].flags & 0x08); }
-int fieldOf(int db, int e) {
-  while (e > 0 && CZYpole(e, db)) --e;
-  return e;
-}
-
 // The short description of the reader (db 1) or the book (db 0) of the lw
 // image: its short-description subfields in document order, one field
 // occurrence per TAB line; of the book's copy fields only the lent copy's.
@@ -138,60 +132,33 @@ void opis(int db) {
   }
   const uint8_t* b = reinterpret_cast<const uint8_t*>(PTRB2);
   const int idEl = nrjox[db ? 2 : 0];
-  const int copyField = db == 0 && idEl >= 0 ? fieldOf(0, idEl) : -1;
   Wrap w;
   w.width = kan::DRUdlw[0] > 8 ? kan::DRUdlw[0] : 80;
   w.keep = (opcje.NIEdru1 & kOpt1RemindersRaw) != 0;
-  int i = 0;
-  const int n = OPIdokD.count;
-  while (i < n) {
-    // One field occurrence: entries i..j-1.
-    const int field = fieldOf(db, OPIdokD.element[i]);
-    int j = i + 1;
-    int last = OPIdokD.element[i];
-    while (j < n) {
-      const int e = OPIdokD.element[j];
-      if (!CZYpole(e, db) || fieldOf(db, e) != field || e <= last) break;
-      last = e;
-      ++j;
-    }
-    bool take = true;
-    if (field == copyField) {
-      take = false;
-      for (int k = i; k < j; ++k) {
-        if (OPIdokD.element[k] != idEl) continue;
-        uint8_t coded[kIdLen];
-        const int32_t p = OPIdokD.position[k];
-        if (p >= 0 && p < OPIdokD.textEnd && KLUbud(b + p, coded, 0) == 0 && std::memcmp(coded, PTRsygWL, kIdLen) == 0)
-          take = true;
+  // One TAB line per field occurrence that has a subfield to show; of the
+  // book's copy fields only the lent copy's (CZYskr).
+  int field = -1, column = 0;
+  for (int k = 0; k < OPIdokD.count; ++k) {
+    if (CZYskr(db, k, &field, &column, db == 0 ? PTRsygWL : nullptr) != 0) continue;
+    const int e = OPIdokD.element[k];
+    const int32_t p = OPIdokD.position[k];
+    if (p < 0 || p >= OPIdokD.textEnd) continue;
+    if (column++ == 0) w.newLine();
+    w.mask = db == 1 && e == idEl && NIEczyt;
+    const uint8_t* t = b + p;
+    const int len = textLength(t, OPIdokD.textEnd - p);
+    int a = 0;
+    while (a < len) {
+      while (a < len && t[a] == ' ') ++a;
+      int z = a;
+      while (z < len && t[z] != ' ') ++z;
+      if (z > a) {
+        w.word(t + a, z - a);
+        if (z < len) w.blank();
       }
+      a = z;
     }
-    bool first = true;
-    for (int k = i; take && k < j; ++k) {
-      const int e = OPIdokD.element[k];
-      const int32_t p = OPIdokD.position[k];
-      if (!isShort(db, e) || p < 0 || p >= OPIdokD.textEnd) continue;
-      if (first) {
-        w.newLine();
-        first = false;
-      }
-      w.mask = db == 1 && e == idEl && NIEczyt;
-      const uint8_t* t = b + p;
-      const int len = textLength(t, OPIdokD.textEnd - p);
-      int a = 0;
-      while (a < len) {
-        while (a < len && t[a] == ' ') ++a;
-        int z = a;
-        while (z < len && t[z] != ' ') ++z;
-        if (z > a) {
-          w.word(t + a, z - a);
-          if (z < len) w.blank();
-        }
-        a = z;
-      }
-      w.blank();
-    }
-    i = j;
+    w.blank();
   }
 }
 

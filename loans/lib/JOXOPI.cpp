@@ -36,6 +36,7 @@ OrderedIndexList OPIindD[2];
 int OPIindN[2] = {20, 20};
 LoanStandards OPIstdD;
 char NAZbazK[46] = {}, NAZbazC[46] = {};
+int NAZbazKd = 0, NAZbazCd = 0;
 int SygSlu = 0;
 LoansDocument OPIdokD;
 int firstIndex[2] = {};
@@ -115,6 +116,7 @@ int OTWbaz0(int d, char opis, char dok, char ind, char jox) {
   char* base = d ? NAZbazC : NAZbazK;
   std::memcpy(base, names + 200, n - 4);
   base[n - 4] = 0;
+  (d ? NAZbazCd : NAZbazKd) = static_cast<int>(n - 4);
   if (d == 0) {
     std::snprintf(NAZbaz, sizeof NAZbaz, "%s", base);
     NAZbazDL = static_cast<int>(std::strlen(NAZbaz));
@@ -163,7 +165,7 @@ int CZYTopio(int d) {
   int32_t len = 0;
   int rc = readOrg(d, kOrgRecordNo, kOrgSize + 1, &len);
   if (rc != ST_OK) {
-    const std::string org = std::string(d ? NAZbazC : NAZbazK) + ".org";
+    const std::string org = std::string(d ? NAZbazC : NAZbazK, static_cast<size_t>(d ? NAZbazCd : NAZbazKd)) + ".org";
     return OTWbla(d, org.c_str(), MZ("BŁĄD PRZY CZYTANIU METRYKI ZBIORU ORG"), rc);
   }
   if (len != kOrgSize || !unpackOrgRecord(rec, OPIorgD[d])) return BLAN(280);

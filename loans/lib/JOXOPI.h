@@ -41,7 +41,11 @@ extern IndexTable OPIindC;
 extern OrderedIndexList OPIindD[2];
 extern int OPIindN[2];      // index rows the panel shows
 extern LoanStandards OPIstdD;
+// The base paths of the books (K) and readers (C) databases, without the
+// extension, and their lengths: a file of the database is named by its
+// extension put at that length (OTWbaz0 sets them).
 extern char NAZbazK[46], NAZbazC[46];
+extern int NAZbazKd, NAZbazCd;
 // Whether the pseudo-fields stand one under another (desk switch).
 extern int SygSlu;
 

@@ -121,13 +121,13 @@ bool beginsWith(int i, const char* with) {
   return true;
 }
 
-// The G1/G2 filter of the books panel: true when the occurrence at i
-// (subfields up to j) is left out.
-bool filtered(int i, int j) {
+}  // namespace
+
+bool BUFDPR2a(int i, int j) {
   // Only the occurrences of the filter element's own field are filtered:
   // the other fields of the title (its title, its author) have no such
   // subfield and stay shown.
-  if (C.d != 0 || opcje.PolWar1 <= 0 || opcje.PolWar2[0] == 0) return false;
+  if (db() != 0 || opcje.PolWar1 <= 0 || opcje.PolWar2[0] == 0) return false;
   if (DAJpole(opcje.PolWar1) != OPIdokD.element[i]) return false;
   int at = -1;
   for (int k = i + 1; k < j; ++k)
@@ -145,18 +145,16 @@ bool filtered(int i, int j) {
   }
 }
 
-uint8_t colourOf(int e, bool ident) {
+uint8_t BUFDPR4a(int e, bool ident) {
   if (ident) return EnoriZ;
   const int f = DAJpole(e);
   for (int r = 0; r < opcje.PODpps && r < 20; ++r)
-    if (opcje.PODppsT[r][0] == C.d && (opcje.PODppsT[r][1] == e || opcje.PODppsT[r][1] == f))
+    if (opcje.PODppsT[r][0] == db() && (opcje.PODppsT[r][1] == e || opcje.PODppsT[r][1] == f))
       return opcje.PODppsT[r][2] > 0 && opcje.PODppsT[r][2] < 256 ? static_cast<uint8_t>(opcje.PODppsT[r][2]) : EinsiZ;
   return EnoriZ;
 }
 
-// The status letter of a copy identifier (books panel), coded from its
-// subfield text into key (*keyed: it codes to something).
-char copyStatus(int i, bool* lent, uint8_t* key, bool* keyed) {
+char BUFDPR4b(int i, const int32_t* today, bool* lent, uint8_t* key, bool* keyed) {
   *lent = false;
   *keyed = KLUbud(reinterpret_cast<const uint8_t*>(PTRB2) + textOf(i), key, 0) == 0;
   if (!*keyed || FDjox <= 0) return ' ';
@@ -165,9 +163,9 @@ char copyStatus(int i, bool* lent, uint8_t* key, bool* keyed) {
   int32_t ref = 0;
   if (INDget("lw", &ref, 'N') == 0 && std::memcmp(OPIindWL, key, 32) == 0) {
     *lent = true;
-    if (!C.haveToday) return 'W';
+    if (!today) return 'W';
     LoanBlock b = blokWL();
-    return DniPrzetrz(b.day, b.period, C.today) > 0 ? 'P' : 'W';
+    return DniPrzetrz(b.day, b.period, *today) > 0 ? 'P' : 'W';
   }
   std::memset(OPIindRL, 0, sizeof OPIindRL);
   std::memcpy(OPIindRL, key, 32);
@@ -175,6 +173,8 @@ char copyStatus(int i, bool* lent, uint8_t* key, bool* keyed) {
   if (INDget("lr", &ref, 'N') == 0 && std::memcmp(OPIindRL, key, 32) == 0) return 'R';
   return ' ';
 }
+
+namespace {
 
 bool isItemElement(int e) {
   if (C.d == 0) return e == nrjox[0];
@@ -187,7 +187,7 @@ bool subfield(int i, bool first) {
   const int e = OPIdokD.element[i];
   const uint16_t mode = wsknazD[C.d];
   const bool ident = isItemElement(e);
-  const uint8_t colour = colourOf(e, ident);
+  const uint8_t colour = BUFDPR4a(e, ident);
   PanelItems& items = OPIsygD[C.d];
   if (ident && items.count >= kSygMax) {
     if (!C.stop) BLAN(5);
@@ -277,7 +277,7 @@ bool subfield(int i, bool first) {
   uint8_t key[32] = {};
   bool keyed = false;
   if (C.d == 0) {
-    status = copyStatus(i, &lent, key, &keyed);
+    status = BUFDPR4b(i, C.haveToday ? &C.today : nullptr, &lent, key, &keyed);
   } else if (items.count < OPIsyg.count) {
     status = OPIsyg.status[items.count];
     std::memcpy(key, OPIsyg.key[items.count], 32);
@@ -306,7 +306,7 @@ bool subfield(int i, bool first) {
 
 // The field occurrence at directory index i (its subfields up to j).
 void field(int i, int j) {
-  if (filtered(i, j)) return;
+  if (BUFDPR2a(i, j)) return;
   const int e = OPIdokD.element[i];
   const uint16_t mode = wsknazD[C.d];
   PanelDocument& p = OPIdokP[C.d];

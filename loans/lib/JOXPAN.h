@@ -109,6 +109,21 @@ int32_t PANznak(int d, int i);
 // Composes the current document (OPIdokD in PTRB2) of the panel's database
 // EKRllpp into its display buffer under its mask: 0.
 int BUFDPR();
+// The field filter of list options G1 and G2 on the books panel: true when
+// the stored field occurrence at directory index i (its subfields up to
+// j) is left out ("-" the subfield present, "+" absent, "=" absent or not
+// beginning with the G2 text, "#" present and beginning with it, compared
+// case-blind); always false on the readers panel.
+bool BUFDPR2a(int i, int j);
+// The colour of subfield element e of the focused panel's database: the
+// colour of the first P= row naming it or its field (intense when the row
+// gives none), else normal; the identifier subfield (ident) always normal.
+uint8_t BUFDPR4a(int e, bool ident);
+// The status letter of the copy whose identifier subfield is stored at
+// directory index i, coded as a loans key into key (*keyed when it codes
+// to something): 'W' lent ('P' when overdue on *today; 'W' when today is
+// null), 'R' reserved, ' ' free or uncodable; *lent when lent.
+char BUFDPR4b(int i, const int32_t* today, bool* lent, uint8_t* key, bool* keyed);
 // p at a line start, else the start of the next line.
 int32_t BUFnl(int32_t p);
 

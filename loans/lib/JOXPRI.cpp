@@ -145,7 +145,7 @@ void PRIKtek1(const char* text) {
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) PRIKch(*p, 1);
 }
 
-void PRIKtek2(const char* text, int flag) {
+void PRItek2a(const char* text, int flag, void (*put)(int c)) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   for (; *p; ++p) {
     if (*p == '|' || *p == 0xBA) continue;
@@ -153,8 +153,14 @@ void PRIKtek2(const char* text, int flag) {
       if (p[1]) ++p;
       continue;
     }
-    PRIKch(*p, 2);
+    put(*p);
   }
+}
+
+void PRItek2(const char* text, int flag) { PRItek2a(text, flag, PRIch); }
+
+void PRIKtek2(const char* text, int flag) {
+  PRItek2a(text, flag, [](int c) { PRIKch(c, 2); });
 }
 
 void PRIKtek3(const char* text) {

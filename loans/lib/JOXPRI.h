@@ -51,6 +51,13 @@ void PRIKtek1(const char* text);
 void PRIKtek2(const char* text, int flag);
 // Raw bytes.
 void PRIKtek3(const char* text);
+// A database text written as it stands (no conversion), "|" and 0xBA
+// skipped; with bit 0 of flag a "~" and the byte after it skipped too.
+void PRItek2(const char* text, int flag);
+// The bytes of a database text that PRItek2 and its kin write, each handed
+// to put: "|" and 0xBA left out, and with bit 0 of flag a "~" and the
+// byte after it (a "~" at the end alone).
+void PRItek2a(const char* text, int flag, void (*put)(int c));
 // Hands what the current channel holds to its file: 0, or -1 when a write
 // to it failed since the last flush (or it has no file), its errno left in
 // PRIerrno; a failed piece is cut off the file again.  The caller says so

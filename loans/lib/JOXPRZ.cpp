@@ -36,51 +36,10 @@ namespace loans {
 
 namespace {
 
-// One menu of items 0..last (the two last ones: back, and back and
-// leave): the key table maps letters to items; Home/End/Up/Down move the
-// highlight at 2 * item + top over 0..last-1.
-struct MenuKey {
-  int key;
-  int item;
-};
-
 void mark(int top, int pos, bool on) {
   const int at = (2 * pos + top) * 100 + 7;
   if (on) EKRpri2(at, "     ");
   else EKRpri1(at, "     ");
-}
-
-// The key that took the item last.
-int lastKey = 0;
-
-int choose(const MenuKey* keys, int n, int last, int top, int* pos) {
-  mark(top, *pos, true);
-  for (;;) {
-    const int k = getzn("*", "*", 2);
-    lastKey = k;
-    for (int i = 0; i < n; ++i)
-      if (keys[i].key == k) {
-        mark(top, *pos, false);
-        if (keys[i].item < last) *pos = keys[i].item;
-        return keys[i].item;
-      }
-    int p = *pos;
-    switch (k) {
-      case kKeyEnter: return p;
-      case kKeyF1: return 0;
-      case kKeyShiftF1: return 1;
-      case kKeyF10: return last - 1;
-      case kKeyCtrlF10: return last;
-      case kKeyHome: p = 0; break;
-      case kKeyEnd: p = last - 1; break;
-      case kKeyUp: p = p <= 0 ? last - 1 : p - 1; break;
-      case kKeyDown: p = p >= last - 1 ? 0 : p + 1; break;
-      default: continue;
-    }
-    mark(top, *pos, false);
-    *pos = p;
-    mark(top, *pos, true);
-  }
 }
 
 // ---- the export
@@ -256,39 +215,61 @@ int EXPjoxB(int readerOrder) {
     heading = 138;
   }
   putLine(line, heading);
+  return EXPjox1(readerOrder, length, associated);
+}
+
+int DISPjoxZ(char* line, int c, int32_t day, int16_t offset) {
+  char date[16];
+  if (DATzwr(day, offset, date) != 0) return -1;
+  place(line, c, date);
+  return c + static_cast<int>(std::strlen(date));
+}
+
+int EXPjox3(int readerOrder, char* line) {
+  readerColumn(readerOrder ? PTRideWP : PTRideWL, line + (readerOrder ? 0 : 33));
+  return 0;
+}
+
+int EXPjox4(int readerOrder, char* line) {
+  char* col = line + (readerOrder ? 33 : 0);
+  column(0, readerOrder ? PTRsygWP : PTRsygWL, col);
+  return col[0] == '?' ? -1 : 0;
+}
+
+int EXPjox2(int readerOrder, char* line, int length, bool* bookFound) {
+  const LoanBlock b = readerOrder ? blokWP() : blokWL();
+  std::memset(line, ' ', 200);
+  EXPjox3(readerOrder, line);
+  *bookFound = EXPjox4(readerOrder, line) == 0;
+  DISPjoxZ(line, 66, b.day, 0);
+  int n = length;
+  if (length > 88) {
+    if (b.reminders > 0) {
+      char num[12];
+      std::snprintf(num, sizeof num, "%3d", b.reminders % 1000);
+      std::memcpy(line + 89, num, 3);
+      DISPjoxZ(line, 94, b.day, b.latest);
+    }
+    for (int i = 0; i < 32; ++i) line[106 + i] = b.comment[i] ? static_cast<char>(b.comment[i]) : ' ';
+  }
+  // The due day; an open-ended loan's word is written whole, even past
+  // the short line's end.
+  const int end = DISPjoxZ(line, 78, b.day, b.period);
+  if (n < end) n = end;
+  return n;
+}
+
+int EXPjox1(int readerOrder, int length, bool associated) {
+  char line[201];
   for (char mode = 'F'; expBlad == 0 && (readerOrder ? CzytJoxP(mode) : CzytJoxL(mode)) == 0; mode = 'N') {
     const uint8_t* reader = readerOrder ? PTRideWP : PTRideWL;
     const uint8_t* book = readerOrder ? PTRsygWP : PTRsygWL;
-    const LoanBlock b = readerOrder ? blokWP() : blokWL();
-    std::memset(line, ' ', 200);
-    char readerCol[33], bookCol[33];
-    readerColumn(reader, readerCol);
-    column(0, book, bookCol);
-    std::memcpy(line, readerOrder ? readerCol : bookCol, 33);
-    std::memcpy(line + 33, readerOrder ? bookCol : readerCol, 33);
-    char date[16];
-    if (DATzwr(b.day, 0, date) == 0) place(line, 66, date);
-    int n = length;
-    if (longLine) {
-      if (b.reminders > 0) {
-        char num[12];
-        std::snprintf(num, sizeof num, "%3d", b.reminders % 1000);
-        std::memcpy(line + 89, num, 3);
-        if (DATzwr(b.day, b.latest, date) == 0) place(line, 94, date);
-      }
-      for (int i = 0; i < 32; ++i) line[106 + i] = b.comment[i] ? static_cast<char>(b.comment[i]) : ' ';
-    }
-    // The due day; an open-ended loan's word is written whole, even past
-    // the short line's end.
-    if (DATzwr(b.day, b.period, date) == 0) {
-      place(line, 78, date);
-      const int end = 78 + static_cast<int>(std::strlen(date));
-      if (n < end) n = end;
-    }
+    bool bookFound = false;
+    const int n = EXPjox2(readerOrder, line, length, &bookFound);
     putN(line, n);
     // The book's document is the one read last (its column after the
     // reader's).
-    if (associated && bookCol[0] != '?') putAssociated(book);
+    if (associated && bookFound) putAssociated(book);
     put("\n");
     char shown[33];
     KLUdek(reader, shown, 32);
@@ -301,6 +282,34 @@ int EXPjoxB(int readerOrder) {
   return 0;
 }
 
+int EXPjoxR3(char* line) {
+  column(0, PTRsygRL, line);
+  readerColumn(PTRideRL, line + 33);
+  return 0;
+}
+
+int EXPjoxR4(char* line) {
+  const uint8_t* d = PTRdreRL;
+  const uint8_t* t = PTRcreRL;
+  // A date whose first character is a letter (years past 2099 in the
+  // old coding) is written with '0' there.
+  line[66] = d[0] >= 'A' ? '0' : static_cast<char>(d[0]);
+  line[67] = static_cast<char>(d[1]);
+  line[68] = '.';
+  line[69] = static_cast<char>(d[2]);
+  line[70] = static_cast<char>(d[3]);
+  line[71] = '.';
+  line[72] = static_cast<char>(d[4]);
+  line[73] = static_cast<char>(d[5]);
+  for (int i = 0, c = 77; i < 6; i += 2, c += 3) {
+    line[c] = static_cast<char>(t[i]);
+    line[c + 1] = static_cast<char>(t[i + 1]);
+    if (i < 4) line[c + 2] = ':';
+  }
+  for (int i = 0; i < 32; ++i) line[87 + i] = PTRkomRL[i] ? static_cast<char>(PTRkomRL[i]) : ' ';
+  return 0;
+}
+
 int EXPjoxC() {
   std::memset(OPIindRL, 0, kIdLen);
   EKRpri1(1200, "Aktualnie eksportowane dane:");
@@ -309,26 +318,8 @@ int EXPjoxC() {
   for (char mode = 'F'; expBlad == 0 && CzytRezL(mode) == 0; mode = 'N') {
     char line[201];
     std::memset(line, ' ', 200);
-    column(0, PTRsygRL, line);
-    readerColumn(PTRideRL, line + 33);
-    const uint8_t* d = PTRdreRL;
-    const uint8_t* t = PTRcreRL;
-    // A date whose first character is a letter (years past 2099 in the
-    // old coding) is written with '0' there.
-    line[66] = d[0] >= 'A' ? '0' : static_cast<char>(d[0]);
-    line[67] = static_cast<char>(d[1]);
-    line[68] = '.';
-    line[69] = static_cast<char>(d[2]);
-    line[70] = static_cast<char>(d[3]);
-    line[71] = '.';
-    line[72] = static_cast<char>(d[4]);
-    line[73] = static_cast<char>(d[5]);
-    for (int i = 0, c = 77; i < 6; i += 2, c += 3) {
-      line[c] = static_cast<char>(t[i]);
-      line[c + 1] = static_cast<char>(t[i + 1]);
-      if (i < 4) line[c + 2] = ':';
-    }
-    for (int i = 0; i < 32; ++i) line[87 + i] = PTRkomRL[i] ? static_cast<char>(PTRkomRL[i]) : ' ';
+    EXPjoxR3(line);
+    EXPjoxR4(line);
     putLine(line, 119);
     char shown[33];
     KLUdek(PTRsygRL, shown, 32);
@@ -373,17 +364,82 @@ int EXPjox() {
   return 0;
 }
 
+namespace {
+
+const MenuKey kPrzeglKeys[] = {{'H', 0}, {'U', 1}, {'O', 2}, {'P', 3}, {'W', 4}, {'Z', 5}, {'C', 6}, {'X', 7}};
+const MenuKey kPrzjoxKeys[] = {{'H', 0}, {'U', 1}, {'P', 2}, {'I', 3}, {'E', 4}, {'Y', 5},
+                               {'Z', 5}, {'V', 6}, {'W', 6}, {'C', 7}, {'X', 8}};
+const MenuKey kZesKeys[] = {{'H', 0}, {'U', 1}, {'Z', 2}, {'L', 3}, {'W', 4}, {'V', 4}, {'S', 5}, {'O', 6}, {'C', 7}};
+
+}  // namespace
+
+const ReportMenu kMenuPrzegl{kPrzeglKeys, 8, 7, true, 7, false};
+const ReportMenu kMenuPrzjox{kPrzjoxKeys, 11, 8, true, 6, true};
+const ReportMenu kMenuZes{kZesKeys, 9, 8, false, 6, true};
+
+int MENUlit(const ReportMenu& m, int letter, int* pos) {
+  for (int i = 0; i < m.n; ++i)
+    if (m.letters[i].key == letter) {
+      *pos = m.letters[i].item;
+      return 1;
+    }
+  return 0;
+}
+
+int MENUkey(const ReportMenu& m, int key, int* pos) {
+  const int last = m.items - 1;
+  switch (key) {
+    case kKeyEnter: return 1;
+    case kKeyF1: *pos = 0; return 1;
+    case kKeyShiftF1: *pos = 1; return 1;
+    case kKeyF10: *pos = last; return 1;
+    case kKeyCtrlF10:
+      if (!m.leave) return -1;
+      *pos = m.items;
+      return 1;
+    case kKeyHome: *pos = 0; return 0;
+    case kKeyEnd: *pos = last; return 0;
+    case kKeyUp: *pos = *pos <= 0 ? last : *pos - 1; return 0;
+    case kKeyDown: *pos = *pos >= last ? 0 : *pos + 1; return 0;
+    default: return -1;
+  }
+}
+
+int MENUcc(const ReportMenu& m, int* pos, int* key) {
+  for (;;) {
+    mark(m.top, *pos, true);
+    if (m.resetsFilter) PoId0 = 1;
+    const int k = getzn("*", "*", 2);
+    mark(m.top, *pos, false);
+    if (key) *key = k;
+    if (MENUlit(m, k, pos)) return 1;
+    const int r = MENUkey(m, k, pos);
+    if (r >= 0) return r;
+  }
+}
+
+int PRZegla(int letter, int* pos) { return MENUlit(kMenuPrzegl, letter, pos); }
+int PRZeglb(int key, int* pos) { return MENUkey(kMenuPrzegl, key, pos); }
+int PRZeglcc(int* pos) { return MENUcc(kMenuPrzegl, pos, nullptr); }
+int PRZjoxa(int letter, int* pos) { return MENUlit(kMenuPrzjox, letter, pos); }
+int PRZjoxb(int key, int* pos) { return MENUkey(kMenuPrzjox, key, pos); }
+int PRZjoxcc(int* pos, int* key) { return MENUcc(kMenuPrzjox, pos, key); }
+int LAXusta(int letter, int* pos) { return MENUlit(kMenuZes, letter, pos); }
+int LAXustb(int key, int* pos) { return MENUkey(kMenuZes, key, pos); }
+int LAXustcc(int* pos, int* key) { return MENUcc(kMenuZes, pos, key); }
+
 int PRZjox() {
-  static const MenuKey keys[] = {{'H', 0}, {'U', 1}, {'P', 2}, {'I', 3}, {'E', 4}, {'Y', 5},
-                                 {'Z', 5}, {'V', 6}, {'W', 6}, {'C', 7}, {'X', 8}};
   int pos = 0;
   for (;;) {
     CLREKR();
     MENU2b();
     EKRpri1(225, MZ("Przeglądanie, eksport, ..."));
-    const int item = choose(keys, sizeof keys / sizeof keys[0], 8, 6, &pos);
+    int key = 0;
+    while (PRZjoxcc(&pos, &key) == 0) {
+    }
+    const int item = pos;
     // Z and W take the rankings with the identifier filter (mode 2).
-    PoId0 = lastKey == 'Z' || lastKey == 'W' ? 2 : 1;
+    PoId0 = key == 'Z' || key == 'W' ? 2 : 1;
     switch (item) {
       case 0: HLPszu("prw", 0); break;
       case 1: HLPszu("prw", 1); break;
@@ -410,13 +466,14 @@ int PRZjox() {
 int PRZegl() {
   OGRwiaz();
   JAKwyb0();
-  static const MenuKey keys[] = {{'H', 0}, {'U', 1}, {'O', 2}, {'P', 3}, {'W', 4}, {'Z', 5}, {'C', 6}, {'X', 7}};
   int pos = 0;
   for (;;) {
     CLREKR();
     MENU2a();
     EKRpri1(420, MZ("Przeglądanie, monity, statystyka, ..."));
-    const int item = choose(keys, sizeof keys / sizeof keys[0], 7, 7, &pos);
+    while (PRZeglcc(&pos) == 0) {
+    }
+    const int item = pos;
     switch (item) {
       case 0: HLPszu("prz", 0); break;
       case 1: HLPszu("prz", 1); break;

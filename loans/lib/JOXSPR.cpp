@@ -82,9 +82,7 @@ bool readerItem(int k, uint8_t* book, uint8_t* reader, int* kind) {
   if (BudIde(-1, reader) != 0) return false;
   *kind = OPIsygD[1].item[k].status == 'R' ? 1 : 0;
   if (*kind == 0) {
-    std::memset(OPIindWP, 0, sizeof OPIindWP);
-    std::memcpy(PTRideWP, reader, 32);
-    std::memcpy(PTRsygWP, book, 32);
+    if (BudKlp(0, k, -1) != 0) return false;
     int32_t ref = 0;
     if (INDget("pw", &ref, 'E') != 0) return false;
   }
@@ -447,6 +445,47 @@ int BudIde(int entry, uint8_t* key32) {
     ++k;
   }
   return -1;
+}
+
+int BudKlp(int reservation, int item, int entry) {
+  if (item == -1) item = OPIsygD[1].selected;
+  uint8_t book[32], reader[32];
+  if (BudKlr(item, book) != 0 || BudIde(entry, reader) != 0) return -1;
+  if (reservation) {
+    std::memset(OPIindRP, 0, sizeof OPIindRP);
+    std::memcpy(PTRideRP, reader, 32);
+    std::memcpy(PTRsygRP, book, 32);
+  } else {
+    std::memset(OPIindWP, 0, sizeof OPIindWP);
+    std::memcpy(PTRideWP, reader, 32);
+    std::memcpy(PTRsygWP, book, 32);
+  }
+  return 0;
+}
+
+int PRZYop2(int item, int32_t* reference) {
+  int32_t ref = 0;
+  if (EKRllpp != 1) {
+    uint8_t copy[32];
+    if (BudKll(item, copy) != 0) return -1;
+    std::memset(OPIindWL, 0, sizeof OPIindWL);
+    std::memcpy(PTRsygWL, copy, 32);
+    if (INDget("lw", &ref, 'E') != 0) return -1;
+  } else {
+    if (BudKlp(0, item, -1) != 0 || INDget("pw", &ref, 'E') != 0) return -1;
+  }
+  *reference = ref;
+  return 0;
+}
+
+int PRZYop3(int32_t* reference) {
+  const PanelItems& r = OPIsygD[1];
+  if (r.selected < 0 || r.selected >= r.count) return -1;
+  const int reservation = r.item[r.selected].status == 'R' ? 1 : 0;
+  int32_t ref = 0;
+  if (BudKlp(reservation, -1, -1) != 0 || INDget(reservation ? "pr" : "pw", &ref, 'E') != 0) return -1;
+  *reference = ref;
+  return 0;
 }
 
 int KLUbuWR(int reservation, int entry) {

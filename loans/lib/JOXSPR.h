@@ -107,12 +107,26 @@ int BudKlr(int item, uint8_t* key32);
 // The coded identifier of the reader (its identifier occurrence `entry`,
 // the first when -1) read from its document: 0, -1.
 int BudIde(int entry, uint8_t* key32);
+// Builds the pw key (reservation 0) or pr key (1) in its image: the book
+// of the readers panel's item `item` (-1 the selected one), the reader
+// from the reader document's identifier occurrence `entry` (-1 the
+// first).  0, -1.
+int BudKlp(int reservation, int item, int entry);
 // Builds the lw key (reservation 0) or lr key (1): copy of the books
 // panel's selected item, reader from the reader document.  0, -1.
 int KLUbuWR(int reservation, int entry);
 // The selected copy is lent to the shown reader: 0, and the pw image
 // holds that loan; -1 with its message.
 int PRZYop1(int type);
+// The loan of item `item` of the focused panel (-1 the selected one), read
+// exactly from the loans file: a copy's lw entry on the books panel, the
+// reader's pw entry of the book on the readers panel, into its image.  0
+// with the other side's document number in *reference, -1 none.
+int PRZYop2(int item, int32_t* reference);
+// The pw entry (pr for a reservation, 'R') of the readers panel's selected
+// item, read exactly into its image: 0 with the book's document number in
+// *reference, -1 none.
+int PRZYop3(int32_t* reference);
 // The selected item's status letter in the list and the laid-out text;
 // redraw shows both panels again.
 int WPIsta(int panel, char letter, int redraw);

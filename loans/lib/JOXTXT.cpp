@@ -304,14 +304,10 @@ bool isSubfield(int d, int e) { return CZYpole(e, d) != 0; }
 int32_t g_today = 0;
 bool g_todayOk = false;
 
-void text(const char* s) {
-  for (; *s; ++s) PRIchZ(static_cast<uint8_t>(*s));
-}
-
 void decimal(int64_t v) {
   char b[24];
   std::snprintf(b, sizeof b, "%lld", static_cast<long long>(v));
-  text(b);
+  PRItek3Z(b);
 }
 
 // A day number as a date: YYYY.MM.DD (upper) or DD.MM.YYYY.
@@ -324,12 +320,12 @@ void date(int32_t day, bool upper) {
   const int year = yy >= 92 ? 1900 + yy : 2000 + yy;
   if (upper) std::snprintf(b, sizeof b, "%04d.%.2s.%.2s", year, six + 2, six + 4);
   else std::snprintf(b, sizeof b, "%.2s.%.2s.%04d", six + 4, six + 2, year);
-  text(b);
+  PRItek3Z(b);
 }
 
 void openEnded() {
   if (kan::DRUnrk + 12 >= lineWidth()) PRIfnl();
-  text("bezterminowo");
+  PRItek3Z("bezterminowo");
 }
 
 void dateCode(int letter) {
@@ -356,7 +352,7 @@ void dateCode(int letter) {
       break;
     case 'M':
       if (b.reminders > 0) date(b.day + b.latest, upper);
-      else text("---");
+      else PRItek3Z("---");
       break;
     default: break;
   }
@@ -386,7 +382,7 @@ void fineCode(const uint8_t* t, int n, int* p) {
     days = DniPrzetrz(b.day, b.period, g_today);
   }
   const int64_t amount = days > 0 ? rate * days : 0;
-  text((after <= 0 ? std::to_string(amount) : KARkwota(amount, after)).c_str());
+  PRItek3Z((after <= 0 ? std::to_string(amount) : KARkwota(amount, after)).c_str());
 }
 
 // "$L" or "$S" with its count as text at t[*p].
@@ -448,7 +444,7 @@ bool value(const uint8_t* s, int n, int width) {
     const int len = static_cast<int>(j - i);
     if (cut > 0 && kan::DRUnrk + len >= cut) {
       if (!DRUlam) {
-        text("...");
+        PRItek3Z("...");
         return false;
       }
       PRIfnl();
@@ -482,7 +478,7 @@ bool lent(const uint8_t* idText) {
 void subfieldCode(int d, int e, int sel, int width) {
   const Doc& doc = g_doc[d];
   if (!doc.ok) {
-    text(" ??? ");
+    PRItek3Z(" ??? ");
     return;
   }
   int f = e;
@@ -511,7 +507,7 @@ void subfieldCode(int d, int e, int sel, int width) {
   auto print = [&](std::pair<size_t, size_t> o, bool* first, const char* sep) {
     for (size_t k = o.first; k < o.second && !g_full; ++k) {
       if (doc.element[k] != e) continue;
-      if (!*first) text(sep);
+      if (!*first) PRItek3Z(sep);
       *first = false;
       int len;
       const uint8_t* t = docText(doc, k, &len);
@@ -654,6 +650,14 @@ void PRIchZ(int c) {
   if (REWlic < kTxtMax) REWwyn[REWlic++] = static_cast<uint8_t>(c);
   else g_full = true;
   ++kan::DRUnrk;
+}
+
+void PRItek2Z(const char* text, int flag) {
+  PRItek2a(text, flag, PRIchZ);
+}
+
+void PRItek3Z(const char* text) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) PRIchZ(*p);
 }
 
 void PRIfnl() {

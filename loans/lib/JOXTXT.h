@@ -68,6 +68,12 @@ extern int TXTlic;
 // line, a new page, and a new line with indent when width more characters
 // would reach the line width.
 void PRIchZ(int c);
+// A database text into REWwyn as it stands in the record: "|" and the
+// byte 0xBA skipped, and with bit 0 of flag a "~" and the byte after it;
+// no code-page conversion.
+void PRItek2Z(const char* text, int flag);
+// A text into REWwyn unchanged.
+void PRItek3Z(const char* text);
 // A new line (and a new page when the page is full), the margin after it.
 void PRIfnl();
 // A new page: a form feed unless at the page's start, the margin after it.

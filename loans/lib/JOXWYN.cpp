@@ -67,9 +67,6 @@ void put(int col, const char* text) { std::memcpy(WYNlin + col, text, std::strle
 }  // namespace
 
 int LAXwyp0() {
-  const int n = LAXopis.n;
-  const int w = WYNszer;
-  const int end = n * w + 16;
   if (WYNdata) {
     char d[8];
     ALGdzis(d);
@@ -113,24 +110,35 @@ int LAXwyp0() {
     if (headerLine(1, static_cast<int>(std::strlen(WYNlin))) != 0 || PISZwyn1(-1, 0) != 0) return -1;
   }
   // The databases, the fields and the subfields of the rows, and the rule.
-  for (int line = 0; line < 3; ++line) {
-    std::memset(WYNlin, ' ', kWynLine - 1);
-    for (int k = 0; k < n; ++k) {
-      const int d = LAXopis.database[k];
-      char name[13];
-      if (line == 0) {
-        WYNlin[k * w] = d == 0 ? 'K' : 'C';
-        continue;
-      }
-      LAXnazEl(d, line == 1 ? LAXpole(d, LAXopis.element[k]) : LAXopis.element[k], name);
-      std::memcpy(WYNlin + k * w, name, std::strlen(name));
-    }
-    if (line == 1) put(n * w, "liczba    ");
-    if (line == 2 && LAXrodz == 0) put(n * w, MZ("wypożyczeń"));
-    if (headerLine(2 + line, line == 0 ? n * w : n * w + 10) != 0) return -1;
+  if (headerLine(2, LAXwyp4()) != 0 || headerLine(3, LAXwyp5(0)) != 0 || headerLine(4, LAXwyp5(1)) != 0) return -1;
+  return headerLine(5, LAXwyp6());
+}
+
+int LAXwyp4() {
+  std::memset(WYNlin, ' ', kWynLine - 1);
+  for (int k = 0; k < LAXopis.n; ++k) WYNlin[k * WYNszer] = LAXopis.database[k] == 0 ? 'K' : 'C';
+  return LAXopis.n * WYNszer;
+}
+
+int LAXwyp5(int subfields) {
+  const int n = LAXopis.n;
+  const int w = WYNszer;
+  std::memset(WYNlin, ' ', kWynLine - 1);
+  for (int k = 0; k < n; ++k) {
+    const int d = LAXopis.database[k];
+    char name[13];
+    LAXnazEl(d, subfields ? LAXopis.element[k] : LAXpole(d, LAXopis.element[k]), name);
+    std::memcpy(WYNlin + k * w, name, std::strlen(name));
   }
+  if (!subfields) put(n * w, "liczba    ");
+  if (subfields && LAXrodz == 0) put(n * w, MZ("wypożyczeń"));
+  return n * w + 10;
+}
+
+int LAXwyp6() {
+  const int end = LAXopis.n * WYNszer + 16;
   std::memset(WYNlin, '-', static_cast<std::size_t>(end));
-  return headerLine(5, end);
+  return end;
 }
 
 int LAXwyp() {

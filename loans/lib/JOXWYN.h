@@ -33,6 +33,15 @@ int LAXwyp();
 // the rule.  0, or -1 when a write failed.
 int LAXwyp0();
 
+// The lines of the header built in the work line WYNlin (its length
+// given): the databases of the rows, "K" or "C" at each row's column
+// (LAXwyp4); the field names of the rows and "liczba" after them, or with
+// subfields the subfield names and, for a loans statistic, "wypożyczeń"
+// (LAXwyp5); the rule of "-" over the rows and the count (LAXwyp6).
+int LAXwyp4();
+int LAXwyp5(int subfields);
+int LAXwyp6();
+
 // The result lines and the subtotals into the open results file (FDwyn):
 // for every counter that is not 0, the labels of its classes and its count;
 // a subtotal line for each level whose group closes; the totals of every

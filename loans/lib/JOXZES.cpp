@@ -17,6 +17,7 @@
 #include "loans/lib/JOXMEN.h"
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXPRO.h"
+#include "loans/lib/JOXPRZ.h"
 #include "loans/lib/JOXSTA.h"
 #include "loans/lib/JOXTYS.h"
 #include "platform/dosfile.h"
@@ -84,38 +85,16 @@ bool sorMade = false;
 // ---- the menu
 
 int ZEStaw() {
-  struct Key {
-    int key;
-    int item;
-  };
-  static const Key kKeys[] = {{'H', 0}, {'U', 1}, {'Z', 2}, {'L', 3}, {'W', 4}, {'V', 4}, {'S', 5}, {'O', 6},
-                              {'C', 7}, {kKeyF1, 0}, {kKeyShiftF1, 1}, {kKeyF10, 7}};
   int pos = 0;
   for (;;) {
     CLREKR();
     MENU2c();
     EKRpri1(324, MZ("Zestawienia, statystyka, ..."));
-    int item = -1;
-    while (item < 0) {
-      const int at = (2 * pos + 6) * 100 + 7;
-      EKRpri2(at, "     ");
-      GOTOXY2(0x1000 + at);
-      PoId0 = 1;
-      const int k = getzn("*", "*", 2);
-      EKRpri1(at, "     ");
-      for (const Key& m : kKeys)
-        if (m.key == k) {
-          item = m.item;
-          if (k == 'V') PoId0 = 2;
-        }
-      if (item >= 0) break;
-      if (k == kKeyEnter) item = pos;
-      else if (k == kKeyUp) pos = pos == 0 ? 7 : pos - 1;
-      else if (k == kKeyDown) pos = pos == 7 ? 0 : pos + 1;
-      else if (k == kKeyHome) pos = 0;
-      else if (k == kKeyEnd) pos = 7;
+    int key = 0;
+    while (LAXustcc(&pos, &key) == 0) {
     }
-    pos = item;
+    if (key == 'V') PoId0 = 2;
+    const int item = pos;
     switch (item) {
       case 0: HLPszu("zes", 0); break;
       case 1: HLPszu("zes", 1); break;
@@ -306,7 +285,7 @@ int JoxZwr2(int32_t a) {
   return 0;
 }
 
-int JoxZwr() {
+int JoxZwr1(bool* returns, bool* any) {
   CLREKR();
   EKRpri1(0, MZ("Wypożyczenia (W) czy zwroty (Z) (\"?\" - help, \"Enter\" - rezygnować)"));
   DISPpod(0, 14);
@@ -316,15 +295,21 @@ int JoxZwr() {
     GOTOXY2(0x1000 + 70);
     k = getzn("*", "*", 2);
     if (k == kKeyF1) k = '?';
-    if (k == kKeyF10 || k == kKeyEnter) return 0;
+    if (k == kKeyF10 || k == kKeyEnter) return -1;
     if (k == '?') HLPszu("zes", 0);
     if (k == 'W' || k == 'Z') break;
   }
-  const bool returns = k == 'Z';
-  if (LAXokr() != 0) return 0;
+  *returns = k == 'Z';
+  if (LAXokr() != 0) return -1;
   // Returns from the first loan on (one made before the period may come
   // back inside it), loans from the period's first day.
-  const bool any = LAXpocz(OPIindS, static_cast<int>(sizeof OPIindS), returns ? nullptr : LAXopis.from);
+  *any = LAXpocz(OPIindS, static_cast<int>(sizeof OPIindS), *returns ? nullptr : LAXopis.from);
+  return 0;
+}
+
+int JoxZwr() {
+  bool returns = false, any = false;
+  if (JoxZwr1(&returns, &any) != 0) return 0;
   CLREKR();
   EKRpri2(25, MZ(" WYPOŻYCZENIA / ZWROTY "));
   EKRpri1(200, returns ? " Zwroty:" : MZ("Wypożyczenia:"));

@@ -28,6 +28,12 @@ int LAXczy1();
 int LAXczy2();
 // Loans or returns of a period one by one: 0.
 int JoxZwr();
+// The list's questions: loans (W) or returns (Z), "?" or F1 the help,
+// Enter or F10 give up; then the period (LAXokr).  The st image is put at
+// the start of the walk (loans from the period's first day, returns from
+// the first loan); *any when there is an entry to walk.  0, or -1 given
+// up.
+int JoxZwr1(bool* returns, bool* any);
 // One listed loan, number a: 0, or -1 after F10.
 int JoxZwr2(int32_t a);
 

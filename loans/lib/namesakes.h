@@ -117,6 +117,7 @@
 // DISPB0: shows the focused panel (brief: its head only).
 // DISPB1: shows one line of the focused panel.
 // DISPBpe: shows the focused panel's window of lines.
+// DISPkry: shows the focused panel's criteria from row 4 (the core's the retrieval form's).
 // DLNstr: the length of an element's name in the panel's database.
 // EKRdlw: the usable line length of the panels.
 // EKRind: the geometry of the focused panel.

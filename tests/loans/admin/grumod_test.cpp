@@ -101,6 +101,44 @@ TEST_F(LoansTest, GroupProlongationLeavesALoanWithoutItsPwEntry) {
   expectIdle();
 }
 
+// One loan's write: both entries get the period, or neither does.  The
+// rows take away the pw entry, the lw entry (after it was read) or
+// nothing, over periods at the ends of the range.
+TEST_F(LoansTest, OneLoanRewriteTable) {
+  struct Case {
+    const char* gone;  // "", "pw" or "lw"
+    int16_t period;
+    int rc;
+    int lwPeriod, pwPeriod;  // what the dump holds after (-1: no entry)
+  } cases[] = {
+      {"", 37, 0, 37, 37},   {"", 0, 0, 0, 0},        {"", 29999, 0, 29999, 29999},
+      {"pw", 37, -1, 30, -1}, {"lw", 37, -1, -1, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.gone) + " " + std::to_string(c.period));
+    TearDown();
+    SetUp();
+    ASSERT_EQ(section("lend L1 R1 5 5 11752 30\n"), "");
+    ASSERT_EQ(loans::OTWbazRw('w'), 0);
+    loans::AdmWpis w;
+    ASSERT_EQ(loans::JOXczytaj("lw", w, 'A'), 0);
+    if (std::string(c.gone) == "pw") {
+      const std::string pk = loanstest::ident("R1") + loanstest::ident("L1");
+      ASSERT_EQ(DELKEY(loans::FDjox, "pw", pk.data(), 5), 0);
+    } else if (std::string(c.gone) == "lw") {
+      ASSERT_EQ(DELKEY(loans::FDjox, "lw", w.klucz.data(), w.odsylacz), 0);
+    }
+    EXPECT_EQ(loans::GRUmod3(w, c.period), c.rc);
+    ASSERT_EQ(loans::OTWbazRw('r'), 0);
+    const std::string d = dump();
+    std::smatch m;
+    const std::regex lw("book=\"L1\" ref=5 reader=\"R1\" mark=W day=11752 period=([0-9]+)");
+    const std::regex pw("reader=\"R1\" book=\"L1\" ref=5 mark=W day=11752 period=([0-9]+)");
+    EXPECT_EQ(std::regex_search(d, m, lw) ? std::stoi(m[1]) : -1, c.lwPeriod) << d;
+    EXPECT_EQ(std::regex_search(d, m, pw) ? std::stoi(m[1]) : -1, c.pwPeriod) << d;
+  }
+}
+
 TEST(GroupProlongationDate, OnlyADayAfterTodayIsTaken) {
   struct Case {
     const char* text;

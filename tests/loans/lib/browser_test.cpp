@@ -131,11 +131,11 @@ TEST_F(Browser, TypedBeginningEndAndUp) {
   // End: the last key alone; Up steps back a key at a time.
   qeltest::feed_keys("\\END \\ESC");
   EXPECT_EQ(INDdisp(), 27);
-  EXPECT_EQ(KLUliD[0], 1);
+  EXPECT_EQ(KLUli[0], 1);
   EXPECT_EQ(windowRow(0), qelfix::mz("PRZEDWIOŚNIE"));
   qeltest::feed_keys("\\STG \\STG \\ESC");
   EXPECT_EQ(INDdisp(), 27);
-  EXPECT_EQ(KLUliD[0], 3);
+  EXPECT_EQ(KLUli[0], 3);
   EXPECT_EQ(KLUnrD[0], 0);
   EXPECT_EQ(windowRow(0), "LALKA");
   EXPECT_EQ(windowRow(1), "NOWE NUMERY");
@@ -278,7 +278,7 @@ TEST_F(Browser, MaskChanges) {
 TEST_F(Browser, KeyOfALargeDocumentNumberShownOnce) {
   titles(1000001);
   int gammas = 0;
-  for (int r = 0; r < KLUliD[0]; ++r) gammas += windowRow(r) == "GAMMA";
+  for (int r = 0; r < KLUli[0]; ++r) gammas += windowRow(r) == "GAMMA";
   EXPECT_EQ(gammas, 1);
   EXPECT_EQ(windowRow(7), "HISTORIA LITERATURY POLSKIEJ TOM 3");
 }

@@ -187,6 +187,7 @@ TEST_F(LoansOutputs, ReminderFileRewrittenOrBare) {
 
 TEST_F(LoansOutputs, ReaderMarkLines) {
   std::strcpy(NAZbazC, "czyt");
+  NAZbazCd = 4;
   opcje.NazZaz = 0;
   opcje.NazZaz1 = 'q';
   WPIdoZAZ(1, 12, nullptr);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "console/DOS-EKR.h"
 #include "console/HELP.h"
@@ -18,6 +19,11 @@
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXHLP.h"
+#include "loans/lib/JOXIND.h"
+#include "loans/lib/JOXKLU.h"
+#include "loans/lib/JOXOPI.h"
+#include "loans/lib/JOXSZU.h"
+#include "retrieval/OPRKRY.h"
 #include "platform/codepage.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
@@ -115,6 +121,77 @@ TEST_F(LoansHelp, PageAndFooterAgainstTheGoldenScreen) {
       ekranZ[24 * 80 + 72 + i] = 'T';
     }
     EXPECT_EQ(dump(), golden(c.file));
+  }
+}
+
+// A page's help function 04 shows the focused panel's criteria with their
+// combination; without criteria it shows nothing, and other numbers are
+// passed over.  The rows: the panel, its criteria, its combination.
+TEST_F(LoansHelp, CriteriaFunctionOfAPage) {
+  qeltest::SavedGlobals more{loans::KRYT, loans::wsklub, loans::OPIindC, loans::OPIindD, loans::EKRllpp, EKRpoc};
+  // Two indexes of the readers database: NAZWISKO (key length 8) and
+  // IDENT (40, wider than the view's 40 columns are not).
+  auto entry = [](int k, const char* name, int16_t len) {
+    IndexEntry& e = loans::OPIindC.e[k];
+    e = IndexEntry{};
+    e.nameLen = static_cast<uint8_t>(std::strlen(name));
+    std::memcpy(e.name, name, e.nameLen);
+    e.keyLen = len;
+  };
+  loans::OPIindC.count = 3;
+  entry(1, "NAZWISKO", 8);
+  entry(2, "IDENT", 60);
+  loans::OPIindD[1].count = 2;
+  loans::OPIindD[1].index[0] = 1;
+  loans::OPIindD[1].index[1] = 2;
+  loans::OPIindD[0].count = 0;
+  EKRpoc = 2;
+  auto criterion = [](int d, int i, int index, const char* text) {
+    loans::KryRow& r = loans::KRYT[d].row[i];
+    r = loans::KryRow{};
+    r.index = static_cast<int16_t>(index);
+    std::memcpy(r.op, "= ", 2);
+    for (size_t k = 0; text[k]; ++k) r.key[k] = static_cast<uint8_t>(KODz(static_cast<unsigned char>(text[k]), 0));
+  };
+  struct Row {
+    int panel, criteria, lub;
+    const char* page;
+    std::vector<std::string> rows;  // screen rows 1, 4, 5 as expected
+  } cases[] = {
+      {1, 2, 0, "$F04",
+       {MZ("Ustawione są następujące kryteria szukania (połączone spójnikiem   I  ):"),
+        "  NAZWISKO                  =  KOWAL\xB0\xB0\xB0",
+        "  IDENT                     =  12 A" + std::string(36, '\xB0')}},
+      {1, 2, 1, "$F04",
+       {MZ("Ustawione są następujące kryteria szukania (połączone spójnikiem  LUB ):"),
+        "  NAZWISKO                  =  KOWAL\xB0\xB0\xB0",
+        "  IDENT                     =  12 A" + std::string(36, '\xB0')}},
+      {0, 0, 0, "$F04", {"", "", ""}},
+      {1, 2, 0, "$F01$F07", {"", "", ""}},
+  };
+  for (const Row& c : cases) {
+    SCOPED_TRACE(std::string(c.page) + " panel " + std::to_string(c.panel) + " lub " + std::to_string(c.lub));
+    loans::EKRllpp = c.panel;
+    loans::KRYT[0].count = loans::KRYT[1].count = 0;
+    loans::KRYT[c.panel].count = static_cast<int16_t>(c.criteria);
+    loans::wsklub[c.panel] = c.lub;
+    if (c.criteria) {
+      criterion(c.panel, 0, 0, "KOWAL");
+      criterion(c.panel, 1, 1, "12 A");
+    }
+    CLREKR();
+    HLPkon();
+    std::ofstream("joxv.hlp", std::ios::binary) << "$Hkry\r\n" << c.page << "\r\n";
+    ASSERT_EQ(loans::HLPotw("JOX", 0), 0);
+    EXPECT_EQ(loans::HLPdsp(0, FDhp), 0) << "the function's cells are not the page's";
+    EXPECT_EQ(qeltest::screen_row(0), "");
+    EXPECT_EQ(qeltest::screen_row(1), c.rows[0]);
+    EXPECT_EQ(qeltest::screen_row(4), c.rows[1]);
+    EXPECT_EQ(qeltest::screen_row(5), c.rows[2]);
+    if (!c.rows[1].empty()) {
+      EXPECT_EQ(ekranS[4 * 80 + 2], EreviZ) << "the index name";
+      EXPECT_EQ(ekranS[4 * 80 + 14], EnoriZ);
+    }
   }
 }
 

@@ -314,6 +314,91 @@ TEST_F(Panels, FieldFilterKeepsOnlyMatchingCopies) {
   opcje.PolWar2[0] = 0;
 }
 
+// The composition's steps over document 10, whose directory is 245 0,
+// $a 1, then per copy 852, $h, $s: W-1 at 2-4 (lent on 11600 for 14
+// days), W-2 at 5-7 (lent today for 30), W-3 at 8-10 (reserved), W-4 at
+// 11-13 (free).
+TEST_F(Panels, CompositionStepsFilterColourAndStatus) {
+  open();
+  EKRllpp = 0;
+  OPIust(0);
+  ASSERT_EQ(CZYTbaz(0, 10), 0);
+  const int h = nrjox[0];
+  const int s = OPIdokD.element[4];
+  const int f852 = OPIdokD.element[2];
+  ASSERT_EQ(OPIdokD.element[3], h);
+  // The field filter of G1 = $h on the occurrence of W-2 and on the title.
+  struct Filter {
+    const char* g2;
+    int i, j;
+    int panel;
+    bool out;
+  } filters[] = {
+      {"=w-2", 5, 8, 0, false}, {"=W-3", 5, 8, 0, true}, {"=W-", 5, 8, 0, false}, {"-", 5, 8, 0, true},
+      {"+", 5, 8, 0, false},    {"#W-2", 5, 8, 0, true}, {"#W-3", 5, 8, 0, false}, {"-", 0, 2, 0, false},
+      {"-", 5, 8, 1, false},    {"", 5, 8, 0, false},
+  };
+  for (const Filter& c : filters) {
+    SCOPED_TRACE(testing::Message() << '"' << c.g2 << "\" " << c.i << " panel " << c.panel);
+    opcje.PolWar1 = h;
+    std::snprintf(opcje.PolWar2, sizeof opcje.PolWar2, "%s", c.g2);
+    EKRllpp = c.panel;
+    EXPECT_EQ(BUFDPR2a(c.i, c.j), c.out);
+  }
+  EKRllpp = 0;
+  opcje.PolWar1 = -1;
+  opcje.PolWar2[0] = 0;
+  // The colours of option P=: the first row naming the subfield or its
+  // field, of this database; none given: intense.
+  struct Colour {
+    int rows;
+    int table[2][3];
+    int e;
+    bool ident;
+    int colour;  // -1 normal, -2 intense
+  } colours[] = {
+      {0, {}, s, false, -1},
+      {1, {{0, s, 12}}, s, false, 12},
+      {1, {{0, f852, 13}}, s, false, 13},
+      {2, {{1, s, 12}, {0, f852, 14}}, s, false, 14},
+      {2, {{0, f852, 0}, {0, s, 12}}, s, false, -2},
+      {1, {{0, h, 12}}, h, true, -1},
+      {1, {{0, s, 12}}, OPIdokD.element[1], false, -1},
+  };
+  const int keepRows = opcje.PODpps;
+  for (const Colour& c : colours) {
+    SCOPED_TRACE(testing::Message() << "rows " << c.rows << " element " << c.e);
+    opcje.PODpps = c.rows;
+    for (int r = 0; r < c.rows; ++r)
+      for (int k = 0; k < 3; ++k) opcje.PODppsT[r][k] = c.table[r][k];
+    const int want = c.colour == -1 ? EnoriZ : c.colour == -2 ? EinsiZ : c.colour;
+    EXPECT_EQ(BUFDPR4a(c.e, c.ident), want);
+  }
+  opcje.PODpps = keepRows;
+  // The copies' letters, on today and on the days about W-1's due day
+  // (11614).
+  struct Status {
+    int i;
+    int32_t today;  // -1: not known
+    char letter;
+    bool lent;
+  } statuses[] = {
+      {3, 11752, 'P', true}, {3, -1, 'W', true},   {3, 11614, 'W', true}, {3, 11615, 'P', true},
+      {6, 11752, 'W', true}, {9, 11752, 'R', false}, {12, 11752, ' ', false},
+  };
+  for (const Status& c : statuses) {
+    SCOPED_TRACE(testing::Message() << c.i << " on " << c.today);
+    bool lent = !c.lent, keyed = false;
+    uint8_t key[32] = {};
+    EXPECT_EQ(BUFDPR4b(c.i, c.today < 0 ? nullptr : &c.today, &lent, key, &keyed), c.letter);
+    EXPECT_EQ(lent, c.lent);
+    EXPECT_TRUE(keyed);
+    uint8_t want[32];
+    ASSERT_EQ(KLUbud(reinterpret_cast<const uint8_t*>(PTRB2) + OPIdokD.position[c.i], want, 0), 0);
+    EXPECT_EQ(std::memcmp(key, want, 32), 0);
+  }
+}
+
 TEST_F(Panels, HiddenSubfieldsLeaveNoFieldAndModeJoinsFields) {
   open();
   EKRllpp = 0;

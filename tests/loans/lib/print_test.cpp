@@ -17,6 +17,7 @@
 #include "loans/lib/JOXLOG.h"
 #include "loans/lib/JOXLST.h"
 #include "loans/lib/JOXPRI.h"
+#include "loans/lib/JOXTXT.h"
 #include "loans/lib/JOXREW.h"
 #include "loans/lib/JOXSZU.h"
 #include "platform/dosfile.h"
@@ -127,6 +128,41 @@ TEST_F(PrintTest, DatabaseTextsSkipBarsAndEscapes) {
   EXPECT_EQ(written([] { loans::PRIKtek2("a|b\xBA" "c~xd~", 1); }), "abcd");
   EXPECT_EQ(written([] { loans::PRIKtek1("\x92"); }), "\xB3");
   EXPECT_EQ(written([] { loans::PRIKtek3("\x92|"); }), "\x92|");
+}
+
+// The database-text writers over one table: on the channel as it stands
+// (PRItek2) and into the receipt buffer (PRItek2Z) with the same bytes
+// left out; a Polish letter is not converted by either.
+const char* g_text = nullptr;
+int g_flag = 0;
+
+TEST_F(PrintTest, DatabaseTextsAsTheyStand) {
+  loans::DRUwsk = 1;
+  loans::opcje.DRUpfi[1] = 1;
+  wsklitM = 3;
+  struct Case {
+    const char* text;
+    int flag;
+    const char* out;
+  } cases[] = {
+      {"abc", 0, "abc"},           {"a|b\xBA" "c", 0, "abc"},  {"a|b\xBA" "c", 1, "abc"},
+      {"c~xd", 0, "c~xd"},         {"c~xd", 1, "cd"},          {"d~", 1, "d"},
+      {"~~a", 1, "a"},             {"\x88~\x88|", 1, "\x88"}, {"", 1, ""},
+      {"|\xBA|", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << '"' << c.text << "\" " << c.flag);
+    g_text = c.text;
+    g_flag = c.flag;
+    EXPECT_EQ(written([] { loans::PRItek2(g_text, g_flag); }), c.out);
+    loans::REWlic = 0;
+    loans::PRItek2Z(c.text, c.flag);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(loans::REWwyn), static_cast<size_t>(loans::REWlic)), c.out);
+    // The raw text into the buffer as given.
+    loans::REWlic = 0;
+    loans::PRItek3Z(c.text);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(loans::REWwyn), static_cast<size_t>(loans::REWlic)), c.text);
+  }
 }
 
 TEST_F(PrintTest, FileFlagGivesPlainLines) {

@@ -18,6 +18,7 @@
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXLST.h"
 #include "loans/lib/JOXOPI.h"
+#include "loans/lib/JOXPAN.h"
 #include "loans/lib/JOXROZ.h"
 #include "platform/dosfile.h"
 #include "support/globals.h"
@@ -214,6 +215,40 @@ TEST_F(LoansScreen, KeyBarItemsAndArrows) {
   EXPECT_EQ(cells(2, 10, 3), "\x11\xCD\xCD");
   loans::Strz0(1, 54, 4);
   EXPECT_EQ(qeltest::screen_row(1), "");
+}
+
+// The key window of either panel scrolls inside its rectangle: the other
+// panel, the header rows and the key bar stay; the rows uncovered clear.
+TEST_F(LoansScreen, KeyWindowScrolls) {
+  struct Case {
+    int left, right;  // the focused panel's columns
+    int n;
+    // The letter that comes onto the window's first and last row (' ':
+    // cleared); rows are lettered A, B, ... from the first text row.
+    char first, last;
+  } cases[] = {
+      {0, 38, 1, 'B', ' '},  {40, 78, 1, 'B', ' '}, {0, 38, -1, ' ', 'P'}, {40, 78, -3, ' ', 'N'},
+      {0, 38, 0, 'A', 'Q'},  {0, 38, 17, ' ', ' '}, {40, 78, -40, ' ', ' '},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + " " + std::to_string(c.n));
+    CLREKR();
+    loans::EKRind = {c.left, c.right, loans::kPanelTop, loans::kPanelBottom};
+    loans::EKRindWY = loans::kPanelRows;
+    for (int r = 0; r <= loans::kPanelBottom; ++r) {
+      const std::string row(80, static_cast<char>('A' + r - loans::kPanelTop + (r < loans::kPanelTop ? 40 : 0)));
+      ASSERT_EQ(loans::EKRpri1(r * 100, row.c_str()), 80);
+    }
+    EXPECT_EQ(loans::EKRmov1(c.n), 0);
+    const int top = loans::kPanelTop, bottom = top + loans::kPanelRows - 1;
+    EXPECT_EQ(cells(top, c.left, 39), std::string(39, c.first));
+    EXPECT_EQ(cells(bottom, c.left, 39), std::string(39, c.last));
+    // The other panel, the rows above and the rows below are untouched.
+    const int other = c.left == 0 ? 40 : 0;
+    EXPECT_EQ(cells(top, other, 39), std::string(39, 'A'));
+    EXPECT_EQ(cells(top - 1, c.left, 39), std::string(39, static_cast<char>('A' - 1 + 40)));
+    EXPECT_EQ(cells(bottom + 1, c.left, 39), std::string(39, static_cast<char>('A' + loans::kPanelRows)));
+  }
 }
 
 TEST_F(LoansScreen, StoredDateForms) {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "console/DOS-EKR.h"
 #include "console/keys.h"
+#include "console/mazovia.h"
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXBUF.h"
 #include "loans/lib/JOXCZY.h"
@@ -31,6 +33,9 @@
 #include "loans/lib/JOXROZ.h"
 #include "loans/lib/loanstest.h"
 #include "loans/lib/JOXSZU.h"
+#include "loans/lib/JOXPRZ.h"
+#include "loans/lib/JOXLAX.h"
+#include "loans/lib/JOXZES.h"
 #include "searchtest.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
@@ -308,6 +313,254 @@ TEST_F(DeskPanels, WasTheTitleLentToTheReader) {
   EXPECT_EQ(SZUopr(), '?');
   EXPECT_TRUE(qeltest::script_used());
   NRop[1] = 0;
+}
+
+// The export's lines of one loan and of one reservation, over the pair:
+// the identifier columns as the documents keep them (Ż-101 is stored as
+// "Ż-101(P)"), or "?" and the identifier decoded from its codes ("-" has
+// none: a blank), the dates, the reminders and the comment.
+TEST_F(DeskPanels, ExportLinesOfALoanAndAReservation) {
+  qeltest::SavedGlobals keep{NIEczyt};
+  open();
+  auto key = [](const std::string& id) {
+    std::array<uint8_t, kIdLen> k{};
+    const std::string t = id + "\xFD";
+    EXPECT_EQ(KLUbud(reinterpret_cast<const uint8_t*>(t.data()), k.data(), 0), 0);
+    return k;
+  };
+  auto col = [](const std::string& text) { return text + std::string(33 - text.size(), ' '); };
+  struct Case {
+    int readerOrder, length;
+    const char* reader;
+    const char* book;
+    int16_t period, reminders, latest;
+    int restricted;
+    std::string first, second;  // columns 0-32 and 33-65
+    const char* due;            // from column 78
+    const char* lastReminder;   // from column 89 ("" blank)
+    int n;
+    bool found;
+  } cases[] = {
+      {1, 88, "C1", MZ("Ż-101"), 30, 0, 0, 0, col("C1"), col(MZ("Ż-101(P)")), "2024.04.04", "", 88, true},
+      {0, 88, "C1", MZ("Ż-101"), 30, 0, 0, 0, col(MZ("Ż-101(P)")), col("C1"), "2024.04.04", "", 88, true},
+      {1, 138, "C2", MZ("Ż-102"), 14, 12, 20, 0, col("C2"), col(MZ("Ż-102")), "2024.03.19", " 12  2024.03.25", 138, true},
+      {1, 138, "C2", MZ("Ż-102"), 14, 0, 20, 0, col("C2"), col(MZ("Ż-102")), "2024.03.19", "", 138, true},
+      {1, 88, "C3", "C-001", 30000, 0, 0, 0, col("C3"), col("C-001"), "bezterminowo", "", 90, true},
+      {1, 88, "C1", "Z-999", 30, 0, 0, 0, col("C1"), col("?Z 999"), "2024.04.04", "", 88, false},
+      {1, 88, "C9", MZ("Ż-101"), 30, 0, 0, 0, col("?C9"), col(MZ("Ż-101(P)")), "2024.04.04", "", 88, true},
+      {1, 88, "C1", MZ("Ż-101"), 30, 0, 0, 1, col("**"), col(MZ("Ż-101(P)")), "2024.04.04", "", 88, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.reader << " " << c.book << " order " << c.readerOrder << " length " << c.length);
+    NIEczyt = c.restricted;
+    uint8_t* image = c.readerOrder ? loans::OPIindWP : loans::OPIindWL;
+    std::memset(image, 0, c.readerOrder ? sizeof loans::OPIindWP : sizeof loans::OPIindWL);
+    std::memcpy(c.readerOrder ? PTRideWP : PTRideWL, key(c.reader).data(), kIdLen);
+    std::memcpy(c.readerOrder ? PTRsygWP : PTRsygWL, key(c.book).data(), kIdLen);
+    LoanBlock b;
+    b.day = 11752;  // 2024.03.05
+    b.period = c.period;
+    b.reminders = c.reminders;
+    b.latest = c.latest;
+    std::memset(b.comment, ' ', 32);
+    std::memcpy(b.comment, "pilne", 5);
+    if (c.readerOrder) ustBlokWP(b);
+    else ustBlokWL(b);
+    char line[201];
+    bool found = !c.found;
+    const int n = EXPjox2(c.readerOrder, line, c.length, &found);
+    EXPECT_EQ(n, c.n);
+    EXPECT_EQ(found, c.found);
+    const std::string l(line, 200);
+    EXPECT_EQ(l.substr(0, 33), c.first);
+    EXPECT_EQ(l.substr(33, 33), c.second);
+    EXPECT_EQ(l.substr(66, 12), "2024.03.05  ");
+    EXPECT_EQ(l.substr(78, std::strlen(c.due)), c.due);
+    if (c.length > 88) {
+      const std::string want = std::string(c.lastReminder) + std::string(17 - std::strlen(c.lastReminder), ' ');
+      EXPECT_EQ(l.substr(89, 17), want);
+      EXPECT_EQ(l.substr(106, 32), "pilne" + std::string(27, ' '));
+    } else if (std::strlen(c.due) == 10) {
+      EXPECT_EQ(l.substr(88, 112), std::string(112, ' ')) << "the short line ends at 88";
+    }
+  }
+  NIEczyt = 0;
+  // A reservation's columns: the book first, the date's letter rule.
+  struct Res {
+    const char* date;
+    const char* shown;
+  } res[] = {{"240305", "24.03.05"}, {"A40305", "04.03.05"}, {"991231", "99.12.31"}};
+  for (const Res& r : res) {
+    SCOPED_TRACE(r.date);
+    std::memset(OPIindRL, 0, sizeof OPIindRL);
+    std::memcpy(PTRsygRL, key(MZ("Ż-102")).data(), kIdLen);
+    std::memcpy(PTRideRL, key("C4").data(), kIdLen);
+    std::memcpy(PTRdreRL, r.date, 6);
+    std::memcpy(PTRcreRL, "090745", 6);
+    std::memcpy(PTRkomRL, "na wtorek", 9);
+    char line[201];
+    std::memset(line, ' ', 200);
+    EXPECT_EQ(EXPjoxR3(line), 0);
+    EXPECT_EQ(EXPjoxR4(line), 0);
+    const std::string l(line, 119);
+    EXPECT_EQ(l.substr(0, 33), col(MZ("Ż-102")));
+    EXPECT_EQ(l.substr(33, 33), col("C4"));
+    EXPECT_EQ(l.substr(66, 21), std::string(r.shown) + "   09:07:45  ");
+    EXPECT_EQ(l.substr(87, 32), "na wtorek" + std::string(23, ' '));
+  }
+  // The date columns alone: the calendar's last day and a day past it.
+  char line[20];
+  std::memset(line, ' ', sizeof line);
+  EXPECT_EQ(DISPjoxZ(line, 2, 39446, 0), 12);
+  EXPECT_EQ(std::string(line + 2, 10), "2099.12.31");
+  std::memset(line, ' ', sizeof line);
+  EXPECT_EQ(DISPjoxZ(line, 2, 39446, 1), -1);
+  EXPECT_EQ(std::string(line, 20), std::string(20, ' '));
+}
+
+// The questions of the list of loans or returns: the kind, the help, the
+// period; today's loans and the returns from the first loan on.
+TEST_F(DeskPanels, LoansOrReturnsListQuestions) {
+  qeltest::SavedGlobals keep{LAXopis};
+  open();
+  struct Case {
+    const char* keys;
+    int rc;
+    bool returns;
+  } cases[] = {
+      {"\\ENTE", -1, false}, {"\\F0", -1, false},   {"W 3", 0, false},        {"Z 3", 0, true},
+      {"W \\ENTE", -1, false}, {"x w 1", 0, false},  {"\\F1 \\ESC Z 2", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    qeltest::feed_keys(c.keys);
+    bool returns = !c.returns, any = false;
+    EXPECT_EQ(JoxZwr1(&returns, &any), c.rc);
+    EXPECT_TRUE(qeltest::script_used());
+    if (c.rc == 0) {
+      EXPECT_EQ(returns, c.returns);
+      EXPECT_TRUE(any) << "a loan made today";
+    }
+  }
+}
+
+// The pair's base paths and their lengths, at which the files of each
+// database are named.
+TEST_F(DeskPanels, BasePathsOfThePair) {
+  NAZbazKd = NAZbazCd = -1;
+  open();
+  EXPECT_EQ(std::string(NAZbazK), "kat");
+  EXPECT_EQ(NAZbazKd, 3);
+  EXPECT_EQ(std::string(NAZbazC), "czyt");
+  EXPECT_EQ(NAZbazCd, 4);
+}
+
+// The loan or reservation of a panel's item read from the loans file, and
+// the pw and pr keys built from a reader's item.  Reader C1 (document 5)
+// holds Ż-101 (title 5) lent and Ż-102 (title 6) reserved; Ż-102 is lent
+// to C2 (reader 6); Ż-103 (title 7) is free.
+TEST_F(DeskPanels, LoanOfAnItemFromTheLoansFile) {
+  open();
+  auto key = [](const char* id) {
+    std::array<uint8_t, kIdLen> k{};
+    const std::string t = std::string(id) + "\xFD";
+    EXPECT_EQ(KLUbud(reinterpret_cast<const uint8_t*>(t.data()), k.data(), 0), 0);
+    return k;
+  };
+  struct Case {
+    int focused;      // the panel the item is on
+    int32_t book, reader;
+    int item;         // -1 the selected one (item 0 selected but in the last rows)
+    int selected;
+    int rcOp2;        // PRZYop2
+    int32_t refOp2;
+    int rcOp3;        // PRZYop3 (the readers panel's selected item)
+    int32_t refOp3;
+  } cases[] = {
+      {1, 5, 5, 0, 0, 0, 5, 0, 5},    {1, 5, 5, 1, 1, -1, 0, 0, 6},  {1, 5, 5, -1, 1, -1, 0, 0, 6},
+      {1, 6, 6, 0, 0, 0, 6, 0, 6},    {1, 5, 5, 2, 0, -1, 0, 0, 5},  {0, 6, 5, 0, 0, 0, 6, 0, 5},
+      {0, 7, 5, 0, 0, -1, 0, 0, 5},   {0, 5, 5, -1, 0, 0, 5, 0, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "panel " << c.focused << " book " << c.book << " reader " << c.reader
+                                    << " item " << c.item << " selected " << c.selected);
+    show(0, c.book);
+    show(1, c.reader);
+    OPIsygD[1].selected = static_cast<int16_t>(c.focused == 1 ? c.selected : 0);
+    focus(c.focused);
+    int32_t ref = -7;
+    EXPECT_EQ(PRZYop2(c.item, &ref), c.rcOp2);
+    if (c.rcOp2 == 0) {
+      EXPECT_EQ(ref, c.refOp2);
+    }
+    ref = -7;
+    EXPECT_EQ(PRZYop3(&ref), c.rcOp3);
+    if (c.rcOp3 == 0) {
+      EXPECT_EQ(ref, c.refOp3);
+    }
+  }
+  // The keys: the reader's identifier and the book of the item, in the
+  // pw image or the pr image.
+  show(1, 5);
+  ASSERT_EQ(BudKlp(0, 1, -1), 0);
+  EXPECT_EQ(0, std::memcmp(PTRideWP, key("C1").data(), kIdLen));
+  EXPECT_EQ(0, std::memcmp(PTRsygWP, key(MZ("Ż-102")).data(), kIdLen));
+  ASSERT_EQ(BudKlp(1, 0, 0), 0);
+  EXPECT_EQ(0, std::memcmp(PTRideRP, key("C1").data(), kIdLen));
+  EXPECT_EQ(0, std::memcmp(PTRsygRP, key(MZ("Ż-101")).data(), kIdLen));
+  EXPECT_EQ(BudKlp(0, 2, -1), -1) << "no third item";
+  EXPECT_EQ(BudKlp(0, 0, 1), -1) << "no second identifier occurrence";
+}
+
+// The entries of a stored document shown in loan views: the subfields
+// flagged for them (852 $s), in a title's copy fields only the named
+// copy's.  Entries of document 10: 245 0, $a 1, 245 2, $a 3, 852 4, $h 5,
+// $s 6, 852 7, $h 8, $s 9, 852 10, $h 11, $s 12; of document 19: 245 0,
+// $a 1, 852 2, $h 3, $s 4, $o 5, 852 6, $h 7, $s 8.
+TEST_F(DeskPanels, LoanViewFieldsOfTheCopy) {
+  open();
+  struct Case {
+    int d;
+    int32_t doc;
+    const char* copy;  // nullptr: every copy
+    const char* shown;
+  } cases[] = {
+      {0, 10, nullptr, "6 9 12 "}, {0, 10, "A12", "6 "}, {0, 10, "A123", "9 "}, {0, 10, "A1", "12 "},
+      {0, 10, "ZZ", ""},           {0, 19, "N-1", "4 "}, {0, 19, "O-1", ""},    {0, 19, "N-2", "8 "},
+      {0, 11, "A1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.doc) + " " + (c.copy ? c.copy : "all"));
+    uint8_t key[kIdLen] = {};
+    if (c.copy) {
+      std::string t = std::string(c.copy) + "\xFD";
+      ASSERT_EQ(KLUbud(reinterpret_cast<const uint8_t*>(t.data()), key, 0), 0);
+    }
+    ASSERT_EQ(CZYTbaz(c.d, c.doc), 0);
+    std::string s;
+    int field = -1, column = 7, lastField = -1;
+    for (int i = 0; i < OPIdokD.count; ++i) {
+      if (CZYskr(c.d, i, &field, &column, c.copy ? key : nullptr) == 0) {
+        s += std::to_string(i) + " ";
+        EXPECT_EQ(field, lastField) << "a subfield keeps its field";
+      } else if (field == i) {
+        EXPECT_EQ(column, 0) << "a field resets the column count";
+        lastField = i;
+        column = 7;
+      }
+    }
+    EXPECT_EQ(s, c.shown);
+  }
+  // A reader's document is never cut to one copy.
+  ASSERT_EQ(CZYTbaz(1, 6), 0);
+  uint8_t key[kIdLen] = {1};
+  std::string all, one;
+  int field = -1, column = 0;
+  for (int i = 0; i < OPIdokD.count; ++i) {
+    if (CZYskr(1, i, &field, &column, nullptr) == 0) all += std::to_string(i) + " ";
+    if (CZYskr(1, i, &field, &column, key) == 0) one += std::to_string(i) + " ";
+  }
+  EXPECT_EQ(one, all);
 }
 
 // Loans and reservations kept under a copy's older identifier move to the

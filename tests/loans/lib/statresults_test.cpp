@@ -9,10 +9,12 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/DOS-EKR.h"
 #include "console/KODUJ.h"
+#include "console/mazovia.h"
 #include "loans/lib/JOXALG.h"
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXLAX.h"
@@ -20,6 +22,7 @@
 #include "loans/lib/JOXSTA.h"
 #include "loans/lib/JOXWYN.h"
 #include "platform/dosfile.h"
+#include "storage/description.h"
 #include "statstext.h"
 #include "support/globals.h"
 #include "support/inproc.h"
@@ -82,6 +85,67 @@ class StatResults : public ::testing::Test {
 
 // Sex (parameter 1: M class 1, K class 2) by age (parameter 0): two
 // results of M, one of K; M's subtotal names M, then K's, then the total.
+// The header's database, field, subfield and rule lines over the rows'
+// databases and the column widths of the desk and the statistics program.
+// The books: 852 (0) with h (1) and s (2); the readers: 100 (0) with a (1).
+TEST_F(StatResults, HeaderLinesOfTheRows) {
+  qeltest::SavedGlobals more{loans::OPIstrD, loans::OPInazD, loans::LAXrodz};
+  auto element = [](int d, int e, const char* name, bool sub) {
+    loans::OPIstrD[d].el[e] = StructureElement{};
+    loans::OPIstrD[d].el[e].flags = sub ? kElemSubfield : 0;
+    MaskElement& m = loans::OPInazD[d].el[e];
+    m = MaskElement{};
+    m.nameLen = static_cast<uint8_t>(std::strlen(name));
+    std::memcpy(m.name, name, m.nameLen);
+  };
+  loans::OPIstrD[0].count = loans::OPInazD[0].count = 3;
+  element(0, 0, "852", false);
+  element(0, 1, "h", true);
+  element(0, 2, "s", true);
+  loans::OPIstrD[1].count = loans::OPInazD[1].count = 2;
+  element(1, 0, "100", false);
+  element(1, 1, "a", true);
+  struct Case {
+    int width, rodz;
+    std::vector<std::pair<int, int>> rows;  // database, element
+    std::string databases, fields, subfields;
+  } cases[] = {
+      {15, 0, {{0, 1}}, Line().at(0, "K").pad(15).s, Line().at(0, "852").at(15, "liczba").pad(25).s,
+       Line().at(0, "h").at(15, MZ("wypożyczeń")).pad(25).s},
+      {17, 0, {{1, 1}, {0, 2}}, Line().at(0, "C").at(17, "K").pad(34).s,
+       Line().at(0, "100").at(17, "852").at(34, "liczba").pad(44).s,
+       Line().at(0, "a").at(17, "s").at(34, MZ("wypożyczeń")).pad(44).s},
+      // A statistic of a database: no "wypożyczeń" under the count.
+      {13, 1, {{0, 1}, {0, 2}, {1, 1}, {0, 1}, {1, 1}}, Line().at(0, "K").at(13, "K").at(26, "C").at(39, "K").at(52, "C").pad(65).s,
+       Line().at(0, "852").at(13, "852").at(26, "100").at(39, "852").at(52, "100").at(65, "liczba").pad(75).s,
+       Line().at(0, "h").at(13, "s").at(26, "a").at(39, "h").at(52, "a").pad(75).s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "width " << c.width << " rows " << c.rows.size());
+    loans::LAXopis = {};
+    loans::WYNszer = c.width;
+    loans::LAXrodz = c.rodz;
+    for (size_t k = 0; k < c.rows.size(); ++k) {
+      row(static_cast<int>(k), 1, 0, 2);
+      loans::LAXopis.database[k] = static_cast<uint8_t>(c.rows[k].first);
+      loans::LAXopis.element[k] = static_cast<int16_t>(c.rows[k].second);
+    }
+    const int n = static_cast<int>(c.rows.size());
+    int len = loans::LAXwyp4();
+    EXPECT_EQ(len, n * c.width);
+    EXPECT_EQ(std::string(loans::WYNlin, static_cast<size_t>(len)), c.databases);
+    len = loans::LAXwyp5(0);
+    EXPECT_EQ(len, n * c.width + 10);
+    EXPECT_EQ(std::string(loans::WYNlin, static_cast<size_t>(len)), c.fields);
+    len = loans::LAXwyp5(1);
+    EXPECT_EQ(len, n * c.width + 10);
+    EXPECT_EQ(std::string(loans::WYNlin, static_cast<size_t>(len)), c.subfields);
+    len = loans::LAXwyp6();
+    EXPECT_EQ(len, n * c.width + 16);
+    EXPECT_EQ(std::string(loans::WYNlin, static_cast<size_t>(len)), std::string(static_cast<size_t>(len), '-'));
+  }
+}
+
 TEST_F(StatResults, SubtotalsCloseEachGroup) {
   row(0, 2, 1, 3);
   row(1, 3, 0, 5);
