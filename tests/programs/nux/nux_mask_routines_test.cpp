@@ -16,6 +16,7 @@
 #include "programs/nux/MODst.h"
 #include "programs/nux/MODst4.h"
 #include "programs/nux/MODst5.h"
+#include "programs/nux/MODtst.h"
 #include "programs/nux/NUXdop.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -542,6 +543,105 @@ TEST_F(MaskRoutines, ExceptionsMenu) {
     EXPECT_EQ(qeltest::last_message(), k.message);
     EXPECT_TRUE(qeltest::script_used());
   }
+}
+
+// The copy from another database: what is taken from the other database's
+// mask for the matched elements (a counterpart past its elements is none),
+// and what each kind puts into the edited mask.
+TEST_F(MaskRoutines, SettingsTakenFromAnotherDatabaseAndCopied) {
+  // The other database's mask read into OPInaz: three elements.
+  structure({"F245", "Sa", "Sb"});
+  OPInaz.flags = 0x2001;
+  for (int e = 0; e < 3; ++e) std::memcpy(OPInaz.el[e].shortName, e == 2 ? "zz" : "yy", 2);
+  std::vector<int> cp = {2, -1, 0, 5};
+  std::vector<MaskElement> taken;
+  uint16_t word = 0;
+  EXPECT_EQ(MODnazB1(cp, taken, &word), 0);
+  EXPECT_EQ(cp, (std::vector<int>{2, -1, 0, -1}));
+  ASSERT_EQ(taken.size(), 4u);
+  EXPECT_EQ(nameOf(taken[0]), "b");
+  EXPECT_EQ(std::string(taken[0].shortName, 2), "zz");
+  EXPECT_EQ(nameOf(taken[2]), "245");
+  EXPECT_EQ(word, 0x2001);
+
+  struct Case {
+    int kind;
+    const char* names;  // of the four elements after
+    const char* signs;
+    uint8_t flags[4];
+    uint16_t word;
+  };
+  const Case cases[] = {
+      {0, "T0|a|100|b", "aa|bb|cc|dd", {1, 1, 1, 1}, 0x0001},
+      {1, "245|T1|100|T3", "aa|bb|cc|dd", {1, 1, 1, 1}, 0x0001},
+      {2, "245|a|100|b", "x0|x1|cc|x3", {1, 1, 1, 1}, 0x0001},
+      {3, "245|a|100|b", "aa|bb|cc|dd", {1, 1, 1, 1}, 0x4000},
+      {4, "245|a|100|b", "aa|bb|cc|dd", {0x10, 0x11, 1, 0x13}, 0x0001},
+      {5, "245|a|100|b", "aa|bb|cc|dd", {0x10, 0x11, 1, 0x13}, 0x4000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    structure({"F245", "Sa", "F100", "Sb"});
+    OPInaz.flags = 0x0001;
+    const char* const signs[] = {"aa", "bb", "cc", "dd"};
+    std::vector<MaskElement> t(4);
+    for (int e = 0; e < 4; ++e) {
+      OPInaz.el[e].flags = 1;
+      std::memcpy(OPInaz.el[e].shortName, signs[e], 2);
+      putName(t[static_cast<size_t>(e)], "T" + std::to_string(e));
+      std::memcpy(t[static_cast<size_t>(e)].shortName, ("x" + std::to_string(e)).c_str(), 2);
+      t[static_cast<size_t>(e)].flags = static_cast<uint8_t>(0x10 + e);
+    }
+    // Field 100 has no counterpart.
+    EXPECT_EQ(MODnazB3(c.kind, {0, 1, -1, 3}, t, 0x4000), 0);
+    std::string names, got;
+    for (int e = 0; e < 4; ++e) {
+      names += (e ? "|" : "") + nameOf(OPInaz.el[e]);
+      got += (e ? "|" : "") + std::string(OPInaz.el[e].shortName, 2);
+      EXPECT_EQ(OPInaz.el[e].flags, c.flags[e]) << e;
+    }
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(got, c.signs);
+    EXPECT_EQ(OPInaz.flags, c.word);
+  }
+}
+
+// The tests' bits from another database: taken from the counterparts, put
+// into the matched elements, the other bits kept.
+TEST_F(MaskRoutines, TestBitsTakenFromAnotherDatabaseAndCopied) {
+  struct Case {
+    int kind;
+    uint8_t taken[4];  // from the other mask's flags 0xFF, 0x00, 0xA8
+    uint8_t after[3];  // the edited flags 0x55 each, taken 0xFF, 0x00 and none
+  };
+  const Case cases[] = {
+      {0, {0x08, 0x08, 0, 0}, {0x5D, 0x55, 0x55}},
+      {1, {0x00, 0x10, 0, 0}, {0x55, 0x45, 0x55}},
+      {2, {0xA0, 0xE0, 0, 0}, {0xF5, 0x15, 0x55}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    structure({"F245", "Sa", "Sb"});
+    OPInaz.el[0].flags = 0xFF;
+    OPInaz.el[1].flags = 0x00;
+    OPInaz.el[2].flags = 0xA8;
+    std::vector<int> cp = {2, 0, -1, 9};
+    std::vector<uint8_t> taken;
+    EXPECT_EQ(MODtstB1(c.kind, cp, taken), 0);
+    EXPECT_EQ(cp, (std::vector<int>{2, 0, -1, -1}));
+    EXPECT_EQ(taken, std::vector<uint8_t>(c.taken, c.taken + 4));
+    for (int e = 0; e < 3; ++e) OPInaz.el[e].flags = 0x55;
+    EXPECT_EQ(MODtstB3(c.kind, {0, 1, -1}, {0xFF, 0x00, 0xFF}), 0);
+    for (int e = 0; e < 3; ++e) EXPECT_EQ(OPInaz.el[e].flags, c.after[e]) << e;
+  }
+  // A kind outside 0-2 takes and copies nothing.
+  structure({"F245"});
+  OPInaz.el[0].flags = 0x55;
+  std::vector<int> cp = {0};
+  std::vector<uint8_t> taken = {7};
+  EXPECT_EQ(MODtstB1(3, cp, taken), 0);
+  EXPECT_EQ(MODtstB3(-1, {0}, {0xFF}), 0);
+  EXPECT_EQ(OPInaz.el[0].flags, 0x55);
 }
 
 }  // namespace
