@@ -70,20 +70,45 @@ int32_t NUXdruWord(int width, int blank, bool documents, bool pages) {
   return (width * 10 + blank) * 256 + (documents ? 4 : 0) + (pages ? 2 : 0);
 }
 
-int NUXdru() {
-  // The current values: the list entry's when it gives them, else the
-  // database's when it has a word, else those held so far.
-  int width = DRUdlw, blank = DRUods;
-  bool pages = DRUwsk2 != 0, documents = DRUwsk3 != 0;
+int NUXdru0(int* width, int* blank, bool* documents, bool* pages) {
+  // The list entry's values when it gives them, else the database's when
+  // it has a word, else those held so far.
+  *width = DRUdlw;
+  *blank = DRUods;
+  *pages = DRUwsk2 != 0;
+  *documents = DRUwsk3 != 0;
   auto take = [&](int32_t word, bool onlySet) {
     const int w = (word / 256 % 10000) / 10, b = (word / 256) % 10;
-    if (w != 0 || !onlySet) width = w;
-    if (b != 0 || !onlySet) blank = b;
-    if ((word & 4) || !onlySet) documents = (word & 4) != 0;
-    if ((word & 2) || !onlySet) pages = (word & 2) != 0;
+    if (w != 0 || !onlySet) *width = w;
+    if (b != 0 || !onlySet) *blank = b;
+    if ((word & 4) || !onlySet) *documents = (word & 4) != 0;
+    if ((word & 2) || !onlySet) *pages = (word & 2) != 0;
   };
   if (OPIorg.printSettings != 0) take(OPIorg.printSettings, false);
   if (MENdru != 0) take(MENdru, true);
+  return 0;
+}
+
+int NUXdru2(int width, int blank, bool documents, bool pages) {
+  printN(2);
+  printw(MZ("Odpowiedz \"t\" lub \"n\":"));
+  printN(1);
+  // Enter keeps the current answer.
+  printw(MZ("Czy numerować strony:"));
+  printw(" ");
+  pages = NUXtak(pages ? 1 : 0) == 0;
+  printN(1);
+  printw(MZ("Czy numerować dokumenty:"));
+  printw(" ");
+  documents = NUXtak(documents ? 1 : 0) == 0;
+  OPIorg.printSettings = NUXdruWord(width, blank, documents, pages);
+  return 0;
+}
+
+int NUXdru() {
+  int width = 0, blank = 0;
+  bool pages = false, documents = false;
+  NUXdru0(&width, &blank, &documents, &pages);
   CLREKR();
   EKRpri2(226, "USTAW PARAMETRY DRUKARKI");
   GOTOXY2(500);
@@ -102,18 +127,7 @@ int NUXdru() {
   printw1(" ($$$):", OPIorg.printSetting2);
   v = NUXdru1();
   if (v >= 0) OPIorg.printSetting2 = static_cast<int16_t>(v);
-  printN(2);
-  printw(MZ("Odpowiedz \"t\" lub \"n\":"));
-  printN(1);
-  // Enter keeps the current answer.
-  printw(MZ("Czy numerować strony:"));
-  printw(" ");
-  pages = NUXtak(pages ? 1 : 0) == 0;
-  printN(1);
-  printw(MZ("Czy numerować dokumenty:"));
-  printw(" ");
-  documents = NUXtak(documents ? 1 : 0) == 0;
-  OPIorg.printSettings = NUXdruWord(width, blank, documents, pages);
+  NUXdru2(width, blank, documents, pages);
   KURSOR(0);
   return 0;
 }

@@ -67,10 +67,27 @@ int NUXszXX(int sortSets);
 // right; -1 for a right key on an element that the word cannot tell from a
 // left one (8192 or above).
 int32_t NUXsortKey(int element, bool right);
+// Key k of a new sort key set at screen row `row`: field, subfield and
+// adjustment (L left, P right) asked; the key word, 0 when the keys end
+// (Enter at the field).
+int NUXsr3a(int k, int row);
+// Stores sort key set n (0-15) in the edit buffer: the name blank-padded
+// to 40, the count key words (little-endian) from byte 40; the later key
+// words stay as they were.  0, or -1 for n outside the sets.
+int NUXsr3b(int n, const char* name, int len, const uint16_t* keys, int count);
 
 // F5: asks the printer defaults (line width, blank lines, documents allowed,
 // page and document numbering).  0.
 int NUXdru();
+// The current printer values: each from the list entry's word MENdru
+// where it gives one (a value or bit not 0), else from OrgRecord +20 when
+// that is not 0, else the values held so far (DRUdlw, DRUods, DRUwsk3,
+// DRUwsk2).  0.
+int NUXdru0(int* width, int* blank, bool* documents, bool* pages);
+// Asks whether pages and documents are numbered (T or N; Enter keeps the
+// value given) and stores the printer settings word of the line width,
+// the blank lines and the answers in OrgRecord +20.  0.
+int NUXdru2(int width, int blank, bool documents, bool pages);
 // F6: sets the database's internal code page (M, L, I or W) while it has no
 // documents.  0.
 int NUXkod();

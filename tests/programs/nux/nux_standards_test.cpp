@@ -18,6 +18,9 @@
 #include "programs/nux/NUXmac.h"
 #include "programs/nux/NUXstnd.h"
 #include "programs/nux/NUXszu.h"
+#include "document/BUFOR.h"
+#include "storage/BAZAD.h"
+#include "support/globals.h"
 #include "support/harness.h"
 
 namespace nux_standards_test {
@@ -119,6 +122,120 @@ std::string goldenBytes(const std::string& file) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The first empty question entry by the headers.
+TEST(NuxStandards, FirstFreeQuestionEntry) {
+  struct Case {
+    std::vector<int> used;  // entries with a header
+    int free;
+  };
+  std::vector<int> all(32);
+  for (int i = 0; i < 32; ++i) all[static_cast<size_t>(i)] = i;
+  std::vector<int> but31(all.begin(), all.end() - 1);
+  for (const Case& c : {Case{{}, 0}, Case{{0, 1, 3}, 2}, Case{but31, 31}, Case{all, -1}}) {
+    uint8_t headers[kQuestions] = {};
+    for (int n : c.used) headers[n] = 0x21;
+    EXPECT_EQ(NUXnrP(headers), c.free) << c.used.size();
+  }
+}
+
+// Renumbering a question set or a sort key set: the checks of the set and
+// of its new number, and the move.
+TEST(NuxStandards, SetRenumbered) {
+  qeltest::SavedGlobals saved{PYTmas};
+  struct Case {
+    int sortSets, from, to;
+    int result;
+  };
+  // Questions 1 and 3 defined, sort key sets 2 and 16.
+  const Case cases[] = {
+      {0, 1, 2, 0},      {0, 1, 0, 0},     {0, 1, 3, 1280},  {0, 1, 1, 1280}, {0, 2, 5, 290},
+      {0, 0, 5, 935},    {0, 33, 5, 935},  {0, 1, 33, 935},  {0, 3, 32, 0},   {0, 1, -1, 935},
+      {1, 2, 1, 0},      {1, 16, 2, 1280}, {1, 2, 17, 935},  {1, 17, 1, 935}, {1, 1, 3, 290},
+      {1, 16, 15, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.sortSets << ": " << c.from << " to " << c.to);
+    const int size = c.sortSets ? 72 : 116;
+    std::memset(BUFOR, 0, kQuestionsSize);
+    std::memset(PYTmas, 0, kQuestions);
+    for (int n : c.sortSets ? std::vector<int>{2, 16} : std::vector<int>{1, 3}) {
+      uint8_t* set = BUFOR + (n - 1) * size;
+      std::memset(set, 'a' + n, static_cast<size_t>(size));
+      if (!c.sortSets) set[0] = PYTmas[n - 1] = static_cast<uint8_t>(n);
+    }
+    std::vector<uint8_t> before(BUFOR, BUFOR + kQuestionsSize);
+    EXPECT_EQ(NUXszXXa(c.sortSets, c.from, c.to), c.result);
+    if (c.result != 0 || c.to == 0) {
+      EXPECT_EQ(std::vector<uint8_t>(BUFOR, BUFOR + kQuestionsSize), before) << "nothing moved";
+      continue;
+    }
+    EXPECT_EQ(std::memcmp(BUFOR + (c.to - 1) * size, before.data() + (c.from - 1) * size, static_cast<size_t>(size)), 0);
+    EXPECT_EQ(std::vector<uint8_t>(BUFOR + (c.from - 1) * size, BUFOR + c.from * size),
+              std::vector<uint8_t>(static_cast<size_t>(size), 0));
+    if (!c.sortSets) {
+      EXPECT_EQ(PYTmas[c.to - 1], c.from);
+      EXPECT_EQ(PYTmas[c.from - 1], 0);
+    }
+  }
+}
+
+// A sort key set stored: the name blank-padded, the key words
+// little-endian; the words after the keys given stay as they were.
+TEST(NuxStandards, SortKeySetStored) {
+  std::memset(BUFOR, 0x77, kSortKeysSize);
+  const uint16_t keys[16] = {5, 16379, 0x1234};
+  EXPECT_EQ(NUXsr3b(1, "Autor", 5, keys, 3), 0);
+  const uint8_t* set = BUFOR + 72;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(set), 40), "Autor" + std::string(35, ' '));
+  const uint8_t words[] = {5, 0, 0xFB, 0x3F, 0x34, 0x12, 0x77, 0x77};
+  EXPECT_EQ(std::vector<uint8_t>(set + 40, set + 48), std::vector<uint8_t>(words, words + 8));
+  EXPECT_EQ(set[71], 0x77);
+  EXPECT_EQ(BUFOR[71], 0x77) << "the set before it untouched";
+  EXPECT_EQ(BUFOR[144], 0x77) << "the set after it untouched";
+  // Sixteen keys fill every word; a name of 40 stays whole.
+  uint16_t full[16];
+  for (int k = 0; k < 16; ++k) full[k] = static_cast<uint16_t>(k + 1);
+  const std::string name40(40, 'n');
+  EXPECT_EQ(NUXsr3b(15, name40.c_str(), 40, full, 16), 0);
+  EXPECT_EQ(BUFOR[15 * 72 + 39], 'n');
+  EXPECT_EQ(BUFOR[15 * 72 + 70], 16);
+  EXPECT_EQ(BUFOR[15 * 72 + 71], 0);
+  EXPECT_EQ(NUXsr3b(16, "x", 1, full, 1), -1);
+  EXPECT_EQ(NUXsr3b(-1, "x", 1, full, 1), -1);
+}
+
+// The copy of questions from another database keeps this database's
+// description and table, and puts them back: the description alone while
+// sets are chosen, with the table at the end.
+TEST(NuxStandards, DescriptionKeptAroundTheOtherDatabase) {
+  qeltest::SavedGlobals saved{OPIorg, OPIstr, PYTmas, NAZbaz, NAZbazDL};
+  OPIorg.questionRec = 7;
+  OPIstr.count = 3;
+  std::memcpy(NAZbaz, "tu", 3);
+  NAZbazDL = 2;
+  std::memset(BUFOR, 'q', kQuestionsSize);
+  std::memset(PYTmas, 1, kQuestions);
+  EXPECT_EQ(NUXsz5a(), 0);
+  // The other database read over it.
+  OPIorg.questionRec = 99;
+  OPIstr.count = 50;
+  std::memcpy(NAZbaz, "tam", 4);
+  NAZbazDL = 3;
+  std::memset(BUFOR, 'o', kQuestionsSize);
+  std::memset(PYTmas, 2, kQuestions);
+  EXPECT_EQ(NUXsz5b(0), 0);
+  EXPECT_EQ(OPIorg.questionRec, 7);
+  EXPECT_EQ(OPIstr.count, 3);
+  EXPECT_STREQ(NAZbaz, "tu");
+  EXPECT_EQ(NAZbazDL, 2);
+  EXPECT_EQ(BUFOR[0], 'o') << "the other's questions stay to choose from";
+  EXPECT_EQ(PYTmas[0], 2);
+  EXPECT_EQ(NUXsz5b(1), 0);
+  EXPECT_EQ(BUFOR[0], 'q');
+  EXPECT_EQ(BUFOR[kQuestionsSize - 1], 'q');
+  EXPECT_EQ(PYTmas[31], 1);
 }
 
 TEST(NuxMacros, KeyScriptTokens) {
