@@ -11,6 +11,7 @@
 #include <vector>
 #include <string>
 
+#include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "console/MAKRO.h"
 #include "console/keys.h"
@@ -22,10 +23,15 @@
 #include "storage/BAZAD.h"
 #include "support/globals.h"
 #include "support/harness.h"
+#include "support/headless.h"
+#include "support/inproc.h"
+#include "storage/BLADY.h"
 
 namespace nux_standards_test {
 
 namespace {
+
+const bool kConsole = (qeltest::start_headless_console(400), true);
 
 TEST(NuxStandards, NumberingSymbolAnswers) {
   struct Case {
@@ -277,10 +283,10 @@ TEST(NuxMacros, RepetitionBytesAndDisplay) {
 
 TEST(NuxMacros, UndoTakesAWholeGroup) {
   Text t = {1, 'a', 1, 244, 1, 'P', 1, 'S', 1, 244};
-  NUXmacUndo(t);
+  NUXmac3u(t);
   EXPECT_EQ(t, (Text{1, 'a'}));
   Text r = {1, 'a', 1, 'b', 3, 2, 2, 2};
-  NUXmacUndo(r);
+  NUXmac3u(r);
   EXPECT_EQ(r, (Text{1, 'a', 1, 'b'}));
 }
 
@@ -345,6 +351,222 @@ TEST(NuxMacros, KeyScriptReplaysTheMacro) {
   EXPECT_EQ(scripted, played);
   EXPECT_EQ(played.size(), 17u);
   std::remove(path.c_str());
+}
+
+// The whole screen as text, one line a row.
+std::string screenText() {
+  std::string all;
+  for (int r = 0; r < 25; ++r) all += qeltest::screen_row(r) + "\n";
+  return all;
+}
+
+// The keyboard definition: each option adds its item (TABmakr2's codes),
+// U, C and P offered only once the text has something, K ends with the
+// text's length.
+TEST(NuxMacros, KeyboardDefinitionOptions) {
+  struct Case {
+    Text before;
+    const char* keys;
+    Text after;
+  };
+  const Case cases[] = {
+      {{}, "E K", {1, 27}},
+      {{}, "W J H Z K", {1, 252, 1, 253, 1, 251, 1, 249}},
+      {{}, "T R S G K", {1, 250, 1, 248, 1, 247, 1, 245}},
+      {{}, "e k", {1, 27}},                   // keys upper-cased
+      {{}, "U C P K", {}},                    // not offered on an empty text
+      {{1, 'a', 1, 'b'}, "U K", {1, 'a'}},
+      {{1, 'a', 1, 'b'}, "C 2 \\ENTE K", {1, 'a', 1, 'b', 1, 'a', 1, 'b'}},
+      {{1, 'a', 1, 'b'}, "C 3 \\ENTE K", {1, 'a', 1, 'b'}},  // more than there are
+      {{1, 'a', 1, 'b'}, "P 2 \\ENTE 3 \\ENTE K", {1, 'a', 1, 'b', 3, 2, 2, 2}},
+      {{}, "L X \\ENTE K", {1, 244, 1, 'X', 1, 244}},
+      {{}, "D q \\ESC K", {1, 'q'}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Text t = c.before;
+    qeltest::feed_keys(c.keys);
+    EXPECT_EQ(NUXmac3d(t), static_cast<int>(c.after.size()));
+    EXPECT_EQ(t, c.after);
+    EXPECT_TRUE(qeltest::script_used());
+    qeltest::drop_script();
+  }
+  // The options shown: U, C and P only with a text.
+  for (bool empty : {true, false}) {
+    Text t = empty ? Text{} : Text{1, 'a'};
+    qeltest::feed_keys("K");
+    NUXmac3d(t);
+    const std::string screen = screenText();
+    for (const MacroOption& o : TABmakr1) {
+      const bool shown = screen.find(std::string("        ") + o.key + " - ") != std::string::npos;
+      EXPECT_EQ(shown, !(o.needsText && empty)) << o.key << "\n" << screen;
+    }
+    qeltest::drop_script();
+  }
+  // A full text takes no more items.
+  Text full;
+  for (int i = 0; i < 999; ++i) full.insert(full.end(), {1, 'x'});
+  qeltest::feed_keys("E W L K");
+  EXPECT_EQ(NUXmac3d(full), 1998);
+  EXPECT_TRUE(qeltest::script_used());
+  qeltest::drop_script();
+}
+
+// Direct keys: characters, keys by their scan code, Enter as 13; Esc ends.
+TEST(NuxMacros, DirectKeys) {
+  Text t = {1, 'z'};
+  qeltest::feed_keys("a \\F2 \\ENTE \\TBL \\HOM \\TAB \\FS3 \\ESC");
+  EXPECT_EQ(NUXmac3e(t), 0);
+  EXPECT_EQ(t, (Text{1, 'z', 1, 'a', 2, 60, 1, 13, 1, 9, 2, 71, 2, 15, 2, 86}));
+  EXPECT_TRUE(qeltest::script_used());
+  qeltest::drop_script();
+}
+
+// An environment value: its name between two markers; Enter adds nothing;
+// a full text is not asked.
+TEST(NuxMacros, EnvironmentValue) {
+  struct Case {
+    Text before;
+    const char* keys;
+    Text after;
+  };
+  Text full;
+  for (int i = 0; i < 999; ++i) full.insert(full.end(), {1, 'x'});
+  const Case cases[] = {
+      {{}, "PATH \\ENTE", {1, 244, 1, 'P', 1, 'A', 1, 'T', 1, 'H', 1, 244}},
+      {{1, 'a'}, "\\ENTE", {1, 'a'}},
+      {full, "", full},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Text t = c.before;
+    if (*c.keys) qeltest::feed_keys(c.keys);
+    CLREKR();
+    EXPECT_EQ(NUXmac3l(t), 0);
+    EXPECT_EQ(t, c.after);
+    EXPECT_EQ(qeltest::screen_row(12).find("zmiennej") != std::string::npos, *c.keys != 0);
+    EXPECT_TRUE(qeltest::script_used());
+    qeltest::drop_script();
+  }
+  // Undone as a whole group.
+  Text t = cases[0].after;
+  NUXmac3u(t);
+  EXPECT_TRUE(t.empty());
+}
+
+// A number after its prompt; nothing typed is -1.
+TEST(NuxMacros, NumberPrompt) {
+  struct Case {
+    const char* keys;
+    int value;
+  };
+  for (const Case& c : {Case{"12 \\ENTE", 12}, Case{"\\ENTE", -1}, Case{"0 \\ENTE", 0}}) {
+    SCOPED_TRACE(c.keys);
+    CLREKR();
+    qeltest::feed_keys(c.keys);
+    EXPECT_EQ(NUXmac3f(1600, "ile znakow kopiowac:"), c.value);
+    EXPECT_EQ(qeltest::screen_row(16).substr(0, 20), "ile znakow kopiowac:");
+    EXPECT_TRUE(qeltest::script_used());
+    qeltest::drop_script();
+  }
+}
+
+// The display of one item and the cursor's place: an item that would pass
+// column 80 goes to the next row; from row 24, column 69 on "<...>".
+TEST(NuxMacros, ItemsPlacedOnTheScreen) {
+  struct Case {
+    Text text;
+    int rrcc;
+    int next;          // after the first item
+    const char* shown;  // at the item's place
+    int shownAt;
+  };
+  const Case cases[] = {
+      {{1, 'a'}, 200, 201, "a", 200},
+      {{2, 60}, 276, 276 + 4, "<F2>", 276},
+      {{2, 60}, 277, 304, "<F2>", 300},     // 77 + 4 passes 80
+      {{1, 13}, 2368, 2468 - 100 + 7, "<Enter>", 2368},
+      {{1, 'a'}, 2468, 2469, "a", 2468},
+      {{1, 'a'}, 2469, 2500, "<...>", 2469},
+      {{2, 60}, 2478, 2500, "", 0},          // below the screen: nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.rrcc);
+    CLREKR();
+    EXPECT_EQ(NUXmacD2(c.text, 0, c.rrcc), c.next);
+    if (*c.shown) {
+      const std::string row = qeltest::screen_row(c.shownAt / 100);
+      EXPECT_EQ(row.substr(static_cast<size_t>(c.shownAt % 100), std::strlen(c.shown)), c.shown) << row;
+    } else {
+      EXPECT_EQ(qeltest::screen_row(24), "");
+    }
+  }
+  // The cursor on each item of a text shown from row 2.
+  Text t;
+  for (int i = 0; i < 20; ++i) t.insert(t.end(), {2, 60});  // "<F2>" 4 wide: 20 a row
+  t.insert(t.end(), {1, 'x'});
+  struct Cursor {
+    size_t at;
+    int pos;
+  };
+  for (const Cursor& c : {Cursor{0, 200}, Cursor{2, 204}, Cursor{38, 276}, Cursor{40, 300}, Cursor{42, 301}}) {
+    EXPECT_EQ(NUXmac6a(t, c.at, 200), c.pos) << c.at;
+  }
+  // Shown from row 24, column 66 the third item is past the display: the
+  // cursor on it and on the items after it stands on "<...>".
+  const Text late = {1, 'a', 2, 60, 2, 60, 2, 60};
+  EXPECT_EQ(NUXmac6a(late, 2, 2466), 2467);
+  EXPECT_EQ(NUXmac6a(late, 4, 2466), 2471);
+  EXPECT_EQ(NUXmac6a(late, 6, 2466), 2471);
+  EXPECT_EQ(NUXmacD1(late, 2466), 2500);
+  EXPECT_EQ(qeltest::screen_row(24).substr(66), "a<F2><...>");
+}
+
+// A macro chosen by its number: 1 to 40 and defined, else its message and
+// the question again; Enter gives up.
+TEST(NuxMacros, MacroChosenByNumber) {
+  qeltest::SavedGlobals saved{HLPbuf};
+  std::memset(HLPbuf, 0, sizeof HLPbuf);
+  std::memcpy(HLPbuf + 2 * 50, "00007Trzecia", 12);
+  struct Case {
+    const char* keys;
+    int result;
+    int message;
+  };
+  for (const Case& c : {Case{"3 \\ENTE", 3, 0}, Case{"\\ENTE", -1, 0}, Case{"41 \\ENTE \\ESC 3 \\ENTE", 3, 935},
+                        Case{"2 \\ENTE \\ESC \\ENTE", -1, 1130}, Case{"0 \\ENTE \\ESC \\ENTE", -1, 935}}) {
+    SCOPED_TRACE(c.keys);
+    BLAtek[0] = 0;
+    qeltest::feed_keys(c.keys);
+    EXPECT_EQ(NUXmc3b(), c.result);
+    EXPECT_EQ(qeltest::last_message(), c.message);
+    EXPECT_TRUE(qeltest::script_used());
+    qeltest::drop_script();
+  }
+}
+
+// A new macro typed at the keyboard: its name, then the definition; an
+// empty name gives up.
+TEST(NuxMacros, NewMacroFromTheKeyboard) {
+  struct Case {
+    const char* keys;
+    int result;
+    const char* name;
+    Text text;
+  };
+  for (const Case& c : {Case{"Nazwa \\ENTE E K", 0, "Nazwa", {1, 27}}, Case{"\\ENTE", -1, "", {}},
+                        Case{"Pusta \\ENTE K", 0, "Pusta", {}}}) {
+    SCOPED_TRACE(c.keys);
+    Text t;
+    char name[48] = {};
+    int len = -5;
+    qeltest::feed_keys(c.keys);
+    EXPECT_EQ(NUXmac3a('K', t, name, &len), c.result);
+    EXPECT_EQ(std::string(name, static_cast<size_t>(std::max(len, 0))), c.name);
+    EXPECT_EQ(t, c.text);
+    EXPECT_TRUE(qeltest::script_used());
+    qeltest::drop_script();
+  }
 }
 
 }  // namespace
