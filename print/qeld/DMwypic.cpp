@@ -43,10 +43,13 @@ bool g_fmtOpen = false;
 size_t g_fmtAt = 0;
 
 // The deferred end text of the current field, with its "K": the bytes
-// from g_magFrom up to g_magEnd of the format (none when they are equal);
-// where it is read while it runs.
-size_t g_magFrom = 0;
-size_t g_magEnd = 0;
+// from magstr.from up to magstr.end of the format (none when they are
+// equal); where it is read while it runs.
+struct DeferredText {
+  size_t from = 0;
+  size_t end = 0;
+};
+DeferredText magstr;
 bool g_magRun = false;
 size_t g_magAt = 0;
 
@@ -375,15 +378,15 @@ void lookUp(int row, bool sub) {
 }
 
 void runDeferred() {
-  if (g_magEnd == g_magFrom) return;
+  if (magstr.end == magstr.from) return;
   g_magRun = true;
-  g_magAt = g_magFrom;
+  g_magAt = magstr.from;
   const int row = g_row;
   g_row = -1;
   kopiuj(0);
   g_row = row;
   g_magRun = false;
-  g_magFrom = g_magEnd = 0;
+  magstr.from = magstr.end = 0;
 }
 
 // A field section pair: the begin section is run, the end section kept as
@@ -402,8 +405,8 @@ void ExPole(const FormatDescriptor& d, int desc, FieldKind kind, int begin, int 
   }
   g_fmtAt = k + 1;
   if (!DMskipP) {
-    g_magFrom = from;
-    g_magEnd = k + 1;
+    magstr.from = from;
+    magstr.end = k + 1;
   }
 }
 
@@ -540,7 +543,7 @@ int DMgetc() {
 
 int DMgetcR() {
   if (!g_magRun) return DMgetc();
-  if (g_magAt >= g_magEnd || g_magAt < g_magFrom) BLADFA(60);
+  if (g_magAt >= magstr.end || g_magAt < magstr.from) BLADFA(60);
   return static_cast<unsigned char>(g_fmt[g_magAt++]);
 }
 
@@ -558,7 +561,7 @@ int DMgetc1() {
   return c;
 }
 
-void DMmagUsun() { g_magFrom = g_magEnd = 0; }
+void DMmagUsun() { magstr.from = magstr.end = 0; }
 
 int64_t DMtell() { return g_fmtOpen ? static_cast<int64_t>(g_fmtAt) : -1; }
 
@@ -650,8 +653,8 @@ void runBytes(bool element) {
   while (!DMskipPP && !DMskipS) {
     if (g_magRun) {
       // In the deferred end text the run stops at its end too.
-      const size_t end = std::min(special.from(std::min(g_magAt, g_fmt.size())), g_magEnd);
-      if (end > g_magAt && g_magAt >= g_magFrom) {
+      const size_t end = std::min(special.from(std::min(g_magAt, g_fmt.size())), magstr.end);
+      if (end > g_magAt && g_magAt >= magstr.from) {
         const size_t from = g_magAt;
         g_magAt = end;
         DMpcpRun(p + from, static_cast<int32_t>(end - from));
