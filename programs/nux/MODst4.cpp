@@ -282,8 +282,13 @@ int MODst6a1() {
     EKRpriNR(2250, "F10", " PRZERWIJ ", 1);
     for (;;) {
       const int k = getzn("*", "*", 0);
-      if (k == kKeyEnter || k == kKeyRight || k == kKeyDown || k == kKeyEnd || k == kKeyPgDn) break;
-      if (k == kKeyHome || k == kKeyLeft || k == kKeyUp || k == kKeyPgUp) {
+      // Forward: Enter, right, down, End, PgDn and their Ctrl forms; back
+      // to the start: Home, left, up, PgUp and theirs.
+      if (k == kKeyEnter || k == kKeyRight || k == kKeyDown || k == kKeyEnd || k == kKeyPgDn ||
+          k == kKeyCtrlRight || k == kKeyCtrlDown || k == kKeyCtrlEnd || k == kKeyCtrlPgDn)
+        break;
+      if (k == kKeyHome || k == kKeyLeft || k == kKeyUp || k == kKeyPgUp || k == kKeyCtrlHome ||
+          k == kKeyCtrlLeft || k == kKeyCtrlUp || k == kKeyCtrlPgUp) {
         i = 0;
         break;
       }

@@ -464,8 +464,16 @@ TEST_F(MaskRoutines, FieldOrderListPages) {
     const char* keys;
     std::string row4;
   };
-  for (const Keys& k : {Keys{"\\ENTE", " 25: 99     26: 00"}, Keys{"\\F0", ""}, Keys{"\\HOM \\F0", ""},
-                        Keys{"x \\STD", " 25: 99     26: 00"}}) {
+  const std::string second = " 25: 99     26: 00";
+  const Keys keys[] = {
+      {"\\ENTE", second},        {"x \\STD", second},     {"\\STP", second},       {"\\END", second},
+      {"\\PGD", second},         {"\\STDC", second},      {"\\STPC", second},      {"\\ENDC", second},
+      {"\\PGDC", second},        {"\\F0", ""},            {"\\FS0", ""},           {"\\FC0", ""},
+      {"\\HOM \\F0", ""},      {"\\STL \\F0", ""},    {"\\STG \\F0", ""},    {"\\PGU \\F0", ""},
+      {"\\HOMC \\F0", ""},     {"\\STLC \\F0", ""},   {"\\STGC \\F0", ""},   {"\\PGUC \\F0", ""},
+      {"\\HOM \\ENTE", second},
+  };
+  for (const Keys& k : keys) {
     SCOPED_TRACE(k.keys);
     structure(many);
     for (int e = 0; e < 100; ++e) OPInaz.el[e].order = 25;
