@@ -211,6 +211,13 @@ int NUXmacD1(const Text& text, int rrcc) {
   return pos;
 }
 
+int NUXmacD(int macro, int rrcc) {
+  Text text;
+  if (readText(macro, text) != 0) return -1;
+  if (rrcc >= 0) NUXmacD1(text, rrcc);
+  return 0;
+}
+
 int NUXmac6a(const Text& text, size_t cursor, int rrcc) {
   int pos = rrcc;
   for (size_t at = 0; at < text.size(); at = NUXmacNext(text, at)) {
@@ -676,14 +683,13 @@ int NUXmac3(int* chosen) {
 // ------------------------------------------------ the other actions
 
 int NUXmac1(int n) {
-  Text text;
   CLREKR();
   EKRpri2(121, MZ(" PRZYPOMNIENIE MAKROOPERACJI: "));
   if (entry(n - 1)[45] != 0) {
     EKRpri1(200, MZ("Hasło: "));
     EKRpri0(207, reinterpret_cast<const char*>(entry(n - 1) + 45), static_cast<int>(strnlen(reinterpret_cast<const char*>(entry(n - 1) + 45), 5)));
   }
-  if (readText(n, text) == 0) NUXmacD1(text, 400);
+  NUXmacD(n, 400);
   getzn("*", "*", 0);
   return 0;
 }
@@ -815,24 +821,33 @@ int NUXmac6(int n) {
 // viewing menu's read-only list.
 bool g_readOnly = false;
 
-void keyBar(int count) {
+}  // namespace
+
+int NUXmacM(int count) {
   CLREKRj(21, 25);
   EKRpriS(2100, "  MAKROOPERACJE   ");
   std::string keys;
   if (g_readOnly) {
     EKRpri1(2200, MZ("F1 WYŚWIETL  F10 KOŃCZ"));
     EKRpri1(2300, MZ("Wybranie nazwy przez strzałki, \"Home\", \"End\", pierwszy znak nazwy lub numer"));
-    return;
+    return 0;
   }
+  // With a macro the keys take 116 columns: those of the list itself go on
+  // the title's row after it, the others on the row below.
   if (count > 0) keys += MZ("F1 WYŚWIETL  F2 USUŃ  ");
   if (count < kMacroCount) keys += "F3 DOPISZ  ";
   if (count > 0) keys += MZ("F4 ZM.NAZWĘ  ");
   if (count > 0 && count < kMacroCount) keys += MZ("F5 ZM.NUMER  ");
+  EKRpri1(2120, keys.c_str());
+  keys.clear();
   if (count > 0) keys += MZ("F6 MODYF  F7 HASŁO  F8 ZAPISZ  Shift+F8 SKRYPT  ");
   keys += MZ("F10 KOŃCZ");
   EKRpri1(2200, keys.c_str());
   EKRpri1(2300, MZ("Wybranie nazwy przez strzałki, \"Home\", \"End\", pierwszy znak nazwy lub numer"));
+  return 0;
 }
+
+namespace {
 
 void showBar(int pos, int count, bool on) {
   const int row = pos % 20;
@@ -845,7 +860,7 @@ void showBar(int pos, int count, bool on) {
 
 int MACwybC1(int* macro) {
   const int count = countMacros();
-  keyBar(count);
+  NUXmacM(count);
   if (count == 0) {
     for (;;) {
       const int k = getzn("*", "*", 0);

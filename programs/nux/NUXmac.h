@@ -14,6 +14,11 @@ size_t NUXmacNext(const Text& text, size_t at);
 // How the item at `at` is shown ("<F2>", "<Enter>", "<-02/*003>", a
 // character as itself).
 std::string NUXmacItem(const Text& text, size_t at);
+// Reads the text of macro `macro` (1-40) of the directory in HLPbuf into
+// rob (message 0330 when it has no text record) and, when rrcc is not
+// negative, shows it from that screen position.  0, or -1 when it cannot
+// be read.
+int NUXmacD(int macro, int rrcc);
 // Shows the text from the screen position rrcc (the rows below cleared).
 // The position after the text (2500 once "<...>" stands for the rest).
 int NUXmacD1(const Text& text, int rrcc);
@@ -36,6 +41,11 @@ void NUXmacRepeat(Text& text, int pairs, int times);
 // The list of the macros: the action's scan code (59-66 F1-F8, 91
 // Shift+F8, 68 the end), the macro under the highlight in *macro.
 int MACwybC1(int* macro);
+// The key bar of the list for `count` macros: F3 while fewer than 40, F5
+// for 1 to 39, the keys of a macro while there is one (F1 to F5 on the
+// title's row, the rest and F10 below it); the read-only list F1 and F10
+// only.  0.
+int NUXmacM(int count);
 // The macro directory of the open description into HLPbuf: 0, or -1 when
 // there is none, it cannot be read or it holds no macro.
 int NUXmacH1();

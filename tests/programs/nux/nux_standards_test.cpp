@@ -569,6 +569,51 @@ TEST(NuxMacros, NewMacroFromTheKeyboard) {
   }
 }
 
+// The list's key bar by the number of macros: F3 while fewer than 40, F5
+// for 1 to 39, the keys of a macro while there is one.
+TEST(NuxMacros, KeyBarByTheNumberOfMacros) {
+  struct Case {
+    int count;
+    bool f1, f3, f5;
+  };
+  for (const Case& c : {Case{0, false, true, false}, Case{1, true, true, true}, Case{39, true, true, true},
+                        Case{40, true, false, false}}) {
+    SCOPED_TRACE(c.count);
+    CLREKR();
+    EXPECT_EQ(NUXmacM(c.count), 0);
+    // Every key on the screen's 80 columns, F1 to F5 after the title.
+    const std::string bar = qeltest::screen_row(21) + "|" + qeltest::screen_row(22);
+    EXPECT_LE(qeltest::screen_row(21).size(), 80u);
+    EXPECT_EQ(bar.find("F1 WY") != std::string::npos, c.f1) << bar;
+    EXPECT_EQ(bar.find("F6 MODYF") != std::string::npos, c.f1) << bar;
+    EXPECT_EQ(bar.find("F3 DOPISZ") != std::string::npos, c.f3) << bar;
+    EXPECT_EQ(bar.find("F5 ZM.NUMER") != std::string::npos, c.f5) << bar;
+    EXPECT_NE(bar.find("F10 KO"), std::string::npos) << bar;
+    EXPECT_EQ(bar.find("SKRYPT") != std::string::npos, c.f1) << bar;
+    EXPECT_EQ(qeltest::screen_row(21).find("MAKROOPERACJE"), 2u);
+    if (c.f3) {
+      EXPECT_LT(bar.find("F3 DOPISZ"), bar.find("|")) << bar;
+    }
+  }
+}
+
+// A macro whose entry has no text record cannot be read: message 330,
+// nothing shown.
+TEST(NuxMacros, MacroWithoutItsTextRecord) {
+  qeltest::SavedGlobals saved{HLPbuf};
+  std::memset(HLPbuf, 0, sizeof HLPbuf);
+  std::memcpy(HLPbuf, "00000Pusta", 10);
+  for (int rrcc : {400, -1}) {
+    BLAtek[0] = 0;
+    CLREKR();
+    qeltest::feed_keys("\\ESC");
+    EXPECT_EQ(NUXmacD(1, rrcc), -1);
+    EXPECT_EQ(qeltest::last_message(), 330);
+    EXPECT_EQ(qeltest::screen_row(4), "");
+    qeltest::drop_script();
+  }
+}
+
 }  // namespace
 
 }  // namespace nux_standards_test
