@@ -100,6 +100,8 @@ void showSigns(int e) {
   printw(text);
 }
 
+}  // namespace
+
 // The bar of the name dialogs.
 void MENUnpq(int subfields) {
   printN(1);
@@ -116,6 +118,8 @@ void MENUns() {
   EKRpriNR(2107, "T", MZ(" ZMIEŃ ZNAKI "), 1);
   EKRpriNR(2127, "N", " NIE ZMIENIAJ ", 1);
 }
+
+namespace {
 
 // The mask number of a dialog that asks one: -1 Enter, else the number.
 int askMask() {

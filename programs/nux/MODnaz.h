@@ -81,6 +81,11 @@ int MODnazV2a(int kind, int element);
 int MODnazB(int kind);
 // Blanks in names to "_".  0.
 int MODnazY();
+// The question and the bar of the field (subfields 0) or subfield (1)
+// name dialog.
+void MENUnpq(int subfields);
+// The bar of the code-sign dialog.
+void MENUns();
 
 // The counterpart of each element of this database (slot 0) in the other
 // one (slot 1), matched by their mask-0 names; -1 none.  Reads both

@@ -43,6 +43,8 @@ void noWhenSet(uint16_t* word, uint16_t bit, const char* question) {
   else if (k == 'N') *word |= bit;
 }
 
+}  // namespace
+
 // Up to 3 digits typed at the cursor: the number, -1 when none.
 int NUXdru1() {
   char text[8] = {};
@@ -55,6 +57,8 @@ int NUXdru1() {
   }
   return v;
 }
+
+namespace {
 
 struct Bit {
   uint16_t bit;
@@ -261,8 +265,6 @@ int NUXlis() {
   return 0;
 }
 
-namespace {
-
 // Bits 11-12: display before copying by an index, with all subfields.
 void NUXdom4(uint16_t* w) {
   const bool any = (*w & 0x1800) != 0;
@@ -312,8 +314,6 @@ void NUXdom5() {
     OPIorg.dateSetting = static_cast<uint8_t>(k - '0');
   }
 }
-
-}  // namespace
 
 int NUXdom() {
   CLREKR();

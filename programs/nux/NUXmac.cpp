@@ -326,6 +326,8 @@ int writeFile(const char* extension, const std::string& bytes) {
   return 0;
 }
 
+}  // namespace
+
 int NUXmac8(int n) {
   Text text;
   if (readText(n, text) != 0) return 0;
@@ -341,8 +343,6 @@ int NUXmac8s(int n) {
 }
 
 // ---------------------------------------------------- keyboard definition
-
-}  // namespace
 
 int NUXmac3f(int pos, const char* prompt) {
   EKRpri1(pos, prompt);
@@ -640,8 +640,6 @@ int NUXmac3c(Text& text, unsigned char* keptEntry) {
   return rc;
 }
 
-namespace {
-
 int NUXmac3(int* chosen) {
   const int e = firstFree();
   if (e < 0) return 0;
@@ -814,6 +812,8 @@ int NUXmac6(int n) {
     }
   }
 }
+
+namespace {
 
 // ------------------------------------------------------------- the list
 

@@ -99,3 +99,23 @@ int NUXmc3a();
 // Asks the number of a macro of the directory in HLPbuf on row 18: 1-40
 // and defined (0935, 1130 and asked again), -1 when left empty.
 int NUXmc3b();
+// F1: shows macro n (1-40) with its password and waits for a key.  0.
+int NUXmac1(int n);
+// F2: deletes macro n after "CZY NA PEWNO" is answered T.  0.
+int NUXmac2(int n);
+// F4: renames macro n (an empty answer keeps the name).  0.
+int NUXmac4(int n);
+// F6: modifies macro n's text item by item; F10 stores it, F9 leaves.  0.
+int NUXmac6(int n);
+// F7: macro n's password (at most 5 characters, Enter clears it).  0.
+int NUXmac7(int n);
+// F8: saves macro n's text as a ".mac" file.  0.
+int NUXmac8(int n);
+// Shift+F8: saves macro n as a ".skr" key-script file.  0.
+int NUXmac8s(int n);
+// Adds a macro under the first free number (keyboard, this or another
+// database, a file); the new number into *chosen.  0.
+int NUXmac3(int* chosen);
+// Moves macro n to a free number asked (0935, 1165); the new number into
+// *chosen.  0.
+int NUXmac5(int n, int* chosen);

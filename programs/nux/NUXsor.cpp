@@ -86,8 +86,6 @@ int NUXsr3b(int n, const char* name, int len, const uint16_t* keys, int count) {
   return 0;
 }
 
-namespace {
-
 int NUXsr3() {
   for (;;) {
     int n = 0;
@@ -166,8 +164,6 @@ int NUXsor2(bool exists) {
     }
   }
 }
-
-}  // namespace
 
 int32_t NUXsortKey(int element, bool right) {
   if (!right) return element;

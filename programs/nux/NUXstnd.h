@@ -75,6 +75,17 @@ int NUXsr3a(int k, int row);
 // to 40, the count key words (little-endian) from byte 40; the later key
 // words stay as they were.  0, or -1 for n outside the sets.
 int NUXsr3b(int n, const char* name, int len, const uint16_t* keys, int count);
+// Adds new sort key sets into the first free sets until a name or the keys
+// are left empty (0980 when none is free).  0.
+int NUXsr3();
+// Lists the defined sort key sets (number and name, or "(zestaw bez
+// nazwy)") and waits for a key.  0.
+int NUXsr1();
+// Draws the sort key sets menu (F1, F2, F4 and F5 only when the record
+// exists).  0.
+int NUXsor1(bool exists);
+// Reads keys of the sort key sets menu until one it takes (0) or F10 (-1).
+int NUXsor2(bool exists);
 
 // F5: asks the printer defaults (line width, blank lines, documents allowed,
 // page and document numbering).  0.
@@ -88,6 +99,18 @@ int NUXdru0(int* width, int* blank, bool* documents, bool* pages);
 // value given) and stores the printer settings word of the line width,
 // the blank lines and the answers in OrgRecord +20.  0.
 int NUXdru2(int width, int blank, bool documents, bool pages);
+// Up to 3 digits typed at the cursor: the number, -1 when none (or not
+// digits).
+int NUXdru1();
+// F9's bits 11-12 of the defaults word *w: display the document before a
+// copy by an index (0x0800), with all subfields (0x1000), or neither.
+void NUXdom4(uint16_t* w);
+// F9's bits 5-6 of *w: what a copy takes by default: the whole document
+// (0), a field (0x20), a subfield (0x40) or the indicated value (0x60).
+void NUXdom3(uint16_t* w);
+// F9's standard date form 0-9 (OrgRecord +52): a digit stores it, Enter
+// keeps it.
+void NUXdom5();
 // F6: sets the database's internal code page (M, L, I or W) while it has no
 // documents.  0.
 int NUXkod();

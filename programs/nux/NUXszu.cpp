@@ -206,8 +206,6 @@ int NUXsz3h(int rows) {
   return rows + 32 * mode;
 }
 
-namespace {
-
 int NUXsz3() {
   for (;;) {
     const int n = NUXnrP(PYTmas);
@@ -251,8 +249,6 @@ int NUXsz1() {
   getzn("*", "*", 0);
   return 0;
 }
-
-}  // namespace
 
 // ----------------------------------------------------- operators, names
 
@@ -431,6 +427,8 @@ int readOther(NameTables* names) {
   return rc;
 }
 
+}  // namespace
+
 int NUXsz5() {
   Kept& kept = g_kept;
   CLREKR();
@@ -508,8 +506,6 @@ int NUXszu2(bool exists) {
     }
   }
 }
-
-}  // namespace
 
 int NUXszu() {
   if (OPIorg.questionRec == 0) {

@@ -51,3 +51,17 @@ int NUXsz5b(int withTable);
 // sets, 290 no set from, 1280 a set to already.  With to 0 only from is
 // checked and nothing moves.
 int NUXszXXa(int sortSets, int from, int to);
+// Adds new question sets into the first empty entries until a name or the
+// rows are left empty (0985 when none is empty).  0.
+int NUXsz3();
+// Lists the question sets (number and name) and waits for a key.  0.
+int NUXsz1();
+// Copies question sets from another database into the empty entries,
+// their indexes and elements made this database's by name.  0.
+int NUXsz5();
+// Draws the questions menu (F1, F2, F4 and F5 only when the record
+// exists).  0.
+int NUXszu1(bool exists);
+// Reads keys of the questions menu until one it takes (its step run: 0)
+// or F10 (-1).
+int NUXszu2(bool exists);

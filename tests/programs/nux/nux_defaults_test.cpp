@@ -294,6 +294,78 @@ TEST(NuxDefaults, SortKeyAsked) {
   }
 }
 
+// F9's display before a copy by an index (bits 11-12) and what a copy
+// takes by default (bits 5-6): the answers as each question shows the
+// value held; the other bits of the word stay.
+TEST(NuxDefaults, CopyQuestionsOfTheDefaults) {
+  struct Case {
+    const char* what;
+    void (*ask)(uint16_t*);
+    uint16_t before;
+    const char* keys;
+    uint16_t after;
+    int questions;
+    const char* first;  // the first question's answer shown
+  };
+  const Case cases[] = {
+      {"display: no", NUXdom4, 0x0000, "N", 0x0000, 1, "(nie)"},
+      {"display: Enter with neither", NUXdom4, 0x0000, "\\ENTE", 0x0000, 1, "(nie)"},
+      {"display with all subfields", NUXdom4, 0x0000, "T T", 0x1000, 2, "(nie)"},
+      {"display with matching subfields", NUXdom4, 0x0000, "T N", 0x0800, 2, "(nie)"},
+      {"display held, Enter twice", NUXdom4, 0x0800, "\\ENTE \\ENTE", 0x0800, 2, "(tak)"},
+      {"all subfields held, Enter twice", NUXdom4, 0x1000, "\\ENTE \\ENTE", 0x1000, 2, "(tak)"},
+      {"all subfields held, then N", NUXdom4, 0x1000, "T N", 0x0800, 2, "(tak)"},
+      {"display switched off", NUXdom4, 0x1800, "N", 0x0000, 1, "(tak)"},
+      {"whole document: T ends", NUXdom3, 0x0040, "T", 0x0000, 1, "(nie)"},
+      {"whole document held: Enter ends", NUXdom3, 0x0000, "\\ENTE", 0x0000, 1, "(tak)"},
+      {"a field: N, N", NUXdom3, 0x0000, "N N", 0x0020, 2, "(tak)"},
+      {"a subfield: N, T, N", NUXdom3, 0x0000, "N T N", 0x0040, 3, "(tak)"},
+      {"the value: N, T, T", NUXdom3, 0x0000, "N T T", 0x0060, 3, "(tak)"},
+      {"a field held: Enter, Enter", NUXdom3, 0x0020, "\\ENTE \\ENTE", 0x0020, 2, "(nie)"},
+      {"the value held: Enter three times", NUXdom3, 0x0060, "\\ENTE \\ENTE \\ENTE", 0x0060, 3, "(nie)"},
+  };
+  const uint16_t others = 0x2004;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint16_t w = static_cast<uint16_t>(others | c.before);
+    CLREKR();
+    GOTOXY2(400);
+    qeltest::feed_keys(c.keys);
+    c.ask(&w);
+    EXPECT_EQ(w, others | c.after);
+    EXPECT_TRUE(qeltest::script_used());
+    int asked = 0;
+    for (int r = 5; r < 25; ++r)
+      if (qeltest::screen_row(r).find("Czy ") == 0) ++asked;
+    EXPECT_EQ(asked, c.questions);
+    EXPECT_NE(qeltest::screen_row(5).find(c.first), std::string::npos) << qeltest::screen_row(5);
+    qeltest::drop_script();
+  }
+}
+
+// The standard date form: a digit stores it, Enter keeps it.
+TEST(NuxDefaults, DateForm) {
+  qeltest::SavedGlobals saved{OPIorg};
+  struct Case {
+    uint8_t before;
+    const char* keys;
+    uint8_t after;
+  };
+  for (const Case& c : {Case{3, "7", 7}, Case{3, "\\ENTE", 3}, Case{9, "x 0", 0}}) {
+    SCOPED_TRACE(c.keys);
+    OPIorg.dateSetting = c.before;
+    CLREKR();
+    GOTOXY2(400);
+    qeltest::feed_keys(c.keys);
+    NUXdom5();
+    EXPECT_EQ(OPIorg.dateSetting, c.after);
+    EXPECT_NE(qeltest::screen_row(5).find("(" + std::to_string(c.before) + ")"), std::string::npos)
+        << qeltest::screen_row(5);
+    EXPECT_TRUE(qeltest::script_used());
+    qeltest::drop_script();
+  }
+}
+
 }  // namespace
 
 }  // namespace nux_defaults_test
