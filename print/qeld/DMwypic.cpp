@@ -184,11 +184,6 @@ class SectionText {
   std::vector<unsigned char> printer_;
 };
 
-// The four kinds of a field occurrence: only, first, last, middle.
-enum FieldKind { kOnly, kFirst, kLast, kMiddle };
-// The six single sections: "Pbr" of a field and the subfield sections.
-enum SingleKind { kPbr, kPPbr, kPPj, kPPwp, kPPwo, kPPws };
-
 // The tables of the walk for the current format and control bytes.
 struct Tables {
   uint32_t age = 0;
@@ -389,8 +384,8 @@ void runDeferred() {
   magstr.from = magstr.end = 0;
 }
 
-// A field section pair: the begin section is run, the end section kept as
-// the deferred end text.
+}  // namespace
+
 void ExPole(const FormatDescriptor& d, int desc, FieldKind kind, int begin, int end) {
   runSection(sectionAt(desc, kind, d.offset, g_tab.withBegin[kind], begin));
   if (scanTo(g_tab.endOnly[kind]) != end) return;
@@ -410,10 +405,11 @@ void ExPole(const FormatDescriptor& d, int desc, FieldKind kind, int begin, int 
   }
 }
 
-// A single section (the subfield sections and "Pbr").
 void ExPPole(const FormatDescriptor& d, int desc, SingleKind kind, int tag) {
   runSection(sectionAt(desc, 4 + kind, d.offset, g_tab.single[kind], tag));
 }
+
+namespace {
 
 // Whether the skip mode of "Oskip" passes an entry of this row.
 bool skipped(int row) {
