@@ -1,8 +1,11 @@
 // NUX in-process, the mask screens' named steps: the save and restore of
 // a mask's header and elements around a copy from another mask, the
 // completion of one name after the model's, one subfield's code signs
-// shown and read, the prompts and bars of the element dialogs, and the
-// clearing of every extra line or name exception.
+// shown and read, the prompts and bars of the element dialogs, the
+// clearing of every extra line or name exception, the modification menu's
+// lines and keys, the yes/no questions of the name rules, the order lists,
+// the exceptions menu, and what a copy from another database takes and
+// puts.
 #include <gtest/gtest.h>
 
 #include <cstring>

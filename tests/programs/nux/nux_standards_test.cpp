@@ -1,5 +1,7 @@
 // NUX in-process, the standards: the numbering-symbol answers, the printer
-// settings word, the condition record and the sort key words.
+// settings word, the condition record, the sort key words and sets, the
+// question entries and their renumbering, the description kept around
+// another database; and the macro editor's texts, keys, display and list.
 #include <gtest/gtest.h>
 
 #include <cstdint>

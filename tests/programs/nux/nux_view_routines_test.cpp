@@ -1,7 +1,8 @@
 // NUX in-process, the named steps of the structure viewing: the
 // document-structure template and its one subfield, the printed listing
-// and comparison pages (their output primitives write nothing), and the
-// exchange check's name comparison and reports.
+// and comparison pages (their output primitives write nothing), the index
+// lists of the listing and its printed form, and the exchange check's name
+// comparison and reports.
 #include <gtest/gtest.h>
 
 #include <cstdio>
