@@ -64,6 +64,8 @@ int32_t workValue() {
   return static_cast<int32_t>(minus ? 0u - v : v);
 }
 
+}  // namespace
+
 void DMtrf0(int a) {
   int end = DBtb;
   if (DBtb > a) {
@@ -91,10 +93,14 @@ void DMtrf1(int a) {
   cut(p);
 }
 
+namespace {
+
 void lineBreak() {
   out(DMcb.cr);
   out(qelfmt::kLineFeed);
 }
+
+}  // namespace
 
 void DMtrf2(int a) {
   while (DMlch + DBtb > a && DBtb > 0) {
@@ -195,6 +201,14 @@ void DMtrfd(int a) {
   while (DBtb > 0 && DBbuf[DBtb - 1] == a) --DBtb;
 }
 
+void DMtrf5() { DGlkop = workValue(); }
+
+void DMtrf8(int a) { Drejs[reg(a, 32)] = workValue(); }
+
+void DMtrf9(int a) { cut(a); }
+
+namespace {
+
 // A record of a text buffer for functions 14 and 16.
 struct Record {
   int32_t start, sep, end;  // its first byte, separator, ending NUL (or buffer end)
@@ -244,6 +258,12 @@ void sortedRecords(int a, bool numeric) {
   }
 }
 
+}  // namespace
+
+void DMtrfe(int a) { sortedRecords(a, true); }
+
+void DMtrfg(int a) { sortedRecords(a, false); }
+
 void DMtrff(int a) {
   if (a > kGroupsMax) BLADFA(32);
   std::string res;
@@ -266,12 +286,24 @@ void DMtrff(int a) {
   Drejs[20] = DBtb;
 }
 
+namespace {
+
 // Functions 17 and 18: the leading non-digits ("c") or digits ("i").
 int leading(int a) {
   if (a != 'c' && a != 'i') return 0;
   int p = 0;
   while (p < DBtb && digit(DBbuf[p]) == (a == 'i')) ++p;
   return p;
+}
+
+}  // namespace
+
+void DMtrfh(int a) { cut(leading(a)); }
+
+void DMtrfi(int a) {
+  const int p = leading(a);
+  outRange(0, p);
+  cut(p);
 }
 
 void DMtrfj(int a) {
@@ -286,6 +318,8 @@ void DMtrfj(int a) {
   }
   cut(runEnd(p, static_cast<unsigned char>(a)));
 }
+
+void DMtrfk() { std::reverse(DBbuf, DBbuf + DBtb); }
 
 void DMtrfn() {
   if (DBtb != 8) BLADFA(82);
@@ -309,6 +343,8 @@ void DMtrfo() {
   DBbuf[DBtb++] = static_cast<unsigned char>('0' + (10 - sum % 10) % 10);
 }
 
+namespace {
+
 // The value of integer register a as a width or a count (functions 21, 22).
 int regArgument(int a) {
   const int32_t v = Drejs[reg(a, 79)];
@@ -323,29 +359,24 @@ void DMtrf(int f, int a) {
     case 2: DMtrf2(a); break;
     case 3: DMtrf3(); break;
     case 4: DMtrf4(); break;
-    case 5: DGlkop = workValue(); break;
+    case 5: DMtrf5(); break;
     case 6: DMtrf6(a); break;
     case 7: DMtrf7(); break;
-    case 8: Drejs[reg(a, 32)] = workValue(); break;
-    case 9: cut(a); break;
+    case 8: DMtrf8(a); break;
+    case 9: DMtrf9(a); break;
     case 10: DMtrfa(a); break;
     case 11: DMtrfb(a); break;
     case 12: DMtrfc(a); break;
     case 13: DMtrfd(a); break;
-    case 14: sortedRecords(a, true); break;
+    case 14: DMtrfe(a); break;
     case 15: DMtrff(a); break;
-    case 16: sortedRecords(a, false); break;
-    case 17: cut(leading(a)); break;
-    case 18: {
-      const int p = leading(a);
-      outRange(0, p);
-      cut(p);
-      break;
-    }
+    case 16: DMtrfg(a); break;
+    case 17: DMtrfh(a); break;
+    case 18: DMtrfi(a); break;
     case 19: DMtrfj(a); break;
-    case 20: std::reverse(DBbuf, DBbuf + DBtb); break;
+    case 20: DMtrfk(); break;
     case 21: DMtrf6(regArgument(a)); break;
-    case 22: cut(regArgument(a)); break;
+    case 22: DMtrf9(regArgument(a)); break;
     case 23: DMtrfn(); break;
     default: DMtrfo(); break;  // 24
   }

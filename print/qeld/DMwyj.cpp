@@ -108,6 +108,8 @@ std::vector<std::string> g_baza;   // the files of the open database
 std::string g_katBazy;             // the directory of the database
 std::unordered_map<std::string, std::string> g_dozwolone;  // names checked and allowed
 
+}  // namespace
+
 // Writes a byte to the current output; a failed write is fatal 16.
 void PUTCKN(int c) {
   if (!g_out[wskwyj].is_open()) BLADFA(wskwyj == 0 ? 16 : 85);
@@ -115,6 +117,7 @@ void PUTCKN(int c) {
   if (p.n == kOutBuffer && !flush(wskwyj)) BLADFA(16);
   p.bytes[p.n++] = static_cast<unsigned char>(c);
 }
+
 
 void DMpcp(int c) {
   ++DMlch;
@@ -129,6 +132,8 @@ void DMpcp(int c) {
   }
   PUTCKN(c);
 }
+
+namespace {
 
 int altNr(int n) {
   if (n < 1 || n > kAltOutputs) BLADFA(91);

@@ -24,6 +24,13 @@ extern int DMlch;
 extern int wskwyj;
 extern char wopa[kAltOutputs + 1];
 
+// Writes a byte to the current output (the print file or an alternative
+// output); a write that fails is fatal 16 (85 for an output not open).
+void PUTCKN(int c);
+// A byte past the "mlf"/"mcr" step: counted, kept as the last byte, then
+// into the text buffer (redirected) or, NUL dropped and "msp" a blank for
+// TeX, to PUTCKN.
+void DMpcp(int c);
 // The output path of one byte: "mlf" sets the column counter to 0 and,
 // into a file, becomes LF ("mcr" CR); the counter and the last byte are
 // kept; then the byte goes to the text buffer or the current output (TeX

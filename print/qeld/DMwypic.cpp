@@ -43,10 +43,13 @@ bool g_fmtOpen = false;
 size_t g_fmtAt = 0;
 
 // The deferred end text of the current field, with its "K": the bytes
-// from g_magFrom up to g_magEnd of the format (none when they are equal);
-// where it is read while it runs.
-size_t g_magFrom = 0;
-size_t g_magEnd = 0;
+// from magstr.from up to magstr.end of the format (none when they are
+// equal); where it is read while it runs.
+struct DeferredText {
+  size_t from = 0;
+  size_t end = 0;
+};
+DeferredText magstr;
 bool g_magRun = false;
 size_t g_magAt = 0;
 
@@ -180,11 +183,6 @@ class SectionText {
   std::vector<Step> steps_;
   std::vector<unsigned char> printer_;
 };
-
-// The four kinds of a field occurrence: only, first, last, middle.
-enum FieldKind { kOnly, kFirst, kLast, kMiddle };
-// The six single sections: "Pbr" of a field and the subfield sections.
-enum SingleKind { kPbr, kPPbr, kPPj, kPPwp, kPPwo, kPPws };
 
 // The tables of the walk for the current format and control bytes.
 struct Tables {
@@ -375,19 +373,19 @@ void lookUp(int row, bool sub) {
 }
 
 void runDeferred() {
-  if (g_magEnd == g_magFrom) return;
+  if (magstr.end == magstr.from) return;
   g_magRun = true;
-  g_magAt = g_magFrom;
+  g_magAt = magstr.from;
   const int row = g_row;
   g_row = -1;
   kopiuj(0);
   g_row = row;
   g_magRun = false;
-  g_magFrom = g_magEnd = 0;
+  magstr.from = magstr.end = 0;
 }
 
-// A field section pair: the begin section is run, the end section kept as
-// the deferred end text.
+}  // namespace
+
 void ExPole(const FormatDescriptor& d, int desc, FieldKind kind, int begin, int end) {
   runSection(sectionAt(desc, kind, d.offset, g_tab.withBegin[kind], begin));
   if (scanTo(g_tab.endOnly[kind]) != end) return;
@@ -402,15 +400,16 @@ void ExPole(const FormatDescriptor& d, int desc, FieldKind kind, int begin, int 
   }
   g_fmtAt = k + 1;
   if (!DMskipP) {
-    g_magFrom = from;
-    g_magEnd = k + 1;
+    magstr.from = from;
+    magstr.end = k + 1;
   }
 }
 
-// A single section (the subfield sections and "Pbr").
 void ExPPole(const FormatDescriptor& d, int desc, SingleKind kind, int tag) {
   runSection(sectionAt(desc, 4 + kind, d.offset, g_tab.single[kind], tag));
 }
+
+namespace {
 
 // Whether the skip mode of "Oskip" passes an entry of this row.
 bool skipped(int row) {
@@ -540,7 +539,7 @@ int DMgetc() {
 
 int DMgetcR() {
   if (!g_magRun) return DMgetc();
-  if (g_magAt >= g_magEnd || g_magAt < g_magFrom) BLADFA(60);
+  if (g_magAt >= magstr.end || g_magAt < magstr.from) BLADFA(60);
   return static_cast<unsigned char>(g_fmt[g_magAt++]);
 }
 
@@ -558,7 +557,7 @@ int DMgetc1() {
   return c;
 }
 
-void DMmagUsun() { g_magFrom = g_magEnd = 0; }
+void DMmagUsun() { magstr.from = magstr.end = 0; }
 
 int64_t DMtell() { return g_fmtOpen ? static_cast<int64_t>(g_fmtAt) : -1; }
 
@@ -650,8 +649,8 @@ void runBytes(bool element) {
   while (!DMskipPP && !DMskipS) {
     if (g_magRun) {
       // In the deferred end text the run stops at its end too.
-      const size_t end = std::min(special.from(std::min(g_magAt, g_fmt.size())), g_magEnd);
-      if (end > g_magAt && g_magAt >= g_magFrom) {
+      const size_t end = std::min(special.from(std::min(g_magAt, g_fmt.size())), magstr.end);
+      if (end > g_magAt && g_magAt >= magstr.from) {
         const size_t from = g_magAt;
         g_magAt = end;
         DMpcpRun(p + from, static_cast<int32_t>(end - from));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "print/format/compiled_format.h"
+#include "print/qeld/DMuid.h"
 
 // The control bytes of the format's code variant (set by DMuid).
 extern qelfmt::ControlBytes DMcb;
@@ -54,6 +55,19 @@ struct DMpoz {
 DMpoz DMgdzie();
 void DMwroc(const DMpoz& p);
 
+// The four kinds of a field occurrence: only, first, last, middle.
+enum FieldKind { kOnly, kFirst, kLast, kMiddle };
+// The six single sections: "Pbr" of a field and the subfield sections.
+enum SingleKind { kPbr, kPPbr, kPPj, kPPwp, kPPwo, kPPws };
+// A field section pair of descriptor d (number desc) for an occurrence of
+// kind: from its section offset the begin section (tag begin) is run when
+// it comes before the end tag, "Npp", "Np" or "KD"; the bytes after the
+// end tag (end) up to its "K" are kept as the deferred end text (none while
+// the field skip is on; more than 3000 bytes is fatal 78).
+void ExPole(const FormatDescriptor& d, int desc, FieldKind kind, int begin, int end);
+// A single section of descriptor d (a field's "Pbr" or a subfield section,
+// tag): run when it comes before "KD", "Np" or "Npp".
+void ExPPole(const FormatDescriptor& d, int desc, SingleKind kind, int tag);
 // Runs section text from the current position up to its "K"; with a
 // non-zero stop byte then skips to that byte.
 void kopiuj(int stop);

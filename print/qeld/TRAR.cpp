@@ -35,9 +35,8 @@ int nextLetter() {
   return c;
 }
 
-// LICZBA: a decimal number of the list (separators before it passed
-// over); the byte after it is read again.  More than ten digits is fatal
-// tooLong, none at all fatal noDigit.
+}  // namespace
+
 int64_t LICZBA(int tooLong, int noDigit) {
   int c = nextLetter();
   int64_t v = 0;
@@ -51,6 +50,8 @@ int64_t LICZBA(int tooLong, int noDigit) {
   g_back = c;
   return v;
 }
+
+namespace {
 
 int regNo(int fatal, int count = 128) { return reg(static_cast<int>(LICZBA(fatal, fatal) & 0xFFFF), fatal, count); }
 int32_t num() { return wrap(LICZBA(25, 27)); }

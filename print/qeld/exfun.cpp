@@ -112,7 +112,7 @@ namespace {
 
 // The loop of "Opetl": its counter register (-1 none in this running
 // text), where it began, and its returns in this document.
-int g_loopReg = -1;
+int lipet = -1;
 DMpoz g_loopAt{};
 int32_t g_loopReturns = 0;
 
@@ -255,7 +255,7 @@ void Okwie(int n) {
   condition(r > textNumber(10, 71, 72));
 }
 void Opetl(int n) {
-  g_loopReg = reg(value(n), 100);
+  lipet = reg(value(n), 100);
   g_loopAt = DMgdzie();
 }
 void Orwie(int n) {
@@ -382,7 +382,7 @@ void DMinit() {
   TBinit();
   DGostz = 0;
   DMlch = 0;
-  g_loopReg = -1;
+  lipet = -1;
   g_loopReturns = 0;
 }
 
@@ -419,13 +419,13 @@ void Usepel(bool elseEnds) {
   }
 }
 
-void DMnowyTekst() { g_loopReg = -1; }
+void DMnowyTekst() { lipet = -1; }
 
 void DMnowyDok() { g_loopReturns = 0; }
 
 void Upetla() {
-  if (g_loopReg < 0 || Drejs[g_loopReg] == 0) return;
+  if (lipet < 0 || Drejs[lipet] == 0) return;
   if (++g_loopReturns > kLoopMax) BLADFA(kLoopFatal);
-  Drejs[g_loopReg] = wrap(static_cast<int64_t>(Drejs[g_loopReg]) - 1);
+  Drejs[lipet] = wrap(static_cast<int64_t>(Drejs[lipet]) - 1);
   DMwroc(g_loopAt);
 }

@@ -42,6 +42,10 @@ int64_t workDigits(int* digits);
 // width digits (width 0: no mark).
 void outPadded(std::string_view digits, bool negative, int width, int mark);
 
+// A decimal number of an arithmetic list (separators before it passed
+// over); the byte after it is read again.  More than ten digits is fatal
+// tooLong, none at all fatal noDigit.
+int64_t LICZBA(int tooLong, int noDigit);
 // The arithmetic list of "Oaryt" read from the format up to "K" and
 // carried out group by group (integer, long and double registers).
 void TRAR();

@@ -100,6 +100,8 @@ void showSigns(int e) {
   printw(text);
 }
 
+}  // namespace
+
 // The bar of the name dialogs.
 void MENUnpq(int subfields) {
   printN(1);
@@ -116,6 +118,8 @@ void MENUns() {
   EKRpriNR(2107, "T", MZ(" ZMIEŃ ZNAKI "), 1);
   EKRpriNR(2127, "N", " NIE ZMIENIAJ ", 1);
 }
+
+namespace {
 
 // The mask number of a dialog that asks one: -1 Enter, else the number.
 int askMask() {
@@ -588,24 +592,34 @@ int MODnazB(int kind) {
       failed = true;
       break;
     }
-    flagWord = OPInaz.flags;
-    // Positions of the other database bounded by its mask's and its
-    // structure's counts.
-    const int bound = elements();
-    taken.resize(cp.size());
-    for (size_t e = 0; e < cp.size(); ++e) {
-      if (cp[e] >= bound) cp[e] = -1;
-      if (cp[e] >= 0) taken[e] = OPInaz.el[cp[e]];
-    }
+    MODnazB1(cp, taken, &flagWord);
     copy = true;
   } while (false);
   ZAMbaz(1);
   if (MODopis(edited) != 0) return -1;
   if (!copy) return failed ? -1 : 0;
+  return MODnazB3(kind, cp, taken, flagWord);
+}
+
+int MODnazB1(std::vector<int>& counterpart, std::vector<MaskElement>& taken, uint16_t* flagWord) {
+  *flagWord = OPInaz.flags;
+  // Positions of the other database bounded by its mask's and its
+  // structure's counts.
+  const int bound = elements();
+  taken.assign(counterpart.size(), MaskElement{});
+  for (size_t e = 0; e < counterpart.size(); ++e) {
+    if (counterpart[e] >= bound) counterpart[e] = -1;
+    if (counterpart[e] >= 0) taken[e] = OPInaz.el[counterpart[e]];
+  }
+  return 0;
+}
+
+int MODnazB3(int kind, const std::vector<int>& counterpart, const std::vector<MaskElement>& taken, uint16_t flagWord) {
   if (kind == 3 || kind == 5) OPInaz.flags = flagWord;
-  const int n = elements() < static_cast<int>(cp.size()) ? elements() : static_cast<int>(cp.size());
+  int n = elements() < static_cast<int>(counterpart.size()) ? elements() : static_cast<int>(counterpart.size());
+  if (n > static_cast<int>(taken.size())) n = static_cast<int>(taken.size());
   for (int e = 0; e < n; ++e) {
-    if (cp[static_cast<size_t>(e)] < 0) continue;
+    if (counterpart[static_cast<size_t>(e)] < 0) continue;
     const MaskElement& t = taken[static_cast<size_t>(e)];
     MaskElement& d = OPInaz.el[e];
     const bool sub = isSub(e);

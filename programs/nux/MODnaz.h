@@ -19,8 +19,11 @@
 // its mask's element counts.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
+
+#include "storage/description.h"
 
 // Allowed ambiguous names for this visit of the names menu.
 extern bool NAZjedn;
@@ -78,11 +81,25 @@ int MODnazV2a(int kind, int element);
 int MODnazB(int kind);
 // Blanks in names to "_".  0.
 int MODnazY();
+// The question and the bar of the field (subfields 0) or subfield (1)
+// name dialog.
+void MENUnpq(int subfields);
+// The bar of the code-sign dialog.
+void MENUns();
 
 // The counterpart of each element of this database (slot 0) in the other
 // one (slot 1), matched by their mask-0 names; -1 none.  Reads both
 // descriptions (slot 1's last).  false when one could not be read.
 bool MODnazB2(std::vector<int>& counterpart);
+// From the other database's mask in OPInaz: its flag word, and for every
+// element with a counterpart the counterpart's element (a counterpart past
+// that mask's or structure's elements becomes none, -1).  0.
+int MODnazB1(std::vector<int>& counterpart, std::vector<MaskElement>& taken, uint16_t* flagWord);
+// Copies into the edited mask in OPInaz, for the elements with a
+// counterpart, what kind names from the taken elements: 0 the field names,
+// 1 the subfield names, 2 the code signs, 4 the flag bytes; 3 the flag word
+// alone, 5 the flag word and the flag bytes.  0.
+int MODnazB3(int kind, const std::vector<int>& counterpart, const std::vector<MaskElement>& taken, uint16_t flagWord);
 
 // Walks the elements of a dialog: fields (kind 0), subfields (1) or both
 // (2), in structure order.  ask(e) asks about element e and returns the

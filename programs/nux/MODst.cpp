@@ -407,6 +407,23 @@ int MODmas0b() {
   return 0;
 }
 
+const char* const TABmmas[] = {
+    MZ("8F1: zmiana nazwy maski"),
+    MZ("8F2: zmiana sposobu wyświetlania dokumentu"),
+    MZ("0Shift + F2: ustalenie odstępstw od ogólnych reguł wyświetlania"),
+    MZ("8F3: zmiana sposobu wyświetlania znaków \"~\" i \"|\""),
+    MZ("8F4: zmiana nazw pól, podpól lub znaków umownych"),
+    MZ("8F5: ustalenie danych do testowania"),
+    MZ("8F6: zmiana zestawu wyświetlanych pól"),
+    MZ("8F7: zmiana zestawu wyświetlanych podpól"),
+    MZ("8F8: zmiana kolejności wyświetlanych pól"),
+    MZ("8F9: zmiana kolejności wyświetlanych podpól"),
+    MZ("0Shift + F9: odwołanie zmiany kolejności pól i podpól"),
+    MZ("0Ctrl  + F9: kopiowanie ustawień z innej bazy"),
+    "8F10:koniec",
+    "q",
+};
+
 int MODmas2b(int kind) {
   const char* const titles[] = {MZ("   MODYFIKOWANIE  MASKI   "), MZ(" USTAWIANIE NAZW W MASCE "),
                                 MZ("  ODSTĘPSTWA  W  MASCE:  "), MZ("  TESTOWANIE  W  MASCE:  ")};
@@ -441,76 +458,65 @@ int MODmas1(int copyMenu) {
     return 0;
   }
   WypTek0(516);
-  EKRpri1(716, MZ("F1: zmiana nazwy maski"));
-  EKRpri1(816, MZ("F2: zmiana sposobu wyświetlania dokumentu"));
-  EKRpri1(908, MZ("Shift + F2: ustalenie odstępstw od ogólnych reguł wyświetlania"));
-  EKRpri1(1016, MZ("F3: zmiana sposobu wyświetlania znaków \"~\" i \"|\""));
-  EKRpri1(1116, MZ("F4: zmiana nazw pól, podpól lub znaków umownych"));
-  EKRpri1(1216, MZ("F5: ustalenie danych do testowania"));
-  EKRpri1(1316, MZ("F6: zmiana zestawu wyświetlanych pól"));
-  EKRpri1(1416, MZ("F7: zmiana zestawu wyświetlanych podpól"));
-  EKRpri1(1516, MZ("F8: zmiana kolejności wyświetlanych pól"));
-  EKRpri1(1616, MZ("F9: zmiana kolejności wyświetlanych podpól"));
-  EKRpri1(1708, MZ("Shift + F9: odwołanie zmiany kolejności pól i podpól"));
-  EKRpri1(1808, MZ("Ctrl  + F9: kopiowanie ustawień z innej bazy"));
-  EKRpri1(1916, "F10:koniec");
+  for (int i = 0; TABmmas[i][0] != 'q'; ++i) EKRpri1((7 + i) * 100 + (TABmmas[i][0] == '8' ? 16 : 8), TABmmas[i] + 1);
   return 0;
 }
 
 int MODmas2(int copyMenu) {
   KURSOR(0);
+  for (;;) {
+    const int r = MODmas2a(copyMenu, getzn("*", "*", 0));
+    if (r != 1) return r;
+  }
+}
+
+int MODmas2a(int copyMenu, int key) {
   opFailed = false;
   auto done = [](int rc) {
     opFailed = rc != 0;
     return opFailed ? -1 : 0;
   };
+  if (key == kKeyF10) return -1;
   if (copyMenu) {
-    for (;;) {
-      const int k = getzn("*", "*", 0);
-      if (k == kKeyF10) return -1;
-      if (k >= kKeyF7 && k <= kKeyF2) return done(MODnazB(kKeyF2 - k));
-    }
+    if (key >= kKeyF7 && key <= kKeyF2) return done(MODnazB(kKeyF2 - key));
+    return 1;
   }
-  for (;;) {
-    switch (getzn("*", "*", 0)) {
-      case kKeyF4:
-        return done(MODnazX());
-      case kKeyF5:
-        return done(MODtst());
-      case kKeyCtrlF9:
-        return done(BMODmas());
-      case kKeyF1:
-        MODst7();
-        return 0;
-      case kKeyF2:
-        MODst4();
-        return 0;
-      case kKeyF3:
-        MODst8();
-        return 0;
-      case kKeyShiftF2:
-        MODst9();
-        return 0;
-      case kKeyF6:
-        MODst5a();
-        return 0;
-      case kKeyF7:
-        MODst5b();
-        return 0;
-      case kKeyF8:
-        MODst6a();
-        return 0;
-      case kKeyF9:
-        MODst6b(0);
-        return 0;
-      case kKeyShiftF9:
-        MODst6c();
-        return 0;
-      case kKeyF10:
-        return -1;
-      default:
-        continue;
-    }
+  switch (key) {
+    case kKeyF4:
+      return done(MODnazX());
+    case kKeyF5:
+      return done(MODtst());
+    case kKeyCtrlF9:
+      return done(BMODmas());
+    case kKeyF1:
+      MODst7();
+      return 0;
+    case kKeyF2:
+      MODst4();
+      return 0;
+    case kKeyF3:
+      MODst8();
+      return 0;
+    case kKeyShiftF2:
+      MODst9();
+      return 0;
+    case kKeyF6:
+      MODst5a();
+      return 0;
+    case kKeyF7:
+      MODst5b();
+      return 0;
+    case kKeyF8:
+      MODst6a();
+      return 0;
+    case kKeyF9:
+      MODst6b(0);
+      return 0;
+    case kKeyShiftF9:
+      MODst6c();
+      return 0;
+    default:
+      return 1;
   }
 }
 

@@ -74,6 +74,13 @@ int MODmas1(int copyMenu);
 // Reads one key of the menu and runs its operation: -1 on F10 or when the
 // operation failed, else 0.
 int MODmas2(int copyMenu);
+// Runs the operation of key in the modification menu (copyMenu 0) or the
+// copy menu (1): -1 on F10 or when the operation failed, 0 after it, 1 for
+// a key the menu ignores.
+int MODmas2a(int copyMenu, int key);
+// The lines of the modification menu from row 7: a column digit ("8"
+// column 16, "0" column 8) and the text; the list ends with "q".
+extern const char* const TABmmas[];
 // The header of the mask screens: kind 0 modification, 1 names, 2
 // exceptions, 3 tests.  0.
 int MODmas2b(int kind);

@@ -100,21 +100,23 @@ int readName(const std::vector<int>& set, char* out) {
 // ------------------------------------------------------------ questions
 
 // Enter keeps the answer shown, and the keys say it.
+int MODstCZZ(bool yes) {
+  printw(yes ? "(tak)" : "(nie)");
+  printw(yes ? " [N/T, Enter = T]  " : " [N/T, Enter = N]  ");
+  return CZYtak2();
+}
+
 int MODstCZY(unsigned bit) {
-  printw(has(bit) ? "(nie)" : "(tak)");
-  printw(has(bit) ? " [N/T, Enter = N]  " : " [N/T, Enter = T]  ");
-  const int k = CZYtak2();
   const bool before = has(bit);
+  const int k = MODstCZZ(!before);
   if (k == 'T') set(bit, false);
   if (k == 'N') set(bit, true);
   return has(bit) != before ? 1 : 0;
 }
 
 int MODstCZX(unsigned bit) {
-  printw(has(bit) ? "(tak)" : "(nie)");
-  printw(has(bit) ? " [N/T, Enter = T]  " : " [N/T, Enter = N]  ");
-  const int k = CZYtak2();
   const bool before = has(bit);
+  const int k = MODstCZZ(before);
   if (k == 'T') set(bit, true);
   if (k == 'N') set(bit, false);
   return has(bit) != before ? 1 : 0;
@@ -253,14 +255,15 @@ int MODst6x1(int field) {
   return MODst6xy(e, field);
 }
 
-namespace {
-
-// The fields' list: order number and name, in columns.
-void listFields() {
-  const std::vector<int> order = inOrder(-1);
+int MODst6a3() {
   size_t longest = 0;
-  for (int e : order) longest = std::max(longest, nameOf(e).size());
-  const int w = longest <= 3 ? 3 : (longest == 4 ? 4 : (longest <= 8 ? 8 : 12));
+  for (int e : setOf(-1)) longest = std::max(longest, nameOf(e).size());
+  return longest <= 3 ? 3 : (longest == 4 ? 4 : (longest <= 8 ? 8 : 12));
+}
+
+int MODst6a1() {
+  const std::vector<int> order = inOrder(-1);
+  const int w = MODst6a3();
   const int perRow = 80 / (w + 8);
   size_t i = 0;
   while (i < order.size()) {
@@ -279,24 +282,40 @@ void listFields() {
     EKRpriNR(2250, "F10", " PRZERWIJ ", 1);
     for (;;) {
       const int k = getzn("*", "*", 0);
-      if (k == kKeyEnter || k == kKeyRight || k == kKeyDown || k == kKeyEnd || k == kKeyPgDn) break;
-      if (k == kKeyHome || k == kKeyLeft || k == kKeyUp || k == kKeyPgUp) {
+      // Forward: Enter, right, down, End, PgDn and their Ctrl forms; back
+      // to the start: Home, left, up, PgUp and theirs.
+      if (k == kKeyEnter || k == kKeyRight || k == kKeyDown || k == kKeyEnd || k == kKeyPgDn ||
+          k == kKeyCtrlRight || k == kKeyCtrlDown || k == kKeyCtrlEnd || k == kKeyCtrlPgDn)
+        break;
+      if (k == kKeyHome || k == kKeyLeft || k == kKeyUp || k == kKeyPgUp || k == kKeyCtrlHome ||
+          k == kKeyCtrlLeft || k == kKeyCtrlUp || k == kKeyCtrlPgUp) {
         i = 0;
         break;
       }
-      if (k == kKeyF10 || k == kKeyShiftF10 || k == kKeyCtrlF10) return;
+      if (k == kKeyF10 || k == kKeyShiftF10 || k == kKeyCtrlF10) return 0;
     }
   }
+  return 0;
 }
 
-}  // namespace
+int MODst6b1(int field) {
+  printw("Pole: ");
+  printw(nameOf(field).c_str());
+  printN(1);
+  for (int e : inOrder(field)) {
+    printw1("$$$: ", OPInaz.el[e].order);
+    printw(nameOf(e).c_str());
+    printw("   ");
+  }
+  return 0;
+}
 
 int MODst6a() {
   OPInaz.flags |= 0x4000;
   for (;;) {
     MODmas2b(0);
     MODst6me(0);
-    listFields();
+    MODst6a1();
     GOTOXY2(1800);
     if (MODst6x1(-1) == -1) return 0;
   }
@@ -320,14 +339,7 @@ int MODst6b(int flag) {
       MODmas2b(0);
       MODst6me(1);
       GOTOXY2(600);
-      printw("Pole: ");
-      printw(nameOf(field).c_str());
-      printN(1);
-      for (int e : inOrder(field)) {
-        printw1("$$$: ", OPInaz.el[e].order);
-        printw(nameOf(e).c_str());
-        printw("   ");
-      }
+      MODst6b1(field);
       if (MODst6x1(field) == -1) break;
     }
     if (flag) return field;

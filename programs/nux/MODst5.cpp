@@ -238,9 +238,7 @@ int MODwy0(int exceptions) {
   return 0;
 }
 
-namespace {
-
-void drawExceptions() {
+int MODst9a() {
   MODmas2b(2);
   WypTek0(816);
   EKRpri1(1008, MZ("F2: wyświetlanie dodatkowych linii przed wybranymi polami"));
@@ -252,24 +250,31 @@ void drawExceptions() {
   EKRpri1(1608, (OPInaz.flags & 0x0010) ? MZ("F8: istnieje pole pobierane warunkowo (TAK)")
                                         : MZ("F8: istnieje pole pobierane warunkowo (NIE)"));
   EKRpri1(1708, "F10:koniec");
+  return 0;
 }
 
-}  // namespace
-
-int MODst9() {
+int MODst9b() {
+  KURSOR(0);
   for (;;) {
-    drawExceptions();
-    KURSOR(0);
     switch (getzn("*", "*", 0)) {
-      case kKeyF2: MODwyj(0, 0); break;
-      case kKeyF3: MODwyj(0, 1); break;
-      case kKeyF4: MODwy0(0); break;
-      case kKeyF5: MODwyj(1, 0); break;
-      case kKeyF6: MODwyj(1, 1); break;
-      case kKeyF7: MODwy0(1); break;
-      case kKeyF8: OPInaz.flags ^= 0x0010; break;
-      case kKeyF10: return 0;
+      case kKeyF2: return MODwyj(0, 0);
+      case kKeyF3: return MODwyj(0, 1);
+      case kKeyF4: return MODwy0(0);
+      case kKeyF5: return MODwyj(1, 0);
+      case kKeyF6: return MODwyj(1, 1);
+      case kKeyF7: return MODwy0(1);
+      case kKeyF8:
+        OPInaz.flags ^= 0x0010;
+        return 0;
+      case kKeyF10: return -1;
       default: break;
     }
   }
+}
+
+int MODst9() {
+  do {
+    MODst9a();
+  } while (MODst9b() == 0);
+  return 0;
 }

@@ -17,6 +17,11 @@ int MODst5a1();
 int MODst5b();
 // The exceptions menu (Shift+F2).  0.
 int MODst9();
+// Draws the exceptions menu: the F5, F6 and F8 lines by the flag word.  0.
+int MODst9a();
+// Reads one key of the exceptions menu and runs its operation: -1 on F10,
+// else 0.
+int MODst9b();
 // Extra lines (exceptions 0) or name exceptions (1) for fields or
 // subfields.  0.
 int MODwyj(int exceptions, int subfields);

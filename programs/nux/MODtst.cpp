@@ -217,7 +217,6 @@ int MODtstB(int kind) {
   static const char* const kTitle[] = {MZ(" KOPIOWANIE INF. O OBOWIĄZKOWYCH POLACH Z INNEJ BAZY "),
                                        MZ(" KOPIOWANIE INF. O WIELOKROTNYCH POLACH Z INNEJ BAZY "),
                                        MZ(" KOPIOWANIE REPERTUARU ZNAKÓW Z INNEJ BAZY ")};
-  const unsigned bits = kKindBits[kind];
   const int edited = nrmas;
   // The edited mask is read again from the description afterwards.
   if (ZAPopin(0, 1, edited) != 0 || ZAPopio(0, 1) != 0) return -1;
@@ -244,22 +243,36 @@ int MODtstB(int kind) {
       failed = true;
       break;
     }
-    // Positions of the other database bounded by its mask's and its
-    // structure's counts.
-    const int bound = elements();
-    taken.assign(cp.size(), 0);
-    for (size_t e = 0; e < cp.size(); ++e) {
-      if (cp[e] >= bound) cp[e] = -1;
-      if (cp[e] >= 0) taken[e] = static_cast<uint8_t>(OPInaz.el[cp[e]].flags & bits);
-    }
+    MODtstB1(kind, cp, taken);
     copy = true;
   } while (false);
   ZAMbaz(1);
   if (MODopis(edited) != 0) return -1;
   if (!copy) return failed ? -1 : 0;
-  const int n = elements() < static_cast<int>(cp.size()) ? elements() : static_cast<int>(cp.size());
+  return MODtstB3(kind, cp, taken);
+}
+
+int MODtstB1(int kind, std::vector<int>& counterpart, std::vector<uint8_t>& taken) {
+  if (kind < 0 || kind > 2) return 0;
+  const unsigned bits = kKindBits[kind];
+  // Positions of the other database bounded by its mask's and its
+  // structure's counts.
+  const int bound = elements();
+  taken.assign(counterpart.size(), 0);
+  for (size_t e = 0; e < counterpart.size(); ++e) {
+    if (counterpart[e] >= bound) counterpart[e] = -1;
+    if (counterpart[e] >= 0) taken[e] = static_cast<uint8_t>(OPInaz.el[counterpart[e]].flags & bits);
+  }
+  return 0;
+}
+
+int MODtstB3(int kind, const std::vector<int>& counterpart, const std::vector<uint8_t>& taken) {
+  if (kind < 0 || kind > 2) return 0;
+  const unsigned bits = kKindBits[kind];
+  int n = elements() < static_cast<int>(counterpart.size()) ? elements() : static_cast<int>(counterpart.size());
+  if (n > static_cast<int>(taken.size())) n = static_cast<int>(taken.size());
   for (int e = 0; e < n; ++e)
-    if (cp[static_cast<size_t>(e)] >= 0)
-      OPInaz.el[e].flags = static_cast<uint8_t>((OPInaz.el[e].flags & ~bits) | taken[static_cast<size_t>(e)]);
+    if (counterpart[static_cast<size_t>(e)] >= 0)
+      OPInaz.el[e].flags = static_cast<uint8_t>((OPInaz.el[e].flags & ~bits) | (taken[static_cast<size_t>(e)] & bits));
   return 0;
 }

@@ -10,6 +10,9 @@
 // OrgRecord before it opens the other one and reads the mask again after.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 // The tests menu.  0, or -1 when a description could not be read or
 // written.
 int MODtst();
@@ -42,3 +45,10 @@ int MODtstV(int kind);
 // The same bits copied from a mask of another database, elements matched by
 // name; the edited mask is written first and read again after.  0 or -1.
 int MODtstB(int kind);
+// From the other database's mask in OPInaz: the bits of kind (0 0x08, 1
+// 0x10, 2 0xE0) of every element's counterpart (a counterpart past that
+// mask's or structure's elements becomes none, -1).  0.
+int MODtstB1(int kind, std::vector<int>& counterpart, std::vector<uint8_t>& taken);
+// Puts the taken bits of kind into the elements of the edited mask in
+// OPInaz that have a counterpart, keeping their other bits.  0.
+int MODtstB3(int kind, const std::vector<int>& counterpart, const std::vector<uint8_t>& taken);

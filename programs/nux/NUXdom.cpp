@@ -43,6 +43,8 @@ void noWhenSet(uint16_t* word, uint16_t bit, const char* question) {
   else if (k == 'N') *word |= bit;
 }
 
+}  // namespace
+
 // Up to 3 digits typed at the cursor: the number, -1 when none.
 int NUXdru1() {
   char text[8] = {};
@@ -55,6 +57,8 @@ int NUXdru1() {
   }
   return v;
 }
+
+namespace {
 
 struct Bit {
   uint16_t bit;
@@ -70,20 +74,45 @@ int32_t NUXdruWord(int width, int blank, bool documents, bool pages) {
   return (width * 10 + blank) * 256 + (documents ? 4 : 0) + (pages ? 2 : 0);
 }
 
-int NUXdru() {
-  // The current values: the list entry's when it gives them, else the
-  // database's when it has a word, else those held so far.
-  int width = DRUdlw, blank = DRUods;
-  bool pages = DRUwsk2 != 0, documents = DRUwsk3 != 0;
+int NUXdru0(int* width, int* blank, bool* documents, bool* pages) {
+  // The list entry's values when it gives them, else the database's when
+  // it has a word, else those held so far.
+  *width = DRUdlw;
+  *blank = DRUods;
+  *pages = DRUwsk2 != 0;
+  *documents = DRUwsk3 != 0;
   auto take = [&](int32_t word, bool onlySet) {
     const int w = (word / 256 % 10000) / 10, b = (word / 256) % 10;
-    if (w != 0 || !onlySet) width = w;
-    if (b != 0 || !onlySet) blank = b;
-    if ((word & 4) || !onlySet) documents = (word & 4) != 0;
-    if ((word & 2) || !onlySet) pages = (word & 2) != 0;
+    if (w != 0 || !onlySet) *width = w;
+    if (b != 0 || !onlySet) *blank = b;
+    if ((word & 4) || !onlySet) *documents = (word & 4) != 0;
+    if ((word & 2) || !onlySet) *pages = (word & 2) != 0;
   };
   if (OPIorg.printSettings != 0) take(OPIorg.printSettings, false);
   if (MENdru != 0) take(MENdru, true);
+  return 0;
+}
+
+int NUXdru2(int width, int blank, bool documents, bool pages) {
+  printN(2);
+  printw(MZ("Odpowiedz \"t\" lub \"n\":"));
+  printN(1);
+  // Enter keeps the current answer.
+  printw(MZ("Czy numerować strony:"));
+  printw(" ");
+  pages = NUXtak(pages ? 1 : 0) == 0;
+  printN(1);
+  printw(MZ("Czy numerować dokumenty:"));
+  printw(" ");
+  documents = NUXtak(documents ? 1 : 0) == 0;
+  OPIorg.printSettings = NUXdruWord(width, blank, documents, pages);
+  return 0;
+}
+
+int NUXdru() {
+  int width = 0, blank = 0;
+  bool pages = false, documents = false;
+  NUXdru0(&width, &blank, &documents, &pages);
   CLREKR();
   EKRpri2(226, "USTAW PARAMETRY DRUKARKI");
   GOTOXY2(500);
@@ -102,18 +131,7 @@ int NUXdru() {
   printw1(" ($$$):", OPIorg.printSetting2);
   v = NUXdru1();
   if (v >= 0) OPIorg.printSetting2 = static_cast<int16_t>(v);
-  printN(2);
-  printw(MZ("Odpowiedz \"t\" lub \"n\":"));
-  printN(1);
-  // Enter keeps the current answer.
-  printw(MZ("Czy numerować strony:"));
-  printw(" ");
-  pages = NUXtak(pages ? 1 : 0) == 0;
-  printN(1);
-  printw(MZ("Czy numerować dokumenty:"));
-  printw(" ");
-  documents = NUXtak(documents ? 1 : 0) == 0;
-  OPIorg.printSettings = NUXdruWord(width, blank, documents, pages);
+  NUXdru2(width, blank, documents, pages);
   KURSOR(0);
   return 0;
 }
@@ -247,8 +265,6 @@ int NUXlis() {
   return 0;
 }
 
-namespace {
-
 // Bits 11-12: display before copying by an index, with all subfields.
 void NUXdom4(uint16_t* w) {
   const bool any = (*w & 0x1800) != 0;
@@ -298,8 +314,6 @@ void NUXdom5() {
     OPIorg.dateSetting = static_cast<uint8_t>(k - '0');
   }
 }
-
-}  // namespace
 
 int NUXdom() {
   CLREKR();

@@ -83,6 +83,16 @@ int firstFree() {
   return -1;
 }
 
+// The items of a MacroText read into rob, up to its end byte.
+void fromRob(Text& text) {
+  for (int i = 0; i + 1 < kMacroTextMax && rob[i] != 0;) {
+    const int len = rob[i] == 3 ? 4 : 2;
+    if (i + len > kMacroTextMax) break;
+    text.insert(text.end(), rob + i, rob + i + len);
+    i += len;
+  }
+}
+
 // The text of macro n (1-40) into `text`: 0, or -1 after message 330.
 int readText(int n, Text& text) {
   int32_t record = recordOf(n - 1);
@@ -91,12 +101,7 @@ int readText(int n, Text& text) {
     if (record <= 0) BLAN(kMsgRead);
     return -1;
   }
-  for (int i = 0; i + 1 < kMacroTextMax && rob[i] != 0;) {
-    const int len = rob[i] == 3 ? 4 : 2;
-    if (i + len > kMacroTextMax) break;
-    text.insert(text.end(), rob + i, rob + i + len);
-    i += len;
-  }
+  fromRob(text);
   return 0;
 }
 
@@ -169,25 +174,61 @@ std::string NUXmacItem(const Text& text, size_t at) {
 
 size_t NUXmacNext(const Text& text, size_t at) { return at + (text[at] == 3 ? 4 : 2); }
 
-int NUXmacD1(const Text& text, int rrcc, size_t cursor, int* cursorPos) {
+namespace {
+
+// Past the text's display: "<...>" stands there for the rest.
+constexpr int kDisplayFull = 2500;
+// Where an item `width` characters wide shown after screen position rrcc
+// stands: on the next row when it would pass column 80.
+int placeOf(int width, int rrcc) {
   int row = rrcc / 100, col = rrcc % 100;
-  for (int r = row; r < 25; ++r) CLREKRi(r);
-  for (size_t at = 0; at < text.size(); at = NUXmacNext(text, at)) {
-    const std::string item = NUXmacItem(text, at);
-    if (col + static_cast<int>(item.size()) > 80) {
-      ++row;
-      col = 0;
-    }
-    if (row > 24 || (row == 24 && col >= 69)) {
-      if (row <= 24) EKRpri0(row * 100 + col, "<...>", 5);
-      return row * 100 + col;
-    }
-    if (cursorPos && at == cursor) *cursorPos = row * 100 + col;
-    EKRpri0(row * 100 + col, item.c_str(), static_cast<int>(item.size()));
-    col += static_cast<int>(item.size());
+  if (col + width > 80) {
+    ++row;
+    col = 0;
   }
-  if (cursorPos && cursor >= text.size()) *cursorPos = row * 100 + col;
   return row * 100 + col;
+}
+// From row 24, column 69 on (or below the screen) only "<...>" is shown.
+bool pastEnd(int pos) { return pos / 100 > 24 || (pos / 100 == 24 && pos % 100 >= 69); }
+
+}  // namespace
+
+int NUXmacD2(const Text& text, size_t at, int rrcc) {
+  const std::string item = NUXmacItem(text, at);
+  const int pos = placeOf(static_cast<int>(item.size()), rrcc);
+  if (pastEnd(pos)) {
+    if (pos / 100 <= 24) EKRpri0(pos, "<...>", 5);
+    return kDisplayFull;
+  }
+  EKRpri0(pos, item.c_str(), static_cast<int>(item.size()));
+  return pos + static_cast<int>(item.size());
+}
+
+int NUXmacD1(const Text& text, int rrcc) {
+  for (int r = rrcc / 100; r < 25; ++r) CLREKRi(r);
+  int pos = rrcc;
+  for (size_t at = 0; at < text.size() && pos < kDisplayFull; at = NUXmacNext(text, at)) pos = NUXmacD2(text, at, pos);
+  return pos;
+}
+
+int NUXmacD(int macro, int rrcc) {
+  Text text;
+  if (readText(macro, text) != 0) return -1;
+  if (rrcc >= 0) NUXmacD1(text, rrcc);
+  return 0;
+}
+
+int NUXmac6a(const Text& text, size_t cursor, int rrcc) {
+  int pos = rrcc;
+  for (size_t at = 0; at < text.size(); at = NUXmacNext(text, at)) {
+    const int width = static_cast<int>(NUXmacItem(text, at).size());
+    const int place = placeOf(width, pos);
+    // An item past the display: the cursor stands on "<...>".
+    if (pastEnd(place)) return place / 100 <= 24 ? place : pos;
+    if (at == cursor) return place;
+    pos = place + width;
+  }
+  return pos;
 }
 
 namespace {
@@ -285,6 +326,8 @@ int writeFile(const char* extension, const std::string& bytes) {
   return 0;
 }
 
+}  // namespace
+
 int NUXmac8(int n) {
   Text text;
   if (readText(n, text) != 0) return 0;
@@ -301,8 +344,7 @@ int NUXmac8s(int n) {
 
 // ---------------------------------------------------- keyboard definition
 
-// Number prompt at pos: the value, -1 when nothing was typed.
-int askNumber(int pos, const char* prompt) {
+int NUXmac3f(int pos, const char* prompt) {
   EKRpri1(pos, prompt);
   GOTOXY2(pos + static_cast<int>(std::strlen(prompt)));
   KURSOR(1);
@@ -310,6 +352,8 @@ int askNumber(int pos, const char* prompt) {
   const int n = scanjwn(&v);
   return n > 0 ? v : -1;
 }
+
+namespace {
 
 size_t pairCount(const Text& t) {
   size_t n = 0;
@@ -334,7 +378,7 @@ void addKey(Text& t, int k) {
 
 }  // namespace
 
-void NUXmacUndo(Text& t) {
+void NUXmac3u(Text& t) {
   if (t.empty()) return;
   // The last item: a repetition is 4 bytes; a pair closing an environment
   // group takes the whole group.
@@ -360,29 +404,56 @@ void NUXmacRepeat(Text& t, int pairs, int times) {
   t.insert(t.end(), {3, static_cast<uint8_t>(pairs), more, more});
 }
 
-namespace {
+const MacroOption TABmakr1[13] = {
+    {'D', MZ("D - dopisz ciąg klawiszy"), false},
+    {'E', "E - dopisz znak \"Esc\"", false},
+    {'U', MZ("U - usuń poprzedni klawisz"), true},
+    {'W', "W - wczytanie jednego znaku", false},
+    {'J', MZ("J - wczytanie tekstu do znaku \"Enter\" (włącznie)"), false},
+    {'H', MZ("H - wczytanie tekstu do znaku \"Enter\" (wyłącznie)"), false},
+    {'Z', MZ("Z - wczytanie tekstu do znaku \"`\" (wyłącznie)"), false},
+    {'T', MZ("T - dopisz znak powodujący podanie bieżącej daty ("), false},
+    {'G', MZ("G - dopisz znak powodujący podanie bieżącej godziny"), false},
+    {'L', MZ("L - wpisz zmienną środowiskową"), false},
+    {'C', "C - kopiuj ostatnie znaki", true},
+    {'P', MZ("P - powtórz w czasie wykonania (pętla)"), true},
+    {'K', MZ("K - kończ definiowanie tej makrooperacji"), false},
+};
+
+const MacroCode TABmakr2[10] = {
+    {'E', 27}, {'W', 252}, {'J', 253}, {'H', 251}, {'Z', 249}, {'T', 250}, {'R', 248}, {'S', 247}, {'G', 245}, {'L', 244},
+};
+
+int NUXmac3e(Text& t) {
+  CLREKRj(6, 20);
+  EKRpri1(1200, "uwaga: ");
+  EKRpri1(1207, MZ("wszystkie klawisze są wprowadzane, także strzałki, cofacz itp."));
+  EKRpri1(1300, MZ("podawaj kolejne klawisze, zakończ znakiem \"Esc\""));
+  for (;;) {
+    EKRpri1a(246, "$$$", static_cast<int32_t>(t.size() / 2));
+    const int key = getzn("*", "*", 0);
+    if (key == kKeyEsc) return 0;
+    addKey(t, key);
+  }
+}
+
+int NUXmac3l(Text& t) {
+  if (t.size() >= kTextLimit) return 0;
+  CLREKRi(12);
+  EKRpri1(1200, MZ("Podaj nazwę zmiennej środowiskowej (do 40 znaków, Enter - koniec): "));
+  GOTOXY2(1268);
+  KURSOR(1);
+  char name[48] = {};
+  const int n = scanjw(name, 40);
+  if (n <= 0) return 0;
+  addPair(t, 1, 244);
+  for (int i = 0; i < n; ++i) addPair(t, 1, static_cast<unsigned char>(name[i]));
+  t.push_back(1);
+  t.push_back(244);
+  return 0;
+}
 
 int NUXmac3d(Text& t) {
-  struct Option {
-    int key;
-    const char* text;
-    int code;  // character added, 0 for an option of its own
-  };
-  static const Option kOptions[] = {
-      {'D', MZ("D - dopisz ciąg klawiszy"), 0},
-      {'E', "E - dopisz znak \"Esc\"", 27},
-      {'U', MZ("U - usuń poprzedni klawisz"), 0},
-      {'W', "W - wczytanie jednego znaku", 252},
-      {'J', MZ("J - wczytanie tekstu do znaku \"Enter\" (włącznie)"), 253},
-      {'H', MZ("H - wczytanie tekstu do znaku \"Enter\" (wyłącznie)"), 251},
-      {'Z', MZ("Z - wczytanie tekstu do znaku \"`\" (wyłącznie)"), 249},
-      {'T', MZ("T - dopisz znak powodujący podanie bieżącej daty ("), 250},
-      {'G', MZ("G - dopisz znak powodujący podanie bieżącej godziny"), 245},
-      {'L', MZ("L - wpisz zmienną środowiskową"), 0},
-      {'C', "C - kopiuj ostatnie znaki", 0},
-      {'P', MZ("P - powtórz w czasie wykonania (pętla)"), 0},
-      {'K', MZ("K - kończ definiowanie tej makrooperacji"), 0},
-  };
   for (;;) {
     CLREKR();
     EKRpri1(400, MZ("Definiowanie makrooperacji polega na podaniu ciągu klawiszy"));
@@ -390,55 +461,26 @@ int NUXmac3d(Text& t) {
     EKRpri1a(327, MZ("(aktualnie znaków: $$$)"), static_cast<int32_t>(t.size() / 2));
     int row = 6;
     std::string keys;
-    for (const Option& o : kOptions) {
-      const bool needsText = o.key == 'U' || o.key == 'C' || o.key == 'P';
-      if (needsText && t.empty()) continue;
+    for (const MacroOption& o : TABmakr1) {
+      if (o.needsText && t.empty()) continue;
       std::string line = o.text;
       if (o.key == 'T') line += "R - rrrr, S - rr)";
       EKRpri1(row * 100 + 8, line.c_str());
-      keys += static_cast<char>(o.key);
+      keys += o.key;
       if (o.key == 'T') keys += "RS";
       ++row;
     }
-    NUXmacD1(t, 2000, 0, nullptr);
+    NUXmacD1(t, 2000);
     KURSOR(0);
     const int k = getznA(keys.c_str(), 2);
     if (k == 'K') return static_cast<int>(t.size());
     const bool full = t.size() >= kTextLimit;
     switch (k) {
-      case 'D': {
-        CLREKRj(6, 20);
-        EKRpri1(1200, "uwaga: ");
-        EKRpri1(1207, MZ("wszystkie klawisze są wprowadzane, także strzałki, cofacz itp."));
-        EKRpri1(1300, MZ("podawaj kolejne klawisze, zakończ znakiem \"Esc\""));
-        for (;;) {
-          EKRpri1a(246, "$$$", static_cast<int32_t>(t.size() / 2));
-          const int key = getzn("*", "*", 0);
-          if (key == kKeyEsc) break;
-          addKey(t, key);
-        }
-        break;
-      }
-      case 'U': NUXmacUndo(t); break;
-      case 'R': if (!full) addPair(t, 1, 248); break;
-      case 'S': if (!full) addPair(t, 1, 247); break;
-      case 'L': {
-        if (full) break;
-        CLREKRi(12);
-        EKRpri1(1200, MZ("Podaj nazwę zmiennej środowiskowej (do 40 znaków, Enter - koniec): "));
-        GOTOXY2(1268);
-        KURSOR(1);
-        char name[48] = {};
-        const int n = scanjw(name, 40);
-        if (n <= 0) break;
-        addPair(t, 1, 244);
-        for (int i = 0; i < n; ++i) addPair(t, 1, static_cast<unsigned char>(name[i]));
-        t.push_back(1);
-        t.push_back(244);
-        break;
-      }
+      case 'D': NUXmac3e(t); break;
+      case 'U': NUXmac3u(t); break;
+      case 'L': NUXmac3l(t); break;
       case 'C': {
-        const int n = askNumber(1600, MZ("ile znaków kopiować:"));
+        const int n = NUXmac3f(1600, MZ("ile znaków kopiować:"));
         if (n <= 0 || static_cast<size_t>(n) > pairCount(t)) break;
         // The last n pairs (repetition items are not pairs).
         std::vector<std::pair<uint8_t, uint8_t>> run;
@@ -456,18 +498,20 @@ int NUXmac3d(Text& t) {
         break;
       }
       case 'P': {
-        const int n = askNumber(1700, MZ("ile znaków powtarzać:"));
-        const int times = askNumber(1730, MZ("ile razy   powtarzać:     "));
+        const int n = NUXmac3f(1700, MZ("ile znaków powtarzać:"));
+        const int times = NUXmac3f(1730, MZ("ile razy   powtarzać:     "));
         NUXmacRepeat(t, n, times);
         break;
       }
       default:
-        for (const Option& o : kOptions)
-          if (o.key == k && o.code != 0 && !full) addPair(t, 1, o.code);
+        for (const MacroCode& c : TABmakr2)
+          if (c.key == k && !full) addPair(t, 1, c.code);
         break;
     }
   }
 }
+
+namespace {
 
 // ------------------------------------------------------------ adding
 
@@ -493,9 +537,9 @@ int askName(char* name) {
   return scanjw(name, 40);
 }
 
-// A macro number of the directory in HLPbuf on row 18: 1-40 and defined,
-// -1 when left empty.
-int askMacro() {
+}  // namespace
+
+int NUXmc3b() {
   for (;;) {
     CLREKRi(18);
     EKRpri1(1800, "Podaj numer kopiowanej makrooperacji (#B)#h");
@@ -513,6 +557,87 @@ int askMacro() {
     }
     return v;
   }
+}
+
+int NUXmc3a() {
+  GOTOXY2(400);
+  if (JAKApom(1) != 0) return -1;
+  if (CZYTopio(1) != 0) return 1;
+  if (OPIorg.macroRec == 0 || CZYTopim(1) != 0) {
+    BLAN(kMsgNoMacros);
+    return 1;
+  }
+  return 0;
+}
+
+int NUXmac3a(int how, Text& text, char* name, int* nameLen) {
+  CLREKR();
+  *nameLen = askName(name);
+  if (*nameLen <= 0) return -1;
+  if (how == 'K') {
+    NUXmac3d(text);
+    return 0;
+  }
+  char ext[sizeof ROZdom];
+  std::memcpy(ext, ROZdom, sizeof ROZdom);
+  std::memcpy(ROZdom, "mac", sizeof ROZdom);
+  const int opened = WEWYotw(21, 0);
+  std::memcpy(ROZdom, ext, sizeof ROZdom);
+  if (opened != 0) return -1;
+  unsigned char bytes[kMACplik + 1];
+  const int32_t n = plat::read(FDwe, bytes, sizeof bytes);
+  plat::close_settled(FDwe);
+  FDwe = -1;
+  const int taken = MACplik(bytes, n);
+  if (taken <= 0) {
+    BLAN(kMsgBadFile);
+    return -1;
+  }
+  text.assign(bytes, bytes + taken);
+  return 0;
+}
+
+int NUXmac3b(Text& text, unsigned char* keptEntry) {
+  CLREKR();
+  EKRpri2(18, MZ(" KOPIOWANIE MAKROOPERACJI Z TEJ SAMEJ BAZY "));
+  const int n = NUXmc3b();
+  if (n < 0 || readText(n, text) != 0) return -1;
+  std::memcpy(keptEntry, entry(n - 1), kEntry);
+  return 0;
+}
+
+int NUXmac3c(Text& text, unsigned char* keptEntry) {
+  CLREKR();
+  EKRpri2(18, MZ(" KOPIOWANIE MAKROOPERACJI Z INNEJ BAZY "));
+  // This database's directory is kept first: the other database's is
+  // read into the same place.
+  static unsigned char directory[sizeof HLPbuf];
+  std::memcpy(directory, HLPbuf, sizeof HLPbuf);
+  const OrgRecord org = OPIorg;
+  char nazbaz[sizeof NAZbaz];
+  std::memcpy(nazbaz, NAZbaz, sizeof nazbaz);
+  const int nazbazDL = NAZbazDL;
+  const int8_t page1 = wsklitB[1];
+  int rc = -1;
+  const int opened = NUXmc3a();
+  if (opened == 0) {
+    const int n = NUXmc3b();
+    if (n > 0) {
+      int32_t record = recordOf(n - 1);
+      if (record > 0 && CZYTopjM(1, &record, rob) == 0) {
+        fromRob(text);
+        std::memcpy(keptEntry, entry(n - 1), kEntry);
+        rc = 0;
+      }
+    }
+  }
+  if (opened >= 0) ZAMbaz(1);
+  wsklitB[1] = page1;
+  OPIorg = org;
+  std::memcpy(NAZbaz, nazbaz, sizeof nazbaz);
+  NAZbazDL = nazbazDL;
+  std::memcpy(HLPbuf, directory, sizeof HLPbuf);
+  return rc;
 }
 
 int NUXmac3(int* chosen) {
@@ -535,76 +660,10 @@ int NUXmac3(int* chosen) {
   unsigned char kept[kEntry];
   bool keptEntry = false;
   if (k == 'K' || k == 'W') {
-    CLREKR();
-    nameLen = askName(name);
-    if (nameLen <= 0) return 0;
-    if (k == 'K') {
-      NUXmac3d(text);
-    } else {
-      char ext[sizeof ROZdom];
-      std::memcpy(ext, ROZdom, sizeof ROZdom);
-      std::memcpy(ROZdom, "mac", sizeof ROZdom);
-      const int opened = WEWYotw(21, 0);
-      std::memcpy(ROZdom, ext, sizeof ROZdom);
-      if (opened != 0) return 0;
-      unsigned char bytes[kMACplik + 1];
-      const int32_t n = plat::read(FDwe, bytes, sizeof bytes);
-      plat::close_settled(FDwe);
-      FDwe = -1;
-      const int taken = MACplik(bytes, n);
-      if (taken <= 0) {
-        BLAN(kMsgBadFile);
-        return 0;
-      }
-      text.assign(bytes, bytes + taken);
-    }
-  } else if (k == 'M') {
-    CLREKR();
-    EKRpri2(18, MZ(" KOPIOWANIE MAKROOPERACJI Z TEJ SAMEJ BAZY "));
-    const int n = askMacro();
-    if (n < 0 || readText(n, text) != 0) return 0;
-    std::memcpy(kept, entry(n - 1), kEntry);
+    if (NUXmac3a(k, text, name, &nameLen) != 0) return 0;
+  } else if (k == 'M' || k == 'B') {
+    if ((k == 'M' ? NUXmac3b(text, kept) : NUXmac3c(text, kept)) != 0) return 0;
     keptEntry = true;
-  } else if (k == 'B') {
-    CLREKR();
-    EKRpri2(18, MZ(" KOPIOWANIE MAKROOPERACJI Z INNEJ BAZY "));
-    // This database's directory is stored first: the other database's is
-    // read into the same place.
-    static unsigned char directory[sizeof HLPbuf];
-    std::memcpy(directory, HLPbuf, sizeof HLPbuf);
-    const OrgRecord org = OPIorg;
-    char nazbaz[sizeof NAZbaz];
-    std::memcpy(nazbaz, NAZbaz, sizeof nazbaz);
-    const int nazbazDL = NAZbazDL;
-    const int8_t page1 = wsklitB[1];
-    GOTOXY2(400);
-    if (JAKApom(1) == 0) {
-      if (CZYTopio(1) == 0) {
-        if (OPIorg.macroRec == 0 || CZYTopim(1) != 0) {
-          BLAN(kMsgNoMacros);
-        } else {
-          const int n = askMacro();
-          if (n > 0) {
-            int32_t record = recordOf(n - 1);
-            if (record > 0 && CZYTopjM(1, &record, rob) == 0) {
-              for (int i = 0; i + 1 < kMacroTextMax && rob[i] != 0;) {
-                const int len = rob[i] == 3 ? 4 : 2;
-                text.insert(text.end(), rob + i, rob + i + len);
-                i += len;
-              }
-              std::memcpy(kept, entry(n - 1), kEntry);
-              keptEntry = true;
-            }
-          }
-        }
-      }
-      ZAMbaz(1);
-    }
-    wsklitB[1] = page1;
-    OPIorg = org;
-    std::memcpy(NAZbaz, nazbaz, sizeof nazbaz);
-    NAZbazDL = nazbazDL;
-    std::memcpy(HLPbuf, directory, sizeof HLPbuf);
   } else {
     return 0;
   }
@@ -622,14 +681,13 @@ int NUXmac3(int* chosen) {
 // ------------------------------------------------ the other actions
 
 int NUXmac1(int n) {
-  Text text;
   CLREKR();
   EKRpri2(121, MZ(" PRZYPOMNIENIE MAKROOPERACJI: "));
   if (entry(n - 1)[45] != 0) {
     EKRpri1(200, MZ("Hasło: "));
     EKRpri0(207, reinterpret_cast<const char*>(entry(n - 1) + 45), static_cast<int>(strnlen(reinterpret_cast<const char*>(entry(n - 1) + 45), 5)));
   }
-  if (readText(n, text) == 0) NUXmacD1(text, 400, 0, nullptr);
+  NUXmacD(n, 400);
   getzn("*", "*", 0);
   return 0;
 }
@@ -656,7 +714,7 @@ int NUXmac4(int n) {
 
 int NUXmac5(int n, int* chosen) {
   CLREKRi(22);
-  const int to = askNumber(2200, "Podaj nowy numer makrooperacji (#B)  ");
+  const int to = NUXmac3f(2200, "Podaj nowy numer makrooperacji (#B)  ");
   if (to <= 0) return 0;
   if (to > kMacroCount) return BLAN(kMsgBadNumber), 0;
   if (to == n) return 0;
@@ -689,8 +747,8 @@ int NUXmac6(int n) {
     EKRpri1(40, MZ("(F9 - rezygnuj, F10 - kończ)"));
     EKRpri1(2000, MZ("Dozwolone: Home,End,strzałki,Ins (+ znak),Del,*,?,#,`,T (data),R (rrrr),S (rr),"));
     EKRpri1(2100, MZ("           G (godzina), L (zmienna środowiskowa)"));
-    int pos = 200;
-    NUXmacD1(text, 200, cursor, &pos);
+    NUXmacD1(text, 200);
+    const int pos = NUXmac6a(text, cursor, 200);
     CLREKRj(20, 22);
     EKRpri1(2000, MZ("Dozwolone: Home,End,strzałki,Ins (+ znak),Del,*,?,#,`,T (data),R (rrrr),S (rr),"));
     EKRpri1(2100, MZ("           G (godzina), L (zmienna środowiskowa)"));
@@ -755,30 +813,41 @@ int NUXmac6(int n) {
   }
 }
 
+namespace {
+
 // ------------------------------------------------------------- the list
 
 // The list offers only showing (F1) and the end (F10): the structure
 // viewing menu's read-only list.
 bool g_readOnly = false;
 
-void keyBar(int count) {
+}  // namespace
+
+int NUXmacM(int count) {
   CLREKRj(21, 25);
   EKRpriS(2100, "  MAKROOPERACJE   ");
   std::string keys;
   if (g_readOnly) {
     EKRpri1(2200, MZ("F1 WYŚWIETL  F10 KOŃCZ"));
     EKRpri1(2300, MZ("Wybranie nazwy przez strzałki, \"Home\", \"End\", pierwszy znak nazwy lub numer"));
-    return;
+    return 0;
   }
+  // With a macro the keys take 116 columns: those of the list itself go on
+  // the title's row after it, the others on the row below.
   if (count > 0) keys += MZ("F1 WYŚWIETL  F2 USUŃ  ");
   if (count < kMacroCount) keys += "F3 DOPISZ  ";
   if (count > 0) keys += MZ("F4 ZM.NAZWĘ  ");
   if (count > 0 && count < kMacroCount) keys += MZ("F5 ZM.NUMER  ");
+  EKRpri1(2120, keys.c_str());
+  keys.clear();
   if (count > 0) keys += MZ("F6 MODYF  F7 HASŁO  F8 ZAPISZ  Shift+F8 SKRYPT  ");
   keys += MZ("F10 KOŃCZ");
   EKRpri1(2200, keys.c_str());
   EKRpri1(2300, MZ("Wybranie nazwy przez strzałki, \"Home\", \"End\", pierwszy znak nazwy lub numer"));
+  return 0;
 }
+
+namespace {
 
 void showBar(int pos, int count, bool on) {
   const int row = pos % 20;
@@ -791,7 +860,7 @@ void showBar(int pos, int count, bool on) {
 
 int MACwybC1(int* macro) {
   const int count = countMacros();
-  keyBar(count);
+  NUXmacM(count);
   if (count == 0) {
     for (;;) {
       const int k = getzn("*", "*", 0);
@@ -809,9 +878,8 @@ int MACwybC1(int* macro) {
     Text text;
     int32_t record = recordOf(*macro - 1);
     if (record > 0 && CZYTopjM(0, &record, rob) == 0) {
-      for (int i = 0; i + 1 < kMacroTextMax && rob[i] != 0; i += rob[i] == 3 ? 4 : 2)
-        text.insert(text.end(), rob + i, rob + i + (rob[i] == 3 ? 4 : 2));
-      NUXmacD1(text, 2400, 0, nullptr);
+      fromRob(text);
+      NUXmacD1(text, 2400);
       CLREKRj(25, 25);
     }
     KURSOR(0);

@@ -39,8 +39,9 @@ int readName(int pos, char* name) {
   return scanjwh(name, 12, 1);
 }
 
-// Key k of the set at screen row `row`: the key word, 0 when the keys end.
-int askKey(int k, int row) {
+}  // namespace
+
+int NUXsr3a(int k, int row) {
   for (;;) {
     CLREKRi(row);
     EKRpri1a(row * 100, "Klucz $$ / pole:", k + 1);
@@ -73,6 +74,18 @@ int askKey(int k, int row) {
   }
 }
 
+int NUXsr3b(int n, const char* name, int len, const uint16_t* keys, int count) {
+  if (n < 0 || n >= kSortKeySets) return -1;
+  uint8_t* set = BUFOR + n * kSet;
+  std::memset(set, ' ', 40);
+  std::memcpy(set, name, static_cast<size_t>(len < 0 ? 0 : (len > 40 ? 40 : len)));
+  for (int k = 0; k < count && k < 16; ++k) {
+    set[40 + 2 * k] = static_cast<uint8_t>(keys[k] & 0xFF);
+    set[41 + 2 * k] = static_cast<uint8_t>(keys[k] >> 8);
+  }
+  return 0;
+}
+
 int NUXsr3() {
   for (;;) {
     int n = 0;
@@ -94,18 +107,12 @@ int NUXsr3() {
     uint16_t keys[16] = {};
     int count = 0;
     while (count < 16) {
-      const int word = askKey(count, 8 + count);
+      const int word = NUXsr3a(count, 8 + count);
       if (word == 0) break;
       keys[count++] = static_cast<uint16_t>(word);
     }
     if (count == 0) return 0;
-    uint8_t* set = BUFOR + n * kSet;
-    std::memset(set, ' ', 40);
-    std::memcpy(set, name, static_cast<size_t>(len));
-    for (int k = 0; k < count; ++k) {
-      set[40 + 2 * k] = static_cast<uint8_t>(keys[k] & 0xFF);
-      set[41 + 2 * k] = static_cast<uint8_t>(keys[k] >> 8);
-    }
+    NUXsr3b(n, name, len, keys, count);
   }
 }
 
@@ -157,8 +164,6 @@ int NUXsor2(bool exists) {
     }
   }
 }
-
-}  // namespace
 
 int32_t NUXsortKey(int element, bool right) {
   if (!right) return element;

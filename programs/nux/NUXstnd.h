@@ -67,10 +67,50 @@ int NUXszXX(int sortSets);
 // right; -1 for a right key on an element that the word cannot tell from a
 // left one (8192 or above).
 int32_t NUXsortKey(int element, bool right);
+// Key k of a new sort key set at screen row `row`: field, subfield and
+// adjustment (L left, P right) asked; the key word, 0 when the keys end
+// (Enter at the field).
+int NUXsr3a(int k, int row);
+// Stores sort key set n (0-15) in the edit buffer: the name blank-padded
+// to 40, the count key words (little-endian) from byte 40; the later key
+// words stay as they were.  0, or -1 for n outside the sets.
+int NUXsr3b(int n, const char* name, int len, const uint16_t* keys, int count);
+// Adds new sort key sets into the first free sets until a name or the keys
+// are left empty (0980 when none is free).  0.
+int NUXsr3();
+// Lists the defined sort key sets (number and name, or "(zestaw bez
+// nazwy)") and waits for a key.  0.
+int NUXsr1();
+// Draws the sort key sets menu (F1, F2, F4 and F5 only when the record
+// exists).  0.
+int NUXsor1(bool exists);
+// Reads keys of the sort key sets menu until one it takes (0) or F10 (-1).
+int NUXsor2(bool exists);
 
 // F5: asks the printer defaults (line width, blank lines, documents allowed,
 // page and document numbering).  0.
 int NUXdru();
+// The current printer values: each from the list entry's word MENdru
+// where it gives one (a value or bit not 0), else from OrgRecord +20 when
+// that is not 0, else the values held so far (DRUdlw, DRUods, DRUwsk3,
+// DRUwsk2).  0.
+int NUXdru0(int* width, int* blank, bool* documents, bool* pages);
+// Asks whether pages and documents are numbered (T or N; Enter keeps the
+// value given) and stores the printer settings word of the line width,
+// the blank lines and the answers in OrgRecord +20.  0.
+int NUXdru2(int width, int blank, bool documents, bool pages);
+// Up to 3 digits typed at the cursor: the number, -1 when none (or not
+// digits).
+int NUXdru1();
+// F9's bits 11-12 of the defaults word *w: display the document before a
+// copy by an index (0x0800), with all subfields (0x1000), or neither.
+void NUXdom4(uint16_t* w);
+// F9's bits 5-6 of *w: what a copy takes by default: the whole document
+// (0), a field (0x20), a subfield (0x40) or the indicated value (0x60).
+void NUXdom3(uint16_t* w);
+// F9's standard date form 0-9 (OrgRecord +52): a digit stores it, Enter
+// keeps it.
+void NUXdom5();
 // F6: sets the database's internal code page (M, L, I or W) while it has no
 // documents.  0.
 int NUXkod();

@@ -61,12 +61,6 @@ void putName(uint8_t* at, const char* name, int n) {
   std::memcpy(at, name, static_cast<size_t>(n > 40 ? 40 : n));
 }
 
-int firstFree() {
-  for (int n = 0; n < kQuestions; ++n)
-    if (PYTmas[n] == 0) return n;
-  return -1;
-}
-
 bool anyQuestion() {
   for (int n = 0; n < kQuestions; ++n)
     if (PYTmas[n] != 0) return true;
@@ -96,9 +90,15 @@ int readName(int pos, char* name, int list) {
   return scanjwh(name, 12, list);
 }
 
-// One row of a question at screen row `row`: 0 stored in the entry, 1 the
-// rows end (K).
-int askRow(uint8_t* r, int row) {
+}  // namespace
+
+int NUXnrP(const uint8_t* headers) {
+  for (int n = 0; n < kQuestions; ++n)
+    if (headers[n] == 0) return n;
+  return -1;
+}
+
+int NUXsz3a(uint8_t* r, int row) {
   for (;;) {
     CLREKRi(row);
     EKRpri1(row * 100, "indeks (I), pole (P), zm. syst. (S), koniec (K):");
@@ -195,9 +195,20 @@ int askRow(uint8_t* r, int row) {
   }
 }
 
+int NUXsz3h(int rows) {
+  int mode = 0;
+  if (rows >= 2) {
+    CLREKRi(21);
+    EKRpri1(2100, MZ("Operator \"I\", \"LUB\" czy \"I*\" [I/L/*] "));
+    const int k = getznA("IL*il", 2) & ~0x20;
+    mode = k == 'L' ? 1 : (k == ('*' & ~0x20) ? 2 : 0);
+  }
+  return rows + 32 * mode;
+}
+
 int NUXsz3() {
   for (;;) {
-    const int n = firstFree();
+    const int n = NUXnrP(PYTmas);
     CLREKR();
     if (n < 0) {
       BLAN(kMsgFull);
@@ -214,16 +225,9 @@ int NUXsz3() {
     EKRpri1(400, "Podaj nazwy (#H, #B)");
     uint8_t entry[kEntry] = {};
     int rows = 0;
-    while (rows < 15 && askRow(entry + 1 + 5 * rows, 5 + rows) == 0) ++rows;
+    while (rows < 15 && NUXsz3a(entry + 1 + 5 * rows, 5 + rows) == 0) ++rows;
     if (rows == 0) return 0;
-    int mode = 0;
-    if (rows >= 2) {
-      CLREKRi(21);
-      EKRpri1(2100, MZ("Operator \"I\", \"LUB\" czy \"I*\" [I/L/*] "));
-      const int k = getznA("IL*il", 2) & ~0x20;
-      mode = k == 'L' ? 1 : (k == ('*' & ~0x20) ? 2 : 0);
-    }
-    entry[0] = static_cast<uint8_t>(rows + 32 * mode);
+    entry[0] = static_cast<uint8_t>(NUXsz3h(rows));
     putName(entry + kNameAt, name, len);
     std::memcpy(BUFOR + n * kEntry, entry, kEntry);
     PYTmas[n] = entry[0];
@@ -245,8 +249,6 @@ int NUXsz1() {
   getzn("*", "*", 0);
   return 0;
 }
-
-}  // namespace
 
 // ----------------------------------------------------- operators, names
 
@@ -354,7 +356,12 @@ struct Kept {
   int32_t masodl[kMasks];
 };
 
-void keep(Kept& k) {
+Kept g_kept;
+
+}  // namespace
+
+int NUXsz5a() {
+  Kept& k = g_kept;
   k.org = OPIorg;
   k.str = OPIstr;
   k.naz = OPInaz;
@@ -370,9 +377,11 @@ void keep(Kept& k) {
   std::memcpy(k.questions, BUFOR, kQuestionsSize);
   std::memcpy(k.headers, PYTmas, kQuestions);
   std::memcpy(k.masodl, MASodl, sizeof k.masodl);
+  return 0;
 }
 
-void restore(const Kept& k) {
+int NUXsz5b(int withTable) {
+  const Kept& k = g_kept;
   OPIorg = k.org;
   OPIstr = k.str;
   OPInaz = k.naz;
@@ -386,7 +395,14 @@ void restore(const Kept& k) {
   std::memcpy(NAZbaz, k.nazbaz, sizeof k.nazbaz);
   NAZbazDL = k.nazbazDL;
   std::memcpy(MASodl, k.masodl, sizeof k.masodl);
+  if (withTable) {
+    std::memcpy(BUFOR, k.questions, kQuestionsSize);
+    std::memcpy(PYTmas, k.headers, kQuestions);
+  }
+  return 0;
 }
+
+namespace {
 
 // Reads the other database (slot 1) into the edit buffer: its questions,
 // and the names of its indexes and elements.  0, or -1 after a message.
@@ -411,11 +427,13 @@ int readOther(NameTables* names) {
   return rc;
 }
 
+}  // namespace
+
 int NUXsz5() {
-  static Kept kept;
+  Kept& kept = g_kept;
   CLREKR();
   EKRpri2(18, MZ(" KOPIOWANIE PYTAŃ Z INNEJ BAZY "));
-  keep(kept);
+  NUXsz5a();
   const NameTables here = NUXszNames(OPIind);
   EKRpri1(400, MZ("#Kbazy z której kopiować ("));
   GOTOXY2(500);
@@ -423,14 +441,12 @@ int NUXsz5() {
   const bool read = readOther(&there) == 0;
   // The other database's questions stay in the edit buffer while sets are
   // chosen from it; this database's table is the kept one.
-  restore(kept);
+  NUXsz5b(0);
   int dropped = 0;
   if (read) {
     GOTOXY2(700);
     for (;;) {
-      int free = -1;
-      for (int n = 0; n < kQuestions && free < 0; ++n)
-        if (kept.headers[n] == 0) free = n;
+      const int free = NUXnrP(kept.headers);
       if (free < 0) {
         BLAN(kMsgFull);
         break;
@@ -448,8 +464,7 @@ int NUXsz5() {
       kept.headers[free] = entry[0];
     }
   }
-  std::memcpy(BUFOR, kept.questions, kQuestionsSize);
-  std::memcpy(PYTmas, kept.headers, kQuestions);
+  NUXsz5b(1);
   if (dropped > 0) {
     const std::string text = MZ("Pominięto wierszy pytań bez odpowiednika w tej bazie: ") + std::to_string(dropped);
     BLAD(text.c_str());
@@ -491,8 +506,6 @@ int NUXszu2(bool exists) {
     }
   }
 }
-
-}  // namespace
 
 int NUXszu() {
   if (OPIorg.questionRec == 0) {
@@ -550,8 +563,20 @@ int NUXszYY(int sortSets) {
   return 0;
 }
 
-int NUXszXX(int sortSets) {
+int NUXszXXa(int sortSets, int from, int to) {
   const Table t = table(sortSets);
+  if (from < 1 || from > t.count) return kMsgBadNumber;
+  if (!defined(sortSets, from - 1)) return kMsgNoSet;
+  if (to == 0) return 0;
+  if (to < 1 || to > t.count) return kMsgBadNumber;
+  if (defined(sortSets, to - 1)) return kMsgSetExists;
+  std::memcpy(BUFOR + (to - 1) * t.size, BUFOR + (from - 1) * t.size, static_cast<size_t>(t.size));
+  if (!sortSets) PYTmas[to - 1] = PYTmas[from - 1];
+  clearSet(sortSets, from - 1);
+  return 0;
+}
+
+int NUXszXX(int sortSets) {
   CLREKR();
   EKRpri2(18, sortSets ? MZ(" ZMIANA NUMERÓW KLUCZY SORTOWANIA ") : MZ(" ZMIANA NUMERÓW KRYTERIÓW "));
   GOTOXY2(200);
@@ -562,29 +587,18 @@ int NUXszXX(int sortSets) {
     const int from = NUXczytN();
     if (from == -1) break;
     if (from == -2) continue;
-    if (from < 1 || from > t.count) {
-      BLAN(kMsgBadNumber);
-      continue;
-    }
-    if (!defined(sortSets, from - 1)) {
-      BLAN(kMsgNoSet);
+    if (const int refused = NUXszXXa(sortSets, from, 0)) {
+      BLAN(refused);
       continue;
     }
     printN(1);
     printw(MZ("Nowy  Inr zestawu (\"Enter\" - rezygnować)  "));
     const int to = NUXczytN();
     if (to < 0) continue;
-    if (to < 1 || to > t.count) {
-      BLAN(kMsgBadNumber);
+    if (const int refused = NUXszXXa(sortSets, from, to)) {
+      BLAN(refused);
       continue;
     }
-    if (defined(sortSets, to - 1)) {
-      BLAN(kMsgSetExists);
-      continue;
-    }
-    std::memcpy(BUFOR + (to - 1) * t.size, BUFOR + (from - 1) * t.size, static_cast<size_t>(t.size));
-    if (!sortSets) PYTmas[to - 1] = PYTmas[from - 1];
-    clearSet(sortSets, from - 1);
     printN(1);
     printw("NUMER ZMIENIONO");
   }

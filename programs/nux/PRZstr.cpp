@@ -187,38 +187,61 @@ int STRbaz(int kind) {
 
 // ------------------------------------------------ the listing to stdout
 
-int vSTRpri(int mask) {
-  out("Baza: " + std::string(NAZbaz, strnlen(NAZbaz, kNazBazMax)));
-  out(format("\t\tMaska: %4d", mask));
-  out(format(MZ("\nDł. rekordu w bazie: %4d"), g_blockLength));
-  out("\n\nIndeksy:");
-  for (int p = 0; p < OPIindI.count; ++p) vSTRpri1(p);
-  out("\nStruktura dokumentu:");
-  vSTRpri2();
-  std::fflush(stdout);
+namespace {
+
+// Where a listing goes: the standard output (the listing) or the printer
+// output primitives (the printed form).  Each returns -1 when the output
+// reports a failure, else 0.
+struct Sink {
+  int (*text)(const std::string&);
+  int (*number)(int);  // right-aligned in four columns
+};
+int toStdout(const std::string& s) {
+  out(s);
+  return 0;
+}
+int numberToStdout(int v) {
+  out(format("%4d", v));
+  return 0;
+}
+int toPrinter(const std::string& s) { return pris(s.c_str()); }
+constexpr Sink kStdout{toStdout, numberToStdout};
+constexpr Sink kPrinter{toPrinter, prin};
+
+// The head of the listing: database, mask, record length, "Indeksy:".
+int listHead(const Sink& to, int mask) {
+  if (to.text("Baza: " + std::string(NAZbaz, strnlen(NAZbaz, kNazBazMax))) || to.text("\t\tMaska: ") ||
+      to.number(mask) || to.text(MZ("\nDł. rekordu w bazie: ")) || to.number(g_blockLength) ||
+      to.text("\n\nIndeksy:"))
+    return -1;
   return 0;
 }
 
-int vSTRpri1(int position) {
+int listSimple(const Sink& to, int index);
+int listComposite(const Sink& to, int index);
+
+// One index of the ordered list: place, name and its elements.
+int listIndex(const Sink& to, int position) {
+  if (position < 0 || position >= OPIindI.count) return 0;
   const int index = OPIindI.index[position];
   const IndexEntry& x = OPIind.e[index];
   std::string n(x.name, std::min<size_t>(x.nameLen, 12));
   n.resize(12, ' ');
-  out(format("\n%4d. ", position + 1) + n + " (");
-  if (x.flags & 0x04) vSTRpri1b(index);
-  else vSTRpri1a(index);
-  out(")");
-  return 0;
+  if (to.text("\n") || to.number(position + 1) || to.text(". " + n + " (")) return -1;
+  if ((x.flags & 0x04) ? listComposite(to, index) : listSimple(to, index)) return -1;
+  return to.text(")");
 }
 
-int vSTRpri1a(int index) {
+// The subfields that feed a simple index: the field's name and "/" before
+// the first of each field, ", " between them, a line break past column 70.
+int listSimple(const Sink& to, int index) {
   int column = 20;
   int lastField = -1;
   bool first = true;
   for (int e = 0; e < OPIstr.count; ++e) {
     if (!isSubfield(e) || OPIstr.el[e].index != index) continue;
     if (!first) {
-      out(", ");
+      if (to.text(", ")) return -1;
       column += 2;
     }
     first = false;
@@ -227,68 +250,98 @@ int vSTRpri1a(int index) {
       const std::string fn = name(f);
       column += static_cast<int>(fn.size()) + 1;
       if (column > 70) {
-        out("\n\t");
+        if (to.text("\n\t")) return -1;
         column = static_cast<int>(fn.size()) + 9;
       }
-      out(fn + "/");
+      if (to.text(fn + "/")) return -1;
       lastField = f;
     }
     const std::string sn = name(e);
     column += static_cast<int>(sn.size());
     if (column > 70) {
-      out("\n\t");
+      if (to.text("\n\t")) return -1;
       column = static_cast<int>(sn.size()) + 8;
     }
-    out(sn);
+    if (to.text(sn)) return -1;
   }
   return 0;
 }
 
-int vSTRpri1b(int index) {
-  int column = 20;
-  bool first = true;
-  for (int f = 0; f < OPIstr.count; ++f) {
-    if (isSubfield(f) || OPIstr.el[f].index != index) continue;
-    if (!first) {
-      out(", ");
-      column += 2;
-    }
-    first = false;
-    column = vSTRpri1c(index, f, column);
-  }
-  return 0;
-}
-
-int vSTRpri1c(int /*index*/, int field, int column) {
-  const auto put = [&column](const std::string& n, int extra) {
+// One field of a composite index with its subfields by their key place;
+// the column reached, or -1 when the output failed.
+int listGroups(const Sink& to, int field, int column) {
+  bool failed = false;
+  const auto put = [&](const std::string& n, int extra) {
     if (column + static_cast<int>(n.size()) > 70) {
-      out("\n\t");
+      failed = failed || to.text("\n\t") != 0;
       column = 0;
     }
-    out(n);
+    failed = failed || to.text(n) != 0;
     column += static_cast<int>(n.size()) + extra;
   };
   put(name(field), 9);
-  out("/");
+  failed = failed || to.text("/") != 0;
   // The subfields by their place in the key; place 0 is in no key.
   std::vector<std::pair<int, int>> keyed;
   for (int e = field + 1; e < OPIstr.count && isSubfield(e); ++e)
     if (OPIstr.el[e].composite != 0) keyed.push_back({OPIstr.el[e].composite, e});
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (size_t i = 0; i < keyed.size(); ++i) {
+  for (size_t i = 0; i < keyed.size() && !failed; ++i) {
     if (i > 0) {
-      if ((keyed[i].first - 1) % 16 == 0) {
-        out(", ");
-        column += 2;
-      } else {
-        out("-");
-        column += 1;
-      }
+      // A new group of the key (places 17, 33, ...) after ", ".
+      const bool group = (keyed[i].first - 1) % 16 == 0;
+      failed = to.text(group ? ", " : "-") != 0;
+      column += group ? 2 : 1;
     }
     put(name(keyed[i].second), 0);
   }
-  return column;
+  return failed ? -1 : column;
 }
+
+// The fields that feed a composite index, ", " between them.
+int listComposite(const Sink& to, int index) {
+  int column = 20;
+  bool first = true;
+  for (int f = 0; f < OPIstr.count; ++f) {
+    if (isSubfield(f) || OPIstr.el[f].index != index) continue;
+    if (!first) {
+      if (to.text(", ")) return -1;
+      column += 2;
+    }
+    first = false;
+    column = listGroups(to, f, column);
+    if (column < 0) return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int vSTRpri(int mask) {
+  listHead(kStdout, mask);
+  for (int p = 0; p < OPIindI.count; ++p) vSTRpri1(p);
+  out("\nStruktura dokumentu:");
+  vSTRpri2();
+  std::fflush(stdout);
+  return 0;
+}
+
+int vSTRpri1(int position) {
+  listIndex(kStdout, position);
+  return 0;
+}
+
+int vSTRpri1a(int index) {
+  listSimple(kStdout, index);
+  return 0;
+}
+
+int vSTRpri1b(int index) {
+  listComposite(kStdout, index);
+  return 0;
+}
+
+int vSTRpri1c(int /*index*/, int field, int column) { return listGroups(kStdout, field, column); }
 
 int vSTRpri2() {
   int field = 0;
@@ -336,8 +389,18 @@ int printedLines(int field) {
 
 }  // namespace
 
+int STRpri1(int position) { return listIndex(kPrinter, position); }
+
+int STRpri1a(int index) { return listSimple(kPrinter, index); }
+
+int STRpri1b(int index) { return listComposite(kPrinter, index); }
+
+int STRpri1c(int /*index*/, int field, int column) { return listGroups(kPrinter, field, column); }
+
 int STRpri(int mask) {
-  if (pris("Baza: ") || pris(NAZbaz) || pris("\t\tMaska: ") || prin(mask)) return -1;
+  if (listHead(kPrinter, mask) != 0) return -1;
+  for (int p = 0; p < OPIindI.count; ++p)
+    if (STRpri1(p) != 0) return -1;
   if (pris("\nStruktura dokumentu:")) return -1;
   // Pages of at most 55 lines, a field never split over two.
   int from = 0, lines = 0;

@@ -42,9 +42,21 @@ int vSTRpri1b(int index);
 int vSTRpri1c(int index, int field, int column);
 // Lists the document structure: numbered fields, five subfields a line.
 int vSTRpri2();
-// The printed form: its output primitives write nothing, so it prints
-// nothing.  0.
+// The printed form: the listing's content through the output primitives
+// (which write nothing, so it prints nothing).  -1 when a primitive
+// reports a failure, else 0.
 int STRpri(int mask);
+// The printed form of the index at position of the ordered list.  0 or -1.
+int STRpri1(int position);
+// The printed form of the subfields that feed the simple index index.  0
+// or -1.
+int STRpri1a(int index);
+// The printed form of the fields that feed the composite index index.  0
+// or -1.
+int STRpri1b(int index);
+// The printed form of field field's subfields in the composite index: the
+// column reached, or -1 when a primitive reports a failure.
+int STRpri1c(int index, int field, int column);
 // The document structure of the printed form from element from to to
 // (not included): before a field a new line, its number among the fields
 // and ". ", each name padded to 14, four subfields a line; through the

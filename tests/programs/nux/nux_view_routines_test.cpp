@@ -1,7 +1,8 @@
 // NUX in-process, the named steps of the structure viewing: the
 // document-structure template and its one subfield, the printed listing
-// and comparison pages (their output primitives write nothing), and the
-// exchange check's name comparison and reports.
+// and comparison pages (their output primitives write nothing), the index
+// lists of the listing and its printed form, and the exchange check's name
+// comparison and reports.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -57,7 +58,7 @@ std::string written(F f, int* result) {
 class ViewRoutines : public ::testing::Test {
  protected:
   void TearDown() override { qeltest::drop_script(); }
-  qeltest::SavedGlobals saved_{OPIstr, OPInaz, IOPInaz};
+  qeltest::SavedGlobals saved_{OPIstr, OPInaz, IOPInaz, OPIind, OPIindI};
 };
 
 // The template: per field a new line, its first three characters and
@@ -125,6 +126,78 @@ TEST_F(ViewRoutines, PrintedPagesWriteNothing) {
     }
     int rc = -2;
     EXPECT_EQ(written([] { return STRpri(3); }, &rc), "");
+    EXPECT_EQ(rc, 0);
+  }
+}
+
+// The indexes of the listing and of its printed form: one field's
+// subfields in a composite key by their place, "-" inside a group and ", "
+// before places 17, 33, ...; a simple index lists field/subfield.  The
+// printed form writes nothing and reaches the same column.
+TEST_F(ViewRoutines, IndexListsOnScreenAndInPrint) {
+  struct Case {
+    std::vector<int> places;  // key place of the subfields a, b, c, d
+    int column;               // the column before the field
+    std::string text;         // written by the listing
+    int reached;
+  };
+  const Case cases[] = {
+      {{1, 2, 17, 0}, 20, "F/a-b, c", 36},
+      {{2, 1, 0, 0}, 20, "F/b-a", 33},
+      {{0, 0, 0, 0}, 20, "F/", 30},
+      {{33, 17, 1, 2}, 20, "F/c-d, b, a", 39},
+      // Past column 70 the name goes to a new line and the count restarts
+      // (a field name counts 9 more).
+      {{1, 2, 0, 0}, 70, "\n\tF/a-b", 13},
+      {{1, 2, 0, 0}, 69, "F/\n\ta-b", 3},
+      {{1, 2, 0, 0}, 60, "F/\n\ta-b", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    structure({"FF", "Sa", "Sb", "Sc", "Sd"});
+    for (int i = 0; i < 4; ++i) OPIstr.el[1 + i].composite = static_cast<uint8_t>(c.places[static_cast<size_t>(i)]);
+    int rc = -2;
+    EXPECT_EQ(written([&] { return vSTRpri1c(1, 0, c.column); }, &rc), c.text);
+    EXPECT_EQ(rc, c.reached);
+    EXPECT_EQ(written([&] { return STRpri1c(1, 0, c.column); }, &rc), "");
+    EXPECT_EQ(rc, c.reached);
+  }
+  // Index 1 simple over 245/a and 245/b, index 2 composite over 100.
+  structure({"F245", "Sa", "Sb", "F100", "Sx", "Sy"});
+  OPIstr.el[1].index = OPIstr.el[2].index = 1;
+  OPIstr.el[3].index = 2;
+  OPIstr.el[4].composite = 2;
+  OPIstr.el[5].composite = 1;
+  OPIind.e[1] = IndexEntry{};
+  OPIind.e[2] = IndexEntry{};
+  std::memcpy(OPIind.e[1].name, "TYTUL", 5);
+  OPIind.e[1].nameLen = 5;
+  std::memcpy(OPIind.e[2].name, "KLUCZ", 5);
+  OPIind.e[2].nameLen = 5;
+  OPIind.e[2].flags = 0x04;
+  OPIindI.count = 2;
+  OPIindI.index[0] = 2;
+  OPIindI.index[1] = 1;
+  struct Index {
+    int position;
+    const char* text;
+  };
+  for (const Index& x : {Index{0, "\n   1. KLUCZ        (100/y-x)"}, Index{1, "\n   2. TYTUL        (245/a, b)"},
+                         Index{2, ""}, Index{-1, ""}}) {
+    SCOPED_TRACE(x.position);
+    int rc = -2;
+    EXPECT_EQ(written([&] { return vSTRpri1(x.position); }, &rc), x.text);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(written([&] { return STRpri1(x.position); }, &rc), "");
+    EXPECT_EQ(rc, 0);
+  }
+  int rc = -2;
+  EXPECT_EQ(written([] { return vSTRpri1a(1); }, &rc), "245/a, b");
+  EXPECT_EQ(written([] { return vSTRpri1b(2); }, &rc), "100/y-x");
+  for (int index : {1, 2, 3}) {
+    EXPECT_EQ(written([&] { return STRpri1a(index); }, &rc), "");
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(written([&] { return STRpri1b(index); }, &rc), "");
     EXPECT_EQ(rc, 0);
   }
 }
