@@ -121,4 +121,16 @@ std::string with(std::string dump, const std::string& from, const std::string& t
   return dump;
 }
 
+loans::AdmPoprzedni relabelled(std::vector<std::pair<std::string, std::string>> moves) {
+  return [moves](int32_t, const uint8_t* old, uint8_t* now, loans::AdmTeksty* teksty) {
+    for (const auto& [from, to] : moves)
+      if (std::memcmp(loanstest::ident(from).data(), old, 32) == 0) {
+        std::memcpy(now, loanstest::ident(to).data(), 32);
+        if (teksty) *teksty = {from, to};
+        return true;
+      }
+    return false;
+  };
+}
+
 }  // namespace admtest

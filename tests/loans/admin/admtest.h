@@ -40,5 +40,9 @@ namespace admtest {
 std::string without(const std::string& dump, const std::vector<std::string>& texts);
 // The dump with one text replaced (it must be there).
 std::string with(std::string dump, const std::string& from, const std::string& to);
+// Relabelled copies, whatever title they belong to: each old identifier
+// of the moves (from, to) stands in the previous-identifier subfield of
+// the copy that carries the new one.
+loans::AdmPoprzedni relabelled(std::vector<std::pair<std::string, std::string>> moves);
 
 }  // namespace admtest

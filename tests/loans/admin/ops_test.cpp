@@ -23,6 +23,7 @@ namespace {
 
 using admtest::AdmTest;
 using admtest::kDump;
+using admtest::relabelled;
 using admtest::with;
 using admtest::without;
 using loanstest::ident;
@@ -184,21 +185,6 @@ TEST_F(AdmTest, IdentifierCorrectionGoesOnPastALoanWithoutItsLwEntry) {
   // Reservations and the history keep their identifiers.
   EXPECT_NE(d.find("  book=\"B2\" date=240304"), std::string::npos) << d;
   expectIdle();
-}
-
-// Relabelled copies, whatever title they belong to: each old identifier
-// of the table now stands in the previous-identifier subfield of the copy
-// that carries the new one.
-loans::AdmPoprzedni relabelled(std::vector<std::pair<std::string, std::string>> moves) {
-  return [moves](int32_t, const uint8_t* old, uint8_t* now, loans::AdmTeksty* teksty) {
-    for (const auto& [from, to] : moves)
-      if (std::memcmp(ident(from).data(), old, 32) == 0) {
-        std::memcpy(now, ident(to).data(), 32);
-        if (teksty) *teksty = {from, to};
-        return true;
-      }
-    return false;
-  };
 }
 
 TEST_F(AdmTest, IdentifierCorrectionMovesAChainOfRelabelledCopiesWhole) {

@@ -23,18 +23,9 @@ using admtest::AdmTest;
 using admtest::kDump;
 using loanstest::ident;
 
-// Each old identifier of the table stands in the previous-identifier
-// subfield of the copy that carries the new one.
-loans::AdmPoprzedni relabelled(std::map<std::string, std::string> moves) {
-  return [moves](int32_t, const uint8_t* old, uint8_t* now, loans::AdmTeksty* teksty) {
-    for (const auto& [from, to] : moves)
-      if (std::memcmp(ident(from).data(), old, 32) == 0) {
-        std::memcpy(now, ident(to).data(), 32);
-        if (teksty) *teksty = {from, to};
-        return true;
-      }
-    return false;
-  };
+// The moves of a table row, in the order of their old identifiers.
+loans::AdmPoprzedni relabelled(const std::map<std::string, std::string>& moves) {
+  return admtest::relabelled({moves.begin(), moves.end()});
 }
 
 // The loans to move, in pw order (C1's B1, C2's B2, C4's B3): those whose
