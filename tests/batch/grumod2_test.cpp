@@ -13,6 +13,7 @@
 #include "batch/GRUMOD1.h"
 #include "batch/GRUMOD2.h"
 #include "batchdb.h"
+#include "console/KODUJ.h"
 #include "console/mazovia.h"
 #include "storage/docs/docstest.h"
 #include "document/BUFOR.h"
@@ -265,6 +266,10 @@ TEST(TextSteps, CaseOfAText) {
       {"empty text", "", 1, 2, ""},
       {"one character from the second", "a", 2, 2, "a"},
   };
+  // The texts are in the Mazovia code page, the memory code page of the
+  // fixture's databases.
+  qeltest::SavedGlobals saved{wsklitM};
+  wsklitM = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string t = qelfix::mz(c.before);
