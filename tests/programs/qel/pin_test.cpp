@@ -81,6 +81,83 @@ std::string doc(const std::string& heading, const std::string& ref) {
   return "doc\n100 $a " + heading + "\n500 $a " + ref + "\n";
 }
 
+// The export of duplicate groups, piece by piece, on documents of the
+// structure above: reading a group's copy, sorting a field's occurrences,
+// writing one occurrence and the merged record.
+class DuplicateExport : public Authority {
+ protected:
+  // A group document from "element:text" pairs.
+  static GroupDoc group(const std::vector<std::pair<int, std::string>>& entries) {
+    GroupDoc d;
+    for (const auto& [e, t] : entries) {
+      d.entries.emplace_back(e, static_cast<int32_t>(d.text.size()));
+      d.text.insert(d.text.end(), t.begin(), t.end());
+      d.text.push_back(kTextEnd);
+    }
+    return d;
+  }
+};
+
+TEST_F(DuplicateExport, AGroupsCopyIsTheStoredDocument) {
+  open(doc("Nowak", "alfa"));
+  const std::vector<int32_t> num = qelfix::built();
+  GroupDoc d = group({{0, "stale"}});
+  OPRBUFi5c(num[0], d);
+  ASSERT_EQ(d.entries.size(), 4u);
+  EXPECT_EQ(d.entries[1].first, 1);
+  EXPECT_EQ(d.entries[3].first, k500a);
+  // A document that cannot be read counts as empty.
+  OPRBUFi5c(num[0] + 1000, d);
+  EXPECT_TRUE(d.entries.empty());
+  EXPECT_TRUE(d.text.empty());
+}
+
+TEST_F(DuplicateExport, OccurrencesOfAFieldSorted) {
+  open(doc("Nowak", "alfa"));
+  const std::vector<GroupDoc> docs = {
+      group({{kField500, ""}, {k500b, "q"}, {kField500, ""}, {k500a, "beta"}}),
+      group({{kField500, ""}, {k500a, "alfa"}, {kField500, ""}, {k500a, "beta"}, {kField500, ""}}),
+  };
+  struct Case {
+    const char* name;
+    std::vector<Occurrence> in;
+    std::vector<std::pair<int, int>> out;  // (doc, first) in turn
+  } cases[] = {
+      {"by the subfield's element first", {{0, 0, 2}, {0, 2, 2}}, {{0, 2}, {0, 0}}},
+      {"then by the text", {{0, 2, 2}, {1, 0, 2}}, {{1, 0}, {0, 2}}},
+      {"equal texts keep their order", {{1, 2, 2}, {0, 2, 2}}, {{1, 2}, {0, 2}}},
+      {"an occurrence without subfields first", {{1, 0, 2}, {1, 4, 1}}, {{1, 4}, {1, 0}}},
+      {"several", {{0, 0, 2}, {0, 2, 2}, {1, 0, 2}, {1, 2, 2}}, {{1, 0}, {0, 2}, {1, 2}, {0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Occurrence> occ = c.in;
+    OPRBUFi5h(docs, occ);
+    std::vector<std::pair<int, int>> got;
+    for (const Occurrence& o : occ) got.emplace_back(o.doc, o.first);
+    EXPECT_EQ(got, c.out);
+  }
+  std::vector<Occurrence> two = {{0, 0, 2}, {1, 0, 2}};
+  OPRBUFi5j(two, 1);
+  EXPECT_EQ(two[0].doc, 1);
+  OPRBUFi5j(two, 2);  // no neighbour: nothing
+  EXPECT_EQ(two[0].doc, 1);
+}
+
+TEST_F(DuplicateExport, TheMergedRecord) {
+  open(doc("Nowak", "alfa"));
+  const std::vector<GroupDoc> docs = {
+      group({{0, ""}, {1, "Nowak"}, {kField500, ""}, {k500a, "beta"}}),
+      group({{0, ""}, {1, "Nowak"}, {kField500, ""}, {k500a, "alfa 5%"}, {k500b, "x"}}),
+  };
+  MarcText m;
+  OPRBUFi5k(m, docs, Occurrence{1, 2, 3});
+  EXPECT_EQ(m.text(), "\n500  %aalfa 5~R %bx");
+  // Fields in structure order, occurrences sorted, the repeated 100 once.
+  EXPECT_EQ(OPRBUFi5d(docs, 2, 7), "\n\nXXX  %x7\n100  %aNowak\n500  %aalfa 5~R %bx\n500  %abeta");
+  EXPECT_EQ(OPRBUFi5d(docs, 1, 1), "\n\nXXX  %x1\n100  %aNowak\n500  %abeta");
+}
+
 TEST_F(Authority, DocumentsOfOneHeadingAreGatheredNewestFirst) {
   open(doc("Nowak Ewa", "one") + doc("Nowak Ewa", "two") + doc("Nowak Ewa", "three"));
   readFirst();
