@@ -10,6 +10,7 @@
 #include "console/MENU.h"
 #include "document/BUFOR.h"
 #include "programs/qel/PIN.h"
+#include "programs/qelshell/REFS.h"
 #include "retrieval/CZYKRY.h"
 #include "retrieval/SZU.h"
 #include "retrieval/IND.h"
@@ -250,6 +251,54 @@ INSTANTIATE_TEST_SUITE_P(
                       RefCase{"a row for this list position", {k500b}, {"Drugi"}, 1 << 5, 4},
                       RefCase{"from position 15 every row applies", {k500b}, {"Drugi"}, 1 << 5, 15}),
     [](const ::testing::TestParamInfo<RefCase>& i) { return std::to_string(i.index); });
+
+// The filter's steps on their own: the candidate entries, the validity of
+// an element for a slot, and the joined text of a reference field.
+TEST_F(Authority, ReferenceFilterSteps) {
+  open("doc\n100 $a Nowak Ewa\n500 $a Pierwszy $b Drugi\n");
+  for (int e : {k500a, k500b}) OPIstr.el[e].rowMask = static_cast<uint8_t>(OPIstr.el[e].rowMask | (1 << kAuxSlot));
+  OPIstr.el[kField500].rowMask = static_cast<uint8_t>(OPIstr.el[kField500].rowMask & ~(1 << kAuxSlot));
+  struct Valid {
+    int element, slot;
+    bool valid;
+  } valid[] = {{k500a, kAuxSlot, true}, {kField500, kAuxSlot, false}, {k500a, 8, false},
+               {k500a, -1, false},      {-1, kAuxSlot, false},        {9999, kAuxSlot, false}};
+  for (const Valid& v : valid) EXPECT_EQ(OPRBsynX2c(v.element, v.slot), v.valid) << v.element << "/" << v.slot;
+
+  // An entry sharing the text position of the one before it is left out
+  // when its text has one or two characters, kept otherwise.
+  Gathered g;
+  const std::string text = std::string("ab") + char(kTextEnd) + "abc" + char(kTextEnd) + "Pierwszy" + char(kTextEnd) +
+                           "Drugi" + char(kTextEnd);
+  g.text.assign(text.begin(), text.end());
+  g.entries = {{kField500, 0}, {k500a, 0}, {k500b, 3}, {k500b, 3}, {kField500, 7}, {k500a, 7}, {k500b, 16}};
+  std::vector<int> at;
+  const std::vector<ElementEntry> e = OPRBsynX2a(g, at);
+  EXPECT_EQ(at, (std::vector<int>{0, 2, 3, 4, 5, 6}));
+  ASSERT_EQ(e.size(), 6u);
+
+  // The field at candidate 3 joins the valid entries after it (4 and 5).
+  struct Join {
+    const char* name;
+    std::vector<int> rows;
+    size_t from;
+    size_t end;
+    std::string text;
+  } joins[] = {{"in document order", {kField500}, 3, 6, "Pierwszy-Drugi"},
+               {"in the order of the rows after its own", {kField500, k500b, k500a}, 3, 6, "Drugi-Pierwszy"},
+               {"rows after it that are not valid: document order", {kField500, 100 + kField500}, 3, 6,
+                "Pierwszy-Drugi"},
+               {"nothing valid after it", {kField500}, 5, 6, ""},
+               {"stops at the next entry not valid", {kField500}, 0, 3, "abc-abc"}};
+  for (const Join& j : joins) {
+    SCOPED_TRACE(j.name);
+    TabKhw0 = static_cast<int>(j.rows.size());
+    for (size_t r = 0; r < j.rows.size(); ++r) TabKhw1[r] = static_cast<int16_t>(j.rows[r]);
+    std::string out;
+    EXPECT_EQ(OPRBsynX2d(g, e, j.from, 0, kAuxSlot, out), j.end);
+    EXPECT_EQ(out, j.text);
+  }
+}
 
 // ---- the offered indexes
 
