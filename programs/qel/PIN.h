@@ -146,7 +146,8 @@ std::string OPRBUFi5d(const std::vector<GroupDoc>& docs, int n, int32_t ordinal)
 // its text in collation order (a text that ends first first); equal ones
 // keep their order.
 void OPRBUFi5h(const std::vector<GroupDoc>& docs, std::vector<Occurrence>& occ);
-// Exchanges the neighbouring occurrences k - 1 and k.
+// Exchanges the neighbouring occurrences k - 1 and k (nothing for k outside
+// 1 .. size - 1).
 void OPRBUFi5j(std::vector<Occurrence>& occ, size_t k);
 // Writes one occurrence: tag, indicators, then its subfields.
 void OPRBUFi5k(MarcText& m, const std::vector<GroupDoc>& docs, const Occurrence& o);

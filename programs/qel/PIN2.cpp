@@ -170,10 +170,12 @@ void OPRBUFi5j(std::vector<Occurrence>& occ, size_t k) {
 }
 
 void OPRBUFi5h(const std::vector<GroupDoc>& docs, std::vector<Occurrence>& occ) {
-  // Each occurrence moves back past the ones it sorts before; equal ones
-  // keep their order.
-  for (size_t k = 1; k < occ.size(); ++k)
-    for (size_t j = k; j > 0 && sortsBefore(docs, occ[j], occ[j - 1]); --j) OPRBUFi5j(occ, j);
+  // The order that exchanging out-of-order neighbours (OPRBUFi5j) until
+  // none is left gives, reached by a stable sort: a field may occur
+  // thousands of times in a group, where exchanges would take quadratic
+  // time.
+  std::stable_sort(occ.begin(), occ.end(),
+                   [&](const Occurrence& a, const Occurrence& b) { return sortsBefore(docs, a, b); });
 }
 
 std::string OPRBUFi5d(const std::vector<GroupDoc>& docs, int n, int32_t ordinal) {

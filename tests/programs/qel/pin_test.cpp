@@ -137,6 +137,23 @@ TEST_F(DuplicateExport, OccurrencesOfAFieldSorted) {
     std::vector<std::pair<int, int>> got;
     for (const Occurrence& o : occ) got.emplace_back(o.doc, o.first);
     EXPECT_EQ(got, c.out);
+    // The same order as exchanging out-of-order neighbours, from the first
+    // again after each exchange, until none is left.
+    std::vector<Occurrence> swapped = c.in;
+    for (size_t k = 1; k < swapped.size();) {
+      std::vector<Occurrence> pair = {swapped[k], swapped[k - 1]};
+      std::vector<Occurrence> two = {swapped[k - 1], swapped[k]};
+      OPRBUFi5h(docs, two);
+      if (two[0].doc == pair[0].doc && two[0].first == pair[0].first) {
+        OPRBUFi5j(swapped, k);
+        k = 1;
+      } else {
+        ++k;
+      }
+    }
+    std::vector<std::pair<int, int>> byExchange;
+    for (const Occurrence& o : swapped) byExchange.emplace_back(o.doc, o.first);
+    EXPECT_EQ(byExchange, c.out);
   }
   std::vector<Occurrence> two = {{0, 0, 2}, {1, 0, 2}};
   OPRBUFi5j(two, 1);
