@@ -300,7 +300,7 @@ TEST_F(OpenSteps, BlockStepNotesABlockOnceAndNewBlocksAsMarks) {
   EXPECT_TRUE(btJournaled(idx, 6));
   EXPECT_FALSE(btJournaled(idx, 3));
   // The marks of blocks 5 and 6 and the image of block 2 (free: its link
-  // alone) are written at the journal's position.
+  // alone, as WZkro2b stages it) are written at the journal's position.
   int32_t blocks[1] = {2};
   const int64_t at = metrpo[idx].journalPos;
   ASSERT_EQ(WZkroWrite(idx, blocks, 1), 0);
