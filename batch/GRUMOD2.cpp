@@ -1050,16 +1050,12 @@ Outcome LISmod3b(int i) {
   for (size_t p = 0;;) {
     const std::string t = textOf(i);
     if (p >= t.size()) break;
-    const std::pair<std::string, std::string>* hit = nullptr;
-    for (const auto& pr : g_mod.pairs)
-      if (t.compare(p, pr.first.size(), pr.first) == 0) {
-        hit = &pr;
-        break;
-      }
-    if (!hit) {
+    const int k = LISmod3c(t, p, g_mod.pairs);
+    if (k < 0) {
       ++p;
       continue;
     }
+    const std::pair<std::string, std::string>* hit = &g_mod.pairs[static_cast<size_t>(k)];
     const Outcome r = LISmod5(i, static_cast<int>(p), static_cast<int>(p + hit->first.size()), hit->second, false);
     if (r != Outcome::Changed) return r;
     changed = true;
@@ -1074,13 +1070,7 @@ Outcome LISmod6(int i) {
   const int n = textLength(i);
   unsigned char* t = BUFOR1 + start;
   if (g_mod.kind == ModKind::Case) {
-    const int first = g_mod.caseChoice == 2 ? 1 : 0;
-    const int last = g_mod.caseChoice == 1 ? std::min(n, 1) : std::min(n, 16001);
-    for (int p = first; p < last; ++p) {
-      int c = TOUP(t[p]);
-      if (g_mod.caseDirection == 1) c = TOUP1(c);
-      t[p] = static_cast<unsigned char>(c);
-    }
+    LISmod6a(t, n, g_mod.caseChoice, g_mod.caseDirection);
     return Outcome::Changed;
   }
   KeysAside keys(OPIdok1.e[i].element, MODwsk4 == 1);
@@ -1094,17 +1084,7 @@ Outcome LISmod6(int i) {
     }
     return changed ? Outcome::Changed : Outcome::Unchanged;
   }
-  // Removal: what is left closes up; trailing blanks go, the first
-  // character always staying; the freed bytes are dead.
-  int w = 0;
-  for (int p = 0; p < n; ++p) {
-    if (g_mod.removed[t[p]]) continue;
-    t[w++] = t[p];
-  }
-  if (w == n) return Outcome::Unchanged;
-  while (w > 1 && t[w - 1] == ' ') --w;
-  t[w] = kTextEnd;
-  return Outcome::Changed;
+  return LISmod6b(t, n, g_mod.removed) < 0 ? Outcome::Unchanged : Outcome::Changed;
 }
 
 Outcome modifySubfield(int i) {
@@ -1121,7 +1101,13 @@ Outcome modifySubfield(int i) {
 
 }  // namespace
 
-int LISmod3() {
+namespace {
+
+// The walk of the per-document step over the subfield occurrences the
+// element choice covers (with condition W in text mode, those of the
+// mask's conditional field that fail its condition passed over): 0
+// changed, -1 left as stored.
+int modifyDocument() {
   g_changed = false;
   bool skipOccurrence = false;
   int field = -1;
@@ -1154,6 +1140,53 @@ int LISmod3() {
     if (SKR() == 0) return -1;
   }
   return 0;
+}
+
+}  // namespace
+
+int LISmod3() {
+  if (g_mod.kind == ModKind::List) return LISmod3a();
+  return modifyDocument();
+}
+
+int LISmod3a() {
+  // List mode has no condition and no confirmation: the pairs alone.
+  const ModKind kind = g_mod.kind;
+  g_mod.kind = ModKind::List;
+  const int r = modifyDocument();
+  g_mod.kind = kind;
+  return r;
+}
+
+int LISmod3c(const std::string& text, size_t pos, const std::vector<std::pair<std::string, std::string>>& pairs) {
+  for (size_t k = 0; k < pairs.size(); ++k)
+    if (text.compare(pos, pairs[k].first.size(), pairs[k].first) == 0) return static_cast<int>(k);
+  return -1;
+}
+
+int LISmod6a(unsigned char* t, int n, int choice, int direction) {
+  const int first = choice == 2 ? 1 : 0;
+  const int last = choice == 1 ? std::min(n, 1) : std::min(n, 16001);
+  for (int p = first; p < last; ++p) {
+    int c = TOUP(t[p]);
+    if (direction == 1) c = TOUP1(c);
+    t[p] = static_cast<unsigned char>(c);
+  }
+  return 0;
+}
+
+int LISmod6b(unsigned char* t, int n, const bool removed[256]) {
+  // What is left closes up; trailing blanks go, the first character always
+  // staying; the freed bytes are dead.
+  int w = 0;
+  for (int p = 0; p < n; ++p) {
+    if (removed[t[p]]) continue;
+    t[w++] = t[p];
+  }
+  if (w == n) return -1;
+  while (w > 1 && t[w - 1] == ' ') --w;
+  t[w] = kTextEnd;
+  return w;
 }
 
 // ===================================================================
@@ -1436,6 +1469,22 @@ int findIn(int e, int from, int to) {
   return -1;
 }
 
+}  // namespace
+
+int LISmov8b(int field, int previous, std::string& out) {
+  int s;
+  if (previous < 0) {
+    s = field >= 0 ? findIn(ZMrob[1], field + 1, occurrenceEnd(field)) : -1;
+    if (s < 0) s = findIn(ZMrob[1], 0, OPIdok1.h.count);
+  } else {
+    s = field >= 0 ? findIn(ZMrob[1], previous + 1, occurrenceEnd(field)) : -1;
+  }
+  if (s >= 0) out = textOf(s).substr(0, 16384);
+  return s;
+}
+
+namespace {
+
 // The content for the occurrence of F at field entry `field` (source P
 // with how many = 1: its first source subfield, else the document's).
 bool LISmov8(int field, std::string& out) {
@@ -1472,13 +1521,8 @@ bool LISmov8(int field, std::string& out) {
     case 'N':
       out = std::to_string(nrdok);
       return true;
-    case 'P': {
-      int s = field >= 0 ? findIn(ZMrob[1], field + 1, occurrenceEnd(field)) : -1;
-      if (s < 0) s = findIn(ZMrob[1], 0, OPIdok1.h.count);
-      if (s < 0) return false;
-      out = textOf(s).substr(0, 16384);
-      return true;
-    }
+    case 'P':
+      return LISmov8b(field, -1, out) >= 0;
     case 'X':
       return LISmov8e(out);
     default:
@@ -1548,9 +1592,8 @@ bool LISmov6a(int field) {
   // One addition for every source occurrence of the field occurrence.
   bool added = false;
   int after = at;
-  for (int s = field + 1; s < occurrenceEnd(field); ++s) {
-    if (OPIdok1.e[s].element != ZMrob[1]) continue;
-    const std::string content = textOf(s).substr(0, 16384);
+  std::string content;
+  for (int s = LISmov8b(field, field, content); s >= 0; s = LISmov8b(field, s, content)) {
     if (!addEntry(target, after)) break;
     if (after <= s) ++s;  // the source moved one entry on
     if (!LISmov9(after, content, Put::New)) {

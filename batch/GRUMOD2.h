@@ -100,6 +100,21 @@ extern int MODwsk4;
 // document); the other answers stay until the next run.
 int LISmod0();
 int LISmod3();
+// The per-document step in list mode: every covered subfield occurrence
+// has the pairs of the replacement list applied; 0 changed, -1 not.
+int LISmod3a();
+// The first pair, in list order, whose text to find stands at position pos
+// of text: its index, or -1.
+int LISmod3c(const std::string& text, size_t pos, const std::vector<std::pair<std::string, std::string>>& pairs);
+// Case mode on a text of n bytes: choice 1 the first character, 2 every one
+// from the second, 3 every one (up to 16001), put in upper case and, for
+// direction 1, swapped to lower case.  0 (the text always counts as changed).
+int LISmod6a(unsigned char* text, int n, int choice, int direction);
+// Removal mode on a text of n bytes: the characters whose codes are marked
+// in removed taken out, the rest closing up, then trailing blanks dropped
+// (the first character stays) and the text end written behind: the new
+// length, or -1 when nothing was removed (the text untouched).
+int LISmod6b(unsigned char* text, int n, const bool removed[256]);
 // The two edits of a text in place: count blank bytes opened, or taken
 // out, at text position pos (growRecordText, shrinkRecordText).
 int LISmod5a(int pos, int count);
@@ -117,6 +132,12 @@ bool LISmodList(const unsigned char* bytes, int n, std::vector<std::pair<std::st
 // them.
 int LISmov0();
 int LISmov3();
+// The content of source P (a subfield of the document, ZMrob[1]) for the
+// field occurrence at entry `field`: with previous < 0 its first source
+// subfield, or else the document's first; with previous >= 0 the next
+// one after entry `previous` within the occurrence.  The source entry
+// (its text, at most 16384 characters, in out), or -1 for none.
+int LISmov8b(int field, int previous, std::string& out);
 int LISmovX();
 // Asks one question group of TABmov (rows first .. last, the title first)
 // on screen row `row` and keeps the letter answered as parameter `item`

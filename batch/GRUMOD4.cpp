@@ -136,6 +136,15 @@ int checkRun(int start, int end) {
   return result;
 }
 
+}  // namespace
+
+void LISprzU3d(std::vector<int>& order, size_t j) {
+  if (j == 0 || j >= order.size()) return;
+  std::swap(order[j - 1], order[j]);
+}
+
+namespace {
+
 // Sorts `order` (entry indices) by moving each entry back past the entries
 // it belongs before: occurrences that compare equal keep their order.
 template <class After>
@@ -143,7 +152,7 @@ bool insertionSort(std::vector<int>& order, After after) {
   bool moved = false;
   for (size_t k = 1; k < order.size(); ++k) {
     for (size_t j = k; j > 0 && after(order[j - 1], order[j]); --j) {
-      std::swap(order[j - 1], order[j]);
+      LISprzU3d(order, j);
       moved = true;
     }
   }
@@ -1004,6 +1013,21 @@ std::string textOf(int i) {
 // removed from the document as it stands before the first change of a
 // value it is built from, and added again from the changed document when
 // the step ends (the scope guard's end), whatever way it ends.
+}  // namespace
+
+std::vector<int> LISprz83b(int f) {
+  std::vector<int> out;
+  if (f < 0 || f >= OPIstr.count) return out;
+  auto add = [&out](int d) {
+    if (d > 0 && d < kMaxIndexes && std::find(out.begin(), out.end(), d) == out.end()) out.push_back(d);
+  };
+  add(indexOf(f));
+  for (int k = f + 1; k < OPIstr.count && CZYpole(k); ++k) add(indexOf(k));
+  return out;
+}
+
+namespace {
+
 class IndexKeys {
  public:
   IndexKeys() = default;
@@ -1027,9 +1051,7 @@ class IndexKeys {
   }
   // Field f's index and those of all its subfields.
   void dropField(int f) {
-    if (f < 0 || f >= OPIstr.count) return;
-    drop(indexOf(f));
-    for (int k = f + 1; k < OPIstr.count && CZYpole(k); ++k) drop(indexOf(k));
+    for (int d : LISprz83b(f)) drop(d);
   }
 
  private:
@@ -1167,14 +1189,15 @@ int LISprzQ3() {
     keys.dropElement(elementAt(i));
     keys.dropElement(to);
   }
-  for (const auto& [i, to] : todo) OPIdok1.e[i].element = to;
+  for (const auto& [i, to] : todo) LISprzQ4(i, to);
   return 0;
 }
 
+void LISprzQ4(int i, int to) { OPIdok1.e[i].element = static_cast<int16_t>(to); }
+
 // ------------------------------------------------------ copying texts
 
-int LISprzV3() {
-  const int source = ZMrob[0], target = ZMrob[1];
+int LISprzV4(int target) {
   const int field = DAJPPS(target);
   int fe = 0;
   while (fe < OPIdok1.h.count && !(isFieldEntry(fe) && elementAt(fe) == field)) ++fe;
@@ -1183,17 +1206,30 @@ int LISprzV3() {
   const int end = occurrenceEnd(fe);
   int at = fe + 1;
   while (at < end && elementAt(at) <= target) ++at;
+  return at;
+}
+
+bool LISprzV6(int target, int at, const std::string& text) {
+  const std::string t = text.substr(0, kMaxCopiedText);
+  const int len = static_cast<int>(t.size());
+  if (!roomFor(len + 2, 1) || LISdopq(target, at) != 0) return false;
+  std::memcpy(rob + kRobScratch, t.data(), t.size());
+  if (LISdott(len, OPIdok1.e[at].position, kRobScratch) != 0) return false;
+  BUFmy1 += len;
+  return true;
+}
+
+int LISprzV3() {
+  const int source = ZMrob[0], target = ZMrob[1];
+  int at = LISprzV4(target);
+  if (at < 0) return -1;
   std::vector<std::string> texts;
   for (int i = 0; i < OPIdok1.h.count; ++i)
-    if (elementAt(i) == source && CZYpoleN(i, 1)) texts.push_back(textOf(i).substr(0, kMaxCopiedText));
+    if (elementAt(i) == source && CZYpoleN(i, 1)) texts.push_back(textOf(i));
   IndexKeys keys;
   if (!texts.empty()) keys.dropElement(target);
   for (const std::string& t : texts) {
-    const int len = static_cast<int>(t.size());
-    if (!roomFor(len + 2, 1) || LISdopq(target, at) != 0) break;
-    std::memcpy(rob + kRobScratch, t.data(), t.size());
-    if (LISdott(len, OPIdok1.e[at].position, kRobScratch) != 0) break;
-    BUFmy1 += len;
+    if (!LISprzV6(target, at, t)) break;
     ++at;
   }
   return 0;
@@ -1257,33 +1293,27 @@ void LISprzZ4(int field, int sub) {
   }
 }
 
-// The k-th copy of the occurrence at fe (code 61: the k-th occurrence of
-// the subfield with all the others; code 65: the k-th of each repeated
-// subfield with every single one).
-void LISprzZ5a(int fe, int code, int sub, int k, std::vector<ElementEntry>& out) {
+// The k-th copy of the occurrence at fe for code 61: the k-th occurrence
+// of the subfield with all the others.
+void LISprzZ5a(int fe, int sub, int k, std::vector<ElementEntry>& out) {
   out.push_back(OPIdok1.e[fe]);
-  const int end = occurrenceEnd(fe);
-  int seen[kMaxPlaces + 1] = {};
-  const int field = elementAt(fe);
-  for (int j = fe + 1; j < end; ++j) {
-    const int e = elementAt(j);
-    bool repeated, mine;
-    const int place = code == 65 ? e - field : 0;
-    repeated = code == 65 ? countIn(fe, e) > 1 : e == sub;
-    mine = repeated && seen[place]++ == k;
-    if (!repeated || mine) out.push_back(OPIdok1.e[j]);
+  int seen = 0;
+  for (int j = fe + 1; j < occurrenceEnd(fe); ++j) {
+    const bool repeated = elementAt(j) == sub;
+    if (!repeated || seen++ == k) out.push_back(OPIdok1.e[j]);
   }
 }
 
-// Duplicate (codes 61 and 65): each occurrence with work becomes as many
-// occurrences as its subfield repeats.
-bool LISprzZ5(int code, int field, int sub) {
+// Duplicate (codes 61 and 65): each occurrence with work becomes `count`
+// occurrences, the k-th made by `copy`.
+template <typename Count, typename Copy>
+bool duplicate(int code, int field, int sub, Count count, Copy copy) {
   std::vector<ElementEntry> out;
   for (int i = 0; i < OPIdok1.h.count;) {
     const int end = isFieldEntry(i) ? occurrenceEnd(i) : i + 1;
     if (hasWork(i, code, field, sub)) {
-      const int n = code == 65 ? LISprzZ6a(i) : countIn(i, sub);
-      for (int k = 0; k < n; ++k) LISprzZ5a(i, code, sub, k, out);
+      const int n = count(i);
+      for (int k = 0; k < n; ++k) copy(i, k, out);
     } else {
       out.insert(out.end(), OPIdok1.e + i, OPIdok1.e + end);
     }
@@ -1292,7 +1322,32 @@ bool LISprzZ5(int code, int field, int sub) {
   return replaceEntries(out);
 }
 
+// Code 61: each occurrence as many times as the subfield repeats.
+bool LISprzZ5(int field, int sub) {
+  return duplicate(61, field, sub, [sub](int fe) { return countIn(fe, sub); },
+                   [sub](int fe, int k, std::vector<ElementEntry>& out) { LISprzZ5a(fe, sub, k, out); });
+}
+
 }  // namespace
+
+void LISprzZ6b(int fe, int k, std::vector<ElementEntry>& out) {
+  out.push_back(OPIdok1.e[fe]);
+  const int end = occurrenceEnd(fe);
+  int seen[kMaxPlaces + 1] = {};
+  const int field = elementAt(fe);
+  for (int j = fe + 1; j < end; ++j) {
+    const int e = elementAt(j);
+    const int place = e - field;
+    const bool repeated = countIn(fe, e) > 1;
+    const bool mine = repeated && place >= 0 && place <= kMaxPlaces && seen[place]++ == k;
+    if (!repeated || mine) out.push_back(OPIdok1.e[j]);
+  }
+}
+
+bool LISprzZ6(int field) {
+  return duplicate(65, field, field, [](int fe) { return LISprzZ6a(fe); },
+                   [](int fe, int k, std::vector<ElementEntry>& out) { LISprzZ6b(fe, k, out); });
+}
 
 int LISprzZ3() {
   const int code = RDpro;
@@ -1307,14 +1362,13 @@ int LISprzZ3() {
     LISprzZ4(field, sub);
     return 0;
   }
-  return LISprzZ5(code, field, sub) ? 0 : -1;
+  return (code == 65 ? LISprzZ6(field) : LISprzZ5(field, sub)) ? 0 : -1;
 }
 
 // ------------------------------------------------------------- joining
 
-int LISprzI3() {
-  const int field = ZMrob[0];
-  std::vector<ElementEntry> out;
+int LISprzI4(int field, std::vector<ElementEntry>& out) {
+  out.clear();
   int previous = -1;  // the field of the last field entry
   for (int i = 0; i < OPIdok1.h.count; ++i) {
     if (isFieldEntry(i)) {
@@ -1324,7 +1378,13 @@ int LISprzI3() {
     }
     out.push_back(OPIdok1.e[i]);
   }
-  if (static_cast<int>(out.size()) == OPIdok1.h.count) return -1;
+  return OPIdok1.h.count - static_cast<int>(out.size());
+}
+
+int LISprzI3() {
+  const int field = ZMrob[0];
+  std::vector<ElementEntry> out;
+  if (LISprzI4(field, out) == 0) return -1;
   IndexKeys keys;
   keys.drop(indexOf(field));
   std::copy(out.begin(), out.end(), OPIdok1.e);
@@ -1629,16 +1689,27 @@ int firstOccurrence(int f) {
   return -1;
 }
 
-// The texts of the occurrence's subfields in entry order, at most `most`
-// characters.
-std::string occurrenceText(int fe, int most) {
+}  // namespace
+
+std::string LISprz83a(int fe, int most) {
   std::string s;
   for (int i = fe + 1; i < occurrenceEnd(fe); ++i) s += textOf(i);
   if (static_cast<int>(s.size()) > most) s.resize(static_cast<size_t>(most));
   return s;
 }
 
-using NewSubfields = std::vector<std::pair<int, std::string>>;
+int LISprz83d(int fe, int start, const NewSubfields& subs) {
+  int at = start;
+  for (size_t k = 0; k < subs.size(); ++k) {
+    WPDOKQ1(fe + 1 + static_cast<int>(k), subs[k].first, at);
+    std::memcpy(BUFOR1 + at, subs[k].second.data(), subs[k].second.size());
+    at += static_cast<int>(subs[k].second.size());
+    BUFOR1[at++] = kTextEnd;
+  }
+  return at;
+}
+
+namespace {
 
 // Replaces the subfields of the occurrence at field entry fe by `subs` in
 // place: the texts are first packed in entry order, so that the
@@ -1662,13 +1733,7 @@ bool LISprz83c(int fe, const NewSubfields& subs) {
   for (int i = end; i < OPIdok1.h.count; ++i)
     OPIdok1.e[i].position = static_cast<uint16_t>(OPIdok1.e[i].position + delta);
   for (int k = 0; k < oldCount; ++k) USDOKQ1(fe + 1);
-  int at = start;
-  for (size_t k = 0; k < subs.size(); ++k) {
-    WPDOKQ1(fe + 1 + static_cast<int>(k), subs[k].first, at);
-    std::memcpy(BUFOR1 + at, subs[k].second.data(), subs[k].second.size());
-    at += static_cast<int>(subs[k].second.size());
-    BUFOR1[at++] = kTextEnd;
-  }
+  LISprz83d(fe, start, subs);
   return true;
 }
 
@@ -1726,7 +1791,7 @@ int LISprz83() {
   const int f = ZMrob[3];
   const int fe = firstOccurrence(f);
   if (fe < 0) return -1;
-  const std::string text = occurrenceText(fe, kSplitTaken);
+  const std::string text = LISprz83a(fe, kSplitTaken);
   if (static_cast<int>(text.size()) != kFixedLength) return -1;
   ZMrob[4] = fe + 1;
   NewSubfields subs;
@@ -1753,7 +1818,7 @@ int LISprz93() {
   if (a < 0) return -1;
   // An 008 already whole is written back as it is.
   if (occurrenceEnd(fe) == fe + 2 && elementAt(fe + 1) == a) return 0;
-  if (!LISprz83c(fe, {{a, occurrenceText(fe, kJoinTaken)}})) {
+  if (!LISprz83c(fe, {{a, LISprz83a(fe, kJoinTaken)}})) {
     BLAD(MZ("Za długi dokument"));
     return -1;
   }

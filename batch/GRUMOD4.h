@@ -19,6 +19,12 @@
 // serve as scratch space while the order is rebuilt.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "storage/DOKUM.h"
+
 // 1 when repeated values are compared case-free (set by the sort dialog).
 extern int IgnUpp;
 // The MARC note fields 500, 510, 511, 530, 550, 551, 555, in that order, and
@@ -73,6 +79,9 @@ int LISprzW3a(int start, int* end, int mode);
 // empty text).  Occurrences and subfields that compare equal keep their
 // document order.
 int LISprzU3();
+// Exchanges the neighbours j - 1 and j of an order of occurrences (or of
+// entries) being sorted; nothing for j outside 1 .. size - 1.
+void LISprzU3d(std::vector<int>& order, size_t j);
 // Order the runs of a field by a subfield (code 59): ZMrob[1] the field,
 // ZMrob[2] the subfield, ZMrob[3] 'R' ascending or 'M' descending.  A run is
 // a sequence of the field's occurrences with no other field between them;
@@ -139,18 +148,40 @@ int LISprzP3();
 // Rename subfields (code 4): pairs (from, to) of subfields of one field as
 // for LISprzP3; only texts that begin with the prefix in rob are renamed.
 int LISprzQ3();
+// Entry i of the working copy becomes an entry of subfield `to`.
+void LISprzQ4(int i, int to);
 // Copy the texts of subfield ZMrob[0] (at most 500 bytes each) as new
 // occurrences of subfield ZMrob[1] into the first occurrence of its field,
 // after its occurrences of that subfield and of those before it in the
 // structure.  The sources stay.  -1 when that field does not occur.
 int LISprzV3();
+// Where a copy of subfield `target` goes: the first subfield entry of the
+// first occurrence of its field that comes after it in structure order (or
+// that occurrence's end); -1 when the field does not occur.
+int LISprzV4(int target);
+// A new entry of subfield `target` at entry `at` with the text (cut to 500
+// bytes); false when it does not fit (nothing of it is left then).
+bool LISprzV6(int target, int at, const std::string& text);
 // Split (code 6) or duplicate (61) each occurrence of a field that holds
 // subfield ZMrob[0] more than once, at each occurrence of it; or duplicate
 // each occurrence of field ZMrob[0] whose repeated subfields repeat
 // equally often (65), once per repetition.
 int LISprzZ3();
+// The parallel duplicate (code 65) of every occurrence of field `field`
+// whose repeated subfields repeat equally often; false when the entries
+// do not fit.
+bool LISprzZ6(int field);
+// The k-th copy (from 0) of the occurrence at field entry fe for the
+// parallel duplicate, appended to out: the field entry, every subfield
+// that occurs once and the k-th occurrence of each repeated one, in the
+// occurrence's order.
+void LISprzZ6b(int fe, int k, std::vector<ElementEntry>& out);
 // Join the adjacent occurrences of field ZMrob[0] (code 7).
 int LISprzI3();
+// The entries of the working copy without every field entry of `field`
+// that directly follows another occurrence of it (in out): how many were
+// left out (0: no adjacent occurrences).
+int LISprzI4(int field, std::vector<ElementEntry>& out);
 // Join adjacent occurrences of subfields (code 51), pairs (field,
 // subfield) as for LISprzP3, with the joining text in rob between them.
 int LISprzS3();
@@ -195,3 +226,15 @@ extern const char* const Tab007L[];
 // The step of code 66: the split or the join of the document's first 008.
 int LISprz83();
 int LISprz93();
+// Its steps.  The texts of the subfields of the occurrence at field entry
+// fe joined in entry order, at most `most` characters.
+std::string LISprz83a(int fe, int most);
+// The indexes of field f and of its subfields (each once, in structure
+// order): those whose keys are removed before the field changes.
+std::vector<int> LISprz83b(int f);
+// New subfields (element, text) of an occurrence.
+using NewSubfields = std::vector<std::pair<int, std::string>>;
+// Writes the new subfields as the entries after field entry fe, their
+// texts (each ended by 0xFD) from text position start on, in order: the
+// position after the last.  The entries' room is made by the caller.
+int LISprz83d(int fe, int start, const NewSubfields& subs);

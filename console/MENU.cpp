@@ -49,6 +49,7 @@ char NAZzew[17] = {};
 int CZYsysH = 0;
 int wskmen = 0;
 int NRoper = 1;
+const char TABnoper[8] = "HUDKNZM";
 
 int MENwskI = 0;
 int MENwskI1 = 0;
@@ -1265,10 +1266,9 @@ bool indexToken(int p, int e, int k, unsigned char* area) {
   if (wskmen != 1) {
     llind[k == 1 ? 0 : k] = digits ? n : 64;
     if (k == 1 && op) {
-      static const char ops[] = "HUDKNZM";
-      const char* f = std::strchr(ops, op);
+      const char* f = std::strchr(TABnoper, op);
       int v = 0;
-      if (f && *f) v = -static_cast<int>(f - ops) - 1;
+      if (f && *f) v = -static_cast<int>(f - TABnoper) - 1;
       if ((op == 'E' && wskop1 != 'w') || (op == 'I' && wskop1 == 'w')) v = -8;
       if (op == 'W' && (wskop1 == 'w' || wskop1 == 'c') && !(wskop3 & 1)) v = -9;
       if (v) NRoper = x ? v - 100 : v;

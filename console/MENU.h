@@ -65,6 +65,9 @@ extern int CZYsysH;        // J=Q: F10 leaves the list without its word
 // entry's options are applied, and the name reading keeps NAZbaz.
 extern int wskmen;
 extern int NRoper;         // main-menu item / operation started by itself
+// The letters of the index token that start an operation by themselves
+// (letter at position i: NRoper -(i + 1)).
+extern const char TABnoper[8];
 
 // ---- Switches and option targets -------------------------------------------
 extern int MENwskI;        // I= letters

@@ -32,13 +32,15 @@ unsigned char Bacb[7200];
 int Bacl[6];
 int TypDok = 0;
 
+const char TABkryOP[19] = " =<>#!^@-+/1*&~`$|";
+
 const char* const TABtek[6] = {
     MZ("ile indeksów pominąć"),
     MZ("ile dokumentów pominąć"),
     MZ("szerokość ekranu:"),
     MZ("od której kolumny:"),
     MZ("Podaj numer maski"),
-    " =<>#!^@-+/1*&~`$|",
+    TABkryOP,
 };
 
 namespace {
@@ -782,9 +784,8 @@ int MAX(int a, int b) { return a > b ? a : b; }
 int isdigin(int c) { return c >= '0' && c <= '9'; }
 
 int JAKIopR(int c) {
-  const char* ops = TABtek[5];
-  for (int i = 0; ops[i]; ++i)
-    if (static_cast<unsigned char>(ops[i]) == c) return i;
+  for (int i = 0; TABkryOP[i]; ++i)
+    if (static_cast<unsigned char>(TABkryOP[i]) == c) return i;
   return 18;
 }
 

@@ -13,6 +13,9 @@ extern unsigned char Bacb[7200];
 extern int Bacl[6];
 // Document type from the MARC leader (UstTypD).
 extern int TypDok;
+// The operators of search criteria: an operator's code is its position
+// (JAKIopR), 18 for a character not in it.
+extern const char TABkryOP[19];
 // Prompts of TEKSTn; entry 5 is the operator list of search criteria.
 extern const char* const TABtek[6];
 

@@ -33,8 +33,9 @@ const char* const TABkryS1 = MZ(
     "nr dokumentu nadrzędnego  "
     "liczba dok. podrzędnych   "
     "nr dok. z innej bazy      "
-    "data wprow. lub modyf.    "
-    "\nCDWMNPBV");
+    "data wprow. lub modyf.    ");
+
+const char* const TABkryS2 = "\nCDWMNPBV";
 
 const char* const TABkryS3 = "8668486";
 

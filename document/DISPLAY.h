@@ -12,9 +12,10 @@
 extern int BUFpe;
 
 // Labels of the special criteria: "dowolne podpole" (8192), then 10001 ..
-// 10007; each blank-padded to 26 characters, followed by their pick keys
-// (Enter to cancel, then "CDWMNPBV") from byte 208.
+// 10007; each blank-padded to 26 characters.
 extern const char* const TABkryS1;
+// Their pick keys, in the same order after Enter (which cancels the pick).
+extern const char* const TABkryS2;
 // Shown value widths of the system variables 10001 .. 10007.
 extern const char* const TABkryS3;
 // The legend of special batch actions, ended by the item "q"; an item that

@@ -165,6 +165,6 @@ int MACwybV();
 // The unsigned number as exactly width decimal digits, no terminator.
 int ltoa1(uint32_t number, char* buffer, int width);
 int KLUdajI(char mode);
-// The structure program's last library status, reported by nuxblad.
-extern int NUXstat;
+// "błąd nr" with the number, then the text of the status of the last
+// description write (rcnux) under the tag NUX, and the bell; 0.
 int nuxblad(int number);

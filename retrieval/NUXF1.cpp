@@ -19,12 +19,12 @@
 #include "retrieval/IND.h"
 #include "retrieval/NUXF.h"
 #include "retrieval/WEWY1.h"
+#include "storage/NUXF.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/NAZWY.h"
 #include "storage/blockfile.h"
 
-int NUXstat = 0;
 
 namespace {
 
@@ -484,7 +484,7 @@ int KLUdajI(char mode) { return KLUdaj(mode); }
 int nuxblad(int number) {
   printw1(MZ("\nbłąd nr$$$$   "), number);
   printN(1);
-  BERROR("NUX", NUXstat);
+  BERROR("NUX", rcnux);
   BUCZ();
   return 0;
 }

@@ -536,7 +536,7 @@ int USTkry5c() {
 }
 
 int USTkry5d() {
-  static const char kPick[] = "CDWMNPBV";
+  const char* const kPick = TABkryS2 + 1;
   CLREKRj(21, 25);
   for (int i = 0; i < 8; ++i) {
     char item[27];
@@ -547,7 +547,7 @@ int USTkry5d() {
     EKRpri0((21 + i / 3) * 100 + (i % 3) * 26, item, 26);
   }
   GOTOXY2(2400 | 0x1000);
-  const int k = getznA("CDWMNPBV\n", 2);
+  const int k = getznA(TABkryS2, 2);
   KURSOR(0);
   CLREKRj(21, 25);
   if (k == kKeyEnter) return -1;

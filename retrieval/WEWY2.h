@@ -217,3 +217,7 @@ int WPRjak01(int row, int first, int count);
 // Shift+F1 show the help pages of the dialog's topic (helpTopic 0-5) and
 // read on; with position 0 another special key is returned as it is.
 int WPRjak00(const char* answers, int position, int helpTopic);
+// Prints the label at the position (RRCC) and reads a field name (12
+// characters) after it: the field's element, -2 for an empty answer, -1
+// after message 275 "Nie ma takiego pola".
+int WEWYpp(int position, const char* label);

@@ -696,17 +696,6 @@ bool anyUniqueIndex() {
   return false;
 }
 
-// Reads a field name at the position: its element, or -1 after message 275,
-// -2 for an empty answer.
-int askField(int pos) {
-  GOTOXY2(pos | 0x1000);
-  char name[16] = {};
-  if (scanjw(name, 12) == 0) return -2;
-  const int f = SZSTRP(reinterpret_cast<const unsigned char*>(name), static_cast<int>(std::strlen(name)));
-  if (f < 0) BLAN(275);
-  return f < 0 ? -1 : f;
-}
-
 // The identifier subfield ("field subfield" or "field/subfield"): its
 // element, -2 cancelled.
 int askIdentifier() {
@@ -737,12 +726,10 @@ bool askRanges() {
   EKRpri1(1400, (RDimp == kD || RDimp == kT) ? MZ("Które pola dopisać") : MZ("Które pola zachować"));
   int n = 0;
   for (int row = 15; row <= 21 && n < 7;) {
-    EKRpri1(row * 100 + 14, "od: ");
-    const int first = askField(row * 100 + 18);
+    const int first = WEWYpp(row * 100 + 14, "od: ");
     if (first == -2) break;
     if (first < 0) continue;
-    EKRpri1(row * 100 + 34, "do: ");
-    const int last = askField(row * 100 + 38);
+    const int last = WEWYpp(row * 100 + 34, "do: ");
     if (last < 0 || last < first) {
       CLREKRi(row);
       continue;
@@ -763,6 +750,16 @@ bool askRanges() {
 // pages of topic "imp", each dialog starting at its own page when the help
 // file has one (else at the topic's first page).
 const char* const TABhlp[6] = {"imp0", "imp1", "imp2", "imp3", "imp4", "imp5"};
+
+int WEWYpp(int position, const char* label) {
+  EKRpri1(position, label);
+  GOTOXY2((position + static_cast<int>(std::strlen(label))) | 0x1000);
+  char name[16] = {};
+  if (scanjw(name, 12) == 0) return -2;
+  const int f = SZSTRP(reinterpret_cast<const unsigned char*>(name), static_cast<int>(std::strlen(name)));
+  if (f < 0) BLAN(275);
+  return f < 0 ? -1 : f;
+}
 
 int WPRjak00(const char* answers, int position, int helpTopic) {
   for (;;) {

@@ -157,7 +157,6 @@ int DOPISV(const IndexDescriptor& d, int b, CarriedEntry& c) {
 // carried entry.
 int DOPISVx(IndexDescriptor& d, int di, int b, CarriedEntry& c) {
   PageShape s = shapeOf(d);
-  const int32_t full = 2 * s.m;
   const bool leaf = c.right == 0;
   int16_t before;
   int nb;
@@ -166,18 +165,8 @@ int DOPISVx(IndexDescriptor& d, int di, int b, CarriedEntry& c) {
   uint8_t* page = bufBT[b].page;
   uint8_t* np = bufBT[nb].page;
   CarriedEntry sep;
-  int32_t firstLeft = 0;
-  int32_t count = 0;
-  if (leaf) {
-    sep = c;
-  } else {
-    pgGetEntry(page, s, full - 1, sep);
-    firstLeft = sep.right;
-    pgZeroEntries(page, full - 1, 1, s);
-    pgSetCount(page, full - 1);
-    pgPutEntry(np, s, 0, c);
-    count = 1;
-  }
+  const int32_t count = leaf ? DOPISVx0(d, page, np, c, sep) : DOPISVx1(d, page, np, c, sep);
+  const int32_t firstLeft = pgLeft(np, s, 0);
   pgInit(np, pgParent(page), count, d.symbol);
   pgSetLeft(np, s, 0, firstLeft);
   rc = btNewPageBlock(nb);
@@ -239,6 +228,39 @@ int addUpwards(IndexDescriptor& d, int idx, int di, int b, CarriedEntry& c, bool
 }
 
 }  // namespace
+
+int32_t DOPISVx0(const IndexDescriptor&, uint8_t*, uint8_t*, const CarriedEntry& c, CarriedEntry& sep) {
+  // The page keeps its entries and the new page stays empty, as given.
+  sep = c;
+  return 0;
+}
+
+int32_t DOPISVx1(const IndexDescriptor& d, uint8_t* page, uint8_t* np, const CarriedEntry& c, CarriedEntry& sep) {
+  PageShape s = shapeOf(d);
+  const int32_t full = 2 * s.m;
+  pgGetEntry(page, s, full - 1, sep);
+  const int32_t firstLeft = sep.right;
+  pgZeroEntries(page, full - 1, 1, s);
+  pgSetCount(page, full - 1);
+  pgPutEntry(np, s, 0, c);
+  pgSetLeft(np, s, 0, firstLeft);
+  return 1;
+}
+
+int DAJZAPv(int desc, const uint8_t* key, int32_t ref) {
+  if (desc < 0 || desc >= kIndexes || g_appendLeaf[desc] == 0) return -1;
+  const IndexDescriptor& d = metbpo[desc];
+  PageShape s = shapeOf(d);
+  int b = btCachedPage(d.handle, g_appendLeaf[desc]);
+  if (b < 0) return -1;
+  const uint8_t* p = bufBT[b].page;
+  const int32_t n = pgCount(p);
+  int order = 1;
+  if (!pgHasSymbol(p, d.symbol) || pgLeft(p, s, 0) != 0 || n <= 0 || n >= 2 * s.m ||
+      btCompare(d, pgKey(p, s, n - 1), pgRef(p, s, n - 1), key, ref, &order) != 0 || order >= 0)
+    return -1;
+  return b;
+}
 
 void btForgetAppend(int desc) {
   if (desc >= 0 && desc < kIndexes) g_appendLeaf[desc] = 0;
@@ -322,7 +344,6 @@ int addKeyAppend(int32_t handle, const char* symbol, const void* key, int32_t re
   IndexDescriptor& d = metbpo[di];
   CarriedEntry& c = zapis;
   carry(c, d, key, ref, data);
-  PageShape s = shapeOf(d);
 
   if (d.keys == 0) {
     rc = newRoot(d, 0, c);
@@ -336,15 +357,7 @@ int addKeyAppend(int32_t handle, const char* symbol, const void* key, int32_t re
   // (the caller broke the order): it goes where a search puts it, so that
   // the index stays in order.
   const uint8_t* k = static_cast<const uint8_t*>(key);
-  int b = g_appendLeaf[di] != 0 ? btCachedPage(d.handle, g_appendLeaf[di]) : -1;
-  if (b >= 0) {
-    const uint8_t* p = bufBT[b].page;
-    const int32_t n = pgCount(p);
-    int order = 1;
-    if (!pgHasSymbol(p, d.symbol) || pgLeft(p, s, 0) != 0 || n <= 0 || n >= 2 * s.m ||
-        btCompare(d, pgKey(p, s, n - 1), pgRef(p, s, n - 1), k, ref, &order) != 0 || order >= 0)
-      b = -1;
-  }
+  int b = DAJZAPv(di, k, ref);
   bool ascending = true;
   if (b < 0) {
     int32_t pos;

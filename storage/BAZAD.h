@@ -429,6 +429,11 @@ int CZYTopiz(int slot);
 int CZYTopit(int slot);
 int CZYTopin(int slot, int mask);
 int CZYTopii(int slot, IndexTable* table);
+// The index table of another slot than 0 joined to the working one: table
+// sorted by display order (the hierarchy entry first), each entry with a
+// key appended to OPIind and the ordered list while OPIind has room, the
+// slot's llind lowered to their number; how many were appended.
+int CZYTij2(int slot, IndexTable* table);
 int CZYTopir(int slot);
 int CZYTopip(int slot);
 int CZYTopim(int slot);

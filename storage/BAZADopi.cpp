@@ -333,6 +333,31 @@ int CZYTopi(int slot, int mask) {
   return CZYTopii(slot, &OPIind1);
 }
 
+int CZYTij2(int slot, IndexTable* table) {
+  // The slot's entries in display order (the hierarchy entry stays first).
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (int i = 1; i + 1 < table->count; ++i) {
+      if (table->e[i].order > table->e[i + 1].order) {
+        std::swap(table->e[i], table->e[i + 1]);
+        moved = true;
+      }
+    }
+  }
+  int appended = 0;
+  for (int i = 1; i < table->count; ++i) {
+    if (table->e[i].keyLen == 0) continue;
+    if (OPIind.count >= kMaxIndexes || OPIindI.count >= kMaxIndexes) break;
+    int n = OPIind.count;
+    OPIind.e[n] = table->e[i];
+    OPIind.count = static_cast<int16_t>(n + 1);
+    appendOrdered(n, slot);
+    ++appended;
+  }
+  if (llind[slot] > appended) llind[slot] = appended;
+  return appended;
+}
+
 int CZYTopii(int slot, IndexTable* table) {
   if (slot == 0) {
     OPIindI.count = 0;
@@ -352,27 +377,7 @@ int CZYTopii(int slot, IndexTable* table) {
     sortRun(from, OPIindI.count);
     if (llind[0] > OPIindI.count) llind[0] = OPIindI.count;
   } else {
-    // The slot's entries in display order (the hierarchy entry stays first).
-    for (bool moved = true; moved;) {
-      moved = false;
-      for (int i = 1; i + 1 < table->count; ++i) {
-        if (table->e[i].order > table->e[i + 1].order) {
-          std::swap(table->e[i], table->e[i + 1]);
-          moved = true;
-        }
-      }
-    }
-    int appended = 0;
-    for (int i = 1; i < table->count; ++i) {
-      if (table->e[i].keyLen == 0) continue;
-      if (OPIind.count >= kMaxIndexes || OPIindI.count >= kMaxIndexes) break;
-      int n = OPIind.count;
-      OPIind.e[n] = table->e[i];
-      OPIind.count = static_cast<int16_t>(n + 1);
-      appendOrdered(n, slot);
-      ++appended;
-    }
-    if (llind[slot] > appended) llind[slot] = appended;
+    CZYTij2(slot, table);
   }
   applyPositions(slot, from, OPIindI.count);
   return 0;

@@ -8,6 +8,19 @@
 #include <cerrno>
 #include <initializer_list>
 
+int SPRbt3(int idx, const int32_t blocks[3], int bufs[3], PinnedPage pins[3]) {
+  for (int i = 0; i < 3; ++i) {
+    int rc = CZYTBL(idx, blocks[i], &bufs[i]);
+    if (rc != ST_OK) {
+      // The pages read so far get their states back.
+      for (int j = i - 1; j >= 0; --j) pins[j].release();
+      return rc;
+    }
+    pins[i].pin(bufs[i]);
+  }
+  return ST_OK;
+}
+
 namespace {
 
 // Refills the thin page T (the parent's last child) from its left sibling S
@@ -15,17 +28,15 @@ namespace {
 int SPRbt2(IndexDescriptor& d, int idx, int32_t pBlock, int32_t sBlock, int32_t tBlock) {
   PageShape s = shapeOf(d);
   const int32_t m = s.m;
-  int pb, sb, tb;
-  PinnedPage pPin, sPin, tPin;
-  int rc = CZYTBL(idx, pBlock, &pb);
+  PinnedPage pins[3];
+  PinnedPage& pPin = pins[0];
+  PinnedPage& sPin = pins[1];
+  PinnedPage& tPin = pins[2];
+  const int32_t blocks[3] = {pBlock, sBlock, tBlock};
+  int bufs[3];
+  int rc = SPRbt3(idx, blocks, bufs, pins);
   if (rc != ST_OK) return rc;
-  pPin.pin(pb);
-  rc = CZYTBL(idx, sBlock, &sb);
-  if (rc != ST_OK) return rc;
-  sPin.pin(sb);
-  rc = CZYTBL(idx, tBlock, &tb);
-  if (rc != ST_OK) return rc;
-  tPin.pin(tb);
+  const int pb = bufs[0], sb = bufs[1], tb = bufs[2];
   uint8_t* P = bufBT[pb].page;
   uint8_t* S = bufBT[sb].page;
   uint8_t* T = bufBT[tb].page;

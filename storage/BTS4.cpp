@@ -115,6 +115,40 @@ int SZUZAP(const IndexDescriptor& d, const uint8_t* page, const uint8_t* key, in
   return 1;
 }
 
+int PORBUF(const IndexDescriptor& d, int b, int c, int* chosen) {
+  PageShape s = shapeOf(d);
+  const uint8_t* pb = bufBT[b].page;
+  const uint8_t* pc = bufBT[c].page;
+  const int32_t bBlock = bufBT[b].block, cBlock = bufBT[c].block;
+  const int32_t bParent = pgParent(pb), cParent = pgParent(pc);
+  const int32_t bFirstLeft = pgLeft(pb, s, 0), cFirstLeft = pgLeft(pc, s, 0);
+  *chosen = c;
+  // One page above the other on the same way down.
+  if (b == c || bBlock == cParent || bFirstLeft == cBlock || (cParent != 0 && bFirstLeft == cParent))
+    return ST_OK;
+  if (cBlock == bParent || cFirstLeft == bBlock || (bParent != 0 && cFirstLeft == bParent)) {
+    *chosen = b;
+    return ST_OK;
+  }
+  // Otherwise their first entries decide.
+  int order;
+  if (btCompare(d, pgKey(pb, s, 0), pgRef(pb, s, 0), pgKey(pc, s, 0), pgRef(pc, s, 0), &order) != 0)
+    return ST_CMPCACHE;
+  if (order <= 0) return ST_OK;
+  const int32_t cn = pgCount(pc);
+  const int32_t cLastRight = pgLeft(pc, s, cn);
+  if (cLastRight == bBlock || (bParent != 0 && cLastRight == bParent)) {
+    *chosen = b;
+    return ST_OK;
+  }
+  if (cn > 0) {
+    if (btCompare(d, pgKey(pb, s, 0), pgRef(pb, s, 0), pgKey(pc, s, cn - 1), pgRef(pc, s, cn - 1), &order) != 0)
+      return ST_CMPCACHE;
+    if (order < 0) *chosen = b;
+  }
+  return ST_OK;
+}
+
 namespace {
 
 // Per descriptor: the pages of the last search's way down, from the root.

@@ -12,6 +12,7 @@
 #include "storage/blockfile.h"
 
 int rcini = 0;
+int rcnux = 0;
 
 namespace {
 
@@ -25,6 +26,7 @@ int writeRecord(int slot, int op, int32_t* rec, const uint8_t* data, int32_t len
   if (op == 0) rc = ADDREC(h, rec, data, length, 0);
   else if (op == 1) rc = PUTREC(h, *rec, data, length);
   else rc = DELREC(h, *rec);
+  rcnux = rc;
   return ZAPbla(rc);
 }
 

@@ -11,6 +11,10 @@
 
 // Status of the last mask-name list write.
 extern int rcini;
+// Library status of the structure program's last description write (a
+// record of the .org file, or an index created or deleted in the .ind
+// file), as the library gave it: reported by nuxblad.
+extern int rcnux;
 
 // The status of a .org write, with 258 (few free blocks) shown as message
 // 245 and taken as 0.

@@ -408,9 +408,9 @@ bool openMode(char letter, bool* write, char* mode) {
   }
 }
 
-// The file of nazw already open in this program: the same entry, one more
-// open.  -1 when it is not open, else the result of the open.
-int openAgain(bool write, int32_t* handle, int32_t* blockLen) {
+}  // namespace
+
+int OPENF1(bool write, int32_t* handle, int32_t* blockLen) {
   for (int i = 0; i < kOpenFiles; ++i) {
     OpenFileEntry& e = metrpo[i];
     if (e.handle == 0 || !samePath(e.path, nazw)) continue;
@@ -427,13 +427,14 @@ int openAgain(bool write, int32_t* handle, int32_t* blockLen) {
   return -1;
 }
 
+namespace {
+
 // Opens the data file of entry e and, for writing, takes its lock.
-int openDataFile(const OpenFileEntry& e, bool write, OpenUndo& undo, int* fd) {
+int openDataFile(const OpenFileEntry& e, bool write, int* fd) {
   char os[kPathSize + 8];
   btOsName(e.path, e.dotPos, os);
   *fd = plat::open(os, write ? O_RDWR : O_RDONLY);
   if (*fd < 0) return ST_OSERR;
-  undo.opened(*fd);
   if (*fd > INT16_MAX) {
     errno = EMFILE;
     return ST_OSERR;
@@ -468,8 +469,23 @@ int readSoundHeader(int fd, bool write, BlockFileHeader& h) {
   return rc != ST_OK ? rc : btCheckLength(h, length);
 }
 
-// Fills entry e from the header of its file.
-void fillEntry(OpenFileEntry& e, int fd, bool write, const BlockFileHeader& h) {
+}  // namespace
+
+int OPENF2(int idx, bool write, int* fd, BlockFileHeader& h) {
+  int rc = openDataFile(metrpo[idx], write, fd);
+  if (rc == ST_OK) rc = readSoundHeader(*fd, write, h);
+  if (rc != ST_OK && *fd >= 0) {
+    const int saved = errno;
+    btLetGoWriteLock(*fd);
+    plat::close_settled(*fd);
+    *fd = -1;
+    errno = saved;
+  }
+  return rc;
+}
+
+void OPENF5(int idx, int fd, bool write, const BlockFileHeader& h) {
+  OpenFileEntry& e = metrpo[idx];
   e.handle = static_cast<int16_t>(fd);
   e.access = write ? 2 : 0;
   e.type = h.type;
@@ -483,11 +499,13 @@ void fillEntry(OpenFileEntry& e, int fd, bool write, const BlockFileHeader& h) {
   std::memcpy(e.tail, metrda + kHeaderTail, kTailSize);
 }
 
+namespace {
+
 // Marks the file open for writing: the journal gets the header as it is
 // now; only then does the file get the state M, on the disk before any
 // block is written.  Under a new journal both are synced by the first flush
 // (or the close).
-int markOpen(int idx, int fd, BlockFileHeader& h, OpenUndo& undo) {
+int markOpen(int idx, int fd, BlockFileHeader& h, bool* keepJournal) {
   OpenFileEntry& e = metrpo[idx];
   const bool deferSync = e.journalMode == 1;
   if (e.journalMode != 0 && WZkro1(idx, !deferSync) != 0) return ST_OSERR;
@@ -503,10 +521,10 @@ int markOpen(int idx, int fd, BlockFileHeader& h, OpenUndo& undo) {
   if (done != kHeaderSize) {
     if (errno == 0) errno = EIO;
     // Once the state byte may be on the disk the journal must stay.
-    if (done > 28) undo.keepJournal();
+    if (done > 28) *keepJournal = true;
     return ST_OSERR;
   }
-  undo.keepJournal();
+  *keepJournal = true;
   if (!deferSync && plat::datasync(fd) != 0) return ST_OSERR;
   e.syncDue = deferSync;
   return ST_OK;
@@ -558,6 +576,16 @@ int topUpFreeBlocks(int idx, int fd, BlockFileHeader& h) {
   return ST_OK;
 }
 
+}  // namespace
+
+int OPENF4(int idx, int fd, BlockFileHeader& h, bool* keepJournal) {
+  *keepJournal = false;
+  int rc = markOpen(idx, fd, h, keepJournal);
+  return rc != ST_OK ? rc : topUpFreeBlocks(idx, fd, h);
+}
+
+namespace {
+
 // One open of the file (OPENF without its wait for a writer).
 int openOnce(const char* path, bool write, char mode, int32_t* handle, int32_t* blockLen) {
   errno = 0;
@@ -568,7 +596,7 @@ int openOnce(const char* path, bool write, char mode, int32_t* handle, int32_t* 
     return ST_OSERR;
   }
 
-  int rc = openAgain(write, handle, blockLen);
+  int rc = OPENF1(write, handle, blockLen);
   if (rc >= 0) return rc;
 
   int idx = -1;
@@ -587,19 +615,21 @@ int openOnce(const char* path, bool write, char mode, int32_t* handle, int32_t* 
   clearEntry(e);
   btSetEntryPath(e);
   OpenUndo undo(idx);
-  int fd;
-  if ((rc = openDataFile(e, write, undo, &fd)) != ST_OK) return rc;
+  int fd = -1;
   BlockFileHeader h;
-  if ((rc = readSoundHeader(fd, write, h)) != ST_OK) return rc;
-  fillEntry(e, fd, write, h);
+  if ((rc = OPENF2(idx, write, &fd, h)) != ST_OK) return rc;
+  undo.opened(fd);
+  OPENF5(idx, fd, write, h);
 
   if (mode != 0) {
     e.journalMode = mode;
     if (WZkro0(idx) != 0) return ST_NOJOURNAL;
   }
   if (write) {
-    if ((rc = markOpen(idx, fd, h, undo)) != ST_OK) return rc;
-    if ((rc = topUpFreeBlocks(idx, fd, h)) != ST_OK) return rc;
+    bool keepJournal = false;
+    rc = OPENF4(idx, fd, h, &keepJournal);
+    if (keepJournal) undo.keepJournal();
+    if (rc != ST_OK) return rc;
   }
 
   undo.keep();

@@ -235,7 +235,7 @@ int hold(int idx, int32_t n, uint32_t size) {
   }
   // Noted only once it has a place: a write that failed is noted again at
   // the next attempt.
-  if (WZkroNote(idx, n)) g_held[s].imageDue = true;
+  if (WZkro2(idx, n)) g_held[s].imageDue = true;
   std::memcpy(g_heldData[s], bufor, size);
   return ST_OK;
 }
@@ -483,22 +483,25 @@ int btReserveRecord(int32_t handle, int32_t* recno) {
   return e.freeCount <= 3 ? ST_FEWFREE : ST_OK;
 }
 
+int DAJPUS1(int idx, int32_t* block) {
+  OpenFileEntry& e = metrpo[idx];
+  int32_t n = e.freeHead;
+  int rc = DAJBLO(idx, n);
+  if (rc == ST_BADNUMBER) return ST_FREEOUTSIDE;
+  if (rc != ST_OK) return rc;
+  BlockHead h = unpackBlockHead(bufor);
+  // A head linked to itself would be handed out again for the next block
+  // of the same record: a chain in a circle.
+  if (h.nextFree == 0 || h.nextFree == n) return ST_FREEHEAD;
+  e.freeHead = h.nextFree;
+  --e.freeCount;
+  *block = n;
+  return ST_OK;
+}
+
 int DAJPUS(int idx, int append, int32_t* block) {
   OpenFileEntry& e = metrpo[idx];
-  if (!append && e.freeCount > kMinFree) {
-    int32_t n = e.freeHead;
-    int rc = DAJBLO(idx, n);
-    if (rc == ST_BADNUMBER) return ST_FREEOUTSIDE;
-    if (rc != ST_OK) return rc;
-    BlockHead h = unpackBlockHead(bufor);
-    // A head linked to itself would be handed out again for the next block
-    // of the same record: a chain in a circle.
-    if (h.nextFree == 0 || h.nextFree == n) return ST_FREEHEAD;
-    e.freeHead = h.nextFree;
-    --e.freeCount;
-    *block = n;
-    return ST_OK;
-  }
+  if (!append && e.freeCount > kMinFree) return DAJPUS1(idx, block);
   if (e.blocks >= kMaxBlocks) {
     errno = EFBIG;
     return ST_OSERR;

@@ -15,6 +15,18 @@
 
 JournalList btKRON;
 
+int WZkro2a(OpenFileEntry& e) {
+  if (e.journalEnd - e.journalPos > kJournalStep) return 0;
+  int64_t newEnd = e.journalEnd;
+  while (newEnd - e.journalPos <= kJournalStep) newEnd += 5 * kJournalStep;
+  if (plat::truncate(e.journalHandle, newEnd) != 0) {
+    if (errno == 0) errno = EIO;
+    return -1;
+  }
+  e.journalEnd = newEnd;
+  return 0;
+}
+
 namespace {
 
 const uint8_t kZeros[kJournalStep] = {};
@@ -32,7 +44,6 @@ void countJournaled() { btKRON.count = static_cast<int32_t>(g_journaled.size());
 // Records of one flush are gathered here and written in as few calls as
 // the buffer allows.
 constexpr int32_t kStage = 256 * 1024;
-constexpr int32_t kGrowth = 5 * kJournalStep;
 uint8_t g_stage[kStage + kJournalStep];
 int32_t g_staged = 0;
 
@@ -66,12 +77,7 @@ int writeStaged(OpenFileEntry& e) {
   e.journalPos = end;
   if (end > e.journalEnd) e.journalEnd = end;
   g_staged = 0;
-  if (e.journalEnd - end > kJournalStep) return 0;
-  int64_t newEnd = e.journalEnd;
-  while (newEnd - end <= kJournalStep) newEnd += kGrowth;
-  if (plat::truncate(e.journalHandle, newEnd) != 0) return failWith(errno);
-  e.journalEnd = newEnd;
-  return 0;
+  return WZkro2a(e);
 }
 
 // Stages one record; the buffer is written first when it has no room.
@@ -94,21 +100,25 @@ void btKRONdrop(int idx) {
   countJournaled();
 }
 
-int WZkro0(int idx) {
-  OpenFileEntry& e = metrpo[idx];
-  char name[kPathSize + 8];
-  btJournalName(e.path, e.dotPos, e.journalExt, name);
-  bool created = e.journalMode == 1;
-  int jh = created ? plat::open(name, O_WRONLY | O_CREAT | O_EXCL, 0664)
-                   : plat::open(name, O_WRONLY | O_CREAT, 0664);
+int WZkro0b(const char* name) {
+  int jh = plat::open(name, O_WRONLY | O_CREAT | O_EXCL, 0664);
+  if (jh > INT16_MAX) {
+    plat::close_settled(jh);
+    plat::remove_freeing(name);
+    errno = EMFILE;
+    return -1;
+  }
+  return jh;
+}
+
+int WZkro0a(const char* name, int64_t* zeroed) {
+  *zeroed = 0;
+  int jh = plat::open(name, O_WRONLY | O_CREAT, 0664);
   if (jh < 0) return -1;
   int err = 0;
-  e.journalHandle = static_cast<int16_t>(jh);
-  e.journalPos = 0;
-  e.journalEnd = 0;
   if (jh > INT16_MAX) {
     err = EMFILE;
-  } else if (!created) {
+  } else {
     // A kept journal is cleared over its whole length, so that no record of
     // an earlier open can follow the new ones.
     int64_t len = plat::filelength(jh);
@@ -120,11 +130,31 @@ int WZkro0(int idx) {
           err = errno ? errno : EIO;
           break;
         }
-        e.journalEnd = off + kJournalStep;
+        *zeroed = off + kJournalStep;
       }
     }
   }
-  if (err == 0 && e.journalEnd - e.journalPos <= kJournalStep && appendZeros(e, 1) != 0)
+  if (err != 0) {
+    plat::close_settled(jh);
+    errno = err;
+    return -1;
+  }
+  return jh;
+}
+
+int WZkro0(int idx) {
+  OpenFileEntry& e = metrpo[idx];
+  char name[kPathSize + 8];
+  btJournalName(e.path, e.dotPos, e.journalExt, name);
+  const bool created = e.journalMode == 1;
+  int64_t zeroed = 0;
+  int jh = created ? WZkro0b(name) : WZkro0a(name, &zeroed);
+  if (jh < 0) return -1;
+  int err = 0;
+  e.journalHandle = static_cast<int16_t>(jh);
+  e.journalPos = 0;
+  e.journalEnd = zeroed;
+  if (e.journalEnd - e.journalPos <= kJournalStep && appendZeros(e, 1) != 0)
     err = errno ? errno : EIO;
   if (err != 0) {
     plat::close_settled(jh);
@@ -151,7 +181,7 @@ int WZkro1(int idx, bool sync) {
   return 0;
 }
 
-bool WZkroNote(int idx, int32_t n) {
+bool WZkro2(int idx, int32_t n) {
   OpenFileEntry& e = metrpo[idx];
   // Room for a bulk writer's whole group from the start: no rehashing in
   // the middle of one.
@@ -175,20 +205,25 @@ int WZkroWrite(int idx, const int32_t* blocks, int32_t count) {
   g_staged = 0;
   for (int32_t b = e.markDone + 1; b <= e.markTop; ++b)
     if (stage(e, b, nullptr, 0) != 0) return -1;
-  const uint32_t blockSize = static_cast<uint32_t>(e.blockLen + kBlockHead);
-  for (int32_t i = 0; i < count; ++i) {
-    // Read straight into the record's place: the image follows the 6-byte
-    // start of the record.
-    if (g_staged + static_cast<int32_t>(blockSize) + 9 > kStage && writeStaged(e) != 0) return -1;
-    uint8_t* at = g_stage + g_staged + 6;
-    int32_t got = plat::pread(e.handle, at, blockSize, blockOffset(blocks[i], e.blockLen));
-    if (got != static_cast<int32_t>(blockSize)) return failWith(got < 0 ? errno : EIO);
-    // A free block needs only its link; a block in use all of its bytes.
-    BlockHead h = unpackBlockHead(at);
-    int32_t imageLen = h.nextFree != 0 ? 4 : static_cast<int32_t>(blockSize);
-    g_staged += packJournalRecord(blocks[i], at, imageLen, g_stage + g_staged);
-  }
+  for (int32_t i = 0; i < count; ++i)
+    if (WZkro2b(idx, blocks[i]) != 0) return -1;
   return writeStaged(e);
+}
+
+int WZkro2b(int idx, int32_t n) {
+  OpenFileEntry& e = metrpo[idx];
+  const uint32_t blockSize = static_cast<uint32_t>(e.blockLen + kBlockHead);
+  // Read straight into the record's place: the image follows the 6-byte
+  // start of the record.
+  if (g_staged + static_cast<int32_t>(blockSize) + 9 > kStage && writeStaged(e) != 0) return -1;
+  uint8_t* at = g_stage + g_staged + 6;
+  int32_t got = plat::pread(e.handle, at, blockSize, blockOffset(n, e.blockLen));
+  if (got != static_cast<int32_t>(blockSize)) return failWith(got < 0 ? errno : EIO);
+  // A free block needs only its link; a block in use all of its bytes.
+  BlockHead h = unpackBlockHead(at);
+  int32_t imageLen = h.nextFree != 0 ? 4 : static_cast<int32_t>(blockSize);
+  g_staged += packJournalRecord(n, at, imageLen, g_stage + g_staged);
+  return 0;
 }
 
 void WZkroSynced(int idx) {

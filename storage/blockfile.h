@@ -320,6 +320,20 @@ int MAKEF(const char* path, int32_t blockLen);
 // Opens a block file, letter R to read, W to write, V or X to write under
 // a new or kept journal: its handle and block length, a status.
 int OPENF(const char* path, char letter, int32_t* handle, int32_t* blockLen);
+// The steps of OPENF.  The path built by CONNAZ already open in this
+// program: the same entry, one more open (256 writing a read open, 519 an
+// index without wskext); -1 when it is not open.
+int OPENF1(bool write, int32_t* handle, int32_t* blockLen);
+// Opens the file of entry idx (its path set) and reads its header into h:
+// 769 left open, 519 an index without wskext, 531/768/780 counts no sound
+// file has; on a failure the file is closed again and *fd is -1.
+int OPENF2(int idx, bool write, int* fd, BlockFileHeader& h);
+// A write open: the header to the journal, the state M on the disk, the
+// free list topped up to 15 when 3 or fewer are free (*keepJournal: the
+// state M may be on the disk, so a failure keeps a V journal).
+int OPENF4(int idx, int fd, BlockFileHeader& h, bool* keepJournal);
+// Fills entry idx from the header just read (handle, access, counts).
+void OPENF5(int idx, int fd, bool write, const BlockFileHeader& h);
 // Closes a block file (a write open flushed, synced and marked closed,
 // then its journal ended): a status.  A write open under a journal commits
 // whole or not at all: when one of its writes failed before (its entry's
@@ -486,6 +500,9 @@ void btAheadDrop(int idx);
 // Chooses a block for new data: the free-list head while more than 4 are
 // free and no append is asked, else blocks + 1.
 int DAJPUS(int idx, int append, int32_t* block);
+// Takes the free-list head of entry idx for new data: 780 when it lies
+// outside the file, 768 when it is not a free block (or links to itself).
+int DAJPUS1(int idx, int32_t* block);
 // Puts block n at the head of the free list, its data zeroed.
 int WEZPUS(int idx, int32_t n);
 
@@ -516,12 +533,25 @@ void btReservedWritten(int idx, int32_t n);
 // (synced when sync is true), noting block n for the journal, writing the
 // records of a flush, end.
 int WZkro0(int idx);
+// The start of a new journal (V): created exclusively, so that a journal
+// already there makes the start fail; its handle, or -1 with errno.
+int WZkro0b(const char* name);
+// The start of a kept journal (X): opened or created, its whole length
+// overwritten with zeros (*zeroed: the bytes zeroed, a multiple of 4096);
+// its handle, or -1 with errno.
+int WZkro0a(const char* name, int64_t* zeroed);
 int WZkro1(int idx, bool sync);
 // Notes block n, about to be written, in the journal set: true when its
 // before-image is due at the next flush (its first write in the open, and
 // it existed at the open); a block past the marks gets its mark due, and
 // so does every block between.
-bool WZkroNote(int idx, int32_t n);
+bool WZkro2(int idx, int32_t n);
+// Room in the journal of entry e: when no more than 4096 zero bytes lie
+// beyond its position it is made longer by steps of 5 * 4096: 0, or -1.
+int WZkro2a(OpenFileEntry& e);
+// Stages the record of block n's before-image, read from the file as it
+// stands (only the free link of a free block): 0, or -1 with errno.
+int WZkro2b(int idx, int32_t n);
 // Writes the due new-block marks and the before-images of blocks (sorted,
 // each read from the file as it stands): 0, or -1 with errno.  The caller
 // syncs the journal and then calls WZkroSynced: only then do the marks

@@ -439,6 +439,10 @@ class PinnedPage {
   int16_t before_ = 0;
   bool changed_ = false;
 };
+// Reads the pages blocks[0..2] (a parent, a left sibling and a thin last
+// child) of entry idx into the cache and pins them in pins: their buffers
+// in bufs; on a failure the pages read so far get their states back.
+int SPRbt3(int idx, const int32_t blocks[3], int bufs[3], PinnedPage pins[3]);
 // Marks the page in a buffer changed.
 void btTouch(int bufno);
 // A page count that fits the page: 0 to 2m.
@@ -466,6 +470,11 @@ int btCompare(const IndexDescriptor& d, const uint8_t* k1, int32_t r1, const uin
 // Page scan (SZUZAP): 0 found at *pos, 1 not found (*pos the first greater
 // entry or the count), -1 the page is not of this index, 782.
 int SZUZAP(const IndexDescriptor& d, const uint8_t* page, const uint8_t* key, int32_t ref, int32_t* pos);
+// The lower in the tree of two cached pages of one index that both hold a
+// search's pair within their entries, b the page just scanned and c the one
+// chosen so far (PORBUF): *chosen is b or c; 0, or 781 when keys cannot be
+// compared.
+int PORBUF(const IndexDescriptor& d, int b, int c, int* chosen);
 // Search (DAJZAP): 0 found at (*bufno, *pos), 1 not found and (*bufno, *pos)
 // the leaf and insertion position, -1 empty index, else a code.
 int DAJZAP(const IndexDescriptor& d, const uint8_t* key, int32_t ref, int* bufno, int32_t* pos);
@@ -495,6 +504,18 @@ int WPINR(const IndexDescriptor& d, int bufno);
 // Rebalances a page that holds fewer than m entries (borrow or join, and on
 // upwards); the page is in bufno.  0 or a code.
 int btRebalance(IndexDescriptor& d, int bufno);
+// The cached leaf an ascending append of (key, ref) to index desc goes to
+// (DAJZAPv): the leaf the appends went to last, when it is still cached,
+// has room and its last entry orders before the pair; else -1.
+int DAJZAPv(int desc, const uint8_t* key, int32_t ref);
+// The contents of an append split of the full page `page` around the
+// carried entry c, the new page `np` zeroed: at the leaf level (DOPISVx0)
+// the page keeps its entries, c itself is the separator and the new page
+// stays empty; above it (DOPISVx1) the page's last entry is the separator,
+// the new page holds c alone and its first left child is the separator's
+// former right child.  The new page's count is returned.
+int32_t DOPISVx0(const IndexDescriptor& d, uint8_t* page, uint8_t* np, const CarriedEntry& c, CarriedEntry& sep);
+int32_t DOPISVx1(const IndexDescriptor& d, uint8_t* page, uint8_t* np, const CarriedEntry& c, CarriedEntry& sep);
 // Forgets where ascending appends of an index went last.
 void btForgetAppend(int desc);
 

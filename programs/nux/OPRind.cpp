@@ -257,8 +257,8 @@ int DOPind(int atEnd) {
     e.flags = static_cast<uint8_t>(INDflags(composite));
     if (!atEnd) e.order = orderOfNew(Iii);
     if (Iii >= OPIind.count) OPIind.count = static_cast<int16_t>(Iii + 1);
-    NUXstat = CREATXa(id[0][1], sym, dkl, "a ", dupl, 0);
-    if (NUXstat != 0) {
+    rcnux = CREATXa(id[0][1], sym, dkl, "a ", dupl, 0);
+    if (rcnux != 0) {
       // No tree of its own (or one of that symbol already there): the
       // entry stays free, so that no definition names a tree it lacks.
       nuxblad(8);
@@ -277,10 +277,10 @@ int DOPind(int atEnd) {
 int USUind1(int kind) {
   char s[3];
   treeSymbol(Iii, s);
-  NUXstat = DELETX(id[0][1], s, kind + 1);
-  const bool gone = NUXstat == 0 || NUXstat == -1 || NUXstat == ST_NOINDEX;
-  if (NUXstat == -1) BLAN(kMsgDeletedWithErrors);
-  else if (NUXstat != 0 && NUXstat != ST_NOINDEX) nuxblad(9);
+  rcnux = DELETX(id[0][1], s, kind + 1);
+  const bool gone = rcnux == 0 || rcnux == -1 || rcnux == ST_NOINDEX;
+  if (rcnux == -1) BLAN(kMsgDeletedWithErrors);
+  else if (rcnux != 0 && rcnux != ST_NOINDEX) nuxblad(9);
   if (kind != 0) return 0;
   if (!gone) {
     // The tree is still in the file: its entry stays, so that the tree
@@ -409,11 +409,11 @@ int MODind2(int flags, int mode) {
   e.flags = newFlags;
   char s[3];
   treeSymbol(Iii, s);
-  NUXstat = DELETX(id[0][1], s, 1);
-  if (NUXstat == -1) BLAN(kMsgOldDeletedWithErrors);
-  else if (NUXstat != 0 && NUXstat != ST_NOINDEX) nuxblad(9);
-  NUXstat = CREATXa(id[0][1], s, dkl, "a ", dupl, 0);
-  if (NUXstat != 0) nuxblad(8);
+  rcnux = DELETX(id[0][1], s, 1);
+  if (rcnux == -1) BLAN(kMsgOldDeletedWithErrors);
+  else if (rcnux != 0 && rcnux != ST_NOINDEX) nuxblad(9);
+  rcnux = CREATXa(id[0][1], s, dkl, "a ", dupl, 0);
+  if (rcnux != 0) nuxblad(8);
   return 1;
 }
 

@@ -281,8 +281,8 @@ int DOPindD() {
   KURSOR(0);
   bool created = false;
   if (n > 0 && ZAPdup(0, 0) == 0) {
-    NUXstat = CREATXa(id[0][1], kSymbol, kKeyLen, "a ", 'D', 0);
-    if (NUXstat == 0) {
+    rcnux = CREATXa(id[0][1], kSymbol, kKeyLen, "a ", 'D', 0);
+    if (rcnux == 0) {
       created = true;
     } else {
       // No index without its definition's tree: the record goes again.
@@ -307,11 +307,11 @@ int USUindD1(int kind) {
 }
 
 int USUindD2(int kind) {
-  NUXstat = DELETX(id[0][1], kSymbol, kind + 1);
-  const bool gone = NUXstat == 0 || NUXstat == -1 || NUXstat == ST_NOINDEX;
-  if (NUXstat == ST_NOINDEX) BLAN(kMsgNoDupIndex);
-  else if (NUXstat == -1) BLAN(kMsgDeletedWithErrors);
-  else if (NUXstat != 0) nuxblad(9);
+  rcnux = DELETX(id[0][1], kSymbol, kind + 1);
+  const bool gone = rcnux == 0 || rcnux == -1 || rcnux == ST_NOINDEX;
+  if (rcnux == ST_NOINDEX) BLAN(kMsgNoDupIndex);
+  else if (rcnux == -1) BLAN(kMsgDeletedWithErrors);
+  else if (rcnux != 0) nuxblad(9);
   else BLAN(kMsgDeleted);
   if (kind != 0) return 0;
   if (!gone) {

@@ -207,7 +207,7 @@ struct DirEntry {
 
 struct Leader {
   char text[kLeader];
-  int length = 0;
+  int dld = 0;  // the record length (leader digits 0-4)
   int base = 0;
   int entrySize = 3;
 };
@@ -236,12 +236,12 @@ int IsoWPRdI0(Leader& l) {
     n = kLeader - 6;
     if (!fill()) return kIsoEnd;
   }
-  l.length = digits(l.text, 5);
+  l.dld = digits(l.text, 5);
   l.base = digits(l.text + 12, 5);
   l.entrySize = 3 + digits(l.text + 20, 1) + digits(l.text + 21, 1);
   // A base address below the leader and its terminator, or past the
   // record's end, names no directory that could be read.
-  if (l.length == 0 || l.length > kMaxRecord || l.base < kLeader + 1 || l.base > l.length) return kIsoBadForm;
+  if (l.dld == 0 || l.dld > kMaxRecord || l.base < kLeader + 1 || l.base > l.dld) return kIsoBadForm;
   if (l.text[9] == 'a') WskKod3 = 3;
   return kIsoRead;
 }
@@ -488,7 +488,7 @@ int IsoWPRd(const uint8_t* data, int32_t size, int32_t* used) {
     const int32_t at = in.pos;
     static std::vector<uint8_t> whole;
     whole.assign(l.text, l.text + kLeader);
-    while (static_cast<int>(whole.size()) < l.length) {
+    while (static_cast<int>(whole.size()) < l.dld) {
       const int c = nextChar();
       if (c < 0) break;
       whole.push_back(static_cast<uint8_t>(c));
@@ -496,7 +496,7 @@ int IsoWPRd(const uint8_t* data, int32_t size, int32_t* used) {
     in.pos = at;
     static std::vector<IsoField> fields;
     if (!ISOramka(whole.data(), static_cast<int32_t>(whole.size()), false, fields) ||
-        static_cast<int>(whole.size()) != l.length)
+        static_cast<int>(whole.size()) != l.dld)
       return refuse(kIsoBadForm);
   }
   IsoWPRldr(l);

@@ -36,24 +36,9 @@
 
 int LISdspW = 0;
 
-namespace {
-
 // ------------------------------------------------------------ the table
 
-// One entry of the menu: its key letter, its second letter (' ' for a
-// one-key entry), the bits of wskmen1 that hide it, the condition on the
-// list state ('0' always, '1' empty, '2' LISPOL >= 0, '3' numbers, '4' not
-// empty, '5' a range, '6' not empty and not a list file; for a two-letter
-// entry '1' offers it also in a read-only database), and its list code.
-struct MenuEntry {
-  char letter;
-  char second;
-  int mask;
-  char cond;
-  int code;
-};
-
-constexpr MenuEntry kTABoper[] = {
+const MenuEntry TABoper[kMenuEntries] = {
     {'J', ' ', 0x0004, '3', 14},  {'W', ' ', 0x0008, '2', 0},   {'Z', ' ', 0x0010, '1', 3},
     {'D', ' ', 0x0020, '3', 1},   {'Z', ' ', 0x0040, '5', 13},  {'Z', ' ', 0x0080, '3', 2},
     {'K', ' ', 0x0100, '4', 3},   {'S', ' ', 0x0200, '3', 7},   {'P', ' ', 0x0400, '4', 4},
@@ -66,18 +51,7 @@ constexpr MenuEntry kTABoper[] = {
     {'A', ' ', 0x1000, '4', 24},  {'Y', ' ', 0x1000, '4', 25},  {'B', ' ', 0x0010, '1', 26},
     {'U', 'K', 0, '1', 27},       {'U', 'J', 0, '1', 28},
 };
-constexpr int kEntries = static_cast<int>(sizeof kTABoper / sizeof kTABoper[0]);
-constexpr int kShownEntries = 18;  // entries 0 to 17 have a line of their own
-
-// The line of an entry: its column from column 8, the three highlighted
-// characters (offsets from the line's start) and the text; null none.
-struct MenuLine {
-  int column;
-  int hot[3];
-  const char* text;
-};
-
-const MenuLine kTABlis[kShownEntries] = {
+const MenuLine TABlis[kMenuShownEntries] = {
     {0, {0, 1, 1}, MZ("F2:  szukaj w całej bazie lub na liście")},
     {0, {0, 1, 1}, MZ("F3:  wczytaj listę (kasuj poprzednią)")},
     {-2, {0, 1, 1}, MZ("F4:  zaznacz grupę dok. (b: cała baza, o lub q: lista zewn. - zob.help)")},
@@ -97,6 +71,11 @@ const MenuLine kTABlis[kShownEntries] = {
     {0, {0, 0, 0}, nullptr},
     {0, {0, 1, 2}, MZ("F10: koniec")},
 };
+
+namespace {
+
+constexpr int kEntries = kMenuEntries;
+constexpr int kShownEntries = kMenuShownEntries;
 
 // Whether the list's special actions (two-letter entries) may change the
 // documents: the database is opened for writing.
@@ -227,7 +206,7 @@ int LISco1(int scan) {
 
 int LISco2v(int entry) {
   if (entry < 0 || entry >= kEntries) return 0;
-  const MenuEntry& m = kTABoper[entry];
+  const MenuEntry& m = TABoper[entry];
   return !(m.mask & wskmen1) && conditionHolds(m.cond) ? 1 : 0;
 }
 
@@ -249,7 +228,7 @@ int LISco2(int letter) {
   }
   int second = -1;
   for (int e = 0; e < kEntries; ++e) {
-    const MenuEntry& m = kTABoper[e];
+    const MenuEntry& m = TABoper[e];
     if (m.letter != letter) continue;
     if (m.second == ' ') {
       if (LISco2v(e)) return m.code;
@@ -287,8 +266,8 @@ int LIScot() {
   EKRpri1(100 + w, MZ(" lista zawiera numery dokumentów, a nie same dokumenty"));
   int row = LIScot1(3);
   for (int e = 0; e < kShownEntries; ++e) {
-    const MenuLine& l = kTABlis[e];
-    if (!l.text || !LISco2v(e) || kTABoper[e].second == '?') continue;
+    const MenuLine& l = TABlis[e];
+    if (!l.text || !LISco2v(e) || TABoper[e].second == '?') continue;
     const int at = row * 100 + 8 + l.column;
     int end = at + EKRpriN3(at, l.text, l.hot[0], l.hot[1], l.hot[2]);
     if (e == 2) end += EKRpri1(end, " q");

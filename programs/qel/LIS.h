@@ -103,3 +103,33 @@ int LISisbn1();
 int LISisbn2();
 int LISisbn3();
 int LISisbn4();
+
+// ---- the list menu
+
+// One entry of the menu: its key letter, its second letter (' ' for a
+// one-key entry), the bits of wskmen1 that hide it, the condition on the
+// list state ('0' always, '1' empty, '2' LISPOL >= 0, '3' numbers, '4' not
+// empty, '5' a range, '6' not empty and not a list file; for a two-letter
+// entry '1' offers it also in a read-only database), and its list code.
+struct MenuEntry {
+  char letter;
+  char second;
+  int mask;
+  char cond;
+  int code;
+};
+
+// The menu's entries, in the order they are looked at.
+constexpr int kMenuEntries = 32;
+extern const MenuEntry TABoper[kMenuEntries];
+// The line of an entry: its column from column 8, the three highlighted
+// characters (offsets from the line's start) and the text; null none.
+struct MenuLine {
+  int column;
+  int hot[3];
+  const char* text;
+};
+
+// Entries 0 to 17 have a line of their own.
+constexpr int kMenuShownEntries = 18;
+extern const MenuLine TABlis[kMenuShownEntries];

@@ -22,7 +22,11 @@
 // is gone after them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "programs/qelshell/SHELL.h"
 
@@ -83,6 +87,70 @@ int OPRBUFi2();
 int OPRBUFi5();
 // The export of every duplicate group into a file the user names.  0.
 int OPRBUFi5b();
+// The export's pieces.  One document of a group: its entries (element,
+// text offset) and texts.
+struct GroupDoc {
+  std::vector<std::pair<int32_t, int32_t>> entries;
+  std::vector<uint8_t> text;
+};
+// One field occurrence: entries first .. first + count - 1 of a document.
+struct Occurrence {
+  int doc;
+  int first;
+  int count;
+};
+constexpr int kMarcLineMost = 70;  // the column past which lines continue
+// The record being written, with its output column.
+class MarcText {
+ public:
+  void put(const std::string& s) {
+    out_ += s;
+    const size_t nl = s.rfind('\n');
+    column_ = nl == std::string::npos ? column_ + static_cast<int>(s.size()) : static_cast<int>(s.size() - nl - 1);
+  }
+  void continueLine() { put("\n     "); }
+  int column() const { return column_; }
+  const std::string& text() const { return out_; }
+
+  // A subfield text word by word, continued before a word that would
+  // pass the line's end.
+  void words(const std::string& t) {
+    size_t p = !t.empty() && t[0] == ' ' ? 1 : 0;
+    bool first = true;
+    while (p < t.size()) {
+      size_t e = t.find(' ', p);
+      e = e == std::string::npos ? t.size() : e + 1;
+      std::string w;
+      for (size_t k = p; k < e; ++k) w += t[k] == '%' ? std::string("~R") : std::string(1, t[k]);
+      if (!first && column_ + static_cast<int>(w.size()) > kMarcLineMost) continueLine();
+      put(w);
+      first = false;
+      p = e;
+    }
+  }
+
+ private:
+  std::string out_;
+  int column_ = 0;
+};
+// Ins in the browse: every document the duplicate index finds joins the
+// marked list, until the index ends, the list refuses or the user stops.  0.
+int OPRBUFi5a();
+// Reads document number into a group's copy slot; one that cannot be read
+// is empty.
+void OPRBUFi5c(int32_t number, GroupDoc& d);
+// The merged record of the group's n documents, the ordinal in its header.
+std::string OPRBUFi5d(const std::vector<GroupDoc>& docs, int n, int32_t ordinal);
+// Sorts the occurrences of one field: by the element of their first
+// subfield that is not the indicator, then by the first 20 characters of
+// its text in collation order (a text that ends first first); equal ones
+// keep their order.
+void OPRBUFi5h(const std::vector<GroupDoc>& docs, std::vector<Occurrence>& occ);
+// Exchanges the neighbouring occurrences k - 1 and k (nothing for k outside
+// 1 .. size - 1).
+void OPRBUFi5j(std::vector<Occurrence>& occ, size_t k);
+// Writes one occurrence: tag, indicators, then its subfields.
+void OPRBUFi5k(MarcText& m, const std::vector<GroupDoc>& docs, const Occurrence& o);
 
 // ---- synonyms and references (PIN3.cpp)
 //

@@ -45,22 +45,9 @@ int32_t DokIi = 0;
 namespace {
 
 constexpr int kGroupMost = 7;         // documents merged into one record
-constexpr int kLineMost = 70;         // the column past which lines continue
 constexpr int kSortChars = 20;        // characters compared when sorting occurrences
 constexpr uint8_t kBlankMark = 0xFC;  // a name's blank; leads the indicator subfield's name
 
-// One document of a group: its entries (element, text offset) and texts.
-struct GroupDoc {
-  std::vector<std::pair<int32_t, int32_t>> entries;
-  std::vector<uint8_t> text;
-};
-
-// One field occurrence: entries first .. first + count - 1 of a document.
-struct Occurrence {
-  int doc;
-  int first;
-  int count;
-};
 
 bool isSubfield(int32_t e) { return e >= 0 && e < OPIstr.count && (OPIstr.el[e].flags & kElemSubfield); }
 
@@ -74,8 +61,9 @@ int32_t indicatorOf(int32_t f) {
   return isSubfield(f + 1) && m && m->nameLen > 0 && static_cast<uint8_t>(m->name[0]) == kBlankMark ? f + 1 : -1;
 }
 
-// Reads the document into the group; one that cannot be read is empty.
-void readMember(int32_t number, GroupDoc& d) {
+}  // namespace
+
+void OPRBUFi5c(int32_t number, GroupDoc& d) {
   d.entries.clear();
   d.text.clear();
   if (CZYTbaz(0, number) != 0) return;
@@ -83,6 +71,8 @@ void readMember(int32_t number, GroupDoc& d) {
   for (int i = 0; i < n; ++i) d.entries.emplace_back(OPIdok1.e[i].element, OPIdok1.e[i].position);
   d.text.assign(BUFOR1, BUFOR1 + std::clamp(BUFmy1, 0, DLBUF));
 }
+
+namespace {
 
 // The text of entry i, without its end byte.
 std::string textOf(const GroupDoc& d, int i) {
@@ -143,41 +133,10 @@ bool sameOccurrence(const std::vector<GroupDoc>& docs, const Occurrence& a, cons
   return true;
 }
 
-// The record being written, with its output column.
-class MarcText {
- public:
-  void put(const std::string& s) {
-    out_ += s;
-    const size_t nl = s.rfind('\n');
-    column_ = nl == std::string::npos ? column_ + static_cast<int>(s.size()) : static_cast<int>(s.size() - nl - 1);
-  }
-  void continueLine() { put("\n     "); }
-  int column() const { return column_; }
-  const std::string& text() const { return out_; }
 
-  // A subfield text word by word, continued before a word that would
-  // pass the line's end.
-  void words(const std::string& t) {
-    size_t p = !t.empty() && t[0] == ' ' ? 1 : 0;
-    bool first = true;
-    while (p < t.size()) {
-      size_t e = t.find(' ', p);
-      e = e == std::string::npos ? t.size() : e + 1;
-      std::string w;
-      for (size_t k = p; k < e; ++k) w += t[k] == '%' ? std::string("~R") : std::string(1, t[k]);
-      if (!first && column_ + static_cast<int>(w.size()) > kLineMost) continueLine();
-      put(w);
-      first = false;
-      p = e;
-    }
-  }
+}  // namespace
 
- private:
-  std::string out_;
-  int column_ = 0;
-};
-
-void writeOccurrence(MarcText& m, const std::vector<GroupDoc>& docs, const Occurrence& o) {
+void OPRBUFi5k(MarcText& m, const std::vector<GroupDoc>& docs, const Occurrence& o) {
   const GroupDoc& d = docs[o.doc];
   const int32_t f = d.entries[o.first].first;
   const MaskElement* fn = nameOf(f);
@@ -196,7 +155,7 @@ void writeOccurrence(MarcText& m, const std::vector<GroupDoc>& docs, const Occur
     if (e == ind) continue;
     if (!first) {
       m.put(" ");
-      if (m.column() > kLineMost) m.continueLine();
+      if (m.column() > kMarcLineMost) m.continueLine();
     }
     first = false;
     const MaskElement* sn = nameOf(e);
@@ -205,8 +164,21 @@ void writeOccurrence(MarcText& m, const std::vector<GroupDoc>& docs, const Occur
   }
 }
 
-// The merged record of the group's n documents.
-std::string mergedRecord(const std::vector<GroupDoc>& docs, int n, int32_t ordinal) {
+void OPRBUFi5j(std::vector<Occurrence>& occ, size_t k) {
+  if (k == 0 || k >= occ.size()) return;
+  std::swap(occ[k - 1], occ[k]);
+}
+
+void OPRBUFi5h(const std::vector<GroupDoc>& docs, std::vector<Occurrence>& occ) {
+  // The order that exchanging out-of-order neighbours (OPRBUFi5j) until
+  // none is left gives, reached by a stable sort: a field may occur
+  // thousands of times in a group, where exchanges would take quadratic
+  // time.
+  std::stable_sort(occ.begin(), occ.end(),
+                   [&](const Occurrence& a, const Occurrence& b) { return sortsBefore(docs, a, b); });
+}
+
+std::string OPRBUFi5d(const std::vector<GroupDoc>& docs, int n, int32_t ordinal) {
   MarcText m;
   m.put("\n\nXXX  %x" + std::to_string(ordinal));
   bool written = false;
@@ -214,17 +186,18 @@ std::string mergedRecord(const std::vector<GroupDoc>& docs, int n, int32_t ordin
   for (int32_t f = 0; f < OPIstr.count; ++f) {
     if (isSubfield(f)) continue;
     std::vector<Occurrence> occ = occurrencesOf(docs, n, f);
-    std::stable_sort(occ.begin(), occ.end(),
-                     [&](const Occurrence& a, const Occurrence& b) { return sortsBefore(docs, a, b); });
+    OPRBUFi5h(docs, occ);
     for (const Occurrence& o : occ) {
       if (written && sameOccurrence(docs, o, last)) continue;
-      writeOccurrence(m, docs, o);
+      OPRBUFi5k(m, docs, o);
       last = o;
       written = true;
     }
   }
   return m.text();
 }
+
+namespace {
 
 // One record whole or not at all, so that the file ends with a whole one.
 bool writeOut(const std::string& s) {
@@ -237,7 +210,7 @@ bool writeOut(const std::string& s) {
 int nextGroup(uint8_t* key, int32_t* reference, char mode, std::vector<GroupDoc>& docs) {
   if (DAJods(0, "ss", key, reference, mode) != 0) return 0;
   int n = 0;
-  readMember(*reference, docs[n++]);
+  OPRBUFi5c(*reference, docs[n++]);
   while (n < kGroupMost) {
     uint8_t k[kIndKeyRoom];
     std::memcpy(k, key, sizeof k);
@@ -245,13 +218,14 @@ int nextGroup(uint8_t* key, int32_t* reference, char mode, std::vector<GroupDoc>
     if (DAJods(0, "ss", k, &r, 'M') != 0) break;
     std::memcpy(key, k, sizeof k);
     *reference = r;
-    readMember(r, docs[n++]);
+    OPRBUFi5c(r, docs[n++]);
   }
   return n;
 }
 
-// Ins: every document of the duplicate index joins the marked list.
-void markAll() {
+}  // namespace
+
+int OPRBUFi5a() {
   EKRpri1(2300, "trwa zaznaczanie, #P");
   std::memset(KRYval(0), 0, kKrytValue);
   nrdok = 0;
@@ -260,7 +234,10 @@ void markAll() {
     ++nrdok;  // on behind the entry just taken
   }
   EKRpri1(2300, "#z#e");
+  return 0;
 }
+
+namespace {
 
 // Reading the description again (mask 0 for the names, then the mask in
 // use) loses the row masks of the elements that the opening of the
@@ -304,7 +281,7 @@ int OPRBUFi5b() {
     const int n = nextGroup(key, &reference, mode, docs);
     if (n == 0) break;
     mode = 'N';
-    if (!writeOut(mergedRecord(docs, n, DokIi + 1))) {
+    if (!writeOut(OPRBUFi5d(docs, n, DokIi + 1))) {
       BLAwewyN(60);
       failed = true;
       break;
@@ -351,7 +328,7 @@ int OPRBUFi5() {
       MENU6f();
       type = 2;
     } else if (r == 89) {
-      markAll();
+      OPRBUFi5a();
     } else if (r == 35) {
       OPRBUFi5b();
       break;

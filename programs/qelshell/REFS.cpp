@@ -58,17 +58,13 @@ namespace {
 
 // ---- references
 
-// Whether element e is valid for the database in slot s (the structure
-// table's row mask).
-bool validFor(int32_t e, int s) {
+}  // namespace
+
+bool OPRBsynX2c(int32_t e, int s) {
   return e >= 0 && e < OPIstr.count && s >= 0 && s < 8 && ((OPIstr.el[e].rowMask >> s) & 1);
 }
 
-// The entries the references are chosen from: an entry with the text
-// position of the entry before it and a text of one or two characters is
-// left out.
-// Their places among the record buffer's entries go to `at`.
-std::vector<ElementEntry> candidateEntries(const Gathered& g, std::vector<int>& at) {
+std::vector<ElementEntry> OPRBsynX2a(const Gathered& g, std::vector<int>& at) {
   std::vector<ElementEntry> out;
   for (size_t i = 0; i < g.entries.size(); ++i) {
     if (i > 0 && g.entries[i].position == g.entries[i - 1].position) {
@@ -82,6 +78,8 @@ std::vector<ElementEntry> candidateEntries(const Gathered& g, std::vector<int>& 
   return out;
 }
 
+namespace {
+
 std::string textAt(const Gathered& g, uint16_t pos) {
   std::string s;
   for (size_t p = pos; p < g.text.size() && g.text[p] != kTextEnd; ++p) s += static_cast<char>(g.text[p]);
@@ -93,15 +91,13 @@ struct Reference {
   std::string text;
 };
 
-// A reference field that is not valid itself: the texts of the valid
-// entries after entry j joined with "-", in the order of the table rows
-// after row r that name valid elements, else in document order.  Returns
-// the index of the first entry after them.
-size_t joinedText(const Gathered& g, const std::vector<ElementEntry>& e, size_t j, int r, int s, std::string& out) {
+}  // namespace
+
+size_t OPRBsynX2d(const Gathered& g, const std::vector<ElementEntry>& e, size_t j, int r, int s, std::string& out) {
   size_t end = j + 1;
-  while (end < e.size() && validFor(e[end].element, s)) ++end;
+  while (end < e.size() && OPRBsynX2c(e[end].element, s)) ++end;
   std::vector<int32_t> order;
-  for (int q = r + 1; q < relationRows() && validFor(TabKhw1[q], s); ++q) order.push_back(TabKhw1[q]);
+  for (int q = r + 1; q < relationRows() && OPRBsynX2c(TabKhw1[q], s); ++q) order.push_back(TabKhw1[q]);
   auto add = [&](size_t k) {
     if (!out.empty()) out += '-';
     out += textAt(g, e[k].position);
@@ -116,25 +112,27 @@ size_t joinedText(const Gathered& g, const std::vector<ElementEntry>& e, size_t 
   return end;
 }
 
+namespace {
+
 std::vector<Reference> referencesOf(const Gathered& g, int s, int kind) {
   std::vector<Reference> refs;
   // The entries are still the record buffer's (OPIdok1): the row test
   // reads an entry there.
   std::vector<int> at;
-  const std::vector<ElementEntry> e = candidateEntries(g, at);
+  const std::vector<ElementEntry> e = OPRBsynX2a(g, at);
   for (size_t j = 0; j < e.size();) {
     const int r = OPRBsynX2b(kind, s, at[j]);
     if (r < 0) {
       ++j;
       continue;
     }
-    if (validFor(e[j].element, s)) {
+    if (OPRBsynX2c(e[j].element, s)) {
       refs.push_back({r, textAt(g, e[j].position)});
       ++j;
       continue;
     }
     std::string joined;
-    j = joinedText(g, e, j, r, s, joined);
+    j = OPRBsynX2d(g, e, j, r, s, joined);
     if (!joined.empty()) refs.push_back({r, joined});
   }
   return refs;

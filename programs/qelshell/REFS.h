@@ -3,7 +3,9 @@
 // and the cataloguing program's synonym browse).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "document/BUFOR.h"
@@ -30,3 +32,17 @@ int relationRows();
 // set.  -1 none.  Alone in REFSrow.cpp: a program that tests rows its own
 // way (KALO) defines it itself.
 int OPRBsynX2b(int kinds, int slot, int entry);
+// The steps of the reference filter (OPRBsynX2).  The entries references
+// are chosen from: g's entries but those with the text position of the
+// entry before them and a text of one or two characters; their places
+// among g's entries go to `at`.
+std::vector<ElementEntry> OPRBsynX2a(const Gathered& g, std::vector<int>& at);
+// Whether element e is valid for the database in slot s (the structure
+// table's row mask).
+bool OPRBsynX2c(int32_t e, int s);
+// A reference element that is not valid for slot s itself, entry j of e
+// (matched by table row r): the texts of the valid entries that follow it
+// joined with "-" into out, in the order of the table rows after r that
+// name valid elements, else in document order.  The index of the first
+// entry after them.
+size_t OPRBsynX2d(const Gathered& g, const std::vector<ElementEntry>& e, size_t j, int r, int s, std::string& out);

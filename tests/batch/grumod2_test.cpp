@@ -13,6 +13,7 @@
 #include "batch/GRUMOD1.h"
 #include "batch/GRUMOD2.h"
 #include "batchdb.h"
+#include "console/KODUJ.h"
 #include "console/mazovia.h"
 #include "storage/docs/docstest.h"
 #include "document/BUFOR.h"
@@ -247,6 +248,125 @@ TEST_F(Batch2, CharactersCaseAndRemoval) {
   }
 }
 
+// The text steps on their own: case and removal on a text, and the pair
+// that stands at a position of a text.
+TEST(TextSteps, CaseOfAText) {
+  struct Case {
+    const char* name;
+    const char* before;
+    int choice, direction;
+    const char* after;
+  } cases[] = {
+      {"first to upper", "żaba", 1, 2, "Żaba"},
+      {"first to lower", "ŻABA", 1, 1, "żABA"},
+      {"from the second to lower", "ABĆ", 2, 1, "Abć"},
+      {"from the second to upper", "abć", 2, 2, "aBĆ"},
+      {"all to upper", "abć 1,", 3, 2, "ABĆ 1,"},
+      {"all to lower", "ABĆ 1,", 3, 1, "abć 1,"},
+      {"empty text", "", 1, 2, ""},
+      {"one character from the second", "a", 2, 2, "a"},
+  };
+  // The texts are in the Mazovia code page, the memory code page of the
+  // fixture's databases.
+  qeltest::SavedGlobals saved{wsklitM};
+  wsklitM = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string t = qelfix::mz(c.before);
+    EXPECT_EQ(LISmod6a(reinterpret_cast<unsigned char*>(t.data()), static_cast<int>(t.size()), c.choice,
+                       c.direction),
+              0);
+    EXPECT_EQ(t, qelfix::mz(c.after));
+  }
+}
+
+TEST(TextSteps, RemovalFromAText) {
+  struct Case {
+    const char* name;
+    const char* before;
+    const char* removed;
+    int length;          // -1: nothing removed
+    const char* after;   // up to the text end written
+  } cases[] = {
+      {"blanks", "a b c", " ", 3, "abc"},
+      {"trailing blanks follow", "ax,b x", "x,", 2, "ab"},
+      {"nothing to remove", "abc", "x", -1, "abc"},
+      {"all but blanks", "x x", "x", 1, " "},
+      {"the first character stays", " xx", "x", 1, " "},
+      {"everything", "xx", "x", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool removed[256] = {};
+    for (const char* r = c.removed; *r; ++r) removed[static_cast<unsigned char>(*r)] = true;
+    std::string t = std::string(c.before) + '\xFD';
+    const int n = LISmod6b(reinterpret_cast<unsigned char*>(t.data()), static_cast<int>(t.size()) - 1, removed);
+    EXPECT_EQ(n, c.length);
+    if (n >= 0) {
+      EXPECT_EQ(t.substr(0, static_cast<size_t>(n)), c.after);
+      EXPECT_EQ(static_cast<unsigned char>(t[static_cast<size_t>(n)]), 0xFD);
+    } else {
+      EXPECT_EQ(t, std::string(c.after) + '\xFD');
+    }
+  }
+}
+
+TEST(TextSteps, ThePairAtAPosition) {
+  const std::vector<std::pair<std::string, std::string>> pairs = {{"a", "b"}, {"ab", "c"}, {"kot", "pies"}, {"t", "T"}};
+  struct Case {
+    const char* text;
+    size_t pos;
+    int pair;
+  } cases[] = {
+      {"ab", 0, 0},      // the first pair in list order wins
+      {"ab", 1, -1},
+      {"kot", 0, 2},
+      {"kot", 2, 3},
+      {"ko", 0, -1},     // the text ends before the text to find
+      {"kot", 3, -1},    // at the end
+      {"", 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + "@" + std::to_string(c.pos));
+    EXPECT_EQ(LISmod3c(c.text, c.pos, pairs), c.pair);
+  }
+  EXPECT_EQ(LISmod3c("abc", 0, {}), -1);
+}
+
+// The source subfield of an addition: in the field occurrence first, else
+// in the document; step by step within the occurrence.
+TEST_F(Batch2, TheSourceSubfieldOfAnAddition) {
+  docs("doc\n245 $a T $b x $b y\n245 $a U\n500 $a q\n");
+  ASSERT_EQ(CZYTbaz(0, num[0]), 0);
+  // Entries: 0 245, 1 $a T, 2 $b x, 3 $b y, 4 245, 5 $a U, 6 500, 7 $a q.
+  ASSERT_EQ(OPIdok1.h.count, 8);
+  struct Case {
+    const char* name;
+    int source;  // element: 4 is 245 b, 10 is 500 a
+    int field, previous;
+    int entry;
+    const char* text;
+  } cases[] = {
+      {"first in the occurrence", 4, 0, -1, 2, "x"},
+      {"first stepping from the field", 4, 0, 0, 2, "x"},
+      {"next in the occurrence", 4, 0, 2, 3, "y"},
+      {"none after the last", 4, 0, 3, -1, ""},
+      {"the document's first when the occurrence has none", 4, 4, -1, 2, "x"},
+      {"stepping stays in the occurrence", 4, 4, 4, -1, ""},
+      {"no occurrence at hand", 4, -1, -1, 2, "x"},
+      {"another field's subfield", 10, 0, -1, 7, "q"},
+  };
+  const int saved = ZMrob[1];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZMrob[1] = c.source;
+    std::string out;
+    EXPECT_EQ(LISmov8b(c.field, c.previous, out), c.entry);
+    EXPECT_EQ(out, c.text);
+  }
+  ZMrob[1] = saved;
+}
+
 // A character typed by its code (Esc, then the code); a code outside 127
 // to 249 is refused with message 510 and asked again.
 TEST_F(Batch2, CharacterByItsCode) {
@@ -306,6 +426,8 @@ TEST_F(Batch2, ReplacementListFile) {
       {"first pair first", "/a/b/\n/ab/c/\n", "ab", "bb"},
       {"two on a line, any closing", "  /a/x/ #b#y#\r\r\n", "abc", "xyc"},
       {"blanks inside", "/ a /_/\n", "b a c", "b_c"},
+      {"goes on behind the replacement", "/a/aa/\n", "aba", "aabaa"},
+      {"no pair applies", "/q/r/\n", "abc", "abc"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -324,6 +324,176 @@ TEST_F(Restructuring, EachOperationThroughTheMenu) {
   }
 }
 
+// The steps of one document on its own, on the working copy of the first
+// document: renaming one entry, the place and the making of a copy, the
+// parallel duplicate of one occurrence and of the document, and the join.
+class RestructuringSteps : public Restructuring {
+ protected:
+  void load(const std::string& doc) {
+    make(kStructure, {doc});
+    ASSERT_EQ(CZYTbaz(0, num[0]), 0);
+  }
+  // Element of field `field`, or of its subfield `sub`.
+  static int el(const std::string& field, const std::string& sub = "") {
+    for (int e = 0; e < OPIstr.count; ++e) {
+      if (!CZYpole(e) && std::string(OPInaz.el[e].name, OPInaz.el[e].nameLen) == field) {
+        if (sub.empty()) return e;
+        for (int q = e + 1; q < OPIstr.count && CZYpole(q); ++q)
+          if (std::string(OPInaz.el[q].name, OPInaz.el[q].nameLen) == sub) return q;
+      }
+    }
+    return -1;
+  }
+  // Entries in the form of stored(): fields separated by " | ".
+  static std::string render(const ElementEntry* entries, int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) {
+      const int e = entries[i].element;
+      const std::string name(OPInaz.el[e].name, OPInaz.el[e].nameLen);
+      if (!CZYpole(e)) {
+        s += (s.empty() ? "" : " | ") + name;
+        continue;
+      }
+      s += " $" + name + " ";
+      for (int p = entries[i].position; p < BUFmy1 && BUFOR1[p] != kTextEnd; ++p) s += static_cast<char>(BUFOR1[p]);
+    }
+    return s;
+  }
+  static std::string working() { return render(OPIdok1.e, OPIdok1.h.count); }
+  static std::string render(const std::vector<ElementEntry>& v) {
+    return render(v.data(), static_cast<int>(v.size()));
+  }
+};
+
+TEST_F(RestructuringSteps, RenameOneEntry) {
+  load("650 $x a $y b");
+  LISprzQ4(2, el("650", "z"));
+  EXPECT_EQ(working(), "650 $x a $z b");
+}
+
+TEST_F(RestructuringSteps, WhereACopyGoes) {
+  struct Case {
+    const char* doc;
+    const char* field;
+    const char* sub;
+    int at;
+  } cases[] = {
+      {"650 $y q\n650 $x z", "650", "x", 1},           // before the later subfield
+      {"650 $x a $x b $y q", "650", "x", 3},            // after its own occurrences
+      {"650 $x a $z c", "650", "y", 2},                 // between by structure order
+      {"100 $a N\n650 $x a $y b", "650", "z", 5},       // the occurrence's end
+      {"100 $a N", "650", "x", -1},                     // the field does not occur
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doc);
+    load(c.doc);
+    EXPECT_EQ(LISprzV4(el(c.field, c.sub)), c.at);
+  }
+}
+
+TEST_F(RestructuringSteps, MakeACopy) {
+  load("650 $x a $y b");
+  const int x = el("650", "x");
+  ASSERT_TRUE(LISprzV6(x, 2, "kopia"));
+  EXPECT_EQ(working(), "650 $x a $x kopia $y b");
+  // A text longer than 500 bytes is cut.
+  ASSERT_TRUE(LISprzV6(x, 3, std::string(700, 'q')));
+  int len = 0;
+  for (int p = OPIdok1.e[3].position; BUFOR1[p] != kTextEnd; ++p) ++len;
+  EXPECT_EQ(len, 500);
+}
+
+TEST_F(RestructuringSteps, ParallelDuplicate) {
+  struct Case {
+    const char* doc;
+    int k;                 // the copy of the first occurrence (-1: the whole document)
+    const char* after;
+  } cases[] = {
+      {"650 $x a $x b $y c $z d $z e", 0, "650 $x a $y c $z d"},
+      {"650 $x a $x b $y c $z d $z e", 1, "650 $x b $y c $z e"},
+      {"650 $x a $x b $y c $z d $z e", -1, "650 $x a $y c $z d | 650 $x b $y c $z e"},
+      // Repeated subfields of different counts: kept.
+      {"650 $x a $x b $z c $z d $z e", -1, "650 $x a $x b $z c $z d $z e"},
+      // Nothing repeats: kept; another occurrence is done on its own.
+      {"650 $x a\n650 $y a $y b", -1, "650 $x a | 650 $y a | 650 $y b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.doc) + " " + std::to_string(c.k));
+    load(c.doc);
+    if (c.k >= 0) {
+      std::vector<ElementEntry> out;
+      LISprzZ6b(0, c.k, out);
+      EXPECT_EQ(render(out), c.after);
+    } else {
+      ASSERT_TRUE(LISprzZ6(el("650")));
+      EXPECT_EQ(working(), c.after);
+    }
+  }
+}
+
+TEST_F(RestructuringSteps, JoinAdjacentOccurrences) {
+  struct Case {
+    const char* doc;
+    int left;
+    const char* after;
+  } cases[] = {
+      {"650 $x a\n650 $x b\n100 $a N\n650 $x c", 1, "650 $x a $x b | 100 $a N | 650 $x c"},
+      {"650 $x a\n650 $x b\n650 $x c", 2, "650 $x a $x b $x c"},
+      {"650 $x a\n100 $a N\n650 $x c", 0, "650 $x a | 100 $a N | 650 $x c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doc);
+    load(c.doc);
+    std::vector<ElementEntry> out;
+    EXPECT_EQ(LISprzI4(el("650"), out), c.left);
+    EXPECT_EQ(render(out), c.after);
+  }
+}
+
+TEST_F(RestructuringSteps, NeighboursExchanged) {
+  struct Case {
+    std::vector<int> order;
+    size_t j;
+    std::vector<int> after;
+  } cases[] = {
+      {{1, 2, 3}, 1, {2, 1, 3}},
+      {{1, 2, 3}, 2, {1, 3, 2}},
+      {{1, 2, 3}, 0, {1, 2, 3}},
+      {{1, 2, 3}, 3, {1, 2, 3}},
+      {{}, 1, {}},
+  };
+  for (Case& c : cases) {
+    LISprzU3d(c.order, c.j);
+    EXPECT_EQ(c.order, c.after) << c.j;
+  }
+}
+
+TEST_F(RestructuringSteps, TheFixedFieldsSteps) {
+  load("100 $a N\n650 $x abc $y de $z fgh");
+  // The old text: the subfields joined, cut to the limit.
+  EXPECT_EQ(LISprz83a(2, 50), "abcdefgh");
+  EXPECT_EQ(LISprz83a(2, 4), "abcd");
+  EXPECT_EQ(LISprz83a(0, 50), "N");
+  // The indexes of a field and its subfields, each once.
+  struct Marks {
+    const char* field;
+    std::vector<std::string> symbols;
+  } marks[] = {{"650", {"HA"}}, {"245", {"TY"}}, {"700", {"AU"}}, {"500", {}}};
+  for (const Marks& m : marks) {
+    SCOPED_TRACE(m.field);
+    std::vector<std::string> got;
+    for (int d : LISprz83b(el(m.field))) got.emplace_back(OPIind.e[d].symbol, 2);
+    EXPECT_EQ(got, m.symbols);
+  }
+  EXPECT_TRUE(LISprz83b(-1).empty());
+  // New subfields written behind the texts, as entries after the field.
+  const int start = BUFmy1;
+  const int end = LISprz83d(0, start, {{el("100", "a"), "xy"}, {el("100", "a"), ""}});
+  EXPECT_EQ(end, start + 4);
+  BUFmy1 = end;
+  EXPECT_EQ(working(), "100 $a xy $a  $a N | 650 $x abc $y de $z fgh");
+}
+
 // Runs that end in the menu or in a dialog write nothing.
 TEST_F(Restructuring, CancelledRunsWriteNothing) {
   struct Cancel {

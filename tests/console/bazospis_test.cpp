@@ -291,6 +291,27 @@ TEST_F(DatabaseList, EntriesAndOptionsSetTheirGlobals) {
   }
 }
 
+// Each letter of TABnoper, with and without X, under each access letter:
+// the letter at position i starts operation -(i + 1) whatever the access
+// (E, I and W, which depend on it, have rows of their own above).
+TEST_F(DatabaseList, IndexTokenLetterStartsItsOperation) {
+  const char* accesses[] = {"T", "TW", "R", "C", "CW", "M", "P", "U"};
+  for (const char* access : accesses) {
+    for (int i = 0; TABnoper[i] != 0; ++i) {
+      for (bool x : {false, true}) {
+        std::string list = std::string("SYS\nx ") + access + " (5" + TABnoper[i] + (x ? "X" : "") + " p\n";
+        SCOPED_TRACE(list);
+        ASSERT_EQ(bazospis_test::apply(list, 0), 0);
+        EXPECT_EQ(NRoper, -(i + 1) - (x ? 100 : 0));
+        EXPECT_EQ(llind[0], 5);
+      }
+    }
+  }
+  // A letter outside the table leaves the operation alone.
+  ASSERT_EQ(bazospis_test::apply("SYS\nx T (5Q p\n", 0), 0);
+  EXPECT_EQ(NRoper, 1);
+}
+
 TEST_F(DatabaseList, HeaderLettersAndAccessWord) {
   struct H {
     std::string list;

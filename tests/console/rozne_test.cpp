@@ -232,8 +232,9 @@ TEST_F(Services, DocumentTypeFromTheLeader) {
 }
 
 TEST_F(Services, OperatorPositions) {
-  const char ops[] = " =<>#!^@-+/1*&~`$|";
-  for (int i = 0; ops[i]; ++i) EXPECT_EQ(JAKIopR(static_cast<unsigned char>(ops[i])), i);
+  EXPECT_STREQ(TABkryOP, " =<>#!^@-+/1*&~`$|");
+  EXPECT_EQ(TABtek[5], TABkryOP);
+  for (int i = 0; TABkryOP[i]; ++i) EXPECT_EQ(JAKIopR(static_cast<unsigned char>(TABkryOP[i])), i);
   EXPECT_EQ(JAKIopR('x'), 18);
   EXPECT_EQ(JAKIopR(0), 18);
   EXPECT_EQ(MIN(3, -2), -2);

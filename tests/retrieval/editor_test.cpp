@@ -15,6 +15,7 @@
 #include "console/MENU.h"
 #include "console/ROZNE.h"
 #include "document/BUFOR.h"
+#include "document/DISPLAY.h"
 #include "document/MODBUF.h"
 #include "document/OPISTR.h"
 #include "retfix.h"
@@ -495,6 +496,32 @@ TEST(ValueCells, TextValueAsTyped) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(out), static_cast<size_t>(n)), c.value)
         << std::string(c.cells.begin(), c.cells.end());
     EXPECT_EQ(out[n], 0xEE);  // nothing written past the value
+  }
+}
+
+// The pick of a special row: each key of TABkryS2 after Enter appends the
+// row it names (C any element, then the system variables in order); Enter
+// cancels.  Upper or lower case.
+TEST(Pick, EachPickKeyAppendsItsRow) {
+  ASSERT_STREQ(TABkryS2, "\nCDWMNPBV");
+  for (int i = 0; i <= 8; ++i) {
+    for (bool lower : {false, true}) {
+      big();
+      table({{1, A100, "=", "abcd"}});
+      std::string key = i == 0 ? std::string("\\ENTE") : std::string(1, TABkryS2[i]);
+      if (lower && i > 0) key[0] = static_cast<char>(key[0] - 'A' + 'a');
+      SCOPED_TRACE(key);
+      keys(key);
+      if (i == 0) {
+        EXPECT_EQ(USTkry5d(), -1);
+        EXPECT_EQ(KRYTile(), 1);
+        continue;
+      }
+      EXPECT_EQ(USTkry5d(), 0);
+      ASSERT_EQ(KRYTile(), 2);
+      EXPECT_EQ(KRYkind(1), i == 1 ? 1 : 2);
+      EXPECT_EQ(KRYel(1), i == 1 ? kAnyElement : 10000 + i - 1);
+    }
   }
 }
 

@@ -698,6 +698,38 @@ TEST_F(Import, TheOptionsDialog) {
   EXPECT_EQ(WPRjak0(), -1);
 }
 
+// The field question of the dialog: the label, then the name typed after
+// it; an unknown name is refused with message 275, an empty one cancels.
+TEST_F(Import, TheFieldQuestion) {
+  build("");
+  const struct {
+    const char* name;
+    const char* typed;
+    const char* field;  // nullptr: the result below
+    int result;
+  } cases[] = {
+      {"known field", "245\\ENTE", "245", 0},
+      {"another field", "650\\ENTE", "650", 0},
+      {"empty answer", "\\ENTE", nullptr, -2},
+      {"no such field", "999\\ENTE \\ESC", nullptr, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CLREKR();
+    rettest::keys(c.typed);
+    const int got = WEWYpp(15 * 100 + 14, "od: ");
+    EXPECT_EQ(got, c.field ? element(c.field) : c.result);
+    std::string row;
+    for (int k = 14; k < 18; ++k) row += static_cast<char>(EKRscaCc(15 * 80 + k));
+    EXPECT_EQ(row, "od: ");
+    if (c.field) {
+      std::string typed;
+      for (int k = 18; k < 21; ++k) typed += static_cast<char>(EKRscaCc(15 * 80 + k));
+      EXPECT_EQ(typed, c.field) << "the name is read after the label";
+    }
+  }
+}
+
 // Each answer of the dialog stays on its question's row within the 80
 // columns: from column 40, or ending at column 80 when it is longer than
 // 40 ("R - tworzyć raport o błędach w zbiorze "qel.log"", 48); the row

@@ -10,6 +10,7 @@
 #include "console/MENU.h"
 #include "document/BUFOR.h"
 #include "programs/qel/PIN.h"
+#include "programs/qelshell/REFS.h"
 #include "retrieval/CZYKRY.h"
 #include "retrieval/SZU.h"
 #include "retrieval/IND.h"
@@ -79,6 +80,100 @@ class Authority : public ::testing::Test {
 
 std::string doc(const std::string& heading, const std::string& ref) {
   return "doc\n100 $a " + heading + "\n500 $a " + ref + "\n";
+}
+
+// The export of duplicate groups, piece by piece, on documents of the
+// structure above: reading a group's copy, sorting a field's occurrences,
+// writing one occurrence and the merged record.
+class DuplicateExport : public Authority {
+ protected:
+  // A group document from "element:text" pairs.
+  static GroupDoc group(const std::vector<std::pair<int, std::string>>& entries) {
+    GroupDoc d;
+    for (const auto& [e, t] : entries) {
+      d.entries.emplace_back(e, static_cast<int32_t>(d.text.size()));
+      d.text.insert(d.text.end(), t.begin(), t.end());
+      d.text.push_back(kTextEnd);
+    }
+    return d;
+  }
+};
+
+TEST_F(DuplicateExport, AGroupsCopyIsTheStoredDocument) {
+  open(doc("Nowak", "alfa"));
+  const std::vector<int32_t> num = qelfix::built();
+  GroupDoc d = group({{0, "stale"}});
+  OPRBUFi5c(num[0], d);
+  ASSERT_EQ(d.entries.size(), 4u);
+  EXPECT_EQ(d.entries[1].first, 1);
+  EXPECT_EQ(d.entries[3].first, k500a);
+  // A document that cannot be read counts as empty.
+  OPRBUFi5c(num[0] + 1000, d);
+  EXPECT_TRUE(d.entries.empty());
+  EXPECT_TRUE(d.text.empty());
+}
+
+TEST_F(DuplicateExport, OccurrencesOfAFieldSorted) {
+  open(doc("Nowak", "alfa"));
+  const std::vector<GroupDoc> docs = {
+      group({{kField500, ""}, {k500b, "q"}, {kField500, ""}, {k500a, "beta"}}),
+      group({{kField500, ""}, {k500a, "alfa"}, {kField500, ""}, {k500a, "beta"}, {kField500, ""}}),
+  };
+  struct Case {
+    const char* name;
+    std::vector<Occurrence> in;
+    std::vector<std::pair<int, int>> out;  // (doc, first) in turn
+  } cases[] = {
+      {"by the subfield's element first", {{0, 0, 2}, {0, 2, 2}}, {{0, 2}, {0, 0}}},
+      {"then by the text", {{0, 2, 2}, {1, 0, 2}}, {{1, 0}, {0, 2}}},
+      {"equal texts keep their order", {{1, 2, 2}, {0, 2, 2}}, {{1, 2}, {0, 2}}},
+      {"an occurrence without subfields first", {{1, 0, 2}, {1, 4, 1}}, {{1, 4}, {1, 0}}},
+      {"several", {{0, 0, 2}, {0, 2, 2}, {1, 0, 2}, {1, 2, 2}}, {{1, 0}, {0, 2}, {1, 2}, {0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Occurrence> occ = c.in;
+    OPRBUFi5h(docs, occ);
+    std::vector<std::pair<int, int>> got;
+    for (const Occurrence& o : occ) got.emplace_back(o.doc, o.first);
+    EXPECT_EQ(got, c.out);
+    // The same order as exchanging out-of-order neighbours, from the first
+    // again after each exchange, until none is left.
+    std::vector<Occurrence> swapped = c.in;
+    for (size_t k = 1; k < swapped.size();) {
+      std::vector<Occurrence> pair = {swapped[k], swapped[k - 1]};
+      std::vector<Occurrence> two = {swapped[k - 1], swapped[k]};
+      OPRBUFi5h(docs, two);
+      if (two[0].doc == pair[0].doc && two[0].first == pair[0].first) {
+        OPRBUFi5j(swapped, k);
+        k = 1;
+      } else {
+        ++k;
+      }
+    }
+    std::vector<std::pair<int, int>> byExchange;
+    for (const Occurrence& o : swapped) byExchange.emplace_back(o.doc, o.first);
+    EXPECT_EQ(byExchange, c.out);
+  }
+  std::vector<Occurrence> two = {{0, 0, 2}, {1, 0, 2}};
+  OPRBUFi5j(two, 1);
+  EXPECT_EQ(two[0].doc, 1);
+  OPRBUFi5j(two, 2);  // no neighbour: nothing
+  EXPECT_EQ(two[0].doc, 1);
+}
+
+TEST_F(DuplicateExport, TheMergedRecord) {
+  open(doc("Nowak", "alfa"));
+  const std::vector<GroupDoc> docs = {
+      group({{0, ""}, {1, "Nowak"}, {kField500, ""}, {k500a, "beta"}}),
+      group({{0, ""}, {1, "Nowak"}, {kField500, ""}, {k500a, "alfa 5%"}, {k500b, "x"}}),
+  };
+  MarcText m;
+  OPRBUFi5k(m, docs, Occurrence{1, 2, 3});
+  EXPECT_EQ(m.text(), "\n500  %aalfa 5~R %bx");
+  // Fields in structure order, occurrences sorted, the repeated 100 once.
+  EXPECT_EQ(OPRBUFi5d(docs, 2, 7), "\n\nXXX  %x7\n100  %aNowak\n500  %aalfa 5~R %bx\n500  %abeta");
+  EXPECT_EQ(OPRBUFi5d(docs, 1, 1), "\n\nXXX  %x1\n100  %aNowak\n500  %abeta");
 }
 
 TEST_F(Authority, DocumentsOfOneHeadingAreGatheredNewestFirst) {
@@ -173,6 +268,54 @@ INSTANTIATE_TEST_SUITE_P(
                       RefCase{"a row for this list position", {k500b}, {"Drugi"}, 1 << 5, 4},
                       RefCase{"from position 15 every row applies", {k500b}, {"Drugi"}, 1 << 5, 15}),
     [](const ::testing::TestParamInfo<RefCase>& i) { return std::to_string(i.index); });
+
+// The filter's steps on their own: the candidate entries, the validity of
+// an element for a slot, and the joined text of a reference field.
+TEST_F(Authority, ReferenceFilterSteps) {
+  open("doc\n100 $a Nowak Ewa\n500 $a Pierwszy $b Drugi\n");
+  for (int e : {k500a, k500b}) OPIstr.el[e].rowMask = static_cast<uint8_t>(OPIstr.el[e].rowMask | (1 << kAuxSlot));
+  OPIstr.el[kField500].rowMask = static_cast<uint8_t>(OPIstr.el[kField500].rowMask & ~(1 << kAuxSlot));
+  struct Valid {
+    int element, slot;
+    bool valid;
+  } valid[] = {{k500a, kAuxSlot, true}, {kField500, kAuxSlot, false}, {k500a, 8, false},
+               {k500a, -1, false},      {-1, kAuxSlot, false},        {9999, kAuxSlot, false}};
+  for (const Valid& v : valid) EXPECT_EQ(OPRBsynX2c(v.element, v.slot), v.valid) << v.element << "/" << v.slot;
+
+  // An entry sharing the text position of the one before it is left out
+  // when its text has one or two characters, kept otherwise.
+  Gathered g;
+  const std::string text = std::string("ab") + char(kTextEnd) + "abc" + char(kTextEnd) + "Pierwszy" + char(kTextEnd) +
+                           "Drugi" + char(kTextEnd);
+  g.text.assign(text.begin(), text.end());
+  g.entries = {{kField500, 0}, {k500a, 0}, {k500b, 3}, {k500b, 3}, {kField500, 7}, {k500a, 7}, {k500b, 16}};
+  std::vector<int> at;
+  const std::vector<ElementEntry> e = OPRBsynX2a(g, at);
+  EXPECT_EQ(at, (std::vector<int>{0, 2, 3, 4, 5, 6}));
+  ASSERT_EQ(e.size(), 6u);
+
+  // The field at candidate 3 joins the valid entries after it (4 and 5).
+  struct Join {
+    const char* name;
+    std::vector<int> rows;
+    size_t from;
+    size_t end;
+    std::string text;
+  } joins[] = {{"in document order", {kField500}, 3, 6, "Pierwszy-Drugi"},
+               {"in the order of the rows after its own", {kField500, k500b, k500a}, 3, 6, "Drugi-Pierwszy"},
+               {"rows after it that are not valid: document order", {kField500, 100 + kField500}, 3, 6,
+                "Pierwszy-Drugi"},
+               {"nothing valid after it", {kField500}, 5, 6, ""},
+               {"stops at the next entry not valid", {kField500}, 0, 3, "abc-abc"}};
+  for (const Join& j : joins) {
+    SCOPED_TRACE(j.name);
+    TabKhw0 = static_cast<int>(j.rows.size());
+    for (size_t r = 0; r < j.rows.size(); ++r) TabKhw1[r] = static_cast<int16_t>(j.rows[r]);
+    std::string out;
+    EXPECT_EQ(OPRBsynX2d(g, e, j.from, 0, kAuxSlot, out), j.end);
+    EXPECT_EQ(out, j.text);
+  }
+}
 
 // ---- the offered indexes
 

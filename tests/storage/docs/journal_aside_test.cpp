@@ -17,6 +17,7 @@
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 #include "storage/KLUCZE.h"
+#include "storage/btree.h"
 #include "storage/blockfile.h"
 #include "support/inproc.h"
 #include "tests/support/fixture.h"
