@@ -376,6 +376,66 @@ TEST(JoxShared, TwoDesksAndTwoCataloguersBesideOneHeldAtEachRemoval) {
   EXPECT_GT(waited, 0);
 }
 
+// QEL's group modification of the whole catalogue (every title's text from
+// its first "a" on made "@": 20 of the 30 documents of the list) under the
+// entries whose group modification writes with the lock files (T first:
+// under C letters with W, M or U the list menu offers no group
+// modification).  A desk's lend runs beside it: held at each of its writes
+// of the loans file and its journal while the group modification starts
+// (the modification reads the loans file for each document's held copies),
+// and the other way round, the group modification held at each of its
+// writes of the books while the desk starts its lend.  Each waits for the
+// other or passes it by; the run changes its 20 documents, none refused as
+// held ("Książka wypożyczona"), and the loan is kept.
+const char* const kGroupChange =
+    "\\ENTE \\F8 \\F4 1 \\ENTE 34 \\ENTE \\F4 m o T 245 \\ENTE a \\ENTE \\ENTE T K \\ENTE a \\ENTE @ \\ENTE \\F0 \\F0 \\F0";
+
+// The documents whose stored title holds the group modification's "@".
+int changedTitles(const Sandbox& box) {
+  const std::string books = box.read("KSIAZKI.BAZ");
+  int n = 0;
+  for (size_t at = books.find('@'); at != std::string::npos; at = books.find('@', at + 1)) ++n;
+  return n;
+}
+
+TEST(JoxShared, AGroupModificationBesideALendHeldAtEachWrite) {
+  if (!qeltest::faults_reach("JOX") || !qeltest::faults_reach("QEL")) GTEST_SKIP() << "linked statically";
+  int rows = 0;
+  for (const char* letters : {"TWMU", "TWMUZ", "TKWMU"}) {
+    const Held cases[] = {{"JOX", lend("P-201", "C2"), "KSIAZKI.JOX", "QEL", kGroupChange},
+                          {"JOX", lend("P-201", "C2"), "KSIAZKI.JO~", "QEL", kGroupChange},
+                          {"QEL", kGroupChange, "KSIAZKI.BAZ", "JOX", lend("P-201", "C2")},
+                          {"QEL", kGroupChange, "KSIAZKI.IND", "JOX", lend("P-201", "C2")}};
+    for (const Held& c : cases) {
+      for (int nth = 1;; ++nth) {
+        SCOPED_TRACE(std::string(letters) + " " + c.program + " held at " + c.file + " write " + std::to_string(nth));
+        Sandbox box;
+        ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo"));
+        const Outcome o = runHeld(box, letters, c, nth);
+        if (!o.held) {
+          EXPECT_EQ(o.first.exit_code, 0) << o.first.screen_text();
+          if (std::string(c.file).back() != '~') {
+            EXPECT_GT(nth, 1) << "never written: " << o.first.screen_text();
+          }
+          break;
+        }
+        ++rows;
+        const RunResult& qel = std::string(c.program) == "QEL" ? o.first : o.other;
+        const RunResult& desk = std::string(c.program) == "QEL" ? o.other : o.first;
+        EXPECT_EQ(qel.exit_code, 0) << qel.screen_text();
+        EXPECT_EQ(desk.exit_code, 0) << desk.screen_text() << o.waits;
+        expectNoRefusal(qel);
+        expectNoRefusal(desk);
+        EXPECT_FALSE(qel.screen_contains("Książka wypożyczona")) << qel.screen_text();
+        EXPECT_TRUE(lent(box, "C2", "P 201"));
+        EXPECT_EQ(changedTitles(box), 20);
+        lockwait::expectNothingToRepair(box, letters);
+      }
+    }
+  }
+  EXPECT_GT(rows, 0);
+}
+
 }  // namespace
 
 }  // namespace jox_shared_e2e_test
