@@ -436,6 +436,69 @@ TEST(JoxShared, AGroupModificationBesideALendHeldAtEachWrite) {
   EXPECT_GT(rows, 0);
 }
 
+// A desk open before QEL's group modification starts lends the very copy
+// whose identifier the modification changes (P-201 of "Lalka" becomes
+// P-299): the desk is held just before its lend takes the database's lock,
+// the modification is held at each of its writes of the books, and the
+// desk goes on meanwhile (waiting while the modification holds the lock).
+// Whichever comes first, no loan names a copy the books no longer have:
+// the lend first, and the modification refuses the held copy ("Książka
+// wypożyczona"); the change first, and the desk finds no such copy
+// ("Brak takiego identyfikatora").
+TEST(JoxShared, AGroupModificationAndALendOfTheCopyItChanges) {
+  if (!qeltest::faults_reach("JOX") || !qeltest::faults_reach("QEL")) GTEST_SKIP() << "linked statically";
+  const std::string change =
+      "\\ENTE \\F8 \\F4 1 \\ENTE 34 \\ENTE \\F4 m o T 852 \\ENTE h \\ENTE \\ENTE T K \\ENTE 201 \\ENTE 299 \\ENTE "
+      "\\F0 \\F0 \\F0";
+  int rows = 0;
+  for (const char* letters : {"TWMU", "TWMUZ", "TKWMU"}) {
+    for (int nth = 1;; ++nth) {
+      SCOPED_TRACE(std::string(letters) + " the group modification held at its books write " + std::to_string(nth));
+      Sandbox box;
+      ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo"));
+      box.write("bazospis", std::string("SYS\nWypozyczalnia ") + letters + " ksiazki czytelnicy\n");
+      RunOptions d = run("desk");
+      d.link_pause = "ksiazki.tmp:1:" + box.path("hitD") + ":" + box.path("goD");
+      d.env.emplace_back("QEL_FLUSHES", box.path("waitsD"));
+      d.timeout_seconds = 300;
+      Beside desk(box, "JOX", lend("P-201", "C2"), d);
+      ASSERT_TRUE(until([&] { return box.exists("hitD") || desk.done(); }));
+      ASSERT_TRUE(box.exists("hitD")) << desk.join().screen_text();
+      RunOptions q = run("qel");
+      q.write_pause = "KSIAZKI.BAZ:" + std::to_string(nth) + ":" + box.path("hitQ") + ":" + box.path("goQ");
+      q.timeout_seconds = 300;
+      Beside qel(box, "QEL", change, q);
+      ASSERT_TRUE(until([&] { return box.exists("hitQ") || qel.done(); }));
+      const bool held = box.exists("hitQ");
+      box.write("goD", "");
+      EXPECT_TRUE(until([&] {
+        return desk.done() || (box.exists("waitsD") && box.read("waitsD").find(kWait) != std::string::npos);
+      }));
+      box.write("goQ", "");
+      const RunResult rq = qel.join();
+      const RunResult rd = desk.join();
+      expectNoRefusal(rq);
+      expectNoRefusal(rd);
+      const std::string books = box.read("KSIAZKI.BAZ");
+      const bool kept = books.find("P-201") != std::string::npos;
+      EXPECT_NE(kept, books.find("P-299") != std::string::npos);
+      if (lent(box, "C2", "P 201")) {
+        // The lend came first: the modification finds the copy held.
+        EXPECT_TRUE(kept) << "the loan names a copy the books no longer have\n" << rd.screen_text();
+        EXPECT_TRUE(rq.screen_contains("Książka wypożyczona")) << rq.screen_text();
+      } else {
+        // The change came first: the desk finds no such copy.
+        EXPECT_FALSE(kept);
+        EXPECT_EQ(rq.exit_code, 0) << rq.screen_text();
+      }
+      lockwait::expectNothingToRepair(box, letters);
+      if (!held) break;
+      ++rows;
+    }
+  }
+  EXPECT_GT(rows, 0);
+}
+
 }  // namespace
 
 }  // namespace jox_shared_e2e_test
