@@ -383,6 +383,7 @@ int LISpro1(int code) {
   // A write that failed (said where it failed) ends the run: the disk
   // takes no more, and the group it failed in is put back whole.
   const int failures = plat::write_failures();
+  const bool locked = op < kFirstPrintCode && op != kDelete && op != kMacro;
   while (runnable && CZYkon() == 0) {
     NrWyst = 0;
     if (!nextDocument(run)) break;
@@ -390,12 +391,23 @@ int LISpro1(int code) {
     const int got = LISczyt(run.ordinal, run.total);
     if (got == -2) break;
     if (got == 0) {
+      // The look at the copies the loans file holds and the document's
+      // write are one step under the database's lock, as a save's are,
+      // held until the group the write joins is committed: a desk's lend,
+      // made under the lock, comes before the look (which then finds the
+      // copy held) or after the commit (and finds the document changed),
+      // never between.  A deletion and a macro's saves take it themselves.
+      // F10 at the wait for it stops the run there.
+      if (locked && Sema(0) != 0) break;
       if (op < kFirstPrintCode && op != kDelete) g_trzymane = JOXtrzymane();
       if (op < kFirstPrintCode) saves.begin();
       handleDocument(op, run);
       if (plat::write_failures() != failures) break;
       const int committed = saves.saved();
-      if (!saves.holding()) run.settle(committed == 0);
+      if (!saves.holding()) {
+        run.settle(committed == 0);
+        if (locked) Sema(1);
+      }
       if (CZYeof == 2 || run.outputFailed || plat::write_failures() != failures) break;
     }
     ++nrdok;
@@ -411,6 +423,8 @@ int LISpro1(int code) {
     const int committed = saves.end();
     run.settle(committed == 0 && plat::write_failures() == failures);
   }
+  // The lock of the last group goes once it is committed or put back.
+  if (locked) Sema(1);
   finishOperation(op);
   // The count of a run that changes documents (a macro's actions save
   // themselves, uncounted), for the menu it returns to.

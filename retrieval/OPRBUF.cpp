@@ -29,6 +29,7 @@
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
 #include "storage/KLUCZE.h"
+#include "storage/NAZWY.h"
 #include "storage/lebytes.h"
 #include "storage/btree.h"
 
@@ -115,6 +116,22 @@ int JOXotw(int slot) {
     }
   }
   if ((nrjox >= 0 || nrjoxO >= 0) && FDjox < 0) OTWbazw();
+  return 0;
+}
+
+int JOXotwPary() {
+  if (FDjox >= 0 || nrjox < 0) return -1;
+  const unsigned char first = BUFOR[kNameGroup];
+  if (first == 0 || first == ' ') return -1;
+  // The next group's name is built into paths where the first group's
+  // stand, as the opening of an auxiliary database builds it, and put
+  // back afterwards.
+  std::vector<unsigned char> names(BUFOR, BUFOR + kNameGroup * kNameGroups);
+  std::memmove(BUFOR, BUFOR + kNameGroup, kNameGroup);
+  if (const int exist = USTnazB(1); exist > 0 && (exist & 1) != 0) OTWbazw();
+  std::memcpy(BUFOR, names.data(), names.size());
+  if (FDjox < 0) return -1;
+  nrjox1 = 1;
   return 0;
 }
 

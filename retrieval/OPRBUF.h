@@ -114,6 +114,13 @@ bool JOXutracone(const std::set<std::string>& held);
 // beside the database named in the work area is opened read-only (FDjox,
 // -1 when there is none).  0.
 int JOXotw(int slot);
+// For a program that opens no auxiliary database: when slot 0 has a loans
+// identifier and no loans file lies beside it (the readers database of a
+// pair), the loans file of the books database its list entry names next
+// (the name buffer's second group) is opened read-only, and nrjox1 says
+// slot 0 is the readers database.  The name buffer is left as it was.
+// 0 opened, -1 none.
+int JOXotwPary();
 
 // How the hook WPR stores new documents: -1 normal, 0 after Ctrl+F2 in a
 // document view.

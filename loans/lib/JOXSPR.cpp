@@ -20,11 +20,13 @@
 #include "loans/lib/JOXKOD.h"
 #include "loans/lib/JOXLOG.h"
 #include "loans/lib/JOXLST.h"
+#include "loans/lib/JOXOGR.h"
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPAN.h"
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXPRO.h"
 #include "loans/lib/JOXROZ.h"
+#include "storage/BAZAD.h"
 #include "storage/description.h"
 
 namespace loans {
@@ -385,6 +387,15 @@ int BADsta2r(const Wypozyczenia& w, int info) {
   return rc;
 }
 
+// Whether the book's document, read anew from the books (its number in
+// nrdok[0]), holds the copy among its identifiers; true when no books
+// database is open to ask.
+bool copyOfTheBook(const uint8_t* copy) {
+  if (id[0][0] == 0 || nrdok[0] <= 0) return true;
+  char shown[kIdLen];
+  return CZYTbaz(0, nrdok[0]) == 0 && OGRide(0, copy, shown, kIdLen) == 0;
+}
+
 }  // namespace
 
 int SPRwpi(int reservedShown) {
@@ -399,6 +410,13 @@ int SPRwpi(int reservedShown) {
   int seen = naPanelu(today).lent;
   for (int attempt = 0; attempt < 5; ++attempt) {
     if (Sema(0) != 0) return -1;
+    // The copy is still the book's: a cataloguer may have changed or
+    // removed its identifier (or deleted the book) since the desk showed
+    // it, and a loan of it would name a copy that no longer exists.
+    if (!copyOfTheBook(copy)) {
+      Sema(1);
+      return WYKblad(15);  // "Brak takiego identyfikatora"
+    }
     const bool lent = SPRwyp(copy) == 0;
     const int reserved = LICrez(copy);
     const Wypozyczenia now = wPliku(reader, today);

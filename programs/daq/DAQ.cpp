@@ -432,8 +432,11 @@ int WYKON2() {
   nrmas0 = nrmas;
   if (CZYTopiz(0) != 0 || CZYTopi1(0, nrmas0) != 0) return -1;
   // The loans file beside the database: an import keeps every copy it
-  // holds (a replaced document keeps their identifiers).
+  // holds (a replaced document keeps their identifiers); of the readers
+  // database, the one of the books database its entry names next, so that
+  // a reader who holds a loan keeps the identifier.
   JOXotw(0);
+  JOXotwPary();
   LISPOL = 0;
   // Writes of an import go through the before-image journal unless J=K.
   if (!(MENwskIm & kMenImNoJournal)) wskop4 = 1;

@@ -65,6 +65,10 @@ struct RunOptions {
   // "NAME:NTH:MARK:GO": the same at the NTH link that puts a file named
   // NAME in place (a lock file taken), nothing linked yet (readfault.c).
   std::string link_pause;
+  // "NAME:NTH:MARK:GO": the same at the NTH removal (unlink) of a file
+  // named NAME, the file still there (readfault.c): a journal or a lock
+  // file removed as a program ends its work.
+  std::string unlink_pause;
   // "NAME:ERRNO": every close of the program's file NAME (any case) closes
   // it and then fails with ERRNO (readfault.c).
   std::string close_fault;

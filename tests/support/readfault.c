@@ -387,3 +387,52 @@ int fsync(int fd) {
   }
   return real(fd);
 }
+
+/* QEL_UNLINK_PAUSE=NAME:NTH:MARK:GO: the NTH unlink (unlink, unlinkat or
+ * remove, counted from 1) of a file named NAME (any case; a path ending with "/NAME")
+ * first makes the file MARK and then waits, the file still there, until the
+ * file GO exists; then it is removed as usual.  A program ending its work
+ * removes its journals and its lock file so: it is held at that very
+ * removal while a test starts another program beside it. */
+static void unlink_pause(const char* path) {
+  static int seen = 0;
+  const char* wanted = getenv("QEL_UNLINK_PAUSE");
+  const char* colon = wanted ? strchr(wanted, ':') : NULL;
+  const char* mark_at = colon ? strchr(colon + 1, ':') : NULL;
+  const char* go = mark_at ? strchr(mark_at + 1, ':') : NULL;
+  if (!go || colon == wanted || !path) return;
+  const size_t name_len = (size_t)(colon - wanted), n = strlen(path);
+  if (n < name_len || (n > name_len && path[n - name_len - 1] != '/') ||
+      strncasecmp(path + n - name_len, wanted, name_len) != 0)
+    return;
+  if (++seen != atoi(colon + 1)) return;
+  char mark[4096];
+  snprintf(mark, sizeof mark, "%.*s", (int)(go - mark_at - 1), mark_at + 1);
+  const int m = open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (m >= 0) close(m);
+  while (access(go + 1, F_OK) != 0) usleep(2000);
+}
+
+typedef int (*unlink_fn)(const char*);
+typedef int (*unlinkat_fn)(int, const char*, int);
+
+int unlink(const char* path) {
+  static unlink_fn real = NULL;
+  if (!real) real = (unlink_fn)dlsym(RTLD_NEXT, "unlink");
+  unlink_pause(path);
+  return real(path);
+}
+
+int unlinkat(int dir, const char* path, int flags) {
+  static unlinkat_fn real = NULL;
+  if (!real) real = (unlinkat_fn)dlsym(RTLD_NEXT, "unlinkat");
+  if ((flags & AT_REMOVEDIR) == 0) unlink_pause(path);
+  return real(dir, path, flags);
+}
+
+int remove(const char* path) {
+  static unlink_fn real = NULL;
+  if (!real) real = (unlink_fn)dlsym(RTLD_NEXT, "remove");
+  unlink_pause(path);
+  return real(path);
+}

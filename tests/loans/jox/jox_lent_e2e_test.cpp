@@ -400,6 +400,67 @@ TEST(LentCopyCataloguer, DeletingAReaderWhoHoldsALoanIsRefusedUnderEveryLetter) 
   }
 }
 
+// DAQ's import into the readers database (its list entry naming the books
+// database beside it, whose loans file the pair keeps) replacing a reader
+// found by name (100 $n, kinds W and F), the replacement's identifier
+// changed (C2 becomes C9), the input its own export of the reader: under
+// each access letter, a reader who holds a loan (C2), loans and
+// reservations (C1) or only a reservation (C4) is not replaced ("Książka
+// wypożyczona" in the import's report), the reader and the loans file as
+// they were; a reader who holds nothing (C5) is replaced as ever.
+TEST(LentCopyCataloguer, DaqImportReplacingAReaderWhoHoldsALoanIsRefusedUnderEveryLetter) {
+  for (const char* letters : {"T", "TWMU", "CWMU", "CWMUZ", "TWMUZ", "R"}) {
+    for (const char kind : {'W', 'F'}) {
+      SCOPED_TRACE(std::string(letters) + " kind " + kind);
+      Sandbox box;
+      box.write("daqv.hlp", qeltest::kOperatorHelp);
+      box.write("bazospis", std::string("SYS\nCzytelnicy ") + letters + " czyt kat\n");
+      ASSERT_EQ(qeltest::inDir(box,
+                               [] {
+                                 return loanstest::buildSet(loanstest::kStandardBooks,
+                                                            std::string(loanstest::kStandardReaders) +
+                                                                "doc\n100 $a C5 $n Nowy, Adam $s 0\n",
+                                                            loanstest::kStandardLoans);
+                               }),
+                "");
+      for (const char* reader : {"C1", "C2", "C4", "C5"}) {
+        SCOPED_TRACE(reader);
+        // Readers are numbered from 5 in the order written.
+        const int32_t n = 5 + (reader[1] - '1');
+        const std::string file = std::string("r") + reader[1] + ".iso";
+        const RunResult out = box.run("DAQ", {"bazospis"},
+                                      "\\ENTE \\F4 I \\ENTE " + qeltest::typed(file) + "\\ENTE T \\F7 " +
+                                          std::to_string(n) + " \\ENTE " + std::to_string(n) +
+                                          " \\ENTE \\ESC \\F0 \\ENTE \\F0 \\F0",
+                                      onTheDay());
+        ASSERT_EQ(out.exit_code, 0) << out.screen_text();
+        std::string iso = box.read(file);
+        const size_t at = iso.find(std::string("\x1f") + "a" + reader);
+        ASSERT_NE(at, std::string::npos) << iso;
+        iso.replace(at + 3, 1, "9");
+        box.write(file, iso);
+        const std::string before = stored(box, n, "czyt"), loans = loansBytes(box);
+        ASSERT_NE(before.find(reader), std::string::npos);
+        if (box.exists("qel.log")) box.write("qel.log", "");
+        const RunResult r = box.run("DAQ", {"bazospis"},
+                                    "\\ENTE \\F3 " + std::string(1, kind) + " R " + qeltest::typed("100/n") +
+                                        "\\ENTE \\ENTE I \\ENTE " + qeltest::typed(file) +
+                                        "\\ENTE \\ESC \\ESC \\F0 \\F0 \\F0",
+                                    onTheDay());
+        EXPECT_TRUE(loansBytes(box) == loans);
+        const std::string log = box.exists("qel.log") ? box.read("qel.log") : "";
+        if (std::string(reader) == "C5") {
+          EXPECT_EQ(log.find(qelfix::mz("Książka wypożyczona")), std::string::npos) << log << r.screen_text();
+          EXPECT_NE(stored(box, n, "czyt").find("C9"), std::string::npos) << r.screen_text();
+          continue;
+        }
+        EXPECT_NE(log.find(qelfix::mz("Książka wypożyczona")), std::string::npos) << log << r.screen_text();
+        EXPECT_EQ(stored(box, n, "czyt"), before) << r.screen_text();
+      }
+    }
+  }
+}
+
 // Every combination of right alignment (01), punctuation (02) and a key per
 // word (08), parentheses skipped (10) as the demo's identifier index.
 std::vector<int> identifierFlags() {

@@ -48,14 +48,24 @@ using namespace lockwait;
 struct Point {
   const char* name;
   std::function<std::unique_ptr<Hold>(const Sandbox&)> take;
+  // Met as the entry is chosen (a file being written is met by the open);
+  // else where the program takes the lock file.
+  bool atOpen;
 };
 
 const Point kDatabaseLock{"the books database's lock file",
-                          [](const Sandbox& box) { return lockAnd(box, nullptr); }};
+                          [](const Sandbox& box) { return lockAnd(box, nullptr); }, false};
 const Point kLoansFile{"another desk's lend writing the loans file",
-                       [](const Sandbox& box) { return lockAnd(box, "KSIAZKI.JOX"); }};
+                       [](const Sandbox& box) { return lockAnd(box, "KSIAZKI.JOX"); }, true};
 const Point kBooksFile{"a save writing the books' documents",
-                       [](const Sandbox& box) { return lockAnd(box, "KSIAZKI.BAZ"); }};
+                       [](const Sandbox& box) { return lockAnd(box, "KSIAZKI.BAZ"); }, true};
+// Another program at its clean end: a desk under the lock file looks at
+// the closed loans file (its write lock) before it removes its idle
+// journal; a cataloguer closes the books' files under the lock.
+const Point kDeskEnd{"another desk's clean end removing its idle journal",
+                     [](const Sandbox& box) { return lockAnd(box, "KSIAZKI.JOX", false); }, false};
+const Point kCataloguerEnd{"a cataloguer's clean end closing the books",
+                           [](const Sandbox& box) { return lockAnd(box, "KSIAZKI.BAZ", false); }, false};
 
 // ------------------------------------------------------------ operations
 
@@ -94,7 +104,8 @@ struct Op {
   std::string keys;
   // The keys up to the point where the program meets the database's lock
   // file: given alone, they run out while it waits there.  The files being
-  // written are met at the start, when the entry is chosen (Enter).
+  // written are met at the start, when the entry is chosen (Enter); a file
+  // only looked at under its write lock (a clean end), at the lock file.
   std::string keysToTheLock;
   // Whether the operation is done in the files, and whether it is not.
   std::function<bool(const Sandbox&)> done;
@@ -124,7 +135,7 @@ const std::vector<Op>& ops() {
   return all;
 }
 
-const Point* const kPoints[] = {&kDatabaseLock, &kLoansFile, &kBooksFile};
+const Point* const kPoints[] = {&kDatabaseLock, &kLoansFile, &kBooksFile, &kDeskEnd, &kCataloguerEnd};
 
 // Whether the point is one the program meets for a moment under the
 // letters.  Under an entry whose first letter is T, K or Z the cataloguing
@@ -133,8 +144,11 @@ const Point* const kPoints[] = {&kDatabaseLock, &kLoansFile, &kBooksFile};
 // database busy at once, as a desk of such an entry is told).  Under an
 // entry without W, M or U nobody takes the lock file: such an entry is
 // one workstation's: the program passes the lock by, and a desk's write
-// meeting another desk's is refused.
+// meeting another desk's (or its clean end) is refused.
 bool aMoment(const std::string& letters, const Op& op, const Point& point) {
+  // Without lock files nothing orders a program's clean end against
+  // another's write open: such an entry is one workstation's.
+  if ((&point == &kDeskEnd || &point == &kCataloguerEnd) && !takesLocks(letters)) return false;
   if (std::string(op.program) == "QEL" && &point == &kBooksFile && letters[0] != 'C') return false;
   if (std::string(op.program) == "JOX" && &point == &kLoansFile && !takesLocks(letters)) return false;
   return true;
@@ -220,7 +234,7 @@ TEST(LockWait, AWaitEndsWhenTheKeysRunOut) {
       threads.emplace_back([&row] {
         RunOptions o = run("waiting");
         o.timeout_seconds = 300;
-        const std::string keys = row.point == &kDatabaseLock ? row.op->keysToTheLock : "\\ENTE";
+        const std::string keys = row.point->atOpen ? "\\ENTE" : row.op->keysToTheLock;
         row.result = row.box->run(row.op->program, {"bazospis"}, keys, o);
       });
     }

@@ -133,16 +133,25 @@ const std::vector<Op>& ops() {
 }
 
 // The holds another program takes: the lock file alone (the moment between
-// two of its writes), and under a C entry the lock file with the books'
-// documents being written (its save).  Under an entry whose first letter is
-// not C, QEL writes the books for its whole session: nobody else writes
-// them meanwhile.
+// two of its writes), under a C entry the lock file with the books'
+// documents being written (its save), and the lock file with a closed file
+// looked at under its write lock, as at another program's clean end: a
+// desk's removal of its idle journal (the loans file), and under a C entry
+// a cataloguer's closing of the books.  Under an entry whose first letter
+// is not C, QEL writes the books for its whole session: nobody else writes
+// or closes them meanwhile.
 struct Point {
   const char* name;
   const char* file;
+  bool open;  // the file marked open for writing (else only locked)
 };
-const Point kPoints[] = {{"the lock file", nullptr}, {"the lock file and the books written", "KSIAZKI.BAZ"}};
-bool meets(const std::string& letters, const Point& p) { return p.file == nullptr || letters[0] == 'C'; }
+const Point kPoints[] = {{"the lock file", nullptr, false},
+                         {"the lock file and the books written", "KSIAZKI.BAZ", true},
+                         {"the lock file and a desk's clean end", "KSIAZKI.JOX", false},
+                         {"the lock file and a cataloguer's clean end", "KSIAZKI.BAZ", false}};
+bool meets(const std::string& letters, const Point& p) {
+  return p.file == nullptr || std::string(p.file) == "KSIAZKI.JOX" || letters[0] == 'C';
+}
 
 void prepare(const Sandbox& box, const std::string& letters) {
   ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo"));
@@ -169,7 +178,7 @@ Outcome heldAt(const Sandbox& box, const std::string& keys, const Point& point, 
   out.held = box.exists("hit");
   std::unique_ptr<Hold> hold;
   if (out.held) {
-    hold = lockAnd(box, point.file);
+    hold = lockAnd(box, point.file, point.open);
     box.write("go", "");
     EXPECT_TRUE(until([&] {
       return qel.done() || (box.exists("waits") && box.read("waits").find(kWait) != std::string::npos);

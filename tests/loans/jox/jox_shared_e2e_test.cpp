@@ -226,83 +226,277 @@ TEST(JoxShared, ADeskStartsBesideAnotherDesksLendHeldAtEachWrite) {
 }
 
 
-// Two desks and two cataloguers at once, one of them held at each of its
-// writes (a desk's lend at the loans file and its journal, a save at the
-// books' files and their journals): the other three, started meanwhile,
-// wait for it (or pass it by) and go on once it is let go.  Nobody is
-// refused, and every loan and document is kept.
+// Two desks and two cataloguers at once, one of them held at one of its
+// writes or removals: the other three, started meanwhile, wait for it (or
+// pass it by) and go on once it is let go.  Nobody is refused, and every
+// loan and document is kept.
+struct Program {
+  const char* name;  // nullptr: not run
+  std::string keys;
+};
+
+// Where the held one is stopped: at its nth write of the file, or at its
+// nth removal of it.
+struct HeldAt {
+  int held;  // which of the four is held
+  const char* file;
+  bool removal;
+};
+
+// The four at once under the letters, held as the row says; false when
+// the held one does not reach it (it has fewer writes or removals of the
+// file).  waited counts the others that showed their wait.
+bool fourBesideOneHeld(const char* letters, const Program (&programs)[4], const HeldAt& c, int nth, int& waited,
+                       bool catalogueWritten) {
+  Sandbox box;
+  EXPECT_TRUE(qeltest::buildDemo(box, "joxdemo"));
+  box.write("bazospis", std::string("SYS\nWypozyczalnia ") + letters + " ksiazki czytelnicy\n");
+  RunOptions held = run("held");
+  const std::string pause = std::string(c.file) + ":" + std::to_string(nth) + ":" + box.path("hit") + ":" + box.path("go");
+  (c.removal ? held.unlink_pause : held.write_pause) = pause;
+  Beside first(box, programs[c.held].name, programs[c.held].keys, held);
+  EXPECT_TRUE(until([&] { return box.exists("hit") || first.done(); }));
+  if (!box.exists("hit")) {
+    const RunResult r = first.join();
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    return false;
+  }
+  std::vector<std::unique_ptr<Beside>> others;
+  std::vector<std::string> shown;
+  for (int k = 0; k < 4; ++k) {
+    if (k == c.held || programs[k].name == nullptr) continue;
+    const std::string waits = "waits" + std::to_string(k);
+    RunOptions o = run("other" + std::to_string(k));
+    o.env.emplace_back("QEL_FLUSHES", box.path(waits));
+    o.timeout_seconds = 300;
+    others.push_back(std::make_unique<Beside>(box, programs[k].name, programs[k].keys, o));
+    shown.push_back(waits);
+  }
+  EXPECT_TRUE(until([&] {
+    for (size_t k = 0; k < others.size(); ++k) {
+      const bool waits = box.exists(shown[k]) && box.read(shown[k]).find(kWait) != std::string::npos;
+      if (!others[k]->done() && !waits) return false;
+    }
+    return true;
+  }));
+  for (const std::string& w : shown) waited += box.exists(w) && box.read(w).find(kWait) != std::string::npos;
+  box.write("go", "");
+  for (auto& o : others) {
+    const RunResult r = o->join();
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    expectNoRefusal(r);
+  }
+  const RunResult r = first.join();
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  expectNoRefusal(r);
+  EXPECT_TRUE(lent(box, "C2", "P 201"));
+  EXPECT_TRUE(lent(box, "C1", "P 202"));
+  const std::string books = box.read("KSIAZKI.BAZ");
+  EXPECT_EQ(books.find("Zazolc") != std::string::npos, catalogueWritten);
+  EXPECT_EQ(books.find("Gesla") != std::string::npos, catalogueWritten && programs[3].name != nullptr);
+  EXPECT_TRUE(std::filesystem::is_empty(box.path("TMP")));
+  lockwait::expectNothingToRepair(box, letters);
+  return true;
+}
+
+// The held one at each of its writes: a desk's lend at the loans file and
+// its journal, a save at the books' files and their journals, under every
+// entry under which the cataloguers and the desks share the pair: C first
+// (writing only around each change), with the lock files.
 TEST(JoxShared, TwoDesksAndTwoCataloguersBesideOneHeldAtEachWrite) {
   if (!qeltest::faults_reach("JOX") || !qeltest::faults_reach("QEL")) GTEST_SKIP() << "linked statically";
-  struct Program {
-    const char* name;
-    std::string keys;
-  };
   const Program programs[] = {
       {"JOX", lend("P-201", "C2")}, {"JOX", lend("P-202", "C1")}, {"QEL", enter("Zazolc")}, {"QEL", enter("Gesla")}};
-  const struct {
-    int held;  // which of the four is held
-    const char* file;
-  } cases[] = {{0, "KSIAZKI.JOX"}, {0, "KSIAZKI.JO~"}, {2, "KSIAZKI.BAZ"}, {2, "KSIAZKI.IND"},
-               {2, "KSIAZKI.BA~"}, {2, "KSIAZKI.IN~"}};
+  const HeldAt cases[] = {{0, "KSIAZKI.JOX", false}, {0, "KSIAZKI.JO~", false}, {2, "KSIAZKI.BAZ", false},
+                          {2, "KSIAZKI.IND", false}, {2, "KSIAZKI.BA~", false}, {2, "KSIAZKI.IN~", false}};
   int waited = 0;  // programs that waited for the held one
-  // Every entry under which the cataloguers and the desks share the pair:
-  // C first (writing only around each change), with the lock files.
   for (const char* letters : {"CWMUZ", "CWMU", "CWM", "CW"}) {
     for (const auto& c : cases) {
       for (int nth = 1;; ++nth) {
         SCOPED_TRACE(std::string(letters) + " " + programs[c.held].name + " held at " + c.file + " write " +
                      std::to_string(nth));
-        Sandbox box;
-        ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo"));
-        box.write("bazospis", std::string("SYS\nWypozyczalnia ") + letters + " ksiazki czytelnicy\n");
-        RunOptions held = run("held");
-        held.write_pause = std::string(c.file) + ":" + std::to_string(nth) + ":" + box.path("hit") + ":" + box.path("go");
-        Beside first(box, programs[c.held].name, programs[c.held].keys, held);
-        ASSERT_TRUE(until([&] { return box.exists("hit") || first.done(); }));
-        if (!box.exists("hit")) {
-          const RunResult r = first.join();
+        if (!fourBesideOneHeld(letters, programs, c, nth, waited, true)) {
           // The journals are written under Z only; the files always.
           if (std::string(c.file).back() != '~') {
-            EXPECT_GT(nth, 1) << "never written: " << r.screen_text();
+            EXPECT_GT(nth, 1) << "never written";
           }
           break;
         }
-        std::vector<std::unique_ptr<Beside>> others;
-        std::vector<std::string> shown;
-        for (int k = 0; k < 4; ++k) {
-          if (k == c.held) continue;
-          const std::string waits = "waits" + std::to_string(k);
-          RunOptions o = run("other" + std::to_string(k));
-          o.env.emplace_back("QEL_FLUSHES", box.path(waits));
-          others.push_back(std::make_unique<Beside>(box, programs[k].name, programs[k].keys, o));
-          shown.push_back(waits);
-        }
-        EXPECT_TRUE(until([&] {
-          for (size_t k = 0; k < others.size(); ++k) {
-            const bool waits = box.exists(shown[k]) && box.read(shown[k]).find(kWait) != std::string::npos;
-            if (!others[k]->done() && !waits) return false;
-          }
-          return true;
-        }));
-        for (const std::string& w : shown) waited += box.exists(w) && box.read(w).find(kWait) != std::string::npos;
-        box.write("go", "");
-        for (auto& o : others) {
-          const RunResult r = o->join();
-          EXPECT_EQ(r.exit_code, 0) << r.screen_text();
-          expectNoRefusal(r);
-        }
-        const RunResult r = first.join();
-        EXPECT_EQ(r.exit_code, 0) << r.screen_text();
-        EXPECT_TRUE(lent(box, "C2", "P 201"));
-        EXPECT_TRUE(lent(box, "C1", "P 202"));
-        const std::string books = box.read("KSIAZKI.BAZ");
-        EXPECT_NE(books.find("Zazolc"), std::string::npos);
-        EXPECT_NE(books.find("Gesla"), std::string::npos);
-        EXPECT_TRUE(std::filesystem::is_empty(box.path("TMP")));
       }
     }
   }
   EXPECT_GT(waited, 0);
+}
+
+// The held one at each of its removals, those of its clean end among them
+// (F10: the desk's removal of its idle journal under the database's lock,
+// the cataloguer's of its files' journals), and at each removal of the
+// database's lock file it took, under every entry of the manuals with lock
+// files.  Under C letters the cataloguers share the pair with the desks.
+// Under T letters one cataloguer writes the books for its whole session (a
+// second one is refused until it ends: the manuals give such an entry to
+// the one workstation that changes many documents at once), and the desks
+// wait for its session.  Under WMUZ, the desks' own entry, the cataloguers
+// only read.  Entries without W, M or U take no lock file: they are one
+// workstation's (two desks under them refuse each other by design), so they
+// have no rows here.
+TEST(JoxShared, TwoDesksAndTwoCataloguersBesideOneHeldAtEachRemoval) {
+  if (!qeltest::faults_reach("JOX") || !qeltest::faults_reach("QEL")) GTEST_SKIP() << "linked statically";
+  // QEL under WMUZ: the last document found and shown, then out.
+  const std::string look = "\\ENTE \\F5 * \\ENTE \\ESC \\F0 \\F0 \\F0 \\F0";
+  const HeldAt cases[] = {{0, "KSIAZKI.JO~", true}, {0, "ksiazki.tmp", true}, {2, "KSIAZKI.BA~", true},
+                          {2, "KSIAZKI.IN~", true},  {2, "ksiazki.tmp", true}};
+  int waited = 0;
+  for (const char* letters : {"CWMUZ", "CWMU", "CWM", "CW", "TWMUZ", "TWMU", "TKWMU", "WMUZ"}) {
+    const bool writes = lockwait::qelWrites(letters);
+    const bool shared = letters[0] != 'T';
+    const Program programs[] = {{"JOX", lend("P-201", "C2")},
+                                {"JOX", lend("P-202", "C1")},
+                                {"QEL", writes ? enter("Zazolc") : look},
+                                {shared ? "QEL" : nullptr, writes ? enter("Gesla") : look}};
+    for (const auto& c : cases) {
+      int reached = 0;
+      for (int nth = 1;; ++nth) {
+        SCOPED_TRACE(std::string(letters) + " " + programs[c.held].name + " held at " + c.file + " removal " +
+                     std::to_string(nth));
+        if (!fourBesideOneHeld(letters, programs, c, nth, waited, writes)) break;
+        ++reached;
+      }
+      SCOPED_TRACE(std::string(letters) + " " + programs[c.held].name + " " + c.file);
+      // Every program removes the lock file it took; the desk under Z
+      // removes its idle journal at its end.
+      if (std::string(c.file) == "ksiazki.tmp" && (c.held == 0 || writes)) {
+        EXPECT_GT(reached, 0);
+      }
+      if (std::string(c.file) == "KSIAZKI.JO~" && std::string(letters).find('Z') != std::string::npos) {
+        EXPECT_GT(reached, 0);
+      }
+    }
+  }
+  EXPECT_GT(waited, 0);
+}
+
+// QEL's group modification of the whole catalogue (every title's text from
+// its first "a" on made "@": 20 of the 30 documents of the list) under the
+// entries whose group modification writes with the lock files (T first:
+// under C letters with W, M or U the list menu offers no group
+// modification).  A desk's lend runs beside it: held at each of its writes
+// of the loans file and its journal while the group modification starts
+// (the modification reads the loans file for each document's held copies),
+// and the other way round, the group modification held at each of its
+// writes of the books while the desk starts its lend.  Each waits for the
+// other or passes it by; the run changes its 20 documents, none refused as
+// held ("Książka wypożyczona"), and the loan is kept.
+const char* const kGroupChange =
+    "\\ENTE \\F8 \\F4 1 \\ENTE 34 \\ENTE \\F4 m o T 245 \\ENTE a \\ENTE \\ENTE T K \\ENTE a \\ENTE @ \\ENTE \\F0 \\F0 \\F0";
+
+// The documents whose stored title holds the group modification's "@".
+int changedTitles(const Sandbox& box) {
+  const std::string books = box.read("KSIAZKI.BAZ");
+  int n = 0;
+  for (size_t at = books.find('@'); at != std::string::npos; at = books.find('@', at + 1)) ++n;
+  return n;
+}
+
+TEST(JoxShared, AGroupModificationBesideALendHeldAtEachWrite) {
+  if (!qeltest::faults_reach("JOX") || !qeltest::faults_reach("QEL")) GTEST_SKIP() << "linked statically";
+  int rows = 0;
+  for (const char* letters : {"TWMU", "TWMUZ", "TKWMU"}) {
+    const Held cases[] = {{"JOX", lend("P-201", "C2"), "KSIAZKI.JOX", "QEL", kGroupChange},
+                          {"JOX", lend("P-201", "C2"), "KSIAZKI.JO~", "QEL", kGroupChange},
+                          {"QEL", kGroupChange, "KSIAZKI.BAZ", "JOX", lend("P-201", "C2")},
+                          {"QEL", kGroupChange, "KSIAZKI.IND", "JOX", lend("P-201", "C2")}};
+    for (const Held& c : cases) {
+      for (int nth = 1;; ++nth) {
+        SCOPED_TRACE(std::string(letters) + " " + c.program + " held at " + c.file + " write " + std::to_string(nth));
+        Sandbox box;
+        ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo"));
+        const Outcome o = runHeld(box, letters, c, nth);
+        if (!o.held) {
+          EXPECT_EQ(o.first.exit_code, 0) << o.first.screen_text();
+          if (std::string(c.file).back() != '~') {
+            EXPECT_GT(nth, 1) << "never written: " << o.first.screen_text();
+          }
+          break;
+        }
+        ++rows;
+        const RunResult& qel = std::string(c.program) == "QEL" ? o.first : o.other;
+        const RunResult& desk = std::string(c.program) == "QEL" ? o.other : o.first;
+        EXPECT_EQ(qel.exit_code, 0) << qel.screen_text();
+        EXPECT_EQ(desk.exit_code, 0) << desk.screen_text() << o.waits;
+        expectNoRefusal(qel);
+        expectNoRefusal(desk);
+        EXPECT_FALSE(qel.screen_contains("Książka wypożyczona")) << qel.screen_text();
+        EXPECT_TRUE(lent(box, "C2", "P 201"));
+        EXPECT_EQ(changedTitles(box), 20);
+        lockwait::expectNothingToRepair(box, letters);
+      }
+    }
+  }
+  EXPECT_GT(rows, 0);
+}
+
+// A desk open before QEL's group modification starts lends the very copy
+// whose identifier the modification changes (P-201 of "Lalka" becomes
+// P-299): the desk is held just before its lend takes the database's lock,
+// the modification is held at each of its writes of the books, and the
+// desk goes on meanwhile (waiting while the modification holds the lock).
+// Whichever comes first, no loan names a copy the books no longer have:
+// the lend first, and the modification refuses the held copy ("Książka
+// wypożyczona"); the change first, and the desk finds no such copy
+// ("Brak takiego identyfikatora").
+TEST(JoxShared, AGroupModificationAndALendOfTheCopyItChanges) {
+  if (!qeltest::faults_reach("JOX") || !qeltest::faults_reach("QEL")) GTEST_SKIP() << "linked statically";
+  const std::string change =
+      "\\ENTE \\F8 \\F4 1 \\ENTE 34 \\ENTE \\F4 m o T 852 \\ENTE h \\ENTE \\ENTE T K \\ENTE 201 \\ENTE 299 \\ENTE "
+      "\\F0 \\F0 \\F0";
+  int rows = 0;
+  for (const char* letters : {"TWMU", "TWMUZ", "TKWMU"}) {
+    for (int nth = 1;; ++nth) {
+      SCOPED_TRACE(std::string(letters) + " the group modification held at its books write " + std::to_string(nth));
+      Sandbox box;
+      ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo"));
+      box.write("bazospis", std::string("SYS\nWypozyczalnia ") + letters + " ksiazki czytelnicy\n");
+      RunOptions d = run("desk");
+      d.link_pause = "ksiazki.tmp:1:" + box.path("hitD") + ":" + box.path("goD");
+      d.env.emplace_back("QEL_FLUSHES", box.path("waitsD"));
+      d.timeout_seconds = 300;
+      Beside desk(box, "JOX", lend("P-201", "C2"), d);
+      ASSERT_TRUE(until([&] { return box.exists("hitD") || desk.done(); }));
+      ASSERT_TRUE(box.exists("hitD")) << desk.join().screen_text();
+      RunOptions q = run("qel");
+      q.write_pause = "KSIAZKI.BAZ:" + std::to_string(nth) + ":" + box.path("hitQ") + ":" + box.path("goQ");
+      q.timeout_seconds = 300;
+      Beside qel(box, "QEL", change, q);
+      ASSERT_TRUE(until([&] { return box.exists("hitQ") || qel.done(); }));
+      const bool held = box.exists("hitQ");
+      box.write("goD", "");
+      EXPECT_TRUE(until([&] {
+        return desk.done() || (box.exists("waitsD") && box.read("waitsD").find(kWait) != std::string::npos);
+      }));
+      box.write("goQ", "");
+      const RunResult rq = qel.join();
+      const RunResult rd = desk.join();
+      expectNoRefusal(rq);
+      expectNoRefusal(rd);
+      const std::string books = box.read("KSIAZKI.BAZ");
+      const bool kept = books.find("P-201") != std::string::npos;
+      EXPECT_NE(kept, books.find("P-299") != std::string::npos);
+      if (lent(box, "C2", "P 201")) {
+        // The lend came first: the modification finds the copy held.
+        EXPECT_TRUE(kept) << "the loan names a copy the books no longer have\n" << rd.screen_text();
+        EXPECT_TRUE(rq.screen_contains("Książka wypożyczona")) << rq.screen_text();
+      } else {
+        // The change came first: the desk finds no such copy.
+        EXPECT_FALSE(kept);
+        EXPECT_EQ(rq.exit_code, 0) << rq.screen_text();
+      }
+      lockwait::expectNothingToRepair(box, letters);
+      if (!held) break;
+      ++rows;
+    }
+  }
+  EXPECT_GT(rows, 0);
 }
 
 }  // namespace

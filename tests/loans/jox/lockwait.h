@@ -84,15 +84,18 @@ class LockFileHold : public Hold {
 };
 
 // A block file open for writing: its write lock taken, then its header's
-// state M; let go in the other order, the header as it was.
+// state M; let go in the other order, the header as it was.  With open
+// false the header stays closed: the look a program ending its work takes
+// at a closed file, under its write lock, before it removes the file's idle
+// journal.
 class WriteHold : public Hold {
  public:
-  explicit WriteHold(const std::string& path) {
+  explicit WriteHold(const std::string& path, bool open = true) {
     fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     EXPECT_GE(fd_, 0) << path;
     EXPECT_EQ(plat::lock(fd_, 0, 0, true, false), 0);
     EXPECT_EQ(::pread(fd_, &state_, 1, kStateAt), 1);
-    const char m = 'M';
+    const char m = open ? 'M' : state_;
     EXPECT_EQ(::pwrite(fd_, &m, 1, kStateAt), 1);
   }
   ~WriteHold() override { release(); }
@@ -122,10 +125,11 @@ class Holds : public Hold {
 };
 
 // The books database's lock file, and the file given being written under
-// it (nullptr: the lock file alone).
-inline std::unique_ptr<Hold> lockAnd(const Sandbox& box, const char* file) {
+// it (nullptr: the lock file alone); with open false, the file only
+// looked at under its write lock, as at a clean end.
+inline std::unique_ptr<Hold> lockAnd(const Sandbox& box, const char* file, bool open = true) {
   auto h = std::make_unique<Holds>();
-  if (file) h->add(std::make_unique<WriteHold>(box.path(file)));
+  if (file) h->add(std::make_unique<WriteHold>(box.path(file), open));
   h->add(std::make_unique<LockFileHold>(box.path("TMP/ksiazki.tmp")));
   return h;
 }
