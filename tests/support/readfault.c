@@ -316,6 +316,27 @@ static int call_fault(const char* call) {
 typedef int (*link_fn)(const char*, const char*);
 typedef int (*fsync_fn)(int);
 
+/* The pause both take: at the NTH call (counted in *seen) whose path ends
+ * with "/NAME" (any case), or is NAME itself where bare is set, make the
+ * file MARK and wait until the file GO exists.  variable holds
+ * NAME:NTH:MARK:GO. */
+static void pause_named(const char* variable, const char* path, int* seen, int bare) {
+  const char* wanted = getenv(variable);
+  const char* colon = wanted ? strchr(wanted, ':') : NULL;
+  const char* mark_at = colon ? strchr(colon + 1, ':') : NULL;
+  const char* go = mark_at ? strchr(mark_at + 1, ':') : NULL;
+  if (!go || colon == wanted || !path) return;
+  const size_t name_len = (size_t)(colon - wanted), n = strlen(path);
+  if (n < name_len || strncasecmp(path + n - name_len, wanted, name_len) != 0) return;
+  if (n == name_len ? !bare : path[n - name_len - 1] != '/') return;
+  if (++*seen != atoi(colon + 1)) return;
+  char mark[4096];
+  snprintf(mark, sizeof mark, "%.*s", (int)(go - mark_at - 1), mark_at + 1);
+  const int m = open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (m >= 0) close(m);
+  while (access(go + 1, F_OK) != 0) usleep(2000);
+}
+
 /* QEL_LINK_PAUSE=NAME:NTH:MARK:GO: the NTH link (link or linkat, counted
  * from 1) that puts a file in place under a name ending with "/NAME" (any
  * case) first makes the file MARK and then waits, nothing linked yet,
@@ -324,19 +345,7 @@ typedef int (*fsync_fn)(int);
  * while a test takes it as another program would. */
 static void link_pause(const char* to) {
   static int seen = 0;
-  const char* wanted = getenv("QEL_LINK_PAUSE");
-  const char* colon = wanted ? strchr(wanted, ':') : NULL;
-  const char* mark_at = colon ? strchr(colon + 1, ':') : NULL;
-  const char* go = mark_at ? strchr(mark_at + 1, ':') : NULL;
-  if (!go || colon == wanted || !to) return;
-  const size_t name_len = (size_t)(colon - wanted), n = strlen(to);
-  if (n <= name_len || to[n - name_len - 1] != '/' || strncasecmp(to + n - name_len, wanted, name_len) != 0) return;
-  if (++seen != atoi(colon + 1)) return;
-  char mark[4096];
-  snprintf(mark, sizeof mark, "%.*s", (int)(go - mark_at - 1), mark_at + 1);
-  const int m = open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  if (m >= 0) close(m);
-  while (access(go + 1, F_OK) != 0) usleep(2000);
+  pause_named("QEL_LINK_PAUSE", to, &seen, 0);
 }
 
 int link(const char* from, const char* to) {
@@ -396,21 +405,7 @@ int fsync(int fd) {
  * removal while a test starts another program beside it. */
 static void unlink_pause(const char* path) {
   static int seen = 0;
-  const char* wanted = getenv("QEL_UNLINK_PAUSE");
-  const char* colon = wanted ? strchr(wanted, ':') : NULL;
-  const char* mark_at = colon ? strchr(colon + 1, ':') : NULL;
-  const char* go = mark_at ? strchr(mark_at + 1, ':') : NULL;
-  if (!go || colon == wanted || !path) return;
-  const size_t name_len = (size_t)(colon - wanted), n = strlen(path);
-  if (n < name_len || (n > name_len && path[n - name_len - 1] != '/') ||
-      strncasecmp(path + n - name_len, wanted, name_len) != 0)
-    return;
-  if (++seen != atoi(colon + 1)) return;
-  char mark[4096];
-  snprintf(mark, sizeof mark, "%.*s", (int)(go - mark_at - 1), mark_at + 1);
-  const int m = open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  if (m >= 0) close(m);
-  while (access(go + 1, F_OK) != 0) usleep(2000);
+  pause_named("QEL_UNLINK_PAUSE", path, &seen, 1);
 }
 
 typedef int (*unlink_fn)(const char*);

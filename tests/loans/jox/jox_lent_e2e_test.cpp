@@ -304,6 +304,25 @@ TEST(LentCopyCataloguer, FeqMarkerOnAHeldCopyIsRefusedUnderEveryLetter) {
   }
 }
 
+// DAQ's ISO export of document n (only) into file, in the entry's
+// database.
+RunResult exportOne(Sandbox& box, int32_t n, const std::string& file) {
+  return box.run("DAQ", {"bazospis"},
+                 "\\ENTE \\F4 I \\ENTE " + qeltest::typed(file) + "\\ENTE T \\F7 " + std::to_string(n) +
+                     " \\ENTE " + std::to_string(n) + " \\ENTE \\ESC \\F0 \\ENTE \\F0 \\F0",
+                 onTheDay());
+}
+
+// DAQ's import of file (ISO) replacing the documents found by the
+// subfield at path (kind W or F), qel.log emptied before it.
+RunResult importReplacing(Sandbox& box, char kind, const std::string& path, const std::string& file) {
+  if (box.exists("qel.log")) box.write("qel.log", "");
+  return box.run("DAQ", {"bazospis"},
+                 "\\ENTE \\F3 " + std::string(1, kind) + " R " + qeltest::typed(path) + "\\ENTE \\ENTE I \\ENTE " +
+                     qeltest::typed(file) + "\\ENTE \\ESC \\ESC \\F0 \\F0 \\F0",
+                 onTheDay());
+}
+
 // DAQ's import replacing a document found by its title (245 $a, kinds W and
 // F), the replacement's copy identifier changed (Ż-102 becomes Ż-192), the
 // input its own export of the document: under each access letter, a lent
@@ -323,11 +342,7 @@ TEST(LentCopyCataloguer, DaqImportReplacingAHeldCopyIsRefusedUnderEveryLetter) {
         const int32_t n = numberOf(box, t.title);
         ASSERT_GT(n, 0);
         const std::string file = std::string("d") + t.digits[3] + ".iso";
-        const RunResult out = box.run("DAQ", {"bazospis"},
-                                      "\\ENTE \\F4 I \\ENTE " + qeltest::typed(file) + "\\ENTE T \\F7 " +
-                                          std::to_string(n) + " \\ENTE " + std::to_string(n) +
-                                          " \\ENTE \\ESC \\F0 \\ENTE \\F0 \\F0",
-                                      onTheDay());
+        const RunResult out = exportOne(box, n, file);
         ASSERT_EQ(out.exit_code, 0) << out.screen_text();
         std::string iso = box.read(file);
         const size_t at = iso.find(t.digits);
@@ -335,12 +350,7 @@ TEST(LentCopyCataloguer, DaqImportReplacingAHeldCopyIsRefusedUnderEveryLetter) {
         iso.replace(at, 4, t.changed);
         box.write(file, iso);
         const std::string before = stored(box, n), loans = loansBytes(box);
-        if (box.exists("qel.log")) box.write("qel.log", "");
-        const RunResult r = box.run("DAQ", {"bazospis"},
-                                    "\\ENTE \\F3 " + std::string(1, kind) + " R " + qeltest::typed("245/a") +
-                                        "\\ENTE \\ENTE I \\ENTE " + qeltest::typed(file) +
-                                        "\\ENTE \\ESC \\ESC \\F0 \\F0 \\F0",
-                                    onTheDay());
+        const RunResult r = importReplacing(box, kind, "245/a", file);
         EXPECT_TRUE(loansBytes(box) == loans);
         const std::string log = box.exists("qel.log") ? box.read("qel.log") : "";
         if (!t.held) {
@@ -428,11 +438,7 @@ TEST(LentCopyCataloguer, DaqImportReplacingAReaderWhoHoldsALoanIsRefusedUnderEve
         // Readers are numbered from 5 in the order written.
         const int32_t n = 5 + (reader[1] - '1');
         const std::string file = std::string("r") + reader[1] + ".iso";
-        const RunResult out = box.run("DAQ", {"bazospis"},
-                                      "\\ENTE \\F4 I \\ENTE " + qeltest::typed(file) + "\\ENTE T \\F7 " +
-                                          std::to_string(n) + " \\ENTE " + std::to_string(n) +
-                                          " \\ENTE \\ESC \\F0 \\ENTE \\F0 \\F0",
-                                      onTheDay());
+        const RunResult out = exportOne(box, n, file);
         ASSERT_EQ(out.exit_code, 0) << out.screen_text();
         std::string iso = box.read(file);
         const size_t at = iso.find(std::string("\x1f") + "a" + reader);
@@ -441,12 +447,7 @@ TEST(LentCopyCataloguer, DaqImportReplacingAReaderWhoHoldsALoanIsRefusedUnderEve
         box.write(file, iso);
         const std::string before = stored(box, n, "czyt"), loans = loansBytes(box);
         ASSERT_NE(before.find(reader), std::string::npos);
-        if (box.exists("qel.log")) box.write("qel.log", "");
-        const RunResult r = box.run("DAQ", {"bazospis"},
-                                    "\\ENTE \\F3 " + std::string(1, kind) + " R " + qeltest::typed("100/n") +
-                                        "\\ENTE \\ENTE I \\ENTE " + qeltest::typed(file) +
-                                        "\\ENTE \\ESC \\ESC \\F0 \\F0 \\F0",
-                                    onTheDay());
+        const RunResult r = importReplacing(box, kind, "100/n", file);
         EXPECT_TRUE(loansBytes(box) == loans);
         const std::string log = box.exists("qel.log") ? box.read("qel.log") : "";
         if (std::string(reader) == "C5") {
