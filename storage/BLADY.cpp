@@ -379,20 +379,19 @@ constexpr int kEscPromptWidth = 16;
 
 }  // namespace
 
-int BLADa(const char* text, int32_t value) {
-  wskmen2 = 0;
+int BLADwiersz(const std::function<int(int row)>& print) {
   // The screen as it was, for a message that has to take the row above.
   unsigned char saved[4000];
   const bool waits = BLAbezEsc == 0;
   if (waits) EKRscaTb(saved);
-  int w = EKRpri(24, 0, text, EreviZ, value);
+  const int w = print(24);
   if (waits && w + 1 + kEscPromptWidth > 80) {
     // Too long to stand beside the prompt to press Esc: the message takes
     // row 23 and the prompt row 24 alone; after Esc row 23 is given back.
     // (A stop from outside keeps the message on the screen.)
     CLREKRi(24);
     CLREKRi(23);
-    EKRpri(23, 0, text, EreviZ, value);
+    print(23);
     GETesc(0);
     if (plat::stop_requested() == 0) {
       EKRdisTb(saved);
@@ -403,6 +402,11 @@ int BLADa(const char* text, int32_t value) {
   EKRpri(24, w, " ", EreviZ, 0);
   GETesc(w + 1);
   return 0;
+}
+
+int BLADa(const char* text, int32_t value) {
+  wskmen2 = 0;
+  return BLADwiersz([&](int row) { return EKRpri(row, 0, text, EreviZ, value); });
 }
 
 int BLAD(const char* text) { return BLADa(text, 0); }

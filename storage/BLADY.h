@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The message texts, by ascending number; an entry beginning with 'q' ends
@@ -44,6 +45,10 @@ std::string BLAliczba(int n, int32_t value);
 // Esc beside it; a message too long to leave room for the prompt takes row
 // 23, the prompt row 24 alone, and row 23 is given back after Esc.  0.
 int BLADa(const char* text, int32_t value);
+// The placing of such a message, for a program that writes its texts its
+// own way: print writes the message on the row it is given from column 0
+// and returns the column after it.  0.
+int BLADwiersz(const std::function<int(int row)>& print);
 int GETesc(int column);
 int GETdow(int position);
 int BlaWej(const char* text);

@@ -232,9 +232,9 @@ std::vector<std::string> g_later;
 
 void show(const char* text) {
   if (text != BLAtek) std::snprintf(BLAtek, sizeof BLAtek, "%s", text);
-  const int w = EKRpri(24, 0, text, EreviZ);
-  EKRpri(24, w, " ", EreviZ);
-  GETesc(w + 1);
+  // Placed as the core places its messages (one too long for the prompt
+  // beside it takes row 23).
+  BLADwiersz([text](int row) { return EKRpri(row, 0, text, EreviZ); });
 }
 
 }  // namespace

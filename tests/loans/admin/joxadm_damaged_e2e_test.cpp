@@ -305,8 +305,10 @@ TEST(JoxadmDamaged, CheckNamesTheUnreadableIndexAndOffersNoLoan) {
   jox.replace(lw, 2, "LX");
   fix.into(box, jox);
   const RunResult r = box.run("JOXADM", {"bazospis"}, kCheck);
-  EXPECT_EQ(r.row(24).find("Indeks LW błędny - zapisów nie sprawdzono; zbiór jox należy naprawić"), 0u)
+  EXPECT_EQ(r.message_row().find("Indeks LW błędny - zapisów nie sprawdzono; zbiór jox należy naprawić"), 0u)
       << r.screen_text();
+  // Too long to stand beside its prompt, the message leaves it whole.
+  EXPECT_NE(r.row(24).find("naciśnij \"Esc\""), std::string::npos) << r.screen_text();
   const std::string log = box.read("jox.log");
   EXPECT_NE(log.find(qelfix::mz("LW            indeks błędny, rc =  2")), std::string::npos) << log;
   EXPECT_EQ(log.find("Z  ***"), std::string::npos) << log;
