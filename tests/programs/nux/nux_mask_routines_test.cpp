@@ -28,19 +28,15 @@
 #include "support/headless.h"
 #include "support/inproc.h"
 
+#include "nuxunit.h"
+
 namespace nux_mask_routines_test {
 
 namespace {
 
 const bool kConsole = (qeltest::start_headless_console(400), true);
 
-// A stored name: the bytes, blanks as the filler, padded with it.
-void putName(MaskElement& m, const std::string& name) {
-  std::memset(m.name, kNameFiller, kElementNameSize);
-  for (size_t i = 0; i < name.size() && i < kElementNameSize; ++i)
-    m.name[i] = name[i] == ' ' ? static_cast<char>(kNameFiller) : name[i];
-  m.nameLen = static_cast<uint8_t>(name.empty() ? 1 : name.size());
-}
+using nuxunit::putName;
 
 std::string nameOf(const MaskElement& m) {
   std::string s(m.name, m.nameLen);

@@ -20,18 +20,15 @@
 #include "support/headless.h"
 #include "support/inproc.h"
 
+#include "nuxunit.h"
+
 namespace nux_view_routines_test {
 
 namespace {
 
 const bool kConsole = (qeltest::start_headless_console(400), true);
 
-void putName(MaskElement& m, const std::string& name) {
-  std::memset(m.name, kNameFiller, kElementNameSize);
-  for (size_t i = 0; i < name.size() && i < kElementNameSize; ++i)
-    m.name[i] = name[i] == ' ' ? static_cast<char>(kNameFiller) : name[i];
-  m.nameLen = static_cast<uint8_t>(name.empty() ? 1 : name.size());
-}
+using nuxunit::putName;
 
 // The structure and mask 0 from {"F245", "Sa", ...}: F a field, S a
 // subfield, then its name.

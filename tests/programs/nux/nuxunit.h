@@ -12,6 +12,7 @@
 
 #include "document/BUFOR.h"
 #include "storage/NAZWY.h"
+#include "storage/description.h"
 
 namespace nuxunit {
 
@@ -28,6 +29,15 @@ inline void chooseKat() {
   std::memset(nb, 0, 300);
   std::snprintf(nb, 100, "kat");
   ASSERT_EQ(USTnazB(0), 7);
+}
+
+// A mask element's stored name: the bytes, blanks as the filler, padded
+// with it.
+inline void putName(MaskElement& m, const std::string& name) {
+  std::memset(m.name, kNameFiller, kElementNameSize);
+  for (size_t i = 0; i < name.size() && i < kElementNameSize; ++i)
+    m.name[i] = name[i] == ' ' ? static_cast<char>(kNameFiller) : name[i];
+  m.nameLen = static_cast<uint8_t>(name.empty() ? 1 : name.size());
 }
 
 }  // namespace nuxunit
