@@ -17,7 +17,8 @@ namespace {
 int levels(int idx, const IndexDescriptor& d, int32_t page) {
   PageShape s = shapeOf(d);
   int32_t block = page != 0 ? page : d.root;
-  if (block == 0 || (page == 0 && d.keys == 0)) return 0;
+  // An index is empty when it has no root, whatever its key count says.
+  if (block == 0) return 0;
   int count = 0;
   while (block != 0) {
     if (count >= kMaxDepth) return -1;
@@ -152,7 +153,10 @@ int INFORi2(int32_t page, int32_t handle, const char* symbol, int32_t* keyTotal,
     }
     const IndexDescriptor& d = metbpo[w.desc];
     if (page == 0) {
-      if (d.root == 0 || d.keys == 0) {
+      // Empty only without a root: a root beside a key count of 0 is walked
+      // like any other (it may lie outside the file, or the count be the
+      // damage), and the count is then compared with what the walk met.
+      if (d.root == 0) {
         result = 0;
         return ST_OK;
       }
