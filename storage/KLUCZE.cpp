@@ -92,12 +92,15 @@ int keyOf(int32_t element) { return elementOf(element) ? OPIstr.el[element].comp
 int posOf(int32_t element) { return elementOf(element) ? OPIstr.el[element].composite & 15 : 0; }
 
 // The text of directory entry i in BUFOR1 and its length up to 0xFD; false
-// when its position lies outside the record buffer or it has no end mark.
+// when its position lies outside the document's texts (BUFmy1 bytes: what
+// lies past them in the buffer is no part of the document) or it has no
+// end mark there, as the search reads a text (KRYtext).
 bool entryText(int i, const uint8_t** text, int32_t* len) {
   if (BUFOR1 == nullptr || i < 0 || i >= OPIdok1.h.count) return false;
   int32_t pos = OPIdok1.e[i].position;
-  if (pos >= DLBUF) return false;
-  const void* end = std::memchr(BUFOR1 + pos, kTextEnd, static_cast<size_t>(DLBUF - pos));
+  const int32_t limit = BUFmy1 > 0 && BUFmy1 <= DLBUF ? BUFmy1 : DLBUF;
+  if (pos >= limit) return false;
+  const void* end = std::memchr(BUFOR1 + pos, kTextEnd, static_cast<size_t>(limit - pos));
   if (end == nullptr) return false;
   *text = BUFOR1 + pos;
   *len = static_cast<int32_t>(static_cast<const uint8_t*>(end) - *text);
