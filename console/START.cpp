@@ -71,7 +71,12 @@ int STARTprog(const ProgramStart& program, int argc, char** argv) {
 }
 
 bool STARTopcja(const char* word, const char* wholeArg) {
-  if (word == nullptr || word[0] != '/' || plat::exists(word)) return false;
+  if (word == nullptr || word[0] != '/') return false;
+  // "/" and one letter (or "?") alone reads as an option whatever the disk
+  // holds: a folder "p" at the root never turns /P into a path.
+  const unsigned char one = static_cast<unsigned char>(word[1]);
+  if (one != 0 && word[2] == 0 && (std::isalpha(one) || one == '?')) return true;
+  if (plat::exists(word)) return false;
   const unsigned char letter = static_cast<unsigned char>(word[1]);
   const bool whole = letter != 0 && wholeArg != nullptr && std::strchr(wholeArg, std::toupper(letter)) != nullptr;
   return whole || std::strchr(word + 1, '/') == nullptr;

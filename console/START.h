@@ -51,7 +51,10 @@ int STARTprog(const ProgramStart& program, int argc, char** argv);
 
 // Whether a word of the command line is an option of a program whose
 // options begin with "/" (GOZ /N, HUV /N, RIXV /S): it begins with "/" and
-// is not a path.  A word that names an existing file or folder is a path,
+// is not a path.  "/" and one letter (or "?") alone is always an option,
+// whatever the disk holds (a database named so at the root of the disk is
+// given with its folder: //p, /./p).  A longer word that names an existing
+// file or folder is a path,
 // and so is one that holds a second "/" (/srv/bazy/katalog): so a database
 // or a list named by its absolute path is never taken for an option, in any
 // place among the options.  The one exception is an option whose argument

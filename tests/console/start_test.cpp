@@ -1,6 +1,10 @@
 // The shared start-up's routine that tells an option of a program whose
 // options begin with "/" (GOZ, HUV, RIXV) from a path.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -27,6 +31,11 @@ TEST(StartOptions, APathIsNeverAnOption) {
   } cases[] = {
       {"/N", "", true},
       {"/p", "", true},
+      // "/" and one letter alone is an option whatever the disk holds (a
+      // folder "p" at the root included); a longer word keeps the path rule.
+      {"/r", "", true},
+      {"/Z", "", true},
+      {"/t", "", true},
       {"/D", "", true},
       {"/ZPodaj^kod#KOD#ustaw#", "", true},
       {"/?", "", true},
@@ -35,6 +44,7 @@ TEST(StartOptions, APathIsNeverAnOption) {
       {"/N/", "", false},
       {dir, "", false},                       // an existing folder under the root
       {"/tmp", "", false},                    // an existing folder, one "/"
+      {"/tm", "", true},                      // no such file or folder: an option
       {"katalog", "", false},                 // no "/" first: a name
       {"../bazy/katalog", "", false},
       {"-N", "", false},
@@ -53,6 +63,37 @@ TEST(StartOptions, APathIsNeverAnOption) {
   for (const auto& c : cases)
     EXPECT_EQ(STARTopcja(c.word.c_str(), c.wholeArg), c.option) << c.word << " with \"" << c.wholeArg << "\"";
   rmdir(dir);
+}
+
+// A folder named "p" at the root of the disk: "/p" stays an option (GOZ
+// katalog /N /P /D must not take /P for the database).  Shown in a child
+// whose root is a folder of its own that holds "p" (a mount namespace of
+// its own, so nothing is made at the machine's root); skipped where the
+// system does not give one.
+TEST(StartOptions, AFolderAtTheRootNamedLikeAnOptionIsNoPath) {
+  int pipefd[2];
+  ASSERT_EQ(pipe(pipefd), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(pipefd[0]);
+    char result = 's';
+    if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        mount("none", "/mnt", "tmpfs", 0, nullptr) == 0 && mkdir("/mnt/p", 0755) == 0 &&
+        mkdir("/mnt/dane", 0755) == 0 && chroot("/mnt") == 0 && chdir("/") == 0) {
+      // "/p" an option, "/dane" (an existing folder, a longer word) a path.
+      result = STARTopcja("/p") && STARTopcja("/P") && !STARTopcja("/dane") ? 'y' : 'n';
+    }
+    (void)!write(pipefd[1], &result, 1);
+    _exit(0);
+  }
+  close(pipefd[1]);
+  char result = 0;
+  (void)!read(pipefd[0], &result, 1);
+  close(pipefd[0]);
+  waitpid(pid, nullptr, 0);
+  if (result == 's') GTEST_SKIP() << "no mount namespace of its own here";
+  EXPECT_EQ(result, 'y');
 }
 
 }  // namespace
