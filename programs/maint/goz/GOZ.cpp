@@ -127,13 +127,24 @@ void flushLogLine() {
   g_logLine.clear();
 }
 
+// The protocol's last lines (IBM Latin 2), the current one last: the
+// reasons of a run that ends with 1 are taken from them (GOZpowod).
+std::string g_lines[2];
+
+// The reasons the run ends with 1 (IBM Latin 2), each once, with the
+// database they are of; shown on standard error at the end.
+std::vector<std::string> g_powody;
+
 // Shows a protocol text at the end of the previous output (wrapping at the
 // end of a row) and logs it with /D.
 void show(int row, const std::string& l2) {
   if (row >= 0) {
     newLine();
     flushLogLine();
+    g_lines[0] = std::move(g_lines[1]);
+    g_lines[1].clear();
   }
+  g_lines[1] += l2;
   const std::string s = forScreen(l2);
   for (size_t i = 0; i < s.size();) {
     int col = g_pos % 100;
@@ -218,6 +229,24 @@ int anyKey() { return getzn("*", "*", 0); }
 
 bool GOZbezTerminala() { return plat::console_input_closed(); }
 
+void GOZpowod(int lines) {
+  GOZkod = 1;
+  std::string reason;
+  for (int i = lines >= 2 ? 0 : 1; i < 2; ++i) {
+    std::string l = g_lines[i];
+    while (!l.empty() && l.back() == ' ') l.pop_back();
+    size_t b = 0;
+    while (b < l.size() && l[b] == ' ') ++b;
+    if (b == l.size()) continue;
+    if (!reason.empty()) reason += ' ';
+    reason += l.substr(b);
+  }
+  reason = L2nazwa(GOZbaza) + ": " + reason;
+  for (const std::string& r : g_powody)
+    if (r == reason) return;
+  g_powody.push_back(reason);
+}
+
 int GOZkom() {
   if (CZYpyt || GOZbezTerminala()) return 0;
   BUCZ();
@@ -251,7 +280,7 @@ bool GOZtak(bool always, bool enter) {
     // the log) say so and what to do, and the run ends with 1.
     Lprintf0(0, L2("Brak terminala: odpowiedź N, nic nie zmieniono; naprawa niedokończona:"));
     Lprintf0(0, L2("uruchom program GOZ na terminalu i odpowiedz na to pytanie T"));
-    GOZkod = 1;
+    GOZpowod();
   }
   return yes;
 }
@@ -270,10 +299,13 @@ namespace {
 
 // ---------------------------------------------------------------- options
 
+}  // namespace
+
 // Options in any place and either case, only the letter after "/" counts;
 // the last other argument is the database name.  A database named by its
-// absolute path (/srv/bazy/katalog) is a name, not an option (STARTopcja).
-void readOptions(int argc, char** argv) {
+// absolute path (/srv/bazy/katalog) is a name, not an option, and /D, /N,
+// /P and /R alone are always options (STARTopcja).
+void GOZopcje(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     if (!STARTopcja(a)) {
@@ -292,6 +324,8 @@ void readOptions(int argc, char** argv) {
   // be opened, a description that cannot be read) wait for no Esc either.
   BLAbezEsc = CZYpyt != 0;
 }
+
+namespace {
 
 // The warning screen: true when the user goes on with T.  F1 (and
 // Shift+F1: GOZ has no database of its own help yet) shows the program's
@@ -394,12 +428,14 @@ void detailedChecks(const std::string& ind) {
     SPRind(answer == '?' ? 1 : 0);
     GOZbtPonownie(ind.c_str());
   }
-  // The keys against the documents: with the detailed check, and whenever
-  // the repair found a write left open or freed documents.  Not while a
-  // file of the database is left for a later run.
-  if ((answer != 'N' || GOZklucze) && !GOZodlozony) {
+  // The keys against the documents: mended with the detailed check, and
+  // whenever the repair found a write left open or freed documents; on N
+  // (nothing owed) only compared, so that the run's exit code says whether
+  // the catalogue is whole.  Not while a file of the database is left for
+  // a later run.
+  if (!GOZodlozony) {
     drawTitle();
-    GOZklu();
+    GOZklu(answer == 'N' && !GOZklucze);
   }
   if (!CZYjoxRR || GOZjoxNienaprawiony()) return;
   drawTitle();
@@ -410,11 +446,13 @@ void detailedChecks(const std::string& ind) {
     Lprintf0(0, L2("Czy sprawdzić indeksy JOXa bardziej szczegółowo (T = TAK, N = NIE, Enter = T)  "));
     check = GOZtak(false, true);
   }
-  if (check && !GOZpozostawiony(jox.c_str())) {
-    GOZnazwy();
-    SPRjox(GOZbaza.c_str());
-    GOZbtPonownie(jox.c_str());
-  }
+  if (GOZpozostawiony(jox.c_str())) return;
+  // N: the indexes and the loans against each other are looked at all the
+  // same, and nothing is changed; what is wrong is said, and the run ends
+  // with 1.
+  GOZnazwy();
+  SPRjox(GOZbaza.c_str(), !check);
+  if (check) GOZbtPonownie(jox.c_str());
 }
 
 // The work on one database whose three files exist.
@@ -473,7 +511,7 @@ bool nextDatabase() {
     NrWie = 1000;
     Lprintf0(0, "Taka baza nie istnieje");
     // The database named on the command line was not repaired.
-    if (!CZYnaz.empty()) GOZkod = 1;
+    if (!CZYnaz.empty()) GOZpowod(1);
     GOZkom();
   } else {
     oneDatabase();
@@ -500,7 +538,21 @@ int endRun() {
   plat::flush();
   // A write that failed anywhere in the run (the protocol's log included)
   // ends it with 1, as a repair left undone does.
-  return GOZkod != 0 ? GOZkod : plat::write_failure() != 0 ? 1 : 0;
+  const int code = GOZkod != 0 ? GOZkod : plat::write_failure() != 0 ? 1 : 0;
+  // The reasons of an exit code 1 on standard error too, where a night
+  // job's mail or log finds them without goz.log.
+  if (code != 0) {
+    if (g_powody.empty()) g_powody.push_back(L2("zapis nie powiódł się (") + L2nazwa(BLAsys(plat::write_failure())) + ")");
+    std::string out;
+    for (const std::string& r : g_powody) {
+      out += "GOZ: ";
+      for (unsigned char c : r) plat::append_utf8(out, c < 0x80 ? c : plat::glyph(1, c));
+      out += '\n';
+    }
+    std::fputs(out.c_str(), stderr);
+    std::fflush(stderr);
+  }
+  return code;
 }
 
 }  // namespace
@@ -509,7 +561,7 @@ int GOZmain(int argc, char** argv) {
   // A hang-up, a stop signal or the end of a key script ends the run at its
   // next key read with its files closed; a file GOZ itself was mending stays
   // marked open, so that the next run of GOZ takes it up again.
-  readOptions(argc, argv);
+  GOZopcje(argc, argv);
   if (const int started = STARTprog(kStart, argc, argv); started != kStartGoOn) return started;
   MACsta = 0;
   MAClic = 0;

@@ -96,6 +96,9 @@ struct Latin2Text {
 
 // The program: start-up, the run, the end; its exit code (main.cpp).
 int GOZmain(int argc, char** argv);
+// The command line's options (/D, /N, /P, /R) and database name into the
+// globals below, as the program takes them (the benchmark runs GOZ so).
+void GOZopcje(int argc, char** argv);
 
 extern int CZYlog;       // /D: every protocol message is also logged to goz.log
 extern int CZYkom;       // /N: no warning screen
@@ -164,6 +167,9 @@ int Lprintf2(int row, const char* text, int32_t n1, int32_t n2);
 int Sprintf(const char* text, const char* name);
 // Logs text as a new entry (newEntry) or a continuation; nothing without /D.
 int GOZlog(const char* text, bool newEntry);
+// The run ends with 1, for the reason the protocol's last lines give
+// (lines: 1 or 2), which is also shown on standard error at its end.
+void GOZpowod(int lines = 2);
 // Started without a terminal (a night job): no key can be read, so nothing
 // waits for one and every question takes Enter's answer.
 bool GOZbezTerminala();
@@ -231,8 +237,11 @@ bool GOZoznacz(const char* path);
 // The repair of the loans file as GOZ repairs a file before its record
 // chains: the length, the block count, the closed mark and the storage engine's repair routine, without the question
 // and without the record-chain check.  GOZbt's result, or -1 when the file
-// cannot be opened ("BŁĄD PRZY OTW. ZBIORU" shown, a key awaited).
+// cannot be opened ("BŁĄD PRZY OTW. ZBIORU" shown, a key awaited), or
+// kJoxBezKatalogu when its index directory cannot be found (nothing
+// written).
 int GOZnapraw(const char* path);
+constexpr int kJoxBezKatalogu = -5;
 
 // basePath: the database's path without extension (GOZbaza).
 int GOZjox(const char* basePath);   // block-layer repair of <db>.jox
@@ -242,7 +251,9 @@ bool GOZjoxNienaprawiony();
 // The loans file the last GOZjox found with an index whose first key
 // cannot be read: its indexes are checked without the question.
 bool GOZjoxBledny();
-int SPRjox(const char* basePath);   // check of its six indexes
+// The check of its six indexes; without changes (bezZmian: the answer N)
+// it only says what is wrong, and the run ends with 1 when anything is.
+int SPRjox(const char* basePath, bool bezZmian = false);
 
 // ------------------------------------------------- keys and documents
 
@@ -250,7 +261,10 @@ int SPRjox(const char* basePath);   // check of its six indexes
 // mends what differs, fills the indexes emptied in the run and rebuilds
 // the broken ones (GOZklu.cpp).  0, or -1 when the database cannot be
 // opened or an index could not be written (GOZkod is then 1).
-int GOZklu();
+// Without changes (bezZmian: the answer N to the detailed check, nothing
+// owed) it only says what differs, and the run ends with 1 when anything
+// does.
+int GOZklu(bool bezZmian = false);
 
 // A write of the index file of slot 0 refused: the line what, and why (a
 // full disk, or the system's error number), with "Zwolnij miejsce na dysku

@@ -22,7 +22,9 @@
 #include <fcntl.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,6 +35,7 @@
 #include "console/ROZNE.h"
 #include "loans/lib/JOXUKL.h"
 #include "platform/dosfile.h"
+#include "platform/dospath.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
 
@@ -66,6 +69,12 @@ std::string g_doKopii;
 // Loans indexes emptied in this run: refilled from their twins by JOXADM's
 // check, named at the end of the run, which ends with 1 until then.
 std::string g_doWypelnienia;
+// The check looks and says, and changes nothing: the answer N to the
+// question whether to check the indexes, or a file one of whose indexes
+// only a copy gives back (nothing of it is changed then, none of the
+// others either).  g_bezZmianBledy: it found what it would have changed.
+bool g_bezZmian = false;
+bool g_bezZmianBledy = false;
 
 void dopisz(std::string& list, const char* sym) {
   if (list.find(sym) != std::string::npos) return;
@@ -152,6 +161,79 @@ struct Entry {
   int32_t ref;
   Bytes data;
 };
+
+// ------------------------------------------------- the open history
+
+bool wpisy(const char* sym, std::vector<Entry>& out);
+std::string dzien6(int32_t day);
+
+// The open history entries (ST) the loans give: for every loan by book
+// (LW) whose entry by reader (PW) names the book's document, the key loan
+// day (YYMMDD), "000000", the book, the reader and sequence 0, with the
+// book's document as its reference (as the desk adds it at a loan).
+// false when an index cannot be read whole.
+bool otwarteZWypozyczen(std::vector<Entry>& out) {
+  out.clear();
+  std::vector<Entry> lw, pw;
+  if (!wpisy("LW", lw) || !wpisy("PW", pw)) return false;
+  std::map<Bytes, int32_t> book;  // reader + book -> the book's document
+  for (const Entry& e : pw)
+    if (e.key.size() >= 64) book[e.key] = e.ref;
+  for (const Entry& e : lw) {
+    if (e.key.size() < 32 || e.data.size() < 79) continue;
+    Bytes rb(e.data.begin(), e.data.begin() + 32);
+    rb.insert(rb.end(), e.key.begin(), e.key.begin() + 32);
+    const auto b = book.find(rb);
+    if (b == book.end()) continue;
+    int32_t day = 0;
+    std::memcpy(&day, e.data.data() + 32 + 34, sizeof day);
+    const std::string d6 = dzien6(day);
+    Bytes k(d6.begin(), d6.end());
+    const char* none = "000000";
+    k.insert(k.end(), none, none + 6);
+    k.insert(k.end(), e.key.begin(), e.key.begin() + 32);
+    k.insert(k.end(), e.data.begin(), e.data.begin() + 32);
+    k.push_back(0);
+    out.push_back(Entry{k, b->second, {}});
+  }
+  return true;
+}
+
+// Adds to ST (the file open for writing) the open history entries of the
+// loans that it lacks: after its emptying, or a cut of one of its pages,
+// the open loans are in the history again.  The count added, -1 when a
+// key could not be read or written.
+int32_t uzupelnijHistorie() {
+  std::vector<Entry> want, st;
+  if (!otwarteZWypozyczen(want) || !wpisy("ST", st)) return -1;
+  std::set<Bytes> held;
+  for (const Entry& e : st) held.insert(e.key);
+  static const uint8_t noData[1] = {0};
+  int32_t added = 0;
+  for (const Entry& e : want) {
+    if (held.count(e.key) != 0) continue;
+    const int rc = ADDKEY(g_h, "ST", e.key.data(), e.ref, noData);
+    if (rc != ST_OK && rc != ST_FEWFREE && rc != ST_PAIREXISTS && rc != ST_KEYEXISTS) return -1;
+    ++added;
+  }
+  return added;
+}
+
+// The history's open entries put back after ST lost some (its emptying or
+// a cut page), said: false when they could not be written (the write open
+// let go, reported).
+bool historiaPoZmianie(const char* sym) {
+  if (std::strcmp(sym, "ST") != 0) return true;
+  errno = 0;
+  const int32_t added = uzupelnijHistorie();
+  if (added < 0) {
+    undoRead(L2("   ST  nie można dopisać zapisów otwartych wypożyczeń"));
+    return false;
+  }
+  Lprintf1(0, L2("Do historii dopisano zapisy otwartych wypożyczeń: $$$$$$"), added);
+  return true;
+}
+
 
 // The walk that collects the entries kept.
 struct Collect {
@@ -298,7 +380,7 @@ bool rebuild(const char* sym, const SPRwynik& r) {
   errno = 0;
   if (GOZzachowaj(g_h, g_path.c_str(), lost) && replace(sym, d, w, lost)) {
     reportSpan(w);
-    return true;
+    return historiaPoZmianie(sym);
   }
   undoRead(std::string("   ") + sym + L2("  nie można zapisać indeksu"));
   return false;
@@ -319,6 +401,35 @@ bool SPRjox2(const char* sym, const SPRwynik& r) {
 }
 
 // ------------------------------------------------------ one broken index
+
+// Whether index sym of the open loans file h, found broken (code, from the
+// loans file's soundness check), is one only a copy puts right: absent
+// where the layout needs it, defined otherwise than the layout, or a loans
+// or reservations index that nothing could refill if it were emptied (its
+// twin damaged or empty while it holds keys; reservations have no
+// refill).  A statistics index with a broken tree is not: it is cut or
+// emptied.
+bool doKopii(int32_t h, const char* sym, int code) {
+  if (code == 0 || code == kSPRliczba) return false;
+  if (code == 2) return !loans::JOXbrakDozwolony(h, sym);
+  if (code == loans::kJoxZlaDefinicja) return true;
+  if (statistics(sym)) return false;
+  const char* twin = loans::JOXblizniak(sym);
+  int32_t twinKeys = 0;
+  const bool twinSound = loans::JOXzdrowy(h, twin, true, &twinKeys) == 0;
+  return sym[1] != 'W' || !twinSound || (twinKeys == 0 && loans::JOXkluczy(h, sym) > 0);
+}
+
+// Whether any index of the open loans file h is one only a copy puts
+// right: then nothing of the file is changed, as the run says.
+bool plikDoKopii(int32_t h) {
+  for (int i = 0; kSymbols[i][0] != 'q'; ++i) {
+    const int def = loans::JOXzdrowy(h, kSymbols[i], false);
+    const int code = def == 2 || def == loans::kJoxZlaDefinicja ? def : SPRdrzewo(h, kSymbols[i], true).code;
+    if (doKopii(h, kSymbols[i], code)) return true;
+  }
+  return false;
+}
 
 // A failed walk (SPRjox1): true when the index changed and is to be
 // checked again.
@@ -341,6 +452,13 @@ bool SPRjox1(const char* sym, const SPRwynik& r) {
   std::snprintf(text, sizeof text, L2("  Indeks błędny (rc = %d)"), r.code);
   Lprintf0(-1, text);
   const bool stat = statistics(sym);
+  if (g_bezZmian) {
+    // Said, nothing offered: only a copy, or a run answering T, puts it
+    // right.
+    if (doKopii(g_h, sym, r.code)) dopisz(g_doKopii, sym);
+    else g_bezZmianBledy = true;
+    return false;
+  }
   const bool pageCode = r.code == 5 || r.code == 6 || r.code == 9 || r.code == 10;
   // A broken root has no parent to cut it out of: only emptying is offered.
   if (stat && pageCode && r.parent != 0) {
@@ -392,6 +510,7 @@ bool SPRjox1(const char* sym, const SPRwynik& r) {
     undoRead(std::string("   ") + sym + L2("  nie można usunąć treści indeksu"));
     return false;
   }
+  if (!historiaPoZmianie(sym)) return false;
   if (!commitRead(std::string("   ") + sym + L2("  nie można usunąć treści indeksu"))) return false;
   GOZlog(stat ? L2("Indeks usunięty") : L2("Indeks usunięty, należy go potem wypełnić"), false);
   Lprintf0(0, stat ? L2("Indeks usunięty") : L2("Indeks należy wypełnić sprawdzeniem w programie JOXADM"));
@@ -411,6 +530,10 @@ bool SPRjox7(const char* sym, int32_t counted, int32_t inTree) {
   std::snprintf(line, sizeof line, "                      liczba kluczy niezgodna (opis:%7d;    drzewo:%7d)",
                 static_cast<int>(counted), static_cast<int>(inTree));
   GOZlog(line, false);
+  if (g_bezZmian) {
+    g_bezZmianBledy = true;
+    return false;
+  }
   Lprintf0(0, L2("czy poprawić liczbę kluczy [T/N, Enter = N]  "));
   if (!SPRjox6()) {
     // Left as it was: the run ends with 1.
@@ -540,13 +663,66 @@ void SPRjox8() {
     if (withoutPr == 0 && withoutLr == 0) Lprintf0(-1, L2("  Rezerwacje zgodne "));
     else Lprintf2(-1, L2("  Rezerwacje niezgodne: bez PR $$$$$$, bez LR $$$$$$"), withoutPr, withoutLr);
   }
-  if (withoutPw + withoutLw + withoutOpen + withoutLoan + withoutPr + withoutLr > 0) {
-    Lprintf0(0, L2("UWAGA: zbiór wypożyczeń należy poprawić programem JOXADM"));
-    GOZlog(L2("Zbiór wypożyczeń niezgodny, należy go poprawić programem JOXADM"), false);
-    GOZkom();
+  // The loans without their open history entry: GOZ adds those the loans
+  // give (on T, a change of an index; nothing without it).  A loan whose
+  // entry by reader is gone gives none (its book's document is unknown).
+  int32_t derivable = 0;
+  if (withoutOpen > 0) {
+    std::vector<Entry> want;
+    std::set<Bytes> held;
+    for (const Entry& e : st) held.insert(e.key);
+    if (otwarteZWypozyczen(want))
+      for (const Entry& e : want) derivable += held.count(e.key) == 0 ? 1 : 0;
   }
-  // The two sides of a pair that disagree: the loans file is not whole.
-  if (withoutPw + withoutLw + withoutPr + withoutLr > 0) GOZkod = 1;
+  if (derivable > 0 && !g_bezZmian) {
+    Lprintf0(0, L2("Czy dopisać do historii zapisy otwartych wypożyczeń [T/N, Enter = N]  "));
+    if (SPRjox6()) {
+      errno = 0;
+      const int32_t added = uzupelnijHistorie();
+      if (added < 0) {
+        undoRead(L2("   ST  nie można dopisać zapisów otwartych wypożyczeń"));
+      } else if (commitRead(L2("   ST  nie można dopisać zapisów otwartych wypożyczeń"))) {
+        Lprintf1(0, L2("Do historii dopisano zapisy otwartych wypożyczeń: $$$$$$"), added);
+        GOZlog(L2("Do historii dopisano zapisy otwartych wypożyczeń"), false);
+        // A loan whose entry by reader is gone gives no history entry.
+        withoutOpen = std::max<int32_t>(0, withoutOpen - added);
+        GOZkom();
+      }
+    }
+  }
+  // Whatever still disagrees: the loans file is not whole, and the run
+  // says what puts it right.
+  if (withoutPw + withoutLw > 0) {
+    Lprintf0(0, L2("UWAGA: wypożyczenia niezgodne; popraw je programem JOXADM (sprawdzenie"));
+    Lprintf0(0, L2("       poprawności zapisów)"));
+    GOZlog(L2("Wypożyczenia niezgodne, należy je poprawić programem JOXADM (sprawdzenie poprawności zapisów)"), false);
+  }
+  if (withoutPr + withoutLr > 0) {
+    Lprintf0(0, L2("UWAGA: rezerwacje niezgodne; usuń błędne programem JOXADM (usuwanie błędnych"));
+    Lprintf0(0, L2("       wypożyczeń, 3 i 4)"));
+    GOZlog(L2("Rezerwacje niezgodne, należy usunąć błędne programem JOXADM (usuwanie błędnych wypożyczeń)"), false);
+  }
+  if (withoutOpen > 0) {
+    if (withoutPw + withoutLw > 0) {
+      Lprintf0(0, L2("UWAGA: historia bez zapisów otwartych wypożyczeń; popraw wypożyczenia"));
+      Lprintf0(0, L2("       programem JOXADM, potem uruchom program GOZ i odpowiedz T"));
+    } else {
+      Lprintf0(0, L2("UWAGA: historia bez zapisów otwartych wypożyczeń; uruchom program GOZ"));
+      Lprintf0(0, L2("       ponownie i odpowiedz T na pytanie, czy je dopisać"));
+    }
+    GOZlog(L2("Historia niezgodna: brak zapisów otwartych wypożyczeń"), false);
+  }
+  if (withoutLoan > 0) {
+    Lprintf0(0, L2("UWAGA: w historii otwarte wypożyczenia, których nie ma; odtwórz zbiór"));
+    Lprintf0(0, L2("       wypożyczeń z kopii"));
+    GOZlog(L2("Historia niezgodna: otwarte wypożyczenia, których nie ma; zbiór należy odtworzyć z kopii"), false);
+  }
+  if (withoutPw + withoutLw + withoutOpen + withoutLoan + withoutPr + withoutLr > 0) {
+    // The sides of a pair, or the history and the loans, that disagree:
+    // the loans file is not whole.
+    GOZpowod();
+        GOZkom();
+  }
 }
 
 // A broken index seen by the first look (its first key cannot be read):
@@ -592,7 +768,7 @@ int GOZjox(const char* basePath) {
                    L2(": odtwórz zbiór wypożyczeń z kopii"))
                       .c_str());
       GOZlog((L2("Brak zbioru wypożyczeń, a jest zbiór ") + L2nazwa(k)).c_str(), false);
-      GOZkod = 1;
+      GOZpowod();
       GOZkom();
       break;
     }
@@ -613,7 +789,7 @@ int GOZjox(const char* basePath) {
         Lprintf0(0, (L2("Poprawianie zbioru ") + L2nazwa(path)).c_str());
         Lprintf0(0, L2("Zbiór jest zapisywany przez inny program - pominięto"));
         GOZlog(L2("Kronika zbioru wypożyczeń używana przez inny program - pominięto"), false);
-        GOZkod = 1;
+        GOZpowod();
         GOZkom();
         return 0;
       }
@@ -624,6 +800,13 @@ int GOZjox(const char* basePath) {
   Lprintf0(0, (L2("Poprawianie zbioru ") + L2nazwa(path)).c_str());
   const int rc = GOZnapraw(path.c_str());
   if (rc == -1) return 0;
+  if (rc == kJoxBezKatalogu) {
+    Lprintf0(0, L2("Zbiór błędny, należy go odtworzyć z kopii"));
+    GOZniezrobione(path, L2("nie można odnaleźć jego indeksów"), 0, true);
+    g_nienaprawiony = true;
+    GOZkom();
+    return 0;
+  }
   // A repair stopped by a failed file call has said to run GOZ again: the
   // file is not damaged.
   if (rc != 0 && btRESTerr != 0) {
@@ -652,7 +835,7 @@ int GOZjox(const char* basePath) {
   else
     Lprintf0(0, L2("Zbiór błędny, należy go odtworzyć z kopii"));
   // Not repaired: the run says so by its exit code.
-  if (rc != 0) GOZkod = 1;
+  if (rc != 0) GOZpowod(1);
   GOZkom();
   return 0;
 }
@@ -663,10 +846,13 @@ bool GOZjoxBledny() { return g_bledny; }
 
 // ------------------------------------------------------------ index check
 
-int SPRjox(const char* basePath) {
+int SPRjox(const char* basePath, bool bezZmian) {
   g_path = joxPath(basePath);
   g_h = 0;
-  if (SPRzajety(g_path.c_str())) return 0;
+  if (SPRzajety(g_path.c_str())) {
+    GOZpowod(1);
+    return 0;
+  }
   if (OPENX(g_path.c_str(), 'R', &g_h) != ST_OK) {
     g_h = 0;
     return 0;
@@ -674,6 +860,10 @@ int SPRjox(const char* basePath) {
   g_zostawiony = false;
   g_doKopii.clear();
   g_doWypelnienia.clear();
+  g_bezZmianBledy = false;
+  // A file that only a copy puts right is looked at without changes, so
+  // that nothing of it changes before it is refused.
+  g_bezZmian = bezZmian || plikDoKopii(g_h);
   GOZlog(L2("Szczegółowe badanie indeksów JOX"), true);
   MENUspr();
   bool stopped = false;
@@ -712,6 +902,13 @@ int SPRjox(const char* basePath) {
     // Nothing of these indexes was changed: the file as it was.
     GOZniezrobione(g_path, L2("indeksy ") + g_doKopii + L2(" błędne"), 0, true);
     GOZkom();
+  } else if (g_bezZmianBledy) {
+    Lprintf0(0, (L2("Zbiór ") + L2nazwa(plat::base_name(g_path)) +
+                 L2(" nie został naprawiony: odpowiedź N, nic nie zmieniono"))
+                    .c_str());
+    Lprintf0(0, L2("Uruchom program GOZ ponownie i odpowiedz T"));
+    GOZpowod();
+    GOZkom();
   } else if (g_zostawiony) {
     // A broken index left as it was: its loans are not all to be found.
     GOZniezrobione(g_path, L2("jego błędnych indeksów nie usunięto"), 0, true);
@@ -724,7 +921,7 @@ int SPRjox(const char* basePath) {
                     .c_str());
     GOZlog((L2("Indeksy ") + g_doWypelnienia + L2(" usunięte, należy je wypełnić programem JOXADM")).c_str(),
            false);
-    GOZkod = 1;
+    GOZpowod();
     GOZkom();
   }
   SPRkoniec();

@@ -45,11 +45,13 @@
 #include "document/BUFOR.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "platform/stop.h"
 #include "retrieval/CZYKRY.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 #include "storage/KLUCZE.h"
 #include "storage/NAZWY.h"
+#include "storage/ascii.h"
 #include "storage/blockfile.h"
 #include "storage/btree.h"
 
@@ -72,6 +74,13 @@ struct Compared {
 
 std::vector<Compared> g_cmp;
 int g_of[kMaxIndexes];  // per index number: its place in g_cmp, -1 none
+// The comparison looks and says, and changes nothing (the answer N to the
+// detailed check, with nothing owed).
+bool g_bezZmian = false;
+// The documents read whole, by number, and those whose keys the mending
+// deleted (each named in the protocol).
+std::set<int32_t> g_czytane;
+std::set<int32_t> g_usuniete;
 
 std::string entry(const uint8_t* key, int32_t keyBytes, int32_t ref) {
   std::string s(reinterpret_cast<const char*>(key), static_cast<size_t>(keyBytes));
@@ -190,8 +199,12 @@ bool mend(const Compared& c, const std::vector<std::string>& del, const std::vec
     std::memset(key, 0, sizeof key);
     std::memcpy(key, e.data(), static_cast<size_t>(c.keyBytes));
     const int rc = DELKEY(id[0][1], c.symbol, key, refOf(e));
-    if (rc == ST_OK) ++*deleted;
-    else if (rc != ST_NOKEY) return false;
+    if (rc == ST_OK) {
+      ++*deleted;
+      g_usuniete.insert(refOf(e));
+    } else if (rc != ST_NOKEY) {
+      return false;
+    }
   }
   for (const std::string& e : add) {
     std::memset(key, 0, sizeof key);
@@ -271,7 +284,7 @@ void GOZodmowa(const std::string& what, int err) {
     Lprintf0(0, L2("   Błąd przy zapisie indeksu; zmian tego indeksu nie zapisano"));
     Lprintf0(0, L2("   Uruchom program GOZ ponownie"));
   }
-  GOZkod = 1;
+  GOZpowod();
 }
 
 void GOZcofnij() {
@@ -323,17 +336,129 @@ bool mendOne(const Compared& c, bool broken, const std::vector<std::string>& del
   return true;
 }
 
-// The indexes emptied in this run that the comparison did not fill: one
-// no element feeds, or one whose descriptor could not be read.  Each is
-// named with what to do, and the run ends with 1: the catalogue is not
-// whole while an index it had is empty.
-void emptiedNotFed() {
+// The indexes GOZ emptied that the documents do not fill (an index no
+// element feeds, filled by another program: a derived index by HUV, an
+// authority base's index by KALO, the duplicate index "ss" by NUX), kept
+// from run to run in <db>.gzw, one symbol a line, until they hold keys
+// again: each run names them with the program that fills them, and ends
+// with 1 while one is empty.
+std::string doWypelnienia() { return GOZbaza + ".gzw"; }
+
+std::set<std::string> readOwed() {
+  std::set<std::string> out;
+  std::string text;
+  const int fd = plat::open(doWypelnienia(), O_RDONLY);
+  if (fd < 0) return out;
+  char buf[512];
+  for (int32_t got; (got = plat::read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(got));
+  plat::close_settled(fd);
+  for (size_t p = 0; p + 2 <= text.size();) {
+    const size_t e = text.find('\n', p);
+    if (e == p + 2 || (e == std::string::npos && text.size() == p + 2)) out.insert(text.substr(p, 2));
+    if (e == std::string::npos) break;
+    p = e + 1;
+  }
+  return out;
+}
+
+// Writes the list (removed when empty): false when it cannot be written
+// (reported, the run's exit code 1).
+bool writeOwed(const std::set<std::string>& owed) {
+  if (owed.empty()) {
+    if (plat::exists(doWypelnienia()) && plat::remove(doWypelnienia()) != 0) {
+      GOZponownie(errno);
+      return false;
+    }
+    return true;
+  }
+  std::string text;
+  for (const std::string& s : owed) text += s + "\n";
+  errno = 0;
+  const int fd = plat::open(doWypelnienia(), O_WRONLY | O_CREAT | O_TRUNC, 0664);
+  const bool ok = fd >= 0 && plat::write_whole(fd, text.data(), static_cast<uint32_t>(text.size())) &&
+                  plat::datasync(fd) == 0;
+  const int err = errno;
+  if (fd >= 0 && plat::close(fd) != 0 && ok) {
+    GOZponownie(errno);
+    return false;
+  }
+  if (!ok) {
+    Lprintf1(0, (L2("Nie można zapisać zbioru ") + L2nazwa(doWypelnienia()) + L2(" (errno =$$$$)")).c_str(), err);
+    GOZponownie(err);
+    return false;
+  }
+  return true;
+}
+
+// The duplicate index of the description (NUX), when it is defined.
+constexpr char kDuplikaty[] = "SS";
+
+// The line that names an index to be filled and the program that fills it.
+void owedLine(const std::string& sym, int index) {
+  const bool dup = sym == kDuplikaty;
+  const std::string name = index > 0 ? nameOf(index) : dup ? std::string("ss          ") : sym + "          ";
+  Lprintf0(0, ("   " + name + "   " + L2("indeks usunięty, należy go wypełnić")).c_str());
+  Lprintf0(0, dup ? L2("      programem NUX (F4: opracowanie indeksów, F9: indeks duplikatów, F7)")
+                  : L2("      programem HUV (F8: łączenie indeksów) albo KALO (F7, F8)"));
+  GOZpowod();
+}
+
+// The indexes emptied in this run, or in an earlier one, that the
+// documents do not fill: each is named with the program that fills it,
+// the list kept for the next run, and the run ends with 1: the catalogue
+// is not whole while an index it had is empty.  One that holds keys again
+// has been filled and leaves the list.
+void emptiedNotFed(bool bezZmian) {
+  std::set<std::string> owed;
+  for (const std::string& sym : readOwed()) {
+    int32_t keys = 0;
+    if (INFORB(id[0][1], sym.c_str(), &keys) > 0 && keys > 0) continue;
+    if (SZUFI(id[0][1], sym.c_str()) < 0) continue;  // removed from the index file meanwhile
+    owed.insert(sym);
+  }
   for (int i = 1; i < OPIind.count && i < kMaxIndexes; ++i) {
     const IndexEntry& e = OPIind.e[i];
     const char sym[3] = {e.symbol[0], e.symbol[1], 0};
     if (e.keyLen == 0 || g_of[i] >= 0 || !emptied(sym)) continue;
-    Lprintf0(0, ("   " + nameOf(i) + "   " + L2("indeks usunięty, należy go wypełnić")).c_str());
-    GOZkod = 1;
+    owed.insert(std::string{asciiUpper(sym[0]), asciiUpper(sym[1])});
+  }
+  if (OPIorg.dupRec != 0 && GOZpuste.count("*") != 0 && SZUFI(id[0][1], kDuplikaty) >= 0) owed.insert(kDuplikaty);
+  for (const std::string& sym : owed) {
+    int index = 0;
+    for (int i = 1; i < OPIind.count && i < kMaxIndexes && index == 0; ++i)
+      if (asciiUpper(OPIind.e[i].symbol[0]) == sym[0] && asciiUpper(OPIind.e[i].symbol[1]) == sym[1]) index = i;
+    owedLine(sym, index);
+  }
+  if (!bezZmian) writeOwed(owed);
+}
+
+// The trees of the indexes the comparison does not compare (no element
+// feeds them; the duplicate index "ss"): each is checked whole, every
+// root against the file, empty or not.  A broken one that the index check
+// of this run did not offer to empty, or that the user kept, is named, and
+// the run ends with 1.
+void checkNotCompared() {
+  std::vector<std::string> symbols;
+  for (int i = 1; i < OPIind.count && i < kMaxIndexes; ++i) {
+    const IndexEntry& e = OPIind.e[i];
+    if (e.keyLen == 0 || g_of[i] >= 0 || GOZzasilany(i)) continue;
+    symbols.emplace_back(e.symbol, 2);
+  }
+  if (OPIorg.dupRec != 0 && std::find(symbols.begin(), symbols.end(), "ss") == symbols.end() &&
+      std::find(symbols.begin(), symbols.end(), kDuplikaty) == symbols.end())
+    symbols.emplace_back(kDuplikaty);
+  for (const std::string& sym : symbols) {
+    if (SZUFI(id[0][1], sym.c_str()) < 0 || GOZodmowy.count(sym) != 0) continue;
+    const SPRwynik r = SPRdrzewo(id[0][1], sym.c_str(), true);
+    if (r.code == 0) continue;
+    char text[120];
+    std::snprintf(text, sizeof text, L2("   %s   indeks błędny (rc = %d); nie jest wypełniany wg dokumentów"),
+                  sym.c_str(), r.code);
+    Lprintf0(0, text);
+    Lprintf0(0, sym == kDuplikaty
+                    ? L2("      usuń jego zawartość i wypełnij go programem NUX (F4, F9: Shift+F2, F7)")
+                    : L2("      usuń jego treść sprawdzeniem indeksów (T) i wypełnij go ponownie"));
+    GOZpowod();
   }
 }
 
@@ -352,7 +477,7 @@ void notCompared() {
       Lprintf0(0, ("   " + nameOf(i) + "   " + L2("indeksu nie porównano z dokumentami: jego opisu w katalogu")).c_str());
       Lprintf0(0, L2("      nie można odczytać; odtwórz zbiór indeksów z kopii i uruchom program GOZ ponownie"));
     }
-    GOZkod = 1;
+    GOZpowod();
   }
 }
 
@@ -421,13 +546,34 @@ void chooseCompared() {
 
 // Gathers every document's keys.
 void gatherDocumentKeys() {
+  g_czytane.clear();
   for (int32_t n = 1;; ++n) {
+    if ((n & 1023) == 0) plat::take_stop();
     const int rc = CZYTbaz(0, n);
     if (rc == -1) break;
     if (rc != 0) continue;
+    g_czytane.insert(n);
     nrdok = n;
     documentKeys();
   }
+}
+
+// The documents whose keys the mending deleted (or would delete), each by
+// its number: one that gives other keys now, or one that is not there or
+// cannot be read.
+void nameDeleted(bool bezZmian) {
+  for (int32_t n : g_usuniete) {
+    const bool read = g_czytane.count(n) != 0;
+    if (bezZmian)
+      Lprintf1(0, read ? L2("   dokument nr $$$$$$$: indeksy mają klucze, których dokument nie daje")
+                       : L2("   dokument nr $$$$$$$: indeksy mają jego klucze, a dokumentu brak lub nie można go odczytać"),
+               n);
+    else
+      Lprintf1(0, read ? L2("   dokument nr $$$$$$$: usunięto klucze, których dokument nie daje")
+                       : L2("   dokument nr $$$$$$$: usunięto jego klucze (dokumentu brak lub nie można go odczytać)"),
+               n);
+  }
+  g_usuniete.clear();
 }
 
 // The indexes whose duplicates letter is to be made D (compareEach).
@@ -505,6 +651,19 @@ bool compareEach(bool& mended) {
       Lprintf0(0, (line + L2("zgodny z dokumentami")).c_str());
       continue;
     }
+    if (g_bezZmian) {
+      // Said, nothing changed: the catalogue is not whole.
+      char counts[160];
+      if (broken)
+        std::snprintf(counts, sizeof counts, L2("indeks błędny; nic nie zmieniono"));
+      else
+        std::snprintf(counts, sizeof counts, L2("niezgodny z dokumentami: kluczy nadmiarowych %ld, brakujących %ld; nic nie zmieniono"),
+                      static_cast<long>(del.size()), static_cast<long>(add.size()));
+      Lprintf0(0, (line + counts).c_str());
+      for (const std::string& e : del) g_usuniete.insert(refOf(e));
+      GOZpowod();
+      continue;
+    }
     mended = true;
     if (!mendOne(c, broken, del, add, line)) return false;
   }
@@ -513,11 +672,13 @@ bool compareEach(bool& mended) {
 
 }  // namespace
 
-int GOZklu() {
+int GOZklu(bool bezZmian) {
   CLREKRj(5, 25);
   NrWie = 500;
   Lprintf0(0, L2("Porównywanie indeksów z dokumentami"));
   GOZlog(L2("Porównywanie indeksów z dokumentami"), true);
+  g_bezZmian = bezZmian;
+  g_usuniete.clear();
   std::string ind;
   bool mended = false;
   bool failed = false;
@@ -529,9 +690,11 @@ int GOZklu() {
     gatherDocumentKeys();
     g_litery.clear();
     failed = !compareEach(mended);
-    const bool last = g_litery.empty() || failed || pass == 1;
+    const bool last = g_litery.empty() || failed || pass == 1 || bezZmian;
     if (last) {
-      emptiedNotFed();
+      nameDeleted(bezZmian);
+      checkNotCompared();
+      emptiedNotFed(bezZmian);
       notCompared();
     }
     ZAMbaz(0);
@@ -547,7 +710,7 @@ int GOZklu() {
     mended = true;
   }
   // An index left uncompared for its letter is not whole.
-  if (!g_litery.empty()) GOZkod = 1;
+  if (!g_litery.empty()) GOZpowod(1);
   // What the run owes the next (the keys of a write left open or of freed
   // documents, indexes emptied and not filled, trees to rebuild) would be
   // lost on a closed index file: the next run would ask before a broken
@@ -556,7 +719,7 @@ int GOZklu() {
   // the answers.
   if (failed && (GOZklucze || !GOZpuste.empty())) GOZoznacz(ind.c_str());
   // Every index mended: the repair is done, and its mark goes.
-  if (!failed && g_oznaczono) {
+  if (!failed && !bezZmian && g_oznaczono) {
     if (plat::remove(znacznik()) == 0 || !plat::exists(znacznik())) g_oznaczono = false;
     else GOZponownie(errno);
   }

@@ -86,6 +86,7 @@
 #include "console/DOS-EKR.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "loans/lib/JOXUKL.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "programs/maint/goz/GOZrepint.h"
@@ -115,7 +116,7 @@ int openFailed(Stan& s, const char* path, int rc, bool newLine) {
     Lprintf0(0, L2("Zbiór jest zapisywany przez inny program - pominięto"));
     Lprintf0(0, (L2("Zbiór ") + L2nazwa(s.name) + L2(" nie został sprawdzony; uruchom program GOZ ponownie,")).c_str());
     Lprintf0(0, L2("gdy program, który go zapisuje, zakończy pracę"));
-    GOZkod = 1;
+    GOZpowod();
   } else if (rc == kKrotszy) {
     Lprintf0(newLine ? 0 : -1, L2("BŁĄD PRZY OTW. ZBIORU"));
     Lprintf1(0, L2("Zbiór jest krótszy niż jego nagłówek (długość $$$ bajtów) - zbioru nie zmieniono"),
@@ -176,13 +177,13 @@ void GOZniezrobione(const std::string& file, const std::string& why, int err, bo
     return;
   }
   Lprintf0(0, L2("Odtwórz ten zbiór z kopii i uruchom program GOZ ponownie"));
-  GOZkod = 1;
+  GOZpowod();
 }
 
 void GOZponownie(int err) {
   Lprintf0(0, plat::disk_full(err) ? L2("Zwolnij miejsce na dysku i uruchom program GOZ ponownie")
                             : L2("Uruchom program GOZ ponownie"));
-  GOZkod = 1;
+  GOZpowod();
 }
 
 bool GOZoznacz(const char* path) {
@@ -446,7 +447,7 @@ int GOZprzedOdtworzeniem(Stan& s, const char* path) {
     } else {
       Lprintf0(0, L2("Zbioru nie odtworzono wg kroniki; uruchom program GOZ ponownie"));
     }
-    GOZkod = 1;
+    GOZpowod();
     return -1;
   }
   if (fit != RS_OK && err != 0) {
@@ -542,7 +543,7 @@ int replayLeftOpen(Stan& s, const char* path) {
     else
       Lprintf1(0, L2("Nie można odtworzyć zbioru wg kroniki: błąd dysku (errno =$$$$)"), err);
     Lprintf0(0, L2("Zwolnij miejsce na dysku i uruchom program GOZ ponownie; kronikę zachowano"));
-    GOZkod = 1;
+    GOZpowod();
     pozostaw(s, path);
     GOZkom();
     return RRrc = -1;
@@ -560,13 +561,55 @@ int replayLeftOpen(Stan& s, const char* path) {
   return 0;
 }
 
+// The loans file's index directory read in the open file as it lies, with
+// the header as the look mended it in the image: whether the loans by
+// book (LW) and by reader (PW) are there, every record of the directory a
+// directory record, and every symbol one of the six, each once.  A file
+// whose directory fails is refused before anything of it is written.
+bool katalogJox(Stan& s) {
+  const int64_t F = plat::filelength(s.RRfd);
+  const int32_t blocks = F > kHeaderSize ? static_cast<int32_t>(std::min<int64_t>((F - kHeaderSize) / s.blockBytes(), kMaxBlocks)) : 0;
+  std::set<std::string> symbols;
+  std::set<int32_t> seen;
+  std::vector<uint8_t> b(static_cast<size_t>(s.blockBytes()));
+  for (int32_t r = s.head.firstDir; r != 0;) {
+    if (r < 1 || r > blocks || !seen.insert(r).second) return false;
+    if (plat::pread(s.RRfd, b.data(), static_cast<uint32_t>(b.size()), blockOffset(r, s.RRrecl)) != s.blockBytes())
+      return false;
+    const BlockHead h = unpackBlockHead(b.data());
+    const DirRecordHead d = unpackDirHead(b.data() + kBlockHead);
+    if (h.nextFree != 0 || h.length <= 0 || !d.marked || d.count < 0) return false;
+    for (int i = 0; i < d.count; ++i) {
+      if (dirEntryOffset(i + 1) > s.RRrecl) return false;
+      IndexDescriptor desc;
+      unpackDescriptor(b.data() + kBlockHead + dirEntryOffset(i), desc);
+      const char sym[3] = {desc.symbol[0], desc.symbol[1], 0};
+      const loans::JoxIndeks* j = loans::JOXindeks(sym);
+      if (j == nullptr || !symbols.insert(j->sym).second) return false;
+    }
+    r = d.next;
+  }
+  return symbols.count("LW") != 0 && symbols.count("PW") != 0;
+}
+
 // The repair of one file before its record chains: open it (a file left
 // open by a write goes to btREST first, before any byte is written), the
 // length and the block count, the state Z, and btREST for the free chain.
-// GOZbt's result, or -1 when the file cannot be opened (reported, a key
-// awaited).
+// A file found closed is looked at first: what is wrong with its header,
+// its length, its block count, its free chain or (the index file) its
+// index directory is said, and changed only on the answer T to the
+// question whether to repair it (Enter, /P and a run without a terminal
+// answer T); N leaves every byte as it was (kBezZmian: the file stays
+// open for the look at its record chains, with the header as the look
+// mended it in the image).  GOZbt's result, or -1 when the file cannot be
+// opened or is left for a later run (reported, a key awaited).
 int GOZ25(Stan& s, const char* path) {
   s.obciety = false;
+  s.usterki = 0;
+  s.forced = false;
+  s.bezZmian = false;
+  s.katalog = false;
+  s.wolneZle = false;
   const int rc = GOZopf(s, path);
   if (rc != 0) return openFailed(s, path, rc, false);
   const Naglowek n = GOZnagl(s, path);
@@ -577,12 +620,22 @@ int GOZ25(Stan& s, const char* path) {
   }
   if (n != Naglowek::kGood) return headerRefused(s, path, n);
 
-  s.forced = false;
   if (s.head.state == 'Z' && exists(s.journal) && !staleJournalAside(s, path)) return RRrc = -1;
-  // A write left open: what it did to this file may not be what it did to
-  // the database's other files.  The keys are owed from here on.
-  if (s.head.state != 'Z') GOZdoPorownania();
-  if (s.head.state != 'Z' && replayLeftOpen(s, path) != 0) return -1;
+  const bool closed = s.head.state == 'Z';
+  if (!closed) {
+    // A write left open: what it did to this file may not be what it did
+    // to the database's other files.  The keys are owed from here on.  The
+    // replay needs the block length on the disk.
+    GOZdoPorownania();
+    if (!GOZnaglZapisz(s)) {
+      RRwskok = 1;
+      pozostaw(s, path);
+      closeRaw(s);
+      GOZkom();
+      return RRrc = -1;
+    }
+    if (replayLeftOpen(s, path) != 0) return -1;
+  }
 
   // The description holds records nothing else holds: one that a cut or
   // other damage took from it cannot be rebuilt, and freeing what is left
@@ -594,9 +647,45 @@ int GOZ25(Stan& s, const char* path) {
     return RRrc = -1;
   }
 
-  if (!GOZ1(s)) {
+  // A closed file is looked at before anything is written: a repair a
+  // stopped run left unfinished is taken up whatever the answers.
+  if (closed && !GOZdokoncz) {
+    if (naglowekDoZapisu(s)) ++s.usterki;
+    GOZ1(s, false);
+    if (s.obciety) ++s.usterki;
+    s.wolneZle = !freeChainUnder(s, s.RRrecl, plat::filelength(s.RRfd));
+    if (s.wolneZle) {
+      Lprintf0(0, L2("Błędny łańcuch pustych bloków"));
+      ++s.usterki;
+      GOZkom();
+    }
+    if (s.kind == 2) s.katalog = GOZkatalog(s, path, false);
+    // An index file without any index, not even the hierarchy index (a run
+    // stopped between emptying it and defining its indexes again left it
+    // so): they are defined on T.
+    if (s.kind == 2 && s.head.firstDir == 0 && !s.katalog) {
+      Lprintf0(0, L2("Zbiór indeksów nie zawiera żadnego indeksu"));
+      ++s.usterki;
+    }
+    // A loans file whose indexes cannot be found is refused as it lies,
+    // before anything of it is written.
+    if (s.kind == 3 && s.usterki > 0 && !katalogJox(s)) {
+      closeRaw(s);
+      return RRrc = kBezKatalogu;
+    }
+    if (s.usterki > 0) {
+      Lprintf0(0, L2("Zbiór jest uszkodzony, czy go naprawić [T/N, Enter = T]  "));
+      if (!GOZtak(false, true)) {
+        s.bezZmian = true;
+        return RRrc = kBezZmian;
+      }
+    }
+  }
+
+  if (!GOZnaglZapisz(s) || !GOZ1(s, true)) {
     // Nothing more is done to the file in this run (its state on the disk
     // is the one it was found in): the next run takes it up again.
+    RRwskok = 1;
     keepOpenMark(s);
     pozostaw(s, path);
     closeRaw(s);
@@ -614,13 +703,48 @@ int GOZ25(Stan& s, const char* path) {
   return GOZbtPonownie(path);
 }
 
+// A file the answer N left as it was: said, with what to do, and the run
+// ends with 1.
+void odpowiedzN(Stan& s) {
+  Lprintf0(0, (L2("Zbiór ") + L2nazwa(s.name) + L2(" nie został naprawiony: odpowiedź N, nic nie zmieniono")).c_str());
+  Lprintf0(0, L2("Uruchom program GOZ ponownie i odpowiedz T"));
+  GOZpowod();
+  GOZkom();
+}
+
 }  // namespace
 
-// The loans file: its repair before the record chains, alone.
+// The loans file: its repair before the record chains, alone.  Its free
+// chain, when the look found it broken and T was answered, is built anew
+// from its blocks (every record of the loans file is one page) rather
+// than cut where it breaks.
 int GOZnapraw(const char* path) {
   Stan& s = stan;
   s.kind = 3;
-  return GOZ25(s, path);
+  const int r = GOZ25(s, path);
+  if (r == kBezZmian) {
+    closeRaw(s);
+    odpowiedzN(s);
+    return RRrc = -1;
+  }
+  if (r != RS_OK || !s.wolneZle) return r;
+  // The free chain btREST cut where it broke: the free blocks it left off
+  // are put back on it.
+  s.wolneZle = false;
+  const int rc = GOZopf(s, path);
+  if (rc != 0) return openFailed(s, path, rc, true);
+  s.lblok = static_cast<int32_t>(std::min<int64_t>((plat::filelength(s.RRfd) - kHeaderSize) / s.blockBytes(), kMaxBlocks));
+  if (s.lblok < 0) s.lblok = 0;
+  GOZ2(s, 3);
+  if (s.RRfd >= 0 && GOZclf(s) != 0) {
+    Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
+    GOZponownie(lastErrno());
+  }
+  if (s.przerwany) {
+    pozostaw(s, path);
+    return RRrc = -1;
+  }
+  return RS_OK;
 }
 
 int GOZ(const char* path, int kind) {
@@ -655,37 +779,65 @@ int GOZ(const char* path, int kind) {
     }
     r = GOZ25(s, path);
   }
-  if (r < 0) return -1;
-  if (kind == 2) s.katalog = GOZkatalog(s, path);
-  // The first directory record as the file holds it (the check below
-  // changes it only when it empties the file).
-  const int32_t directory = s.head.firstDir;
-  int rc;
-  // A file found cut short lost the blocks past its end: the chains that
-  // ran into them are checked whatever the answers.
-  bool check = r != RS_OK || s.forced || s.katalog || s.obciety || GOZdokoncz;
+  if (r < 0 && r != kBezZmian) return -1;
+  bool emptied = false;
+  bool defined = true;
+  int32_t directory = s.head.firstDir;
+  if (r == kBezZmian) {
+    // N to the repair: the record chains are looked at as the file lies
+    // (the header as the look mended it in the image), and nothing is
+    // written.
+    s.lblok = static_cast<int32_t>(
+        std::min<int64_t>(std::max<int64_t>(0, plat::filelength(s.RRfd) - kHeaderSize) / s.blockBytes(), kMaxBlocks));
+    GOZ2(s, kind);
+    closeRaw(s);
+    s.bezZmian = false;
+    odpowiedzN(s);
+    // Nothing after this file's look takes it as repaired.
+    pozostaw(s, path);
+    RRrc = 0;
+    return 0;
+  }
+  if (kind == 2) {
+    s.katalog = GOZkatalog(s, path, true);
+    directory = s.head.firstDir;
+  }
+  // A file found damaged (repaired on T), or left open, or cut short, has
+  // its chains checked without another question.
+  bool check = r != RS_OK || s.forced || s.katalog || s.obciety || GOZdokoncz || s.usterki > 0;
   if (!check) {
     Lprintf0(0, L2("Zbiór jest odtworzony, czy sprawdzać [T/N, Enter = T]  "));
     check = GOZtak(false, true);
+    // N: the chains are looked at all the same, and nothing is changed;
+    // what would be is said, and the run ends with 1.
+    s.bezZmian = !check;
   }
-  bool emptied = false;
-  bool defined = true;
-  if (check) {
-    rc = GOZopf(s, path);
-    if (rc != 0) return openFailed(s, path, rc, true);
-    s.lblok = static_cast<int32_t>(std::min<int64_t>((plat::filelength(s.RRfd) - kHeaderSize) / s.blockBytes(), kMaxBlocks));
-    if (s.lblok < 0) s.lblok = 0;
-    emptied = GOZ2(s, kind);
-    if (s.RRfd >= 0 && GOZclf(s) != 0) {
-      Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
-      GOZponownie(lastErrno());
-      RRwskok = 1;
+  const int rc = GOZopf(s, path);
+  if (rc != 0) return openFailed(s, path, rc, true);
+  s.lblok = static_cast<int32_t>(std::min<int64_t>((plat::filelength(s.RRfd) - kHeaderSize) / s.blockBytes(), kMaxBlocks));
+  if (s.lblok < 0) s.lblok = 0;
+  emptied = GOZ2(s, kind);
+  if (s.bezZmian) {
+    s.bezZmian = false;
+    closeRaw(s);
+    if (s.doZwolnienia > 0) {
+      odpowiedzN(s);
+      pozostaw(s, path);
     }
-    if (emptied) defined = GOZ3(s);
-    // Chains left unchecked: nothing after this file's repair may take
-    // the file as repaired.
-    if (s.przerwany) pozostaw(s, path);
+    Lprintf0(0, L2("Zakończono sprawdzanie tego zbioru"));
+    GOZkom();
+    RRrc = 0;
+    return 0;
   }
+  if (s.RRfd >= 0 && GOZclf(s) != 0) {
+    Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
+    GOZponownie(lastErrno());
+    RRwskok = 1;
+  }
+  if (emptied) defined = GOZ3(s);
+  // Chains left unchecked: nothing after this file's repair may take
+  // the file as repaired.
+  if (s.przerwany) pozostaw(s, path);
   // An index file without any index, not even the hierarchy index, is one
   // a run stopped (killed) between emptying it and defining its indexes
   // again: they are defined now.

@@ -36,9 +36,6 @@
 
 namespace gozrep {
 
-// A stored document is shorter than the record buffer (65520 bytes); the
-// check reads a record whole up to this length.
-constexpr int32_t kRecordMax = 65520;
 // Salvage records are gathered up to this size before they are written.
 constexpr size_t kSalvageChunk = 1 << 20;
 constexpr char kSalvageMagic[4] = {'G', 'O', 'Z', 0x1A};
@@ -204,6 +201,29 @@ bool GOZopi(const std::vector<uint8_t>& rec) {
   return len - kDocHeaderSize - kDocEntrySize * h.count > 0;
 }
 
+// Whether a record read whole is a document as its writers lay it out:
+// a stored document (GOZopi) whose texts, when it has elements, end with
+// the end byte, and each of whose element entries points at the start of
+// a text (the record's start, or just after an end byte).  A piece of
+// another record read as a record (its tail, with the header of the whole)
+// does not pass: its entries point at places of the whole record.
+bool GOZopiScisle(const uint8_t* rec, int32_t len) {
+  if (len <= kDocHeaderSize || len >= kRecordMax) return false;
+  DocumentHeader h;
+  unpackDocHeader(rec + (len - kDocHeaderSize), h);
+  if (h.count < 0 || h.count > kDocMaxEntries) return false;
+  const int32_t t = len - kDocHeaderSize - kDocEntrySize * h.count;
+  if (t <= 0) return false;
+  if (h.count > 0 && rec[t - 1] != kTextEnd) return false;
+  for (int32_t i = 0; i < h.count; ++i) {
+    ElementEntry e;
+    unpackDocEntry(rec + t + kDocEntrySize * i, e);
+    if (e.element < 0 || e.element >= kMaxElements || e.position >= t) return false;
+    if (e.position > 0 && rec[e.position - 1] != kTextEnd) return false;
+  }
+  return true;
+}
+
 // ------------------------------------------------------------ salvage file
 
 // Writes the gathered copies: false (and the check stops) when they cannot
@@ -309,7 +329,9 @@ void scanMessage(Stan& s) { s.RRxx = -1; }
 // and its first 39 as numbers, 16 to a line; then a key.
 void GOZpus(Stan& s, int32_t n, const uint8_t* image) {
   scanMessage(s);
-  Lprintf1(0, L2("usuwany rekord:  $$$$$$$;   jego początek:"), n);
+  Lprintf1(0, s.bezZmian ? L2("rekord do usunięcia:  $$$$$$$;   jego początek:")
+                         : L2("usuwany rekord:  $$$$$$$;   jego początek:"),
+           n);
   const uint8_t* d = image + kBlockHead;
   const int32_t shown = std::min<int32_t>(60, s.RRrecl);
   std::string text;
@@ -348,7 +370,8 @@ void pushFree(Stan& s, int32_t n) {
 }
 
 // Frees block n with the freeing report, its copy first in the salvage
-// file: false when the copy cannot be written.
+// file: false when the copy cannot be written.  A check without changes
+// reports it and counts it, and copies nothing.
 bool GOZpus1(Stan& s, int32_t n, const uint8_t* image) {
   if (!holdsData(s, image)) {
     pushFree(s, n);
@@ -356,7 +379,8 @@ bool GOZpus1(Stan& s, int32_t n, const uint8_t* image) {
     return true;
   }
   GOZpus(s, n, image);
-  if (!salvage(s, n, image)) return false;
+  ++s.doZwolnienia;
+  if (!s.bezZmian && !salvage(s, n, image)) return false;
   pushFree(s, n);
   return true;
 }

@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "storage/blockfile.h"
@@ -31,6 +32,12 @@ constexpr int64_t kWindow = 4 << 20;
 constexpr int kKrotszy = -3;
 // GOZ25's result for an index file whose block length cannot be known.
 constexpr int kNowyIndeks = -3;
+// GOZ25's result for a closed file found damaged and the answer N to the
+// question whether to repair it: nothing written, the file left open.
+constexpr int kBezZmian = -4;
+// GOZ25's result for a loans file whose index directory cannot be found
+// (GOZnapraw returns it too): nothing written.
+constexpr int kBezKatalogu = -5;
 
 // ------------------------------------------------------------ working state
 
@@ -64,6 +71,25 @@ struct Stan {
 
   // One bit per block: set when the block has been accounted for.
   std::vector<uint64_t> mapa;
+  // The head of every block, read once by the check before it decides
+  // anything (index 0 unused): the next-free field of a free block, else
+  // the next block of its record; the length; and what the check knows of
+  // it (the kGlowa... bits).
+  std::vector<int32_t> hLink;
+  std::vector<int16_t> hLen;
+  std::vector<uint8_t> hSt;
+  // Block heads the check mends (the fields the layout fixes), written with
+  // the new free chain: the block and its new head.
+  std::vector<std::pair<int32_t, BlockHead>> poprawki;
+  // The check looks and says, and changes nothing (the answer N): what it
+  // would free or mend is counted, nothing is copied or written.
+  bool bezZmian = false;
+  // What the check found to free (blocks that hold data) and to mend: a
+  // check without changes that finds any leaves the file as it was and
+  // says so.
+  int32_t doZwolnienia = 0;
+  // Documents the check freed (their numbers), named in the protocol.
+  std::vector<int32_t> zwolnioneDok;
   // The blocks of the record chain being followed.
   std::vector<int32_t> lista;
   // The read-ahead window of the scan: blocks winFirst .. winFirst +
@@ -109,6 +135,18 @@ struct Stan {
   // Blocks freed that held nothing (zeros, or a clean free block with zero
   // data): counted, neither reported one by one nor copied.
   int32_t zera = 0;
+  // What the look at a closed file found wrong before its record chains
+  // (its header, length, block count, free chain, index directory): each
+  // a change that only the answer to the question whether to repair it
+  // makes.
+  int32_t usterki = 0;
+  // The look found the free chain broken.
+  bool wolneZle = false;
+  // What the header check found and mended in the image only: the type
+  // letter found (0: right) and the block length found (naglDl: wrong).
+  char naglTyp = 0;
+  bool naglDl = false;
+  int32_t naglL = 0;
   // The duplicates letter of each index of the directory read before an
   // index file is emptied.
   std::map<std::string, char> dups;
@@ -128,6 +166,15 @@ struct Stan {
   // A block's image with its head: L + 10 bytes.
   int32_t blockBytes() const { return RRrecl + kBlockHead; }
 };
+
+// What the check knows of a block (Stan::hSt).
+constexpr uint8_t kGlowaWolny = 1;      // a free block (next-free not 0)
+constexpr uint8_t kGlowaCzysty = 2;     // a clean free block (next block and length 0)
+constexpr uint8_t kGlowaZera = 4;       // a head of zeros
+constexpr uint8_t kGlowaNieczyt = 8;    // the block cannot be read
+constexpr uint8_t kGlowaWskazany = 16;  // a block of a record points at it
+constexpr uint8_t kGlowaDwa = 32;       // two or more blocks point at it
+constexpr uint8_t kGlowaZajety = 64;    // a record's chain holds it (claimed)
 
 // Starts the salvage copies of a step.
 void startCopies(Stan& s);
@@ -155,6 +202,11 @@ const uint8_t* WZb(Stan& s, int32_t n);
 int GOZget(Stan& s, int32_t first, std::vector<uint8_t>& out);
 // Whether a record read whole is a stored document.
 bool GOZopi(const std::vector<uint8_t>& rec);
+// The same, and laid out as its writers lay a document out: no piece of
+// another record passes (GOZrepblk.cpp).
+bool GOZopiScisle(const uint8_t* rec, int32_t len);
+// Records are read whole up to this length (the record buffer's).
+constexpr int32_t kRecordMax = 65520;
 
 // ------------------------------------------------- salvage file and protocol
 
@@ -181,31 +233,49 @@ bool GOZpus1(Stan& s, int32_t n, const uint8_t* image);
 
 // Puts back the state of a file found left open before a step leaves it.
 void keepOpenMark(Stan& s);
-// The length and the block count.
-bool GOZ1(Stan& s);
+// The length and the block count (without pisz only looked at).
+bool GOZ1(Stan& s, bool pisz);
 // The record-chain check; true when the index file was emptied.
 bool GOZ2(Stan& s, int kind);
+// Whether the free chain the header gives, walked in the file read with
+// block data length L (F bytes long), is made of clean free blocks and
+// ends after exactly the header's count.
+bool freeChainUnder(Stan& s, int32_t L, int64_t F);
 // Defines the emptied index file's indexes again.
 bool GOZ3(Stan& s);
 // Defines on the open index file h the hierarchy index and the description's.
 bool GOZ4(Stan& s, int32_t h);
-// Whether the index directory of the index file at path is damaged.
-bool GOZkatalog(Stan& s, const char* path);
+// Whether the index table read into slot 0 defines index sym (upper case).
+bool wTablicy(const char* sym);
+// Whether the index directory of the index file at path is damaged beyond
+// what can be mended.  With pisz what can be mended is mended (the file
+// opened again and closed); without it the file open is looked at with
+// the header in the image, and what would be mended is said and counted
+// (s.usterki).
+bool GOZkatalog(Stan& s, const char* path, bool pisz);
 
 // ------------------------------------------------------- the header check
 
 // What the header check found.
 enum class Naglowek {
   kGood,     // go on (the repaired fields are on the disk)
-  kRefused,  // its repair could not be written (reported, the exit code 1)
   kLength,   // no block length can be known (reported, nothing changed)
   kNoBlock,  // a document, description or loans file cut to its header
              // (reported, nothing changed)
   kOpis,     // a description that lacks records the database needs
              // (reported, left for a later run, nothing changed)
 };
-// The header checked against its file before anything is taken from it.
+// The header checked against its file before anything is taken from it:
+// what is wrong is said and mended in the image alone (s.head, s.RRrecl).
 Naglowek GOZnagl(Stan& s, const char* path);
+// Whether the header check left the type letter or the block length to be
+// written; its line.
+bool naglowekDoZapisu(const Stan& s);
+void naglowekTyp(const Stan& s, char role, bool mended);
+// Writes what the header check mended (the type letter and the block
+// length) and says so: false when it could not be written (reported, the
+// run's exit code 1).
+bool GOZnaglZapisz(Stan& s);
 // The description file refused when records the database needs are lost.
 bool GOZopisOdmowa(Stan& s, const char* path);
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -18,6 +19,7 @@
 #include "console/DOS-EKR.h"
 #include "console/mazovia.h"
 #include "platform/dosfile.h"
+#include "platform/stop.h"
 #include "programs/maint/goz/GOZrepint.h"
 #include "storage/BAZAD.h"
 #include "storage/ascii.h"
@@ -38,14 +40,16 @@ void keepOpenMark(Stan& s) {
     // The step that stopped has said to run GOZ again; the run ends with 1
     // all the same.
     Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
-    GOZkod = 1;
+    GOZpowod();
   }
 }
 
 // Length: the file made a whole number of blocks, the block count set.
+// Without pisz only looked at: what is wrong is said (and counted in
+// s.usterki), the block count mended in the image alone, nothing written.
 // false when the blanks that make its last block whole cannot be written
 // (reported): the file is as it was.
-bool GOZ1(Stan& s) {
+bool GOZ1(Stan& s, bool pisz) {
   const int64_t F = plat::filelength(s.RRfd);
   const int32_t bb = s.blockBytes();
   s.rozdarty = 0;
@@ -62,84 +66,284 @@ bool GOZ1(Stan& s) {
     // A block cut inside the data of its record: a record is written from
     // its last block to its first, so the file's last block can be a
     // record's first.  The blanks make the block whole, never the record:
-    // the record-chain check frees it (its copy first) whatever the
-    // answers, and the keys are compared with the documents.
+    // the record-chain check frees it (its copy first), and the keys are
+    // compared with the documents.
     const int32_t n = static_cast<int32_t>(body / bb + 1);
     uint8_t head[kBlockHead] = {};
-    if (rest >= kBlockHead && plat::pread(s.RRfd, head, kBlockHead, blockOffset(n, s.RRrecl)) == kBlockHead) {
+    const int32_t part = static_cast<int32_t>(std::min<int64_t>(rest, kBlockHead));
+    if (part >= 4 && plat::pread(s.RRfd, head, static_cast<uint32_t>(part), blockOffset(n, s.RRrecl)) == part) {
       const BlockHead h = unpackBlockHead(head);
       const int32_t len = h.length < 0 ? -h.length : h.length;
-      if (s.kind != 3 && h.nextFree == 0 && len >= 1 && len <= s.RRrecl && kBlockHead + len > rest) s.rozdarty = n;
+      // A block in use cut inside its head (its length not all there), or
+      // inside the data its length counts.
+      const bool torn = part < kBlockHead || (len >= 1 && len <= s.RRrecl && kBlockHead + len > rest);
+      if (s.kind != 3 && h.nextFree == 0 && torn) s.rozdarty = n;
     }
     const int32_t add = static_cast<int32_t>(bb - rest);
-    const std::vector<uint8_t> blanks(static_cast<size_t>(add), ' ');
-    errno = 0;
-    const int32_t put = plat::pwrite(s.RRfd, blanks.data(), static_cast<uint32_t>(add), F);
-    if (put == add) {
+    if (!pisz) {
+      ++s.usterki;
       Lprintf0(0, L2("Niepoprawna długość zbioru: "));
-      Lprintf1(-1, L2("dopisano na końcu $$$$$$$ bajtów"), add);
-      body += add;
-      if (s.rozdarty != 0) {
-        Lprintf1(0, L2("Rekord $$$$$$$ obcięty w środku danych; zostanie zwolniony"), s.rozdarty);
-        RRwskok = 1;
-        s.obciety = true;
-        GOZdoPorownania();
-      }
+      Lprintf1(-1, L2("brakuje na końcu $$$$$$$ bajtów"), add);
+      if (s.rozdarty != 0) Lprintf1(0, L2("Rekord $$$$$$$ obcięty w środku danych"), s.rozdarty);
+      s.rozdarty = 0;  // the block is not in the file: its chain breaks there
+      GOZkom();
     } else {
-      // A short write gives no reason of its own: the disk is full.  What
-      // part of the blanks was written is cut off again.
-      const int err = put < 0 && errno != 0 ? errno : ENOSPC;
-      plat::truncate(s.RRfd, F);
-      Lprintf2(0, L2("Błąd przy zapisie rekordu $$$$$$$   (rc =$$$$)"), static_cast<int32_t>(body / bb + 1), err);
-      GOZponownie(err);
-      RRwskok = 1;
-      return false;
+      const std::vector<uint8_t> blanks(static_cast<size_t>(add), ' ');
+      errno = 0;
+      const int32_t put = plat::pwrite(s.RRfd, blanks.data(), static_cast<uint32_t>(add), F);
+      if (put == add) {
+        Lprintf0(0, L2("Niepoprawna długość zbioru: "));
+        Lprintf1(-1, L2("dopisano na końcu $$$$$$$ bajtów"), add);
+        body += add;
+        if (s.rozdarty != 0) {
+          Lprintf1(0, L2("Rekord $$$$$$$ obcięty w środku danych; zostanie zwolniony"), s.rozdarty);
+          RRwskok = 1;
+          s.obciety = true;
+          GOZdoPorownania();
+        }
+      } else {
+        // A short write gives no reason of its own: the disk is full.  What
+        // part of the blanks was written is cut off again.
+        const int err = put < 0 && errno != 0 ? errno : ENOSPC;
+        plat::truncate(s.RRfd, F);
+        Lprintf2(0, L2("Błąd przy zapisie rekordu $$$$$$$   (rc =$$$$)"), static_cast<int32_t>(body / bb + 1), err);
+        GOZponownie(err);
+        RRwskok = 1;
+        return false;
+      }
+      GOZkom();
     }
-    GOZkom();
   }
   const int64_t count = std::min<int64_t>(body / bb, kMaxBlocks);
   s.lblok = static_cast<int32_t>(count);
   if (s.head.blocks != s.lblok) {
     Lprintf0(0, L2("Niepoprawna liczba rekordów w zbiorze: "));
-    Lprintf2(-1, L2("jest $$$$$$$, poprawiono na $$$$$$$"), s.head.blocks, s.lblok);
-    s.head.blocks = s.lblok;
+    if (pisz) {
+      Lprintf2(-1, L2("jest $$$$$$$, poprawiono na $$$$$$$"), s.head.blocks, s.lblok);
+      s.head.blocks = s.lblok;
+    } else {
+      Lprintf2(-1, L2("jest $$$$$$$, powinna być $$$$$$$"), s.head.blocks, s.lblok);
+      ++s.usterki;
+    }
     GOZkom();
   }
   return true;
 }
 
-// Follows the chain of the record whose first block is first.
-bool GOZrek(Stan& s, int32_t first) {
-  s.lista.assign(1, first);
-  int32_t cur = first;
-  bool broken = false;
-  for (;;) {
-    const uint8_t* b = WZb(s, cur);
-    if (b == nullptr) break;  // ends the record as if the chain ended
-    const int32_t next = unpackBlockHead(b).next;
-    if (next == 0) break;
-    if (next < 1 || next > s.lblok || s.bit(next)) {
-      broken = true;
+// ------------------------------------------------------ the record chains
+//
+// The check reads the head of every block first (czytajGlowy), so that it
+// knows, before it decides anything, which blocks other blocks point at:
+// a block a record's chain points at is a continuation, whatever its
+// sign, and never the start of a record of its own.  Then the records are
+// followed from the blocks nothing points at.  The fields the layout fixes
+// are mended, said, and the record kept: every block of a record but the
+// last carries L bytes, the first a positive length and the others a
+// negative one; in the index file every record is one block of L bytes;
+// in the document file the last block's length is the one that makes the
+// record a document, when one length alone does.  A document is freed
+// only when its text cannot be read back (its chain broken, or no length
+// makes it a document), and it is named.  A piece of a record is never
+// taken for a document of its own: where the blocks say two things (a
+// block two chains point at, a record start that a chain points at, a
+// continuation that nothing points at) only a record laid out as its
+// writers lay a document out is kept.
+
+namespace {
+
+bool uzywany(const Stan& s, int32_t n) { return (s.hSt[n] & (kGlowaWolny | kGlowaNieczyt)) == 0; }
+
+// Reads the head of every block (an unreadable block is reported and
+// marked).
+void czytajGlowy(Stan& s) {
+  const size_t n1 = static_cast<size_t>(s.lblok) + 1;
+  s.hLink.assign(n1, 0);
+  s.hLen.assign(n1, 0);
+  s.hSt.assign(n1, 0);
+  for (int32_t n = 1; n <= s.lblok; ++n) {
+    if ((n & 1023) == 0) {
+      progress(s, n, false);
+      plat::take_stop();
+    }
+    const uint8_t* b = WZb(s, n);
+    if (b == nullptr) {
+      scanMessage(s);
+      Lprintf2(0, L2("Błąd przy odczycie rekordu $$$$$$$   (RRrc =$$$$)"), n, lastErrno());
+      RRwskok = 1;
+      GOZkom();
+      s.hSt[n] = kGlowaNieczyt;
+      continue;
+    }
+    const BlockHead h = unpackBlockHead(b);
+    if (h.nextFree != 0) {
+      s.hLink[n] = h.nextFree;
+      s.hSt[n] = static_cast<uint8_t>(kGlowaWolny | (h.next == 0 && h.length == 0 ? kGlowaCzysty : 0));
+      continue;
+    }
+    s.hLink[n] = h.next;
+    s.hLen[n] = h.length;
+    if (h.next == 0 && h.length == 0) s.hSt[n] = kGlowaZera;
+  }
+}
+
+// Marks the blocks that blocks in use point at (once, or twice and more).
+void liczWskazania(Stan& s) {
+  for (int32_t n = 1; n <= s.lblok; ++n) {
+    if (!uzywany(s, n)) continue;
+    const int32_t nx = s.hLink[n];
+    if (nx < 1 || nx > s.lblok || nx == n || !uzywany(s, nx)) continue;
+    s.hSt[nx] |= (s.hSt[nx] & kGlowaWskazany) ? kGlowaDwa : kGlowaWskazany;
+  }
+}
+
+// A record's chain from block first, through blocks in use that no record
+// has taken yet: false when it breaks (a next block outside the file, free,
+// unreadable, taken, met twice, or more blocks than a record can have).
+bool lancuch(Stan& s, int32_t first, std::vector<int32_t>& out) {
+  out.assign(1, first);
+  const size_t most = static_cast<size_t>(kRecordMax / std::max<int32_t>(1, s.RRrecl) + 2);
+  std::unordered_set<int32_t> seen;
+  for (int32_t b = first;;) {
+    const int32_t nx = s.hLink[b];
+    if (nx == 0) return true;
+    if (nx < 1 || nx > s.lblok || !uzywany(s, nx) || (s.hSt[nx] & kGlowaZajety) || nx == first) return false;
+    if (out.size() > 32) {
+      if (seen.empty()) seen.insert(out.begin(), out.end());
+      if (!seen.insert(nx).second) return false;
+    } else if (std::find(out.begin(), out.end(), nx) != out.end()) {
+      return false;
+    }
+    if (out.size() >= most) return false;
+    out.push_back(nx);
+    b = nx;
+  }
+}
+
+// What the check decided of a record's chain: kept (with the lengths the
+// layout gives it) or not, and why not.
+enum class Rekord { kDobry, kZerwany, kNieDokument, kDlugi, kRozdarty };
+
+// The record of a whole chain read with the lengths the layout gives every
+// block but the last (L each) and the last block's L bytes: rec, and the
+// bytes before the last block in *przed.  false when a block cannot be read.
+bool zbierz(Stan& s, const std::vector<int32_t>& ch, std::vector<uint8_t>& rec, int32_t* przed) {
+  const size_t L = static_cast<size_t>(s.RRrecl);
+  rec.resize(ch.size() * L);
+  for (size_t i = 0; i < ch.size(); ++i) {
+    const uint8_t* b = WZb(s, ch[i]);
+    if (b == nullptr) return false;
+    std::memcpy(rec.data() + i * L, b + kBlockHead, L);
+  }
+  *przed = static_cast<int32_t>((ch.size() - 1) * L);
+  return true;
+}
+
+// The length of the last block of the document whose chain is ch: its own
+// when with it the record is a document (laid out as its writers lay it
+// out when strict), else the one length that makes it one.  0: none, or
+// more than one.
+int32_t dlugoscOstatniego(Stan& s, const std::vector<int32_t>& ch, bool strict, Rekord* why) {
+  std::vector<uint8_t> rec;
+  int32_t przed = 0;
+  if (!zbierz(s, ch, rec, &przed)) {
+    *why = Rekord::kZerwany;
+    return 0;
+  }
+  if (przed >= kRecordMax) {
+    *why = Rekord::kDlugi;
+    return 0;
+  }
+  const int32_t own = std::abs(static_cast<int32_t>(s.hLen[ch.back()]));
+  if (own >= 1 && own <= s.RRrecl) {
+    const std::vector<uint8_t> whole(rec.begin(), rec.begin() + przed + own);
+    if (strict ? GOZopiScisle(whole.data(), przed + own) : GOZopi(whole)) return own;
+  }
+  int32_t found = 0;
+  for (int32_t c = 1; c <= s.RRrecl; ++c) {
+    if (c == own || !GOZopiScisle(rec.data(), przed + c)) continue;
+    if (found != 0) {
+      found = -1;
       break;
     }
-    s.setBit(next);
-    s.lista.push_back(next);
-    const uint8_t* nb = WZb(s, next);
-    if (nb == nullptr) break;
-    if (unpackBlockHead(nb).length >= 0) {
-      broken = true;
-      break;
-    }
-    cur = next;
+    found = c;
   }
-  if (!broken) {
-    ++s.records;
-    return true;
+  if (found > 0) return found;
+  *why = Rekord::kNieDokument;
+  return 0;
+}
+
+// The chain of the record that starts at block first judged: kept with the
+// lengths the layout gives (lengths: the new length of each block whose own
+// differs), or not.  strict: a document must be laid out as its writers lay
+// it out (where the blocks say two things).
+Rekord ocen(Stan& s, int kind, int32_t first, bool strict, std::vector<int32_t>& ch,
+            std::vector<std::pair<int32_t, int16_t>>& lengths) {
+  lengths.clear();
+  if (!lancuch(s, first, ch)) return Rekord::kZerwany;
+  if (s.rozdarty != 0 && std::find(ch.begin(), ch.end(), s.rozdarty) != ch.end()) return Rekord::kRozdarty;
+  // A chain through a block two chains point at is kept only when laid out
+  // as a document is.
+  for (size_t i = 1; i < ch.size() && !strict; ++i)
+    if (s.hSt[ch[i]] & kGlowaDwa) strict = true;
+  int32_t last;
+  if (kind == 0) {
+    // A record kept only with lengths the layout gives (its own say
+    // otherwise) must be laid out as a document is.
+    for (size_t i = 0; i + 1 < ch.size() && !strict; ++i)
+      if (s.hLen[ch[i]] != (i == 0 ? s.RRrecl : -s.RRrecl)) strict = true;
+    if (ch.size() == 1 ? s.hLen[ch[0]] <= 0 : s.hLen[ch.back()] >= 0) strict = true;
+    Rekord why = Rekord::kDobry;
+    last = dlugoscOstatniego(s, ch, strict, &why);
+    if (last == 0) return why;
+  } else {
+    // Nothing but the record's own length tells the last block's.
+    last = std::abs(static_cast<int32_t>(s.hLen[ch.back()]));
+    if (last < 1 || last > s.RRrecl) return Rekord::kNieDokument;
+    if (static_cast<int64_t>(ch.size() - 1) * s.RRrecl + last > kRecordMax) return Rekord::kDlugi;
   }
+  for (size_t i = 0; i < ch.size(); ++i) {
+    const int32_t want = i + 1 == ch.size() ? last : s.RRrecl;
+    const int16_t len = static_cast<int16_t>(i == 0 ? want : -want);
+    if (s.hLen[ch[i]] != len) lengths.emplace_back(ch[i], len);
+  }
+  return Rekord::kDobry;
+}
+
+// Takes the blocks of a kept record and notes the lengths to mend.
+void zajmij(Stan& s, int kind, const std::vector<int32_t>& ch, const std::vector<std::pair<int32_t, int16_t>>& lengths) {
+  for (int32_t b : ch) s.hSt[b] |= kGlowaZajety;
+  ++s.records;
+  for (const auto& [b, len] : lengths) {
+    scanMessage(s);
+    if (kind == 0)
+      Lprintf2(0, L2("Dokument nr $$$$$$$: blok $$$$$$$,"), ch.front(), b);
+    else
+      Lprintf2(0, L2("Rekord $$$$$$$: blok $$$$$$$,"), ch.front(), b);
+    Lprintf2(-1, s.bezZmian ? L2(" długość $$$$$, powinna być $$$$$") : L2(" długość $$$$$ poprawiono na $$$$$"),
+             s.hLen[b], len);
+    const int32_t next = b == ch.back() ? 0 : ch[static_cast<size_t>(std::find(ch.begin(), ch.end(), b) - ch.begin()) + 1];
+    s.poprawki.emplace_back(b, BlockHead{0, next, len});
+  }
+}
+
+// Frees the blocks of a record that is not kept, that no kept record took:
+// reported (a document named by its number), each copied first.  false
+// when a copy cannot be written.
+bool zwolnijRekord(Stan& s, int kind, int32_t first, Rekord why, const std::vector<int32_t>& ch) {
   scanMessage(s);
-  Lprintf0(0, L2("Błędny ciąg rekordów, rekordy zostaną zwolnione"));
   RRwskok = 1;
-  for (int32_t n : s.lista) {
+  if (why == Rekord::kRozdarty) Lprintf1(0, L2("Rekord $$$$$$$ obcięty w środku danych"), first);
+  else if (why == Rekord::kZerwany) Lprintf0(0, L2("Błędny ciąg rekordów, rekordy zostaną zwolnione"));
+  else Lprintf1(0, L2("Błąd przy rozpakowaniu rekordu $$$$$$$"), first);
+  if (kind == 0) {
+    Lprintf1(0, s.bezZmian ? L2("Dokument nr $$$$$$$: jego tekstu nie można odczytać (do zwolnienia)")
+                           : L2("Dokument nr $$$$$$$ zostanie zwolniony: jego tekstu nie można odczytać"),
+             first);
+    s.zwolnioneDok.push_back(first);
+  }
+  for (int32_t n : ch) {
+    if (s.hSt[n] & kGlowaZajety) continue;
+    s.hSt[n] |= kGlowaZajety;
     Lprintf1(0, L2("Zwalniany rekord $$$$$$$; "), n);
     const uint8_t* b = WZb(s, n);
     if (b == nullptr) {
@@ -152,87 +356,106 @@ bool GOZrek(Stan& s, int32_t first) {
   return true;
 }
 
-// Whether the chain of the record that starts at block first holds block n.
-bool chainHolds(Stan& s, int32_t first, int32_t n) {
-  int32_t b = first;
-  for (int32_t steps = 0; b >= 1 && b <= s.lblok && steps <= s.lblok; ++steps) {
-    if (b == n) return true;
-    const uint8_t* image = WZb(s, b);
-    if (image == nullptr) return false;
-    b = unpackBlockHead(image).next;
+// The records of a document or description file: kept, mended or freed.
+// false when a salvage copy could not be written.
+bool GOZ2rek(Stan& s, int kind) {
+  liczWskazania(s);
+  std::vector<int32_t> ch;
+  std::vector<std::pair<int32_t, int16_t>> lengths;
+  // The records not kept, freed once every record has taken its blocks.
+  struct Odrzucony {
+    int32_t first;
+    Rekord why;
+    std::vector<int32_t> ch;
+  };
+  std::vector<Odrzucony> odrzucone;
+  // 1. The starts nothing points at with a positive length: the records.
+  // 2. A block nothing points at with another length: a record start whose
+  //    length was damaged, or a continuation whose record lost the link to
+  //    it; kept only as a document laid out whole.
+  // 3. A record start that a chain points at and that no record took: a
+  //    record a damaged link points at; kept so too.
+  for (int round = 1; round <= 3; ++round) {
+    for (int32_t n = 1; n <= s.lblok; ++n) {
+      if ((n & 1023) == 0) plat::take_stop();
+      if (!uzywany(s, n) || (s.hSt[n] & (kGlowaZajety | kGlowaZera))) continue;
+      const bool pointed = (s.hSt[n] & kGlowaWskazany) != 0;
+      const bool positive = s.hLen[n] > 0;
+      if (round == 1 && (pointed || !positive)) continue;
+      if (round == 2 && (pointed || positive)) continue;
+      if (round == 3 && (!pointed || !positive)) continue;
+      const Rekord r = ocen(s, kind, n, round != 1, ch, lengths);
+      if (r == Rekord::kDobry) zajmij(s, kind, ch, lengths);
+      else if (round == 1) odrzucone.push_back(Odrzucony{n, r, ch});
+    }
   }
-  return false;
-}
-
-// The scan of every block: false when a salvage copy could not be written.
-bool GOZ2a(Stan& s, int kind) {
-  std::vector<uint8_t> rec;
-  std::vector<uint8_t> image;
-  for (int32_t n = 1; n <= s.lblok; ++n) {
-    progress(s, n, false);
-    if (s.bit(n)) continue;
-    const uint8_t* b = WZb(s, n);
-    if (b == nullptr) {
-      scanMessage(s);
-      Lprintf2(0, L2("Błąd przy odczycie rekordu $$$$$$$   (RRrc =$$$$)"), n, lastErrno());
-      RRwskok = 1;
-      GOZkom();
-      continue;
-    }
-    image.assign(b, b + s.blockBytes());
-    BlockHead h = unpackBlockHead(image.data());
-    if (h.nextFree == 0 && h.length > 0 && s.rozdarty != 0 && chainHolds(s, n, s.rozdarty)) {
-      scanMessage(s);
-      Lprintf1(0, L2("Rekord $$$$$$$ obcięty w środku danych"), n);
-      h = BlockHead{1, 1, 1};
-    } else if (kind == 0 && h.nextFree == 0 && h.length > 0) {
-      const int got = GOZget(s, n, rec);
-      if (got == 2 || (got == 0 && !GOZopi(rec))) {
-        scanMessage(s);
-        Lprintf1(0, L2("Błąd przy rozpakowaniu rekordu $$$$$$$"), n);
-        h = BlockHead{1, 1, 1};
-      }
-    }
-    if (h.nextFree != 0) {
-      if (h.next == 0 && h.length == 0) pushFree(s, n);
-      else if (!GOZpus1(s, n, image.data())) return false;
-    } else if (h.length < 0 && h.length >= -s.RRrecl) {
-      continue;  // a continuation block: its record's chain accounts for it
-    } else if (h.length == 0 || h.length < -s.RRrecl || h.length > s.RRrecl) {
-      if (!GOZpus1(s, n, image.data())) return false;
-    } else {
-      s.setBit(n);
-      if (!GOZrek(s, n)) return false;
-    }
-    s.setBit(n);
+  for (const Odrzucony& o : odrzucone) {
+    // Taken meanwhile by another record: not this one's to free.
+    if (s.hSt[o.first] & kGlowaZajety) continue;
+    if (!zwolnijRekord(s, kind, o.first, o.why, o.ch)) return false;
   }
-  progress(s, s.lblok, true);
   return true;
 }
 
-// Frees the blocks no record and no free chain accounted for.
+// The records of the index file: every one a single block of L bytes (a
+// page, or a record of the index directory).  A head that says otherwise
+// in a block that holds a page or a directory record is mended; any other
+// block in use is left to the pass of unreached blocks.
+bool GOZ2ind(Stan& s) {
+  for (int32_t n = 1; n <= s.lblok; ++n) {
+    if ((n & 1023) == 0) plat::take_stop();
+    if (!uzywany(s, n)) continue;
+    if (s.hLink[n] == 0 && s.hLen[n] == s.RRrecl) {
+      s.hSt[n] |= kGlowaZajety;
+      ++s.records;
+      continue;
+    }
+    const uint8_t* b = WZb(s, n);
+    if (b == nullptr || s.RRrecl < kDirHead) continue;
+    const uint8_t mark = b[kBlockHead + 8];
+    if (mark != 'K' && mark != 'M') continue;
+    scanMessage(s);
+    Lprintf2(0, s.bezZmian ? L2("Rekord $$$$$$$: nagłówek bloku błędny (długość $$$$$)")
+                           : L2("Rekord $$$$$$$: nagłówek bloku poprawiono (długość $$$$$)"),
+             n, s.hLen[n]);
+    s.poprawki.emplace_back(n, BlockHead{0, 0, static_cast<int16_t>(s.RRrecl)});
+    s.hSt[n] |= kGlowaZajety;
+    ++s.records;
+  }
+  return true;
+}
+
+// Every block the records did not take: the free blocks on the new free
+// chain (a free block with a non-zero length freed again with a report),
+// and every other block freed, copied first.  false when a copy cannot be
+// written.
 bool GOZ2b(Stan& s) {
-  for (size_t w = 0; w < s.mapa.size(); ++w) {
-    if (s.mapa[w] == ~uint64_t{0}) continue;
-    for (int k = 0; k < 64; ++k) {
-      const int32_t n = static_cast<int32_t>(w * 64 + k + 1);
-      if (n > s.lblok) return true;
-      if (s.bit(n)) continue;
-      s.setBit(n);
-      scanMessage(s);
-      Lprintf1(0, L2("Rekord $$$$$$$ zostanie zwolniony; "), n);
-      RRwskok = 1;
-      const uint8_t* b = WZb(s, n);
-      if (b == nullptr) {
+  for (int32_t n = 1; n <= s.lblok; ++n) {
+    if ((n & 1023) == 0) plat::take_stop();
+    const uint8_t st = s.hSt[n];
+    if (st & kGlowaZajety) continue;
+    if (st & kGlowaWolny) {
+      if (st & kGlowaCzysty) {
         pushFree(s, n);
         continue;
       }
-      const std::vector<uint8_t> copy(b, b + s.blockBytes());
-      if (!GOZpus1(s, n, copy.data())) return false;
+    } else if (!(st & kGlowaZera)) {
+      scanMessage(s);
+      Lprintf1(0, L2("Rekord $$$$$$$ zostanie zwolniony; "), n);
+      RRwskok = 1;
     }
+    const uint8_t* b = WZb(s, n);
+    if (b == nullptr) {
+      pushFree(s, n);
+      continue;
+    }
+    const std::vector<uint8_t> copy(b, b + s.blockBytes());
+    if (!GOZpus1(s, n, copy.data())) return false;
   }
   return true;
 }
+
+}  // namespace
 
 // Reads the index directory: the duplicates letter of each index.
 void CZYTmet(Stan& s) {
@@ -290,21 +513,30 @@ bool GOZ2c(Stan& s) {
 // Whether the file's own free chain, from the head its header gives, is
 // made of exactly the blocks the check found free, each a clean free
 // block: then it is kept in its own order and nothing of it is written, so
-// that a check of a sound file changes no byte of it.
+// that a check of a sound file changes no byte of it.  (The heads as the
+// check read them: a clean free block the records did not take is always
+// among the blocks found free.)
 bool sameFreeChain(Stan& s) {
-  if (s.head.freeCount != s.freeCount) return false;
-  std::unordered_set<int32_t> found;
-  for (const Freed& f : s.freed) found.insert(f.block);
-  int32_t walked = 0;
-  for (int32_t n = s.head.freeHead; n != -1; ++walked) {
-    if (walked >= s.freeCount || found.erase(n) == 0) return false;
-    const uint8_t* b = WZb(s, n);
-    if (b == nullptr) return false;
-    const BlockHead h = unpackBlockHead(b);
-    if (h.nextFree == 0 || h.next != 0 || h.length != 0) return false;
-    n = h.nextFree;
+  if (s.head.freeCount != s.freeCount || s.hSt.empty()) return false;
+  constexpr uint8_t kWalked = 128;
+  std::vector<int32_t> walked;
+  bool same = true;
+  for (int32_t n = s.head.freeHead; n != -1;) {
+    if (static_cast<int32_t>(walked.size()) >= s.freeCount || n < 1 || n > s.lblok) {
+      same = false;
+      break;
+    }
+    const uint8_t st = s.hSt[n];
+    if ((st & kWalked) || !(st & kGlowaWolny) || !(st & kGlowaCzysty) || (st & kGlowaZajety)) {
+      same = false;
+      break;
+    }
+    s.hSt[n] |= kWalked;
+    walked.push_back(n);
+    n = s.hLink[n];
   }
-  return found.empty();
+  for (int32_t n : walked) s.hSt[n] &= static_cast<uint8_t>(~kWalked);
+  return same && static_cast<int32_t>(walked.size()) == s.freeCount;
 }
 
 // Links the free blocks (sorted by number) in rising order, the lowest at
@@ -316,11 +548,13 @@ void rankChain(Stan& s) {
   s.freeHead = s.freed.empty() ? -1 : s.freed[0].block;
 }
 
-// Writes the rebuilt chain: the state M on the disk first (a stop while the
-// heads are written leaves the file for the next run), then the heads.  A
-// chain that holds the right blocks already is kept as it is.
+// Writes the mended heads and the rebuilt chain: the state M on the disk
+// first (a stop while the heads are written leaves the file for the next
+// run), then the heads.  A chain that holds the right blocks already is
+// kept as it is, and with nothing to mend nothing is written.
 bool writeChain(Stan& s) {
-  if (sameFreeChain(s)) {
+  const bool same = sameFreeChain(s);
+  if (same && s.poprawki.empty()) {
     s.freed.clear();
     s.freeHead = s.head.freeHead;
     s.head.records = s.records;
@@ -331,17 +565,24 @@ bool writeChain(Stan& s) {
   uint8_t image[kHeaderSize] = {};
   packHeader(s.head, image);
   if (plat::pwrite(s.RRfd, image, kHeaderRead, 0) != kHeaderRead || plat::datasync(s.RRfd) != 0) return false;
-  std::sort(s.freed.begin(), s.freed.end(), [](const Freed& a, const Freed& b) { return a.block < b.block; });
-  rankChain(s);
   bool ok = true;
-  for (const Freed& f : s.freed) {
+  auto put = [&](int32_t block, const BlockHead& h) {
     uint8_t head[kBlockHead];
-    packBlockHead(BlockHead{f.nextFree, 0, 0}, head);
-    if (plat::pwrite(s.RRfd, head, kBlockHead, blockOffset(f.block, s.RRrecl)) != kBlockHead) {
-      Lprintf2(0, L2("Błąd przy zapisie rekordu $$$$$$$   (rc =$$$$)"), f.block, lastErrno());
+    packBlockHead(h, head);
+    if (plat::pwrite(s.RRfd, head, kBlockHead, blockOffset(block, s.RRrecl)) != kBlockHead) {
+      Lprintf2(0, L2("Błąd przy zapisie rekordu $$$$$$$   (rc =$$$$)"), block, lastErrno());
       RRwskok = 1;
       ok = false;
     }
+  };
+  for (const auto& [block, h] : s.poprawki) put(block, h);
+  if (same) {
+    s.freed.clear();
+    s.freeHead = s.head.freeHead;
+  } else {
+    std::sort(s.freed.begin(), s.freed.end(), [](const Freed& a, const Freed& b) { return a.block < b.block; });
+    rankChain(s);
+    for (const Freed& f : s.freed) put(f.block, BlockHead{f.nextFree, 0, 0});
   }
   if (plat::datasync(s.RRfd) != 0) ok = false;
   s.head.records = s.records;
@@ -352,18 +593,37 @@ bool writeChain(Stan& s) {
 }
 
 // The record-chain check of the open file; the index file's emptying when
-// it is damaged.  true when the index file was emptied.
+// it is damaged.  true when the index file was emptied.  Without changes
+// (bezZmian) the check says what it found and writes nothing: a file it
+// would change is said not to be repaired, and the run ends with 1.
 bool GOZ2(Stan& s, int kind) {
   RRwskok = s.head.state != 'Z' ? 1 : 0;
-  s.mapa.assign(static_cast<size_t>(s.lblok) / 64 + 1, 0);
   s.freed.clear();
   s.records = 0;
   s.freeCount = 0;
   s.freeHead = -1;
+  s.poprawki.clear();
+  s.doZwolnienia = 0;
+  s.zwolnioneDok.clear();
   startCopies(s);
   s.zera = 0;
   s.RRxx = -1;
-  bool done = GOZ2a(s, kind) && GOZ2b(s);
+  czytajGlowy(s);
+  bool done = (kind >= 2 ? GOZ2ind(s) : GOZ2rek(s, kind)) && GOZ2b(s);
+  progress(s, s.lblok, true);
+  if (done && s.bezZmian) {
+    // What the check would change: said by the caller (doZwolnienia not 0).
+    const bool changes = s.doZwolnienia > 0 || !s.poprawki.empty() || (kind == 2 && (RRwskok || s.katalog)) ||
+                         s.records != s.head.records || !sameFreeChain(s) || s.usterki > 0;
+    if (kind == 2 && (RRwskok || s.katalog)) Lprintf0(0, L2("Zbiór indeksów jest błędny; indeksów nie usunięto"));
+    else if (kind == 2) Lprintf0(0, L2("Zbiór indeksów jest poprawny"));
+    s.doZwolnienia = changes ? std::max<int32_t>(1, s.doZwolnienia) : 0;
+    s.hLink = {};
+    s.hLen = {};
+    s.hSt = {};
+    closeRaw(s);
+    return false;
+  }
   bool emptied = false;
   // The index file by its place in the database, whatever its letter says.
   if (done && kind == 2) {
@@ -391,11 +651,25 @@ bool GOZ2(Stan& s, int kind) {
     Lprintf0(-1, L2nazwa(s.salvageFile).c_str());
   }
   if (s.zera > 0) Lprintf1(0, L2("Zwolniono pustych bloków (same zera, bez kopii): $$$$$$$"), s.zera);
-  // Documents freed, or the index file emptied: the keys are owed from
-  // the first block written on.
-  if ((kind == 0 && RRwskok) || emptied) GOZdoPorownania();
+  // Documents freed or mended, or the index file emptied or its pages
+  // mended: the keys are owed from the first block written on.
+  if ((kind == 0 && (RRwskok || !s.poprawki.empty())) || (kind == 2 && !s.poprawki.empty()) || emptied)
+    GOZdoPorownania();
   if (!writeChain(s)) emptied = false;
+  s.hLink = {};
+  s.hLen = {};
+  s.hSt = {};
   return emptied;
+}
+
+// Whether the index table read into slot 0 defines an index of symbol sym
+// (upper case; letters compared without regard to case).
+bool wTablicy(const char* sym) {
+  for (int i = 1; i < OPIind.count && i < kMaxIndexes; ++i)
+    if (OPIind.e[i].keyLen != 0 && asciiUpper(OPIind.e[i].symbol[0]) == sym[0] &&
+        asciiUpper(OPIind.e[i].symbol[1]) == sym[1])
+      return true;
+  return false;
 }
 
 // Defines on the open index file h the hierarchy index, then every index
@@ -421,6 +695,9 @@ bool GOZ4(Stan& s, int32_t h) {
     const char sym[3] = {e.symbol[0], e.symbol[1], 0};
     GOZ4(CREATXa(h, sym, e.keyLen, "a ", dups, 0));
   }
+  // The duplicate index the description defines (filled by NUX): 72-byte
+  // keys, duplicates allowed, no data; unless the index table defines it.
+  if (OPIorg.dupRec != 0 && !wTablicy("SS")) GOZ4(CREATXa(h, "SS", 72, "a ", 'D', 0));
   return ok;
 }
 
@@ -501,6 +778,8 @@ bool indeksyOpisu(std::vector<Oczekiwany>& out) {
     if (e.keyLen <= 0 || e.keyLen > kMaxKey) continue;
     out.push_back(Oczekiwany{{asciiUpper(e.symbol[0]), asciiUpper(e.symbol[1])}, e.keyLen});
   }
+  // The duplicate index (NUX), defined beside the index table.
+  if (OPIorg.dupRec != 0 && !wTablicy("SS")) out.push_back(Oczekiwany{{'S', 'S'}, 72});
   ZAMbaz(0);
   return true;
 }
@@ -579,10 +858,13 @@ bool zeros(const uint8_t* p, int n) {
 // The indexes mended are compared with the documents later in the run.  A
 // sound directory whose entries the header's index count does not match
 // gets the count mended; it never drops an index the directory holds.
-bool GOZkatalog(Stan& s, const char* path) {
+bool GOZkatalog(Stan& s, const char* path, bool pisz) {
   std::vector<Oczekiwany> opis;
   const bool znany = indeksyOpisu(opis);
-  if (GOZopf(s, path) != 0) return false;
+  // Looked at, the file is the one open with the header as the check
+  // mended it in the image; mended, it is opened again.
+  if (pisz && GOZopf(s, path) != 0) return false;
+  if (s.RRfd < 0) return false;
   const int64_t F = plat::filelength(s.RRfd);
   s.lblok = F > kHeaderSize ? static_cast<int32_t>(std::min<int64_t>((F - kHeaderSize) / s.blockBytes(), kMaxBlocks)) : 0;
   std::unordered_set<int32_t> seen;
@@ -674,14 +956,38 @@ bool GOZkatalog(Stan& s, const char* path) {
   for (const Wpis& w : wpisy)
     if (!damaged && !w.mended) damaged = !btDescriptorSound(w.d, s.RRrecl);
   if (damaged) {
-    closeRaw(s);
+    if (pisz) closeRaw(s);
     Lprintf0(0, L2("Katalog indeksów jest uszkodzony; indeksy zostaną zdefiniowane"));
     Lprintf0(0, L2("ponownie wg opisu bazy"));
+    if (!pisz) ++s.usterki;
     RRwskok = 1;
     GOZkom();
     return true;
   }
   const int32_t total = static_cast<int32_t>(wpisy.size());
+  if (!pisz) {
+    // What would be mended, said; nothing written.
+    for (const auto& [r, found, held] : liczby) {
+      Lprintf0(0, L2("Katalog indeksów: niepoprawna liczba indeksów w rekordzie "));
+      Lprintf2(-1, L2("$$$$$$$: jest $$$$"), r, held);
+      Lprintf1(-1, L2(", powinna być $$$$"), found);
+      ++s.usterki;
+    }
+    for (std::string z : zmiany) {
+      const std::string was = L2(" - poprawiono wg opisu bazy: ");
+      const size_t at = z.find(was);
+      if (at != std::string::npos) z.replace(at, was.size(), L2(" - do poprawienia wg opisu bazy: "));
+      Lprintf0(0, z.c_str());
+      ++s.usterki;
+    }
+    if (total != s.head.indexCount) {
+      Lprintf0(0, L2("Niepoprawna liczba indeksów w nagłówku: "));
+      Lprintf2(-1, L2("jest $$$$, powinna być $$$$"), s.head.indexCount, total);
+      ++s.usterki;
+    }
+    if (s.usterki > 0) GOZkom();
+    return false;
+  }
   if (!zmiany.empty() || !liczby.empty()) {
     // The keys of the mended indexes are owed from the first byte written:
     // their trees are checked and compared with the documents in this run.

@@ -266,16 +266,13 @@ Naglowek GOZnagl(Stan& s, const char* path) {
     return Naglowek::kNoBlock;
   }
   const char role = s.kind == 2 || s.kind == 3 ? 'B' : 'D';
-  bool fix = false;
+  s.naglTyp = 0;
+  s.naglDl = false;
   if (s.head.type != role) {
-    Lprintf0(0, L2("Błędny typ zbioru w nagłówku: "));
-    char text[40];
-    const unsigned char was = static_cast<unsigned char>(s.head.type);
-    std::snprintf(text, sizeof text, L2("jest '%c', poprawiono na '%c'"), was >= 0x20 && was < 0x7F ? was : '?', role);
-    Lprintf0(-1, text);
+    s.naglTyp = s.head.type != 0 ? s.head.type : '?';
+    naglowekTyp(s, role, false);
     s.head.type = role;
     RRwskok = 1;
-    fix = true;
   }
   const bool inRange = s.RRrecl >= 1 && s.RRrecl <= kMaxBlockLen;
   const int64_t counted = kHeaderSize + static_cast<int64_t>(s.head.blocks) * (s.RRrecl + kBlockHead);
@@ -297,10 +294,11 @@ Naglowek GOZnagl(Stan& s, const char* path) {
       return Naglowek::kLength;
     }
     if (L != s.RRrecl) {
-      Lprintf2(0, L2("Błędna długość bloku w nagłówku zbioru: jest $$$$$, poprawiono na $$$$"), s.RRrecl, L);
+      s.naglL = s.RRrecl;
+      s.naglDl = true;
+      Lprintf2(0, L2("Błędna długość bloku w nagłówku zbioru: jest $$$$$, powinna być $$$$"), s.RRrecl, L);
       s.RRrecl = s.head.blockLen = static_cast<int16_t>(L);
       RRwskok = 1;
-      fix = true;
     } else if (F < counted && s.head.state == 'Z') {
       // Cut short: cut inside a block, or chains run past the end; the
       // blocks past it are gone with their records.  (A block count too
@@ -311,20 +309,42 @@ Naglowek GOZnagl(Stan& s, const char* path) {
     Lprintf1(0, L2("Błędna długość bloku w nagłówku zbioru ($$$$)"), s.RRrecl);
     return Naglowek::kLength;
   }
-  if (fix) {
+  if (naglowekDoZapisu(s)) {
     GOZkom();
     // Nothing is written before the decision: a description that lacks
     // records the database needs, read with the length found, is refused
     // with its header as it was.  (One left open is decided after the
     // replay of its journal, which needs the length on the disk.)
     if (s.kind == 1 && s.head.state == 'Z' && GOZopisOdmowa(s, path)) return Naglowek::kOpis;
-    if (!writeRoleAndLength(s)) {
-      Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
-      GOZponownie(lastErrno());
-      return Naglowek::kRefused;
-    }
   }
   return Naglowek::kGood;
+}
+
+bool naglowekDoZapisu(const Stan& s) { return s.naglTyp != 0 || s.naglDl; }
+
+// The type letter's line: as found (wrong, to be role) or as mended.
+void naglowekTyp(const Stan& s, char role, bool mended) {
+  Lprintf0(0, L2("Błędny typ zbioru w nagłówku: "));
+  char text[40];
+  const unsigned char was = static_cast<unsigned char>(s.naglTyp);
+  std::snprintf(text, sizeof text, mended ? L2("jest '%c', poprawiono na '%c'") : L2("jest '%c', powinien być '%c'"),
+                was >= 0x20 && was < 0x7F ? was : '?', role);
+  Lprintf0(-1, text);
+}
+
+bool GOZnaglZapisz(Stan& s) {
+  if (!naglowekDoZapisu(s)) return true;
+  if (!writeRoleAndLength(s)) {
+    Lprintf0(0, L2("Błąd przy zapisie nagłówka zbioru"));
+    GOZponownie(lastErrno());
+    return false;
+  }
+  if (s.naglTyp != 0) naglowekTyp(s, s.head.type, true);
+  if (s.naglDl)
+    Lprintf2(0, L2("Błędna długość bloku w nagłówku zbioru: jest $$$$$, poprawiono na $$$$"), s.naglL, s.RRrecl);
+  s.naglTyp = 0;
+  s.naglDl = false;
+  return true;
 }
 
 // ------------------------------------------------ the description's records

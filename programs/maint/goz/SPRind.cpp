@@ -112,7 +112,7 @@ bool SPRind1(int index, const IndexEntry& e, int code) {
     if (!GOZbezTerminala()) {
       Lprintf0(0, L2("Indeks błędny pozostawiono bez zmian; naprawa niedokończona:"));
       Lprintf0(0, L2("uruchom program GOZ ponownie i odpowiedz na to pytanie T"));
-      GOZkod = 1;
+      GOZpowod();
     }
     return false;
   }

@@ -251,6 +251,12 @@ int rewriteUnderJournal(const Catalogue& c, int32_t n) {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
+// A number as the protocol shows it in a field of width characters.
+std::string number(int32_t n, size_t width) {
+  std::string d = std::to_string(n);
+  return std::string(width > d.size() ? width - d.size() : 0, ' ') + d;
+}
+
 // Whether goz.log holds the protocol text (UTF-8).
 bool logged(const std::string& utf8) {
   const Bytes log = rd("goz.log");
@@ -449,16 +455,35 @@ const Case kCases[] = {
      }},
     {"OrphanContinuationFreed",
      [](const Catalogue& c, Before&) {
-       // Tom D's first block is lost (in use, length 0): its continuation
-       // blocks belong to nothing.
+       // Tom D's first block is lost (its head all zeros, in use): its
+       // continuation blocks belong to nothing, and no piece of it is
+       // taken for a document.
        Bytes f = rd("kat.baz");
        const int32_t n = c.numbers[kTomD];
-       setHead(f, n, 0, storetest::rawBlock(f, n, kL).next, 0);
+       setHead(f, n, 0, 0, 0);
        wr("kat.baz", f);
      },
      {kTomD},
      {kLalka, kPrzedwiosnie, kTomA, kTomB, kTomC, kWielka, kOstatni},
      [](const Catalogue&, Before&, const RunResult&) { expectKeysOfTheDocuments(); }},
+    {"FirstBlockLengthZeroMendedAndKept",
+     [](const Catalogue& c, Before&) {
+       // Only the length of Tom D's first block is lost: the layout gives
+       // it (every block but the last carries the block's length), and the
+       // document is kept.
+       Bytes f = rd("kat.baz");
+       const int32_t n = c.numbers[kTomD];
+       setHead(f, n, 0, storetest::rawBlock(f, n, kL).next, 0);
+       wr("kat.baz", f);
+     },
+     {},
+     kAll,
+     [](const Catalogue& c, Before&, const RunResult&) {
+       const std::string n = number(c.numbers[kTomD], 7);
+       EXPECT_TRUE(logged("Dokument nr " + n + ": blok " + n + ", długość     0 poprawiono na   502"));
+       EXPECT_FALSE(plat::exists("kat.goz"));
+       expectKeysOfTheDocuments();
+     }},
     {"DirtyFreeBlockFreedAgain",
      [](const Catalogue&, Before& before) {
        Bytes f = rd("kat.baz");
@@ -792,15 +817,24 @@ TEST(GozLog, LinesOfASoundDatabaseUnderR) {
       {true, "Sprawdzanie bazy"},
       {true, "Poprawianie zbioru kat.baz"},
       {false, "Zbiór jest odtworzony, czy sprawdzać [T/N, Enter = T]  N"},
-      {false, "Zakończono poprawianie (sprawdzanie) tego zbioru"},
+      {false, "Zakończono sprawdzanie tego zbioru"},
       {true, "Poprawianie zbioru kat.org"},
       {false, "Zbiór jest odtworzony, czy sprawdzać [T/N, Enter = T]  N"},
-      {false, "Zakończono poprawianie (sprawdzanie) tego zbioru"},
+      {false, "Zakończono sprawdzanie tego zbioru"},
       {true, "Poprawianie zbioru kat.ind"},
       {false, "Zbiór jest odtworzony, czy sprawdzać [T/N, Enter = T]  N"},
-      {false, "Zakończono poprawianie (sprawdzanie) tego zbioru"},
+      {false, "Zbiór indeksów jest poprawny"},
+      {false, "Zakończono sprawdzanie tego zbioru"},
       {false, "Czy sprawdzić indeksy bardziej szczegółowo"},
       {false, "       (T = TAK, N = NIE, ? = wyrywkowo, Enter = T)  N"},
+      // N checks and changes nothing: the keys are compared all the same,
+      // so that the exit code says whether the catalogue is whole.
+      {false, "Porównywanie indeksów z dokumentami"},
+      {true, "Porównywanie indeksów z dokumentami"},
+      {false, "   hier.0         zgodny z dokumentami"},
+      {false, "   tytul          zgodny z dokumentami"},
+      {false, "   autor          zgodny z dokumentami"},
+      {false, "Zakończono porównywanie indeksów z dokumentami"},
       {true, "Zamknięcie logu"},
   };
   ASSERT_EQ(lines.size(), want.size()) << box.read("goz.log");
@@ -841,26 +875,37 @@ TEST(GozLog, EachLaterRunMarksWhereItBegins) {
 void loseTomD(const Catalogue& c) {
   Bytes f = rd("kat.baz");
   const int32_t n = c.numbers[kTomD];
-  setHead(f, n, 0, storetest::rawBlock(f, n, kL).next, 0);
+  setHead(f, n, 0, 0, 0);
   storetest::setLe32(f, 0, storetest::le32(f, 0) + 2);  // and a wrong block count
   wr("kat.baz", f);
 }
 
-TEST(GozOptions, RChecksOnlyLengthHeaderAndFreeChain) {
+// /R answers every question N: a damaged file is looked at, what is wrong
+// said, and nothing changed (the wrong block count, the lost block and the
+// free chain stay as they are, nothing is copied); the run ends with 1 and
+// says why on standard error too.
+TEST(GozOptions, RChangesNothingAndSaysWhatIsWrong) {
   Sandbox box;
   const Catalogue c = makeCatalogue(box);
-  inDir(box, [&] {
+  const Bytes damaged = inDir(box, [&] {
     loseTomD(c);
-    return 0;
+    return rd("kat.baz");
   });
-  runGoz(box, {"kat", "/N", "/R"});
+  const RunResult r = box.run("GOZ", {"kat", "/N", "/R", "/D"});
+  EXPECT_EQ(r.exit_code, 1) << r.screen_text();
   inDir(box, [&] {
-    const Bytes f = rd("kat.baz");
-    EXPECT_EQ(storetest::rawHeader(f).blocks, static_cast<int32_t>((f.size() - 128) / kBlock));
-    EXPECT_EQ(storetest::rawBlock(f, c.numbers[kTomD], kL).length, 0);  // no chain check
+    EXPECT_EQ(rd("kat.baz"), damaged);
     EXPECT_FALSE(plat::exists("kat.goz"));
+    EXPECT_TRUE(logged("Niepoprawna liczba rekordów w zbiorze: jest     101, powinna być      99"));
+    EXPECT_TRUE(logged("Zbiór jest uszkodzony, czy go naprawić [T/N, Enter = T]  N"));
+    EXPECT_TRUE(logged("Zbiór KAT.BAZ nie został naprawiony: odpowiedź N, nic nie zmieniono"));
     return 0;
   });
+  EXPECT_NE(r.err.find("GOZ: kat: Zbiór KAT.BAZ nie został naprawiony: odpowiedź N, nic nie zmieniono"), std::string::npos)
+      << r.err;
+  // Answered T, the file is repaired.
+  runGoz(box, {"kat", "/N", "/P"});
+  expectRepaired(box, c, {c.numbers[kTomD]});
 }
 
 TEST(GozOptions, StateMWithoutJournalIsCheckedEvenUnderR) {
@@ -1227,15 +1272,20 @@ void breakIndexPage() {
     if (b.nextFree == 0 && b.length > 0 && n != h.firstDir) page = n;
   }
   ASSERT_NE(page, 0);
-  storetest::setLe16(f, 128 + static_cast<size_t>(page - 1) * (h.L + 10) + 8, -5);
+  // A continuation block of nothing whose page mark is lost too: no field
+  // of the layout gives it back, and the index file is damaged.
+  const size_t at = 128 + static_cast<size_t>(page - 1) * (h.L + 10);
+  storetest::setLe16(f, at + 8, -5);
+  f[at + 10 + 8] = ' ';
   wr("kat.ind", f);
 }
 
-// Tom D's first block lost (in use, length 0): its blocks are freed.
+// Tom D's first block lost (in use, its head all zeros): its blocks are
+// freed.
 void orphanTomD(const Catalogue& c) {
   Bytes f = rd("kat.baz");
   const int32_t n = c.numbers[kTomD];
-  setHead(f, n, 0, storetest::rawBlock(f, n, kL).next, 0);
+  setHead(f, n, 0, 0, 0);
   wr("kat.baz", f);
 }
 
@@ -1340,7 +1390,12 @@ TEST(GozIndexFile, WithoutAnyIndexItsIndexesAreDefinedAgain) {
     EXPECT_EQ(storetest::rawHeader(rd("kat.ind")).firstDir, 0);
     return 0;
   });
-  runGoz(box, {"kat", "/N", "/R", "/D"});
+  // Answered N (/R): said, and left as it is.
+  const Bytes before = inDir(box, [] { return rd("kat.ind"); });
+  EXPECT_EQ(box.run("GOZ", {"kat", "/N", "/R", "/D"}).exit_code, 1);
+  EXPECT_EQ(inDir(box, [] { return rd("kat.ind"); }), before);
+  EXPECT_NE(box.read("goz.log").find(latin2("Zbiór indeksów nie zawiera żadnego indeksu")), std::string::npos);
+  runGoz(box, {"kat", "/N", "/P", "/D"});
   const std::string log = box.read("goz.log");
   EXPECT_NE(log.find(latin2("Indeksy zostały usunięte, teraz zostaną ponownie zdefiniowane")), std::string::npos)
       << log;

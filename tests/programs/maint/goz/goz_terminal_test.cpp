@@ -45,13 +45,14 @@ TEST(GozTerminal, TheProtocolWaitsForKeysAndEnds) {
                 "set-window-option", "-g", "alternate-screen", "off"});
   std::string screen;
   // The screen shown, then the key that answers it: a key after the first
-  // line of each file, N to its check, a key after its end; N to the
-  // detailed check, a key after the database.
+  // line of each file, N to its check (the chains are looked at, nothing
+  // changed), a key after its end; N to the detailed check, a key after
+  // the database.
   std::vector<std::pair<std::string, std::string>> steps;
   for (const char* file : {"kat.baz", "kat.org", "kat.ind"}) {
     steps.emplace_back(std::string("Poprawianie zbioru ") + file, "x");
     steps.emplace_back("Zbiór jest odtworzony, czy sprawdzać", "n");
-    steps.emplace_back("Zakończono poprawianie (sprawdzanie) tego zbioru", "x");
+    steps.emplace_back("Zakończono sprawdzanie tego zbioru", "x");
   }
   steps.emplace_back("(T = TAK, N = NIE, ? = wyrywkowo, Enter = T)", "n");
   steps.emplace_back("Zakończono sprawdzanie tej bazy", "x");

@@ -668,15 +668,22 @@ TEST_F(GozCheck, BrokenStatisticsPageRebuiltOnT) {
                               "Usunięto jeden blok", c.sym}),
                 "")
           << log;
+      // ST holds the loans' open entries (every entry of the fixture is
+      // one): those the cut page held are put back from the loans in the
+      // same run.
+      const bool history = c.sym[1] == 'T';
+      if (history) {
+        EXPECT_TRUE(logHas(log, "Do historii dopisano zapisy otwartych wypożyczeń:")) << log;
+      }
       char counted[64];
-      std::snprintf(counted, sizeof counted, "kl.:%7d;", static_cast<int>(kept.size()));
+      std::snprintf(counted, sizeof counted, "kl.:%7d;", static_cast<int>(history ? before.size() : kept.size()));
       EXPECT_TRUE(logHas(log, counted)) << log;
       inBox(box(), [&] {
         std::map<std::string, int32_t> keys;
         EXPECT_EQ(audit("kat.jox", kLoanSyms, 0, &keys), "");
         int32_t h = 0;
         ASSERT_EQ(OPENX("kat.jox", 'R', &h), 0);
-        EXPECT_EQ(keysOf(h, c.sym), kept);
+        EXPECT_EQ(keysOf(h, c.sym), history ? before : kept);
         EXPECT_EQ(keysOf(h, c.sym[1] == 'O' ? "ST" : "SO"), others);
         CLOSEX(h);
       });
@@ -721,19 +728,22 @@ TEST_F(GozCheck, BrokenStatisticsRootOnlyEmptied) {
     goz("T\n");
     const std::string log = box().read("goz.log");
     const std::string code = "(rc = " + std::to_string(c.code);
+    // Emptied, it takes the open entries of the loans again in the same
+    // run (every entry of the fixture is one): the history agrees with the
+    // loans, and the run ends with 0.
     EXPECT_EQ(inOrder(log, {"ST", "  Indeks błędny " + code + ")",
                             "UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie",
-                            "       jest niemożliwe; czy usunąć treść indeksu [T/N, Enter = N]  T", "Indeks usunięty",
-                            "Indeks usunięty", "ST",
-                            "                      indeks poprawny  (Wys.: 0;    kl.:      0;    bl.:    0)", "SO",
-                            "  Indeks poprawny "}),
+                            "       jest niemożliwe; czy usunąć treść indeksu [T/N, Enter = N]  T",
+                            "Do historii dopisano zapisy otwartych wypożyczeń:    700", "Indeks usunięty",
+                            "Indeks usunięty", "ST", "  Indeks poprawny ", "SO", "  Indeks poprawny ",
+                            "  Historia zgodna z wypożyczeniami "}),
               "")
         << log;
     EXPECT_FALSE(logHas(log, "Czy naprawić indeks")) << log;
     inBox(box(), [&] {
       std::map<std::string, int32_t> keys;
       EXPECT_EQ(audit("kat.jox", kLoanSyms, 0, &keys), "");
-      EXPECT_EQ(keys["ST"], 0);
+      EXPECT_EQ(keys["ST"], 700);
       EXPECT_EQ(keys["SO"], 700);
     });
   }
@@ -855,8 +865,10 @@ TEST_F(GozCheck, LoansMendsOnADiskThatRefusesAWrite) {
         EXPECT_EQ(again.exit_code, 0) << again.screen_text();
         inBox(box(), [&] { EXPECT_EQ(audit("kat.jox", kLoanSyms, 0, &keys), ""); });
         EXPECT_EQ(keys["PW"], before["PW"]);
+        // Emptied, ST takes the loans' open entries again (every entry of
+        // the fixture is one).
         if (std::string(row.name) == "emptying") {
-          EXPECT_EQ(keys["ST"], 0);
+          EXPECT_EQ(keys["ST"], before["ST"]);
         }
       }
       EXPECT_TRUE(past);

@@ -82,15 +82,20 @@ inline void keysAcrossLeaves(const std::string& file, const char* sym) {
   storetest::writeFile(file, f);
 }
 
-// A page of the closed index file made a continuation block of nothing:
-// the block check finds the index file damaged.
-inline void pageMadeContinuation(const std::string& file) {
+// A page of the closed index file made a continuation block of nothing;
+// with markLost its page mark goes too.  The length alone the layout of
+// an index file gives back (every record one block of L bytes): the head
+// is mended and the page kept.  Without the mark nothing says the block
+// is a page: the block check finds the index file damaged.
+inline void pageMadeContinuation(const std::string& file, bool markLost = true) {
   Bytes f = storetest::readFile(file);
   const storetest::RawHeader h = storetest::rawHeader(f);
   for (int32_t n = 1; n <= h.blocks; ++n) {
     const storetest::RawBlock b = storetest::rawBlock(f, n, h.L);
     if (b.nextFree != 0 || b.length <= 0 || n == h.firstDir) continue;
-    storetest::setLe16(f, 128 + static_cast<size_t>(n - 1) * (h.L + 10) + 8, -5);
+    const size_t at = 128 + static_cast<size_t>(n - 1) * (h.L + 10);
+    storetest::setLe16(f, at + 8, -5);
+    if (markLost) f[at + 10 + 8] = ' ';
     storetest::writeFile(file, f);
     return;
   }

@@ -296,9 +296,14 @@ TEST_P(GozLength, EveryDocumentItsBlocksHoldIsKept) {
   const bool descriptionLost = std::string(p.row.cut) == "org";
   const bool unfedEmptied = p.base == Base::kDemo && p.row.emptiesIndexFile;
   EXPECT_EQ(r.exit_code, descriptionLost || unfedEmptied ? 1 : 0) << log;
+  // An index no element feeds (the duplicate index), emptied with the
+  // index file: named with the program and the step that fill it, and
+  // said again by every run until it holds keys.
+  const std::string unfed = gozhelp::latin2("   duplikaty      indeks usunięty, należy go wypełnić");
+  const std::string byNux = gozhelp::latin2("      programem NUX (F4: opracowanie indeksów, F9: indeks duplikatów, F7)");
   if (unfedEmptied) {
-    EXPECT_NE(log.find(gozhelp::latin2("   duplikaty      indeks usunięty, należy go wypełnić")), std::string::npos)
-        << log;
+    EXPECT_NE(log.find(unfed), std::string::npos) << log;
+    EXPECT_NE(log.find(byNux), std::string::npos) << log;
   }
   qeltest::inDir(box, [&] {
     if (!descriptionLost) {
@@ -326,8 +331,13 @@ TEST_P(GozLength, EveryDocumentItsBlocksHoldIsKept) {
     for (const char* e : kExts) first[e] = rd(db.file(e));
     return 0;
   });
+  ::unlink(box.path("goz.log").c_str());
   const RunResult again = box.run("GOZ", {db.name, "/N", "/P", "/D"});
-  EXPECT_EQ(again.exit_code, descriptionLost ? 1 : 0) << again.screen_text();
+  EXPECT_EQ(again.exit_code, descriptionLost || unfedEmptied ? 1 : 0) << again.screen_text();
+  if (unfedEmptied) {
+    EXPECT_NE(box.read("goz.log").find(unfed), std::string::npos) << box.read("goz.log");
+    EXPECT_NE(again.err.find("duplikaty"), std::string::npos) << again.err;
+  }
   qeltest::inDir(box, [&] {
     for (const char* e : kExts) EXPECT_EQ(storetest::diff(rd(db.file(e)), first.at(e)), "") << "second run: " << e;
     return 0;

@@ -150,9 +150,16 @@ TEST(GozLoans, LoansOutOfStepAreReported) {
     // The pw entry of the first loan (by reader, in key order) goes.
     ASSERT_EQ(GETKEY(h, "pw", key, &ref, 'A', nullptr, 47, data), 0);
     ASSERT_EQ(DELKEY(h, "pw", key, ref), 0);
-    // The first open history entry goes; one of a loan never made comes.
+    // The open history entry of a loan whose entries are whole goes (the
+    // loan's entry by reader names its book); one of a loan never made
+    // comes.
     uint8_t st[77] = {};
-    ASSERT_EQ(GETKEY(h, "st", st, &ref, 'A', nullptr, 0, data), 0);
+    uint8_t reader[32] = {};
+    std::memcpy(reader, key, 32);
+    for (char mode = 'A';; mode = 'N') {
+      ASSERT_EQ(GETKEY(h, "st", st, &ref, mode, nullptr, 0, data), 0);
+      if (std::memcmp(st + 44, reader, 32) != 0) break;
+    }
     ASSERT_EQ(DELKEY(h, "st", st, ref), 0);
     std::memcpy(st, "240301", 6);
     std::memset(st + 12, 'Q', 32);
@@ -163,17 +170,24 @@ TEST(GozLoans, LoansOutOfStepAreReported) {
     metbpo[di].keys += 1;
     ASSERT_EQ(CLOSEX(h), 0);
   });
-  // T: the question of the count, asked also under /P.  The loans by
-  // book and by reader disagree: the run ends with 1 until JOXADM puts
-  // them right.
-  const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"}, "T");
+  // T: the question of the count, asked also under /P, and T to adding
+  // the open history entry the loan lost.  The loans by book and by reader
+  // disagree, and an open history entry has no loan: the run ends with 1,
+  // naming what puts each right.
+  const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"}, "T T");
   EXPECT_EQ(r.exit_code, 1) << r.screen_text();
   const std::string log = box.read("goz.log");
   EXPECT_TRUE(logHas(log, "liczba kluczy niezgodna (opis:      4;    drzewo:      3)")) << log;
   EXPECT_TRUE(logHas(log, "Liczbę kluczy poprawiono")) << log;
   EXPECT_TRUE(logHas(log, "Wypożyczenia niezgodne: bez PW      1, bez LW      0")) << log;
   EXPECT_TRUE(logHas(log, "Historia niezgodna: wypożyczeń bez ST      1, ST bez wypożyczeń      1")) << log;
-  EXPECT_TRUE(logHas(log, "Zbiór wypożyczeń niezgodny, należy go poprawić programem JOXADM")) << log;
+  EXPECT_TRUE(logHas(log, "Czy dopisać do historii zapisy otwartych wypożyczeń [T/N, Enter = N]  T")) << log;
+  EXPECT_TRUE(logHas(log, "Do historii dopisano zapisy otwartych wypożyczeń:      1")) << log;
+  EXPECT_TRUE(logHas(log, "Wypożyczenia niezgodne, należy je poprawić programem JOXADM (sprawdzenie poprawności zapisów)"))
+      << log;
+  EXPECT_TRUE(logHas(log, "Historia niezgodna: otwarte wypożyczenia, których nie ma; zbiór należy odtworzyć z kopii"))
+      << log;
+  EXPECT_NE(r.err.find("GOZ: kat: "), std::string::npos) << r.err;
   inBox(box, [] {
     int32_t h = 0;
     ASSERT_EQ(OPENX("kat.jox", 'R', &h), 0);
@@ -248,8 +262,14 @@ TEST(GozLoans, DamagedLoansFileIsRepairedWholeOrRefusedWithExitOne) {
       } else {
         EXPECT_EQ(r.exit_code, 1) << r.screen_text();
         EXPECT_EQ(now, damaged) << "not repaired, yet changed\n" << log;
-        EXPECT_TRUE(logHas(log, "Zbiór kat.jox nie został naprawiony")) << log;
-        EXPECT_TRUE(logHas(log, "Odtwórz ten zbiór z kopii i uruchom program GOZ ponownie")) << log;
+        EXPECT_TRUE(logHas(log, "Zbiór kat.jox nie został naprawiony") ||
+                    logHas(log, "Zbiór KAT.JOX nie został naprawiony"))
+            << log;
+        // What to do: restore it from a copy, or (under /R, which answers
+        // N to the repair) run GOZ again and answer T.
+        EXPECT_TRUE(logHas(log, "Odtwórz ten zbiór z kopii i uruchom program GOZ ponownie") ||
+                    (std::string(answers) == "/R" && logHas(log, "Uruchom program GOZ ponownie i odpowiedz T")))
+            << log;
         EXPECT_FALSE(loansRestored(log)) << log;
       }
     }

@@ -261,9 +261,9 @@ void indexCommitStopped(Built& b) {
 }
 
 // The document file left open by a write without a journal that tore Tom
-// B: its second block has lost its length (a broken chain, Tom B's first
-// two blocks freed with copies), its third is reached by nothing (freed
-// with a copy).
+// B: its second block has lost its link to the third (a broken chain, Tom
+// B's first two blocks freed with copies), its third is reached by nothing
+// (freed with a copy).
 void chainTorn(Built& b) {
   Bytes f = rd("kat.baz");
   const storetest::RawHeader h = storetest::rawHeader(f);
@@ -271,7 +271,9 @@ void chainTorn(Built& b) {
   const int32_t second = storetest::rawBlock(f, first, h.L).next;
   ASSERT_GT(second, 0);
   ASSERT_NE(storetest::rawBlock(f, second, h.L).next, 0) << "Tom B has three blocks";
-  storetest::setLe16(f, 128 + static_cast<size_t>(second - 1) * static_cast<size_t>(h.L + 10) + 8, 0);
+  // The link of its second block to the third points past the file's end:
+  // nothing the layout fixes gives it back.
+  storetest::setLe32(f, 128 + static_cast<size_t>(second - 1) * static_cast<size_t>(h.L + 10) + 4, h.blocks + 1000);
   wr("kat.baz", f);
   storetest::setState("kat.baz", 'M');
 }

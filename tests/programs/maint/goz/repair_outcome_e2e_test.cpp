@@ -265,6 +265,10 @@ const Row kRows[] = {
     // the detailed check): filled in the same run.
     {"DamagedIndexFileFilledInTheSameRun", Fixture::kLarge, [] { indexpages::pageMadeContinuation("kat.ind"); }, "/P", "", Outcome::kRepaired,
      "Indeksy zostały usunięte, teraz zostaną ponownie zdefiniowane"},
+    // A page's length only: the layout of an index file gives it back, the
+    // page is kept and nothing emptied.
+    {"IndexPageLengthMendedAndKept", Fixture::kLarge, [] { indexpages::pageMadeContinuation("kat.ind", false); }, "/P",
+     "", Outcome::kRepaired, "nagłówek bloku poprawiono (długość    -5)"},
     {"EmptiedIndexFilledInTheSameRun", Fixture::kLarge, [] { disorderLeaf("AU"); }, "/P", "T", Outcome::kRepaired,
      "  Indeks błędny (rc = 6);\r\n       czy usunąć treść indeksu [T/N, Enter = N]  T"},
     // Nothing wrong: the record chains checked, the free chains kept as

@@ -77,8 +77,10 @@ std::vector<qelfix::Key> given() { return gozhelp::givenKeys(); }
 
 // ------------------------------------------------- GOZ killed in its work
 
-// The documents of three blocks with their second block's length lost: a
-// broken chain each, freed (with copies) by the record-chain check.
+// The documents of three blocks with the link of their first block to the
+// second lost (it points past the file's end): a broken chain each, which
+// nothing the layout fixes gives back, freed (with copies) by the
+// record-chain check.
 std::vector<int32_t> breakLongDocuments() {
   Bytes f = rd("kat.baz");
   const storetest::RawHeader h = storetest::rawHeader(f);
@@ -86,7 +88,7 @@ std::vector<int32_t> breakLongDocuments() {
   for (int32_t n = 1; n <= h.blocks; ++n) {
     const storetest::RawBlock b = storetest::rawBlock(f, n, h.L);
     if (b.nextFree != 0 || b.length <= 0 || b.next == 0) continue;
-    storetest::setLe16(f, 128 + static_cast<size_t>(b.next - 1) * static_cast<size_t>(h.L + 10) + 8, 0);
+    storetest::setLe32(f, 128 + static_cast<size_t>(n - 1) * static_cast<size_t>(h.L + 10) + 4, h.blocks + 1000);
     broken.push_back(n);
   }
   wr("kat.baz", f);
@@ -163,10 +165,11 @@ TEST_P(GozKilled, TheNextRunFinishesTheRepairUnderR) {
       ++killed;
     }
     const RunResult again = box.run("GOZ", {"kat", "/N", "/R", "/D"});
-    EXPECT_EQ(again.exit_code, 0) << box.read("goz.log");
     // Killed before its first change, the run left the damage as it was,
-    // which /R does not look for; past it, /R finishes the repair.
+    // which /R finds, says and leaves (exit 1); past it, /R finishes the
+    // repair.
     const bool untouched = qeltest::inDir(box, [&] { return changed(damaged, files()).empty(); });
+    EXPECT_EQ(again.exit_code, untouched ? 1 : 0) << box.read("goz.log");
     if (!untouched && box.read("goz.log").find(latin2("usunięto kluczy:")) != std::string::npos) ++finished;
     if (untouched) {
       const RunResult third = box.run("GOZ", {"kat", "/N", "/P", "/D"}, k.keys);
