@@ -202,25 +202,41 @@ bool GOZopi(const std::vector<uint8_t>& rec) {
 }
 
 // Whether a record read whole is a document as its writers lay it out:
-// a stored document (GOZopi) whose texts, when it has elements, end with
-// the end byte, and each of whose element entries points at the start of
-// a text (the record's start, or just after an end byte).  A piece of
+// a stored document (GOZopi) with elements, its dates dates, whose texts
+// end with the end byte, and each of whose element entries points at the
+// start of a text (the record's start, or just after an end byte).  A piece of
 // another record read as a record (its tail, with the header of the whole)
-// does not pass: its entries point at places of the whole record.
+// does not pass: its entries point at places of the whole record, and
+// texts of the record lie where no entry points.
 bool GOZopiScisle(const uint8_t* rec, int32_t len) {
   if (len <= kDocHeaderSize || len >= kRecordMax) return false;
   DocumentHeader h;
   unpackDocHeader(rec + (len - kDocHeaderSize), h);
-  if (h.count < 0 || h.count > kDocMaxEntries) return false;
+  if (h.count < 1 || h.count > kDocMaxEntries) return false;
+  // The dates a document is given: its entry date digits (YYMMDD), its
+  // modification date digits or blanks.
+  const auto digits = [](const char* d) {
+    for (int i = 0; i < 6; ++i)
+      if (d[i] < '0' || d[i] > '9') return false;
+    return true;
+  };
+  const bool blanks = std::all_of(h.modDate, h.modDate + 6, [](char c) { return c == ' '; });
+  if (!digits(h.entryDate) || (!blanks && !digits(h.modDate))) return false;
   const int32_t t = len - kDocHeaderSize - kDocEntrySize * h.count;
   if (t <= 0) return false;
-  if (h.count > 0 && rec[t - 1] != kTextEnd) return false;
+  if (rec[t - 1] != kTextEnd) return false;
+  std::vector<bool> start(static_cast<size_t>(t), false);
   for (int32_t i = 0; i < h.count; ++i) {
     ElementEntry e;
     unpackDocEntry(rec + t + kDocEntrySize * i, e);
     if (e.element < 0 || e.element >= kMaxElements || e.position >= t) return false;
     if (e.position > 0 && rec[e.position - 1] != kTextEnd) return false;
+    start[e.position] = true;
   }
+  // Every text is an element's: no text lies in the record that no entry
+  // points at (as a piece of another record's texts would).
+  for (int32_t k = 0; k < t; ++k)
+    if ((k == 0 || rec[k - 1] == kTextEnd) && !start[static_cast<size_t>(k)]) return false;
   return true;
 }
 

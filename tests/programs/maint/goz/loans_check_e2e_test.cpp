@@ -7,12 +7,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <cstring>
 #include <functional>
+#include <random>
+#include <set>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "loans/lib/JOXUKL.h"
 #include "loans/lib/joxdump.h"
 #include "loans/lib/loansfile.h"
 #include "platform/dosfile.h"
@@ -404,6 +409,192 @@ TEST(GozLoans, NoJournalNoAdviceToRemoveIt) {
   const std::string log = box.read("goz.log");
   EXPECT_TRUE(loansRestored(log)) << log;
   EXPECT_FALSE(logHas(log, "usuń kronikę")) << log;
+}
+
+
+// ------------------------------------------------- the history indexes
+
+// The sections of a loans file's dump by index ("lw" ... "so").
+std::map<std::string, std::string> sections(const std::string& dump) {
+  std::map<std::string, std::string> out;
+  std::string at;
+  size_t p = 0;
+  while (p < dump.size()) {
+    size_t e = dump.find('\n', p);
+    if (e == std::string::npos) e = dump.size();
+    const std::string line = dump.substr(p, e - p);
+    if (line.rfind("  ", 0) != 0) at = line.substr(0, 2);
+    out[at] += line + "\n";
+    p = e + 1;
+  }
+  return out;
+}
+
+// The open entries of the history (ST: return date "000000", sequence 0)
+// of the loans file at path, each key with its reference.
+std::set<std::pair<std::string, int32_t>> openHistory(const std::string& path) {
+  std::set<std::pair<std::string, int32_t>> out;
+  int32_t h = 0;
+  if (OPENX(path.c_str(), 'R', &h) != ST_OK) return out;
+  uint8_t key[kMaxKey] = {};
+  int32_t ref = 0;
+  for (char mode = 'A'; GETKEY(h, "st", key, &ref, mode, nullptr, 0, nullptr) == ST_OK; mode = 'N')
+    if (std::memcmp(key + 6, "000000", 6) == 0 && key[76] == 0) out.emplace(std::string(key, key + 77), ref);
+  CLOSEX(h);
+  return out;
+}
+
+// The loans file of the sandbox is whole: every index passes the loans
+// file's soundness check, the loans and the reservations are those of the
+// file as built (in the folder clean), and the open history agrees with
+// them, as it does there.  (A closed history entry or a visit that a
+// damage changed in a way the tree keeps in order cannot be told from
+// another: nothing else holds them.)  "" or what is not.  Worked out in a child: the engine may stop a process over a
+// damaged file.
+std::string loansWhole(const Sandbox& box, const std::string& built, const std::string& clean) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  std::string out;
+  inBox(box, [&] {
+    const int status = storetest::runChild([&] {
+      ::close(fds[0]);
+      std::string why;
+      int32_t h = 0;
+      if (OPENX("kat.jox", 'R', &h) != ST_OK) {
+        why = "the loans file does not open";
+      } else {
+        for (const char* sym : {"LW", "PW", "LR", "PR", "ST", "SO"})
+          if (const int rc = loans::JOXzdrowy(h, sym); rc != 0) why += std::string(sym) + " " + std::to_string(rc) + "; ";
+        CLOSEX(h);
+      }
+      if (why.empty()) {
+        std::map<std::string, std::string> now = sections(loanstest::dumpJox("kat.jox")), was = sections(built);
+        for (const char* sym : {"lw", "pw", "lr", "pr"})
+          if (now[sym] != was[sym]) why += std::string(sym) + " not as built; ";
+        if (openHistory("kat.jox") != openHistory(clean + "/kat.jox")) why += "the open history is not the loans'; ";
+      }
+      (void)!::write(fds[1], why.data(), why.size());
+      ::close(fds[1]);
+      ::_exit(0);
+    });
+    ::close(fds[1]);
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+    ::close(fds[0]);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out = "the engine stopped over the loans file";
+  });
+  return out;
+}
+
+// The loans file's history (ST) and visits (SO) damaged, in their root
+// page or in their directory entry: a byte of the page's head or of a
+// key, the root's place, the key count; each randomly changed, zeroed or
+// with a bit flipped.  Each row is run answering T (/P, T to the changes),
+// N (/R, N to every question), Enter (Enter to every question and
+// message) and without a terminal, twice.  After the first run the exit
+// code is 0 exactly when the loans file is whole (loansWhole) and the
+// catalogue files sound; answered N no byte of the loans file changed; the
+// second run changes no byte and ends as the first.
+TEST(GozLoans, HistoryDamageAnsweredEveryWay) {
+  Sandbox clean;
+  catalogueWithLoans(clean);
+  const std::string name = clean.exists("KAT.JOX") ? "KAT.JOX" : "kat.jox";
+  const std::string original = clean.read(name);
+  const std::string built = dumpIn(clean);
+  const storetest::Bytes bytes(original.begin(), original.end());
+  const storetest::RawHeader head = storetest::rawHeader(bytes);
+  const size_t bb = static_cast<size_t>(head.L) + 10;
+  const auto blockAt = [&](int32_t n) { return 128 + static_cast<size_t>(n - 1) * bb; };
+  const size_t dirData = blockAt(head.firstDir) + 10;
+  const int16_t count = storetest::le16(bytes, dirData + 4);
+  std::map<std::string, size_t> entryOf;
+  for (int i = 0; i < count; ++i) {
+    const size_t e = dirData + 12 + static_cast<size_t>(i) * 88;
+    entryOf[std::string(original.begin() + static_cast<long>(e) + 18, original.begin() + static_cast<long>(e) + 20)] = e;
+  }
+  ASSERT_EQ(entryOf.count("ST"), 1u);
+  ASSERT_EQ(entryOf.count("SO"), 1u);
+  struct Spot {
+    const char* name;
+    size_t at;
+    size_t size;
+  };
+  std::vector<Spot> spots;
+  for (const char* sym : {"ST", "SO"}) {
+    const size_t e = entryOf[sym];
+    const int32_t root = storetest::le32(bytes, e);
+    ASSERT_GT(root, 0) << sym;
+    const size_t page = blockAt(root) + 10;
+    spots.push_back({"page head", page, 9});
+    spots.push_back({"first key", page + 12 + 8, 12});
+    spots.push_back({"root", e, 4});
+    spots.push_back({"key count", e + 4, 4});
+  }
+  enum class Answer { kT, kN, kEnter, kNoTerminal };
+  const char* const answerNames[] = {"T", "N", "Enter", "no terminal"};
+  std::mt19937 rng(20270201u);
+  int row = 0;
+  for (size_t s = 0; s < spots.size(); ++s) {
+    for (int a = 0; a < 4; ++a, ++row) {
+      const Spot& spot = spots[s];
+      const Answer answer = static_cast<Answer>(a);
+      const int kind = (static_cast<int>(s) + a) % 3;  // random byte, zeroed, a bit flipped
+      SCOPED_TRACE(std::string(s < 4 ? "ST " : "SO ") + spot.name + ", " +
+                   (kind == 0 ? "random byte" : kind == 1 ? "zeroed" : "a bit flipped") + ", answer " +
+                   answerNames[a]);
+      std::string damaged = original;
+      if (kind == 1) {
+        damaged.replace(spot.at, spot.size, std::string(spot.size, '\0'));
+      } else if (kind == 0) {
+        const size_t at = spot.at + rng() % spot.size;
+        damaged[at] = static_cast<char>(damaged[at] + 1 + static_cast<int>(rng() % 255));
+      } else {
+        const size_t bit = rng() % (8 * spot.size);
+        damaged[spot.at + bit / 8] = static_cast<char>(damaged[spot.at + bit / 8] ^ (1 << (bit % 8)));
+      }
+      Sandbox box;
+      catalogueWithLoans(box);
+      box.write(name, damaged);
+      const auto runGoz = [&] {
+        switch (answer) {
+          case Answer::kT: return box.run("GOZ", {"kat", "/N", "/P", "/D"}, std::string(20, 'T'));
+          case Answer::kN: return box.run("GOZ", {"kat", "/N", "/R", "/D"}, std::string(20, 'N'));
+          case Answer::kEnter: {
+            std::string keys;
+            for (int i = 0; i < 300; ++i) keys += "\\ENTE ";
+            return box.run("GOZ", {"kat", "/N", "/D"}, keys);
+          }
+          case Answer::kNoTerminal: {
+            RunOptions cron;
+            cron.headless = false;
+            return box.run("GOZ", {"kat", "/N", "/D"}, "", cron);
+          }
+        }
+        return RunResult{};
+      };
+      const RunResult r = runGoz();
+      ASSERT_FALSE(r.timed_out);
+      ASSERT_TRUE(r.exit_code == 0 || r.exit_code == 1) << r.exit_code << "\n" << r.screen_text();
+      const std::string log = box.read("goz.log");
+      const std::string audit = loansWhole(box, built, clean.dir());
+      if (r.exit_code == 0) {
+        EXPECT_EQ(audit, "") << "exit 0 on a loans file not whole\n" << log;
+      } else {
+        EXPECT_NE(audit, "") << "exit 1 on a whole loans file\n" << log;
+        EXPECT_NE(r.err.find("GOZ: "), std::string::npos) << "no reason on standard error";
+      }
+      if (answer == Answer::kN) {
+        EXPECT_EQ(box.read(name), damaged) << "answered N, yet changed\n" << log;
+      }
+      const std::string first = box.read(name);
+      ::unlink(box.path("goz.log").c_str());
+      const RunResult again = runGoz();
+      EXPECT_EQ(again.exit_code, r.exit_code) << box.read("goz.log");
+      EXPECT_EQ(box.read(name), first) << "the second run changed the loans file\n" << box.read("goz.log");
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_EQ(row, 32);
 }
 
 }  // namespace
