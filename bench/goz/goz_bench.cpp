@@ -33,6 +33,7 @@
 #include "programs/maint/goz/GOZ.h"
 #include "storage/DOKUM.h"
 #include "storage/blockfile.h"
+#include "storage/btree.h"
 
 namespace {
 
@@ -64,8 +65,32 @@ std::vector<uint8_t> documentRecord() {
   return r;
 }
 
+// The index directory record of the benchmark's index file (block 1): one
+// index "TW" of 40-byte keys whose root is block 2.
+void directoryRecord(uint8_t* data, int32_t L) {
+  std::memset(data, 0, static_cast<size_t>(L));
+  packDirHead(0, 1, data);
+  IndexDescriptor d{};
+  d.root = 2;
+  d.keys = 0;
+  d.handle = 0;
+  d.keyType = 'A';
+  d.keyType2 = ' ';
+  d.elements = 40;
+  d.keyBytes = static_cast<int16_t>(DLKLU('A', 40));
+  d.dataLen = 0;
+  d.entrySize = static_cast<int16_t>(((d.keyBytes + 3) & ~3) + 8);
+  d.order = static_cast<int16_t>((L - 16) / (2 * d.entrySize));
+  d.symbol[0] = 'T';
+  d.symbol[1] = 'W';
+  d.dups = 'D';
+  packDirEntry(d, data + dirEntryOffset(0));
+}
+
 // Writes a sound closed block file of about bytes bytes, written in large
-// steps: type 'D' of two-block documents, or type 'B' of one-block pages.
+// steps: type 'D' of two-block documents, or type 'B' of one-block pages
+// (each marked a page of "TW") behind a directory record in block 1, as an
+// index file holds them.
 void writeFile(const std::string& name, int64_t bytes, char type) {
   const int32_t L = type == 'D' ? kDocL : kIndL;
   const int32_t bb = L + kBlockHead;
@@ -75,7 +100,8 @@ void writeFile(const std::string& name, int64_t bytes, char type) {
   BlockFileHeader h;
   h.blocks = blocks;
   h.records = type == 'D' ? blocks / 2 : blocks;
-  h.firstDir = 0;
+  h.firstDir = type == 'B' ? 1 : 0;
+  h.indexCount = type == 'B' ? 1 : 0;
   h.freeCount = 0;
   h.freeHead = -1;
   h.blockLen = static_cast<int16_t>(L);
@@ -92,7 +118,17 @@ void writeFile(const std::string& name, int64_t bytes, char type) {
     std::memset(block.data(), 0, block.size());
     if (type == 'B') {
       packBlockHead(BlockHead{0, 0, static_cast<int16_t>(L)}, block.data());
-      std::memset(block.data() + kBlockHead, 'k', static_cast<size_t>(L));
+      uint8_t* page = block.data() + kBlockHead;
+      if (n == 1) {
+        directoryRecord(page, L);
+      } else {
+        std::memset(page, 'k', static_cast<size_t>(L));
+        // The page's head: parent, count, symbol, the mark K.
+        std::memset(page, 0, 12);
+        page[6] = 'T';
+        page[7] = 'W';
+        page[8] = 'K';
+      }
     } else if (n % 2 == 1) {
       packBlockHead(BlockHead{0, n + 1, static_cast<int16_t>(L)}, block.data());
       std::memcpy(block.data() + kBlockHead, rec.data(), static_cast<size_t>(L));
@@ -223,8 +259,13 @@ int main(int argc, char** argv) {
   qelbench::WorkDir dir("qelbench-goz", qelbench::diskRoot(tmpfs));
   qelbench::headlessWithEscapes(dir, 10);
   EKRust();
-  CZYkom = 1;
-  CZYpyt = 1;  // /P: the check without a question, no waits
+  // GOZ's own options as a night job gives them: /N no warning screen, /P
+  // every question yes and no wait for a key (no Esc either).
+  {
+    char prog[] = "GOZ", n[] = "/N", p[] = "/P";
+    char* args[] = {prog, n, p, nullptr};
+    GOZopcje(3, args);
+  }
 
   const int64_t bytes = static_cast<int64_t>(gbWanted * 1e9);
   writeFile("bz.baz", bytes, 'D');

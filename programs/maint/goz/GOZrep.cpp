@@ -223,6 +223,9 @@ int GOZbt(const char* path) {
   EKRpri1(1233, MZ("pustych bloków"));
   EKRpri1(1333, MZ("proszę czekać"));
   const int rc = btREST(path, 0, nullptr);
+  // What the file's heads were read as may have changed (a replay, a free
+  // chain cut): they are read again.
+  if (rc != RS_OK) stan.glowyN = -1;
   CLREKRj(9, 21);
   if (rc == RS_MENDED) {
     Lprintf0(0, L2("Błędny łańcuch pustych bloków - poprawiono"));
@@ -531,6 +534,7 @@ int replayLeftOpen(Stan& s, const char* path) {
   closeRaw(s);
   Lprintf0(0, journal ? L2("Zbiór nie był zamknięty; odtwarzanie wg kroniki")
                       : L2("Zbiór nie był zamknięty, brak kroniki; zbiór zostanie sprawdzony"));
+  s.glowyN = -1;
   const int r = GOZbt(path);
   if (journal && r != RS_OK && btRESTerr != 0) {
     // The replay stopped on a failed file call (a full disk): the

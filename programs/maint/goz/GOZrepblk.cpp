@@ -145,15 +145,19 @@ int GOZclf(Stan& s) {
 const uint8_t* WZb(Stan& s, int32_t n) {
   const int32_t bb = s.blockBytes();
   if (n >= s.winFirst && n < s.winFirst + s.winCount)
-    return s.win.data() + static_cast<size_t>(n - s.winFirst) * static_cast<size_t>(bb);
+    return s.win.get() + static_cast<size_t>(n - s.winFirst) * static_cast<size_t>(bb);
   const int32_t want = static_cast<int32_t>(std::max<int64_t>(1, std::min<int64_t>(kWindow / bb, s.lblok - n + 1)));
-  s.win.resize(static_cast<size_t>(want) * static_cast<size_t>(bb));
+  const size_t size = static_cast<size_t>(want) * static_cast<size_t>(bb);
+  if (size > s.winRoom) {
+    s.win.reset(new uint8_t[size]);
+    s.winRoom = size;
+  }
   errno = 0;
-  const int64_t got = plat::pread(s.RRfd, s.win.data(), static_cast<uint32_t>(s.win.size()), blockOffset(n, s.RRrecl));
+  const int64_t got = plat::pread(s.RRfd, s.win.get(), static_cast<uint32_t>(size), blockOffset(n, s.RRrecl));
   if (got >= bb) {
     s.winFirst = n;
     s.winCount = static_cast<int32_t>(got / bb);
-    return s.win.data();
+    return s.win.get();
   }
   s.winCount = 0;
   // A failed read of the window: this block alone.

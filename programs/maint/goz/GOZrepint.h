@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -78,6 +79,21 @@ struct Stan {
   std::vector<int32_t> hLink;
   std::vector<int16_t> hLen;
   std::vector<uint8_t> hSt;
+  // Of each block in use that ends its chain (next 0) and holds the 22
+  // bytes of a document's header: the element count the header gives; -1
+  // unknown.  The document test of a record needs no other byte of it.
+  std::vector<int16_t> hCount;
+  // The heads above were read with block length glowyL from a file of
+  // glowyN blocks (-1: not read, or the file changed since): the header's
+  // check reads them once, and the record-chain check takes them over.
+  int32_t glowyL = 0;
+  int32_t glowyN = -1;
+  std::string glowyPlik;
+  // Whether the heads read are those of the open file with block length L
+  // and nb blocks.
+  bool glowy(int32_t L, int64_t nb) const {
+    return glowyN == nb && glowyL == L && glowyPlik == os && hSt.size() == static_cast<size_t>(nb) + 1;
+  }
   // Block heads the check mends (the fields the layout fixes), written with
   // the new free chain: the block and its new head.
   std::vector<std::pair<int32_t, BlockHead>> poprawki;
@@ -94,7 +110,8 @@ struct Stan {
   std::vector<int32_t> lista;
   // The read-ahead window of the scan: blocks winFirst .. winFirst +
   // winCount - 1 of the file (winCount 0: read again); a block read singly.
-  std::vector<uint8_t> win;
+  std::unique_ptr<uint8_t[]> win;  // never filled but by the reads
+  size_t winRoom = 0;
   int32_t winFirst = 0;
   int32_t winCount = 0;
   std::vector<uint8_t> blok;
@@ -241,6 +258,10 @@ bool GOZ2(Stan& s, int kind);
 // block data length L (F bytes long), is made of clean free blocks and
 // ends after exactly the header's count.
 bool freeChainUnder(Stan& s, int32_t L, int64_t F);
+// Reads the head of every one of the file's nb blocks, read with block
+// length L, into hLink, hLen, hSt and hCount (an unreadable block marked
+// and, with report, reported); glowyL and glowyN say what was read.
+void wczytajGlowy(Stan& s, int32_t L, int32_t nb, bool report);
 // Defines the emptied index file's indexes again.
 bool GOZ3(Stan& s);
 // Defines on the open index file h the hierarchy index and the description's.

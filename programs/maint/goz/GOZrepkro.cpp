@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <unordered_set>
@@ -22,6 +23,7 @@
 #include "platform/stop.h"
 #include "programs/maint/goz/GOZrepint.h"
 #include "storage/BAZAD.h"
+#include "storage/DOKUM.h"
 #include "storage/ascii.h"
 #include "storage/blockfile.h"
 #include "storage/btree.h"
@@ -153,37 +155,79 @@ namespace {
 
 bool uzywany(const Stan& s, int32_t n) { return (s.hSt[n] & (kGlowaWolny | kGlowaNieczyt)) == 0; }
 
-// Reads the head of every block (an unreadable block is reported and
-// marked).
-void czytajGlowy(Stan& s) {
-  const size_t n1 = static_cast<size_t>(s.lblok) + 1;
+}  // namespace
+
+void wczytajGlowy(Stan& s, int32_t L, int32_t nb, bool report) {
+  const size_t n1 = static_cast<size_t>(std::max<int32_t>(nb, 0)) + 1;
   s.hLink.assign(n1, 0);
   s.hLen.assign(n1, 0);
   s.hSt.assign(n1, 0);
-  for (int32_t n = 1; n <= s.lblok; ++n) {
-    if ((n & 1023) == 0) {
-      progress(s, n, false);
-      plat::take_stop();
+  s.hCount.assign(n1, -1);
+  s.glowyN = -1;
+  const int64_t bb = L + kBlockHead;
+  const int32_t step = static_cast<int32_t>(std::max<int64_t>(1, kWindow / bb));
+  // Read in large steps into a buffer that is never filled first.
+  std::unique_ptr<uint8_t[]> buf(new uint8_t[static_cast<size_t>(step) * static_cast<size_t>(bb)]);
+  for (int32_t first = 1; first <= nb; first += step) {
+    plat::take_stop();
+    const int32_t count = std::min<int32_t>(step, nb - first + 1);
+    const uint32_t want = static_cast<uint32_t>(count) * static_cast<uint32_t>(bb);
+    errno = 0;
+    const int32_t got = plat::pread(s.RRfd, buf.get(), want, blockOffset(first, L));
+    const int32_t whole = got > 0 ? static_cast<int32_t>(got / bb) : 0;
+    for (int32_t k = 0; k < count; ++k) {
+      const int32_t n = first + k;
+      if (k >= whole) {
+        // A block the read did not give: read alone, or marked unreadable.
+        uint8_t* one = buf.get() + static_cast<size_t>(k) * static_cast<size_t>(bb);
+        errno = 0;
+        if (plat::pread(s.RRfd, one, static_cast<uint32_t>(bb), blockOffset(n, L)) != bb) {
+          if (report) {
+            scanMessage(s);
+            Lprintf2(0, L2("Błąd przy odczycie rekordu $$$$$$$   (RRrc =$$$$)"), n, lastErrno());
+            RRwskok = 1;
+            GOZkom();
+          }
+          s.hSt[static_cast<size_t>(n)] = kGlowaNieczyt;
+          continue;
+        }
+      }
+      const uint8_t* b = buf.get() + static_cast<size_t>(k) * static_cast<size_t>(bb);
+      const BlockHead h = unpackBlockHead(b);
+      const size_t i = static_cast<size_t>(n);
+      if (h.nextFree != 0) {
+        s.hLink[i] = h.nextFree;
+        s.hSt[i] = static_cast<uint8_t>(kGlowaWolny | (h.next == 0 && h.length == 0 ? kGlowaCzysty : 0));
+        continue;
+      }
+      s.hLink[i] = h.next;
+      s.hLen[i] = h.length;
+      if (h.next == 0 && h.length == 0) s.hSt[i] = kGlowaZera;
+      const int32_t len = h.length < 0 ? -h.length : h.length;
+      if (h.next == 0 && len >= kDocHeaderSize && len <= L) {
+        // The header's element count: the i16 after its two dates.
+        const uint8_t* c = b + kBlockHead + (len - kDocHeaderSize) + 12;
+        s.hCount[i] = static_cast<int16_t>(c[0] | (c[1] << 8));
+      }
     }
-    const uint8_t* b = WZb(s, n);
-    if (b == nullptr) {
-      scanMessage(s);
-      Lprintf2(0, L2("Błąd przy odczycie rekordu $$$$$$$   (RRrc =$$$$)"), n, lastErrno());
-      RRwskok = 1;
-      GOZkom();
-      s.hSt[n] = kGlowaNieczyt;
-      continue;
-    }
-    const BlockHead h = unpackBlockHead(b);
-    if (h.nextFree != 0) {
-      s.hLink[n] = h.nextFree;
-      s.hSt[n] = static_cast<uint8_t>(kGlowaWolny | (h.next == 0 && h.length == 0 ? kGlowaCzysty : 0));
-      continue;
-    }
-    s.hLink[n] = h.next;
-    s.hLen[n] = h.length;
-    if (h.next == 0 && h.length == 0) s.hSt[n] = kGlowaZera;
+    if (report) progress(s, first + count - 1, false);
   }
+  s.glowyL = L;
+  s.glowyN = nb;
+  s.glowyPlik = s.os;
+}
+
+namespace {
+
+// The heads of every block, read once: taken over from the header's check
+// when it read them with this block length from this file, else read now.
+void czytajGlowy(Stan& s) {
+  if (s.glowy(s.RRrecl, s.lblok)) {
+    constexpr uint8_t kFound = kGlowaWolny | kGlowaCzysty | kGlowaZera | kGlowaNieczyt;
+    for (uint8_t& st : s.hSt) st &= kFound;
+    return;
+  }
+  wczytajGlowy(s, s.RRrecl, s.lblok, true);
 }
 
 // Marks the blocks that blocks in use point at (once, or twice and more).
@@ -243,6 +287,17 @@ bool zbierz(Stan& s, const std::vector<int32_t>& ch, std::vector<uint8_t>& rec, 
 // out when strict), else the one length that makes it one.  0: none, or
 // more than one.
 int32_t dlugoscOstatniego(Stan& s, const std::vector<int32_t>& ch, bool strict, Rekord* why) {
+  // The common case at no cost: the record's length from the lengths of
+  // its blocks, its header's element count from the heads read, and the
+  // test of a stored document needs nothing more.
+  const int32_t last = ch.back();
+  const int32_t mine = std::abs(static_cast<int32_t>(s.hLen[last]));
+  if (!strict && mine >= kDocHeaderSize && mine <= s.RRrecl && s.hCount.size() > static_cast<size_t>(last) &&
+      s.hCount[last] >= 0) {
+    const int64_t total = static_cast<int64_t>(ch.size() - 1) * s.RRrecl + mine;
+    const int64_t text = total - kDocHeaderSize - static_cast<int64_t>(kDocEntrySize) * s.hCount[last];
+    if (total < kRecordMax && s.hCount[last] <= kDocMaxEntries && text > 0) return mine;
+  }
   std::vector<uint8_t> rec;
   int32_t przed = 0;
   if (!zbierz(s, ch, rec, &przed)) {
@@ -621,6 +676,8 @@ bool GOZ2(Stan& s, int kind) {
     s.hLink = {};
     s.hLen = {};
     s.hSt = {};
+    s.hCount = {};
+    s.glowyN = -1;
     closeRaw(s);
     return false;
   }
@@ -644,6 +701,7 @@ bool GOZ2(Stan& s, int kind) {
     keepOpenMark(s);
     closeRaw(s);
     s.przerwany = true;
+    s.glowyN = -1;
     return false;
   }
   if (s.copied > 0) {
@@ -659,6 +717,8 @@ bool GOZ2(Stan& s, int kind) {
   s.hLink = {};
   s.hLen = {};
   s.hSt = {};
+  s.hCount = {};
+  s.glowyN = -1;
   return emptied;
 }
 

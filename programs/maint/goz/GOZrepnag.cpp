@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/dosfile.h"
+#include "platform/stop.h"
 #include "programs/maint/goz/GOZrepint.h"
 #include "storage/DOKUM.h"
 #include "storage/blockfile.h"
@@ -37,6 +39,26 @@ struct Tally {
   // chain that ran into a part of the file now gone).
   int32_t past = 0;
 };
+// One head counted into the tally of a file of nb blocks read with L.
+void tallyOne(Tally& t, const BlockHead& h, int32_t L, int64_t nb) {
+  if (h.nextFree == 0 && h.next == 0 && h.length == 0) return;
+  bool good;
+  bool beyond;
+  if (h.nextFree == 0) {
+    good = h.length != 0 && h.length <= L && h.length >= -L && h.next >= 0;
+    beyond = good && h.next > nb;
+    good = good && !beyond;
+    if (good && h.length > 0) ++t.firsts;
+  } else {
+    good = (h.nextFree == -1 || h.nextFree >= 1) && h.next == 0 && h.length == 0;
+    beyond = good && h.nextFree > nb;
+    good = good && !beyond;
+    if (good) ++t.frees;
+  }
+  if (beyond) ++t.past;
+  ++(good ? t.good : t.bad);
+}
+
 Tally tallyUnder(Stan& s, int32_t L, int64_t F, bool strict) {
   Tally t;
   const int64_t bb = L + kBlockHead;
@@ -45,36 +67,41 @@ Tally tallyUnder(Stan& s, int32_t L, int64_t F, bool strict) {
     t.bad = 1;
     return t;
   }
-  std::vector<uint8_t> buf;
+  // The header's own length is read whole once, its heads kept for the
+  // record-chain check.
+  if (L == s.RRrecl && !strict) {
+    wczytajGlowy(s, L, static_cast<int32_t>(nb), false);
+    for (int64_t n = 1; n <= nb; ++n) {
+      const size_t i = static_cast<size_t>(n);
+      if (s.hSt[i] & kGlowaNieczyt) {
+        ++t.bad;
+        continue;
+      }
+      BlockHead h;
+      if (s.hSt[i] & kGlowaWolny) h = BlockHead{s.hLink[i], (s.hSt[i] & kGlowaCzysty) ? 0 : 1, 0};
+      else h = BlockHead{0, s.hLink[i], s.hLen[i]};
+      tallyOne(t, h, L, nb);
+    }
+    return t;
+  }
+  std::unique_ptr<uint8_t[]> buf;
+  size_t room = 0;
   int64_t step = std::max<int64_t>(1, (64 << 10) / bb);
   const int64_t most = std::max<int64_t>(1, kWindow / bb);
   for (int64_t first = 1; first <= nb; first += step, step = std::min<int64_t>(step * 2, most)) {
+    plat::take_stop();
     const int64_t count = std::min<int64_t>(step, nb - first + 1);
-    buf.resize(static_cast<size_t>(count * bb));
-    if (plat::pread(s.RRfd, buf.data(), static_cast<uint32_t>(buf.size()), blockOffset(static_cast<int32_t>(first), L)) !=
-        static_cast<int32_t>(buf.size())) {
+    const size_t size = static_cast<size_t>(count * bb);
+    if (size > room) {
+      buf.reset(new uint8_t[size]);
+      room = size;
+    }
+    if (plat::pread(s.RRfd, buf.get(), static_cast<uint32_t>(size), blockOffset(static_cast<int32_t>(first), L)) !=
+        static_cast<int32_t>(size)) {
       ++t.bad;
       return t;
     }
-    for (int64_t k = 0; k < count; ++k) {
-      const BlockHead h = unpackBlockHead(buf.data() + k * bb);
-      if (h.nextFree == 0 && h.next == 0 && h.length == 0) continue;
-      bool good;
-      bool beyond;
-      if (h.nextFree == 0) {
-        good = h.length != 0 && h.length <= L && h.length >= -L && h.next >= 0;
-        beyond = good && h.next > nb;
-        good = good && !beyond;
-        if (good && h.length > 0) ++t.firsts;
-      } else {
-        good = (h.nextFree == -1 || h.nextFree >= 1) && h.next == 0 && h.length == 0;
-        beyond = good && h.nextFree > nb;
-        good = good && !beyond;
-        if (good) ++t.frees;
-      }
-      if (beyond) ++t.past;
-      ++(good ? t.good : t.bad);
-    }
+    for (int64_t k = 0; k < count; ++k) tallyOne(t, unpackBlockHead(buf.get() + k * bb), L, nb);
     if (strict ? t.bad > 0 : t.bad > 16 && t.bad * 8 > t.good) return t;
   }
   return t;
@@ -139,6 +166,17 @@ bool freeChainUnder(Stan& s, int32_t L, int64_t F) {
   const int64_t nb = (F - kHeaderSize) / bb;
   std::unordered_set<int32_t> seen;
   int32_t n = s.head.freeHead;
+  // From the heads read already, when they are this file's with this
+  // length.
+  if (s.glowy(L, nb)) {
+    for (int32_t walked = 0;; ++walked) {
+      if (n == -1) return walked == s.head.freeCount;
+      if (n < 1 || n > nb || walked >= s.head.freeCount || !seen.insert(n).second) return false;
+      const uint8_t st = s.hSt[static_cast<size_t>(n)];
+      if (!(st & kGlowaWolny) || !(st & kGlowaCzysty)) return false;
+      n = s.hLink[static_cast<size_t>(n)];
+    }
+  }
   for (int32_t walked = 0;; ++walked) {
     if (n == -1) return walked == s.head.freeCount;
     if (n < 1 || n > nb || walked >= s.head.freeCount || !seen.insert(n).second) return false;
@@ -201,6 +239,13 @@ int32_t GOZdlugosc(Stan& s, int64_t F, char found) {
   const Dlugosc* own = nullptr;
   if (inRange) {
     const Tally t = tallyUnder(s, s.RRrecl, F, false);
+    // The header's length, every head sound, the file whole blocks of it,
+    // and all three witnesses met: taken at once.  (Its documents are the
+    // record-chain check's to test; a wrong length that reads as sound
+    // blocks does not meet the header's counts.)
+    if (sound(t) && (F - kHeaderSize) % (s.RRrecl + kBlockHead) == 0 && t.firsts == s.head.records &&
+        t.frees == s.head.freeCount && freeChainUnder(s, s.RRrecl, F))
+      return s.RRrecl;
     if (plausible(t)) {
       all.push_back(weighed(s, s.RRrecl, t, F));
       if (all.back().whole && all.back().counts == kAllCounts) return s.RRrecl;
