@@ -247,6 +247,9 @@ int checkFit(Repair& r, const uint8_t* own, BlockFileHeader& img, Fit* fit, cons
   int16_t len;
   int32_t n;
   for (int64_t pos = kJournalStart; readRecord(r, pos, len, n, &rc);) {
+    // Stopped here, the file stays marked open beside its journal: the next
+    // repair replays it whole.
+    if (btStopPoll != nullptr && (restored & 255) == 255) btStopPoll();
     if (r.seen.count(n) != 0) continue;  // only the oldest image counts
     // A block added during the open is the next one past the end; any
     // other record names a block that existed.
@@ -305,6 +308,9 @@ int replay(Repair& r, const OpenFileEntry& e, const uint8_t* own, BlockFileHeade
   int16_t len;
   int32_t n;
   for (int64_t pos = kJournalStart; readRecord(r, pos, len, n, &rc);) {
+    // Stopped here, the file stays marked open beside its journal: the next
+    // repair replays it whole.
+    if (btStopPoll != nullptr && (restored & 255) == 255) btStopPoll();
     if (r.seen.count(n) != 0) continue;
     r.seen.insert(n);
     if (r.list != nullptr) r.list[restored] = n;
@@ -330,6 +336,7 @@ int replay(Repair& r, const OpenFileEntry& e, const uint8_t* own, BlockFileHeade
 
 // Walks the free list and mends it when it is broken: 0, 4 or 18.
 int walkFreeList(Repair& r, const BlockFileHeader& h) {
+  int32_t looks = 0;
   r.seen.clear();
   int32_t b = h.freeHead;
   int32_t accepted = 0;
@@ -344,6 +351,7 @@ int walkFreeList(Repair& r, const BlockFileHeader& h) {
     if (accepted >= h.freeCount || accepted >= h.blocks) break;
     if (b < 1 || b > h.blocks) break;  // outside the file
     if (!r.seen.insert(b).second) break;  // the list runs in a circle
+    if (btStopPoll != nullptr && (++looks & 4095) == 0) btStopPoll();
     if (r.list != nullptr && noted < r.cap) r.list[noted++] = b;
     uint8_t head[kBlockHead];
     if (!readAt(r.fd, blockOffset(b, r.L), head, kBlockHead)) break;
@@ -409,6 +417,7 @@ int restore(const char* path, int32_t listSize, int32_t* list, int slot);
 
 }  // namespace
 
+void (*btStopPoll)() = nullptr;
 int btRESTerr = 0;
 
 int btREST(const char* path, int32_t listSize, int32_t* list) {

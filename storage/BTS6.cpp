@@ -40,6 +40,9 @@ struct Walk {
 };
 
 int checkPage(Walk& w, int32_t page, int32_t depth, int32_t parent) {
+  // A stop asked from outside is looked at every so many pages.
+  static uint32_t looks = 0;
+  if (btStopPoll != nullptr && (++looks & 255) == 0) btStopPoll();
   const IndexDescriptor& d = metbpo[w.desc];
   PageShape s = shapeOf(d);
   INFbla[0] = static_cast<int16_t>(w.idx);
@@ -117,6 +120,7 @@ int32_t walkedKeys(int32_t handle, const char* symbol, int32_t limit) {
   int32_t ref = 0;
   int32_t walked = 0;
   for (char mode = 'A'; walked <= limit; mode = 'N') {
+    if (btStopPoll != nullptr && (walked & 4095) == 4095) btStopPoll();
     const int rc = GETKEY(handle, symbol, key, &ref, mode, nullptr, 0, nullptr);
     if (rc == ST_NOKEY || rc == ST_EMPTYINDEX) break;
     if (rc != ST_OK) return -1;

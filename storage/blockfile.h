@@ -422,6 +422,13 @@ int btREST(const char* path, int32_t listSize, int32_t* list);
 // repair works in a free open-file entry); the file itself must not be open
 // here (RS_FILEOPEN).
 int btRESTone(const char* path);
+// A look at a stop asked from outside (a stop signal), made by the engine's
+// long walks every so many blocks or pages: the repair's replay and its
+// walk of the free list, the tree check (INFORi2) and its walk in key
+// order.  nullptr none; a program that ends for a stop anywhere in such a
+// walk (a read, or a repair its next run takes up) sets it.
+extern void (*btStopPoll)();
+
 // The operating system's error number when the last btREST ended because a
 // call on the file or its journal failed (a full disk, a read error), 0
 // when it ended on what the file or the journal holds or succeeded.  A

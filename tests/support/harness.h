@@ -46,6 +46,9 @@ struct RunOptions {
   // at an offset of FROM or more is preceded by the signal SIG sent to
   // itself (readfault.c).
   std::string write_signal;
+  // "NAME:SIG:FROM": the same at the first read (pread) of the file NAME at
+  // an offset of FROM or more: a stop asked while a long check reads.
+  std::string read_signal;
   // "NAME:ERRNO:NTH": the NTH write to the program's file NAME (any case)
   // fails with ERRNO and writes nothing (readfault.c; "NAME:ERRNO:NTH@0"
   // counts only the writes of the file's header; several, each counted on

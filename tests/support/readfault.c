@@ -1,6 +1,6 @@
 /* Faults on demand for the end-to-end tests, preloaded into a program under
- * test: read errors (RunOptions::read_fault), a signal at the first write
- * of a file, a failing write, a write held until a test lets it go and a
+ * test: read errors (RunOptions::read_fault), a signal at the first read
+ * or write of a file, a failing write, a write held until a test lets it go and a
  * failing close (write_signal, write_fault, write_pause and close_fault,
  * further down).  QEL_READ_FAULT=NAME:OFFSET makes every
  * read of a file whose name ends with "/NAME" fail with EIO once the file
@@ -54,9 +54,12 @@ ssize_t read(int fd, void* buf, size_t count) {
   return real(fd, buf, count);
 }
 
+static void signal_on_read(int fd, long long at);
+
 ssize_t pread(int fd, void* buf, size_t count, off_t offset) {
   static pread_fn real = NULL;
   if (!real) real = (pread_fn)dlsym(RTLD_NEXT, "pread");
+  signal_on_read(fd, (long long)offset);
   long long left = allowed(fd, (long long)offset);
   if (left == 0 && count > 0) {
     errno = EIO;
@@ -79,6 +82,29 @@ static void signal_on_write(int fd, long long at) {
   static int fired = 0;
   if (fired) return;
   const char* wanted = getenv("QEL_WRITE_SIGNAL");
+  const char* colon = wanted ? strchr(wanted, ':') : NULL;
+  const char* from = colon ? strchr(colon + 1, ':') : NULL;
+  if (!colon || colon == wanted || (from && at < atoll(from + 1))) return;
+  char link[64], target[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, target, sizeof target - 1);
+  if (n <= 0) return;
+  target[n] = 0;
+  size_t name_len = (size_t)(colon - wanted);
+  if ((size_t)n <= name_len || target[(size_t)n - name_len - 1] != '/' ||
+      strncasecmp(target + (size_t)n - name_len, wanted, name_len) != 0)
+    return;
+  fired = 1;
+  kill(getpid(), atoi(colon + 1));
+}
+
+/* QEL_READ_SIGNAL=NAME:SIG:FROM: the same at the first read (pread) of a
+ * file whose name ends with "/NAME" (any case) at an offset of FROM or
+ * more: a signal that arrives while a long check reads the file. */
+static void signal_on_read(int fd, long long at) {
+  static int fired = 0;
+  if (fired) return;
+  const char* wanted = getenv("QEL_READ_SIGNAL");
   const char* colon = wanted ? strchr(wanted, ':') : NULL;
   const char* from = colon ? strchr(colon + 1, ':') : NULL;
   if (!colon || colon == wanted || (from && at < atoll(from + 1))) return;

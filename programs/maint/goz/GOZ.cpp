@@ -23,6 +23,7 @@
 #include "platform/console.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "platform/stop.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/NAZWY.h"
@@ -562,6 +563,9 @@ int GOZmain(int argc, char** argv) {
   // next key read with its files closed; a file GOZ itself was mending stays
   // marked open, so that the next run of GOZ takes it up again.
   GOZopcje(argc, argv);
+  // The engine's long walks (the tree check, the repair's replay and free
+  // chain) look at a stop asked from outside as GOZ's own loops do.
+  btStopPoll = plat::take_stop;
   if (const int started = STARTprog(kStart, argc, argv); started != kStartGoOn) return started;
   MACsta = 0;
   MAClic = 0;

@@ -35,6 +35,7 @@
 #include "console/ROZNE.h"
 #include "loans/lib/JOXUKL.h"
 #include "platform/dosfile.h"
+#include "platform/stop.h"
 #include "platform/dospath.h"
 #include "storage/BAZAD.h"
 #include "storage/btree.h"
@@ -211,6 +212,7 @@ int32_t uzupelnijHistorie() {
   static const uint8_t noData[1] = {0};
   int32_t added = 0;
   for (const Entry& e : want) {
+    if ((added & 1023) == 1023) plat::take_stop();
     if (held.count(e.key) != 0) continue;
     const int rc = ADDKEY(g_h, "ST", e.key.data(), e.ref, noData);
     if (rc != ST_OK && rc != ST_FEWFREE && rc != ST_PAIREXISTS && rc != ST_KEYEXISTS) return -1;
@@ -564,6 +566,7 @@ bool wpisy(const char* sym, std::vector<Entry>& out) {
   int32_t ref = 0;
   const int32_t dl = metbpo[di].dataLen;
   for (char mode = 'A';; mode = 'N') {
+    if ((out.size() & 4095) == 4095) plat::take_stop();
     const int rc = GETKEY(g_h, sym, key, &ref, mode, nullptr, dl, data);
     if (rc == ST_NOKEY || rc == ST_EMPTYINDEX) return true;
     if (rc != ST_OK) return false;

@@ -135,6 +135,7 @@ bool heldKeys(const Compared& c, int32_t count, std::vector<std::string>& out) {
   int32_t ref = 0;
   char mode = 'A';
   for (;;) {
+    if ((out.size() & 4095) == 4095) plat::take_stop();
     const int rc = GETKEY(id[0][1], c.symbol, key, &ref, mode, nullptr, 0, nullptr);
     if (rc == ST_NOKEY || rc == ST_EMPTYINDEX || rc == -1) return true;
     if (rc != ST_OK || static_cast<int32_t>(out.size()) > count) return false;
@@ -195,7 +196,11 @@ bool mend(const Compared& c, const std::vector<std::string>& del, const std::vec
   static const uint8_t noData[4] = {};
   uint8_t key[kMaxKey];
   *deleted = *added = 0;
+  int32_t done = 0;
+  // A stop taken between two keys leaves the index whole; the mark of the
+  // repair makes the next run compare again.
   for (const std::string& e : del) {
+    if ((++done & 1023) == 0) plat::take_stop();
     std::memset(key, 0, sizeof key);
     std::memcpy(key, e.data(), static_cast<size_t>(c.keyBytes));
     const int rc = DELKEY(id[0][1], c.symbol, key, refOf(e));
@@ -207,6 +212,7 @@ bool mend(const Compared& c, const std::vector<std::string>& del, const std::vec
     }
   }
   for (const std::string& e : add) {
+    if ((++done & 1023) == 0) plat::take_stop();
     std::memset(key, 0, sizeof key);
     std::memcpy(key, e.data(), static_cast<size_t>(c.keyBytes));
     const int rc = ADDKEY(id[0][1], c.symbol, key, refOf(e), noData);

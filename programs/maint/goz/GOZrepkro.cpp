@@ -548,6 +548,7 @@ bool GOZ2c(Stan& s) {
   const int at = NrWie - 100 + 18;
   for (int32_t n = 1; n <= s.lblok; ++n) {
     if ((n & 1023) == 0 || n == s.lblok) {
+      plat::take_stop();
       char num[12];
       std::snprintf(num, sizeof num, "%7ld", static_cast<long>(n));
       EKRdisT(at / 100 * 80 + at % 100, num, 7);

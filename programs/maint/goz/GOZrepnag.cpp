@@ -144,6 +144,7 @@ bool documentsUnder(Stan& s, int32_t L, int64_t F) {
   std::vector<uint8_t> rec;
   bool documents = true;
   for (int32_t n = 1; n <= s.lblok && documents; ++n) {
+    if ((n & 1023) == 0) plat::take_stop();
     const uint8_t* b = WZb(s, n);
     if (b == nullptr) {
       documents = false;
@@ -180,6 +181,7 @@ bool freeChainUnder(Stan& s, int32_t L, int64_t F) {
   for (int32_t walked = 0;; ++walked) {
     if (n == -1) return walked == s.head.freeCount;
     if (n < 1 || n > nb || walked >= s.head.freeCount || !seen.insert(n).second) return false;
+    if ((walked & 4095) == 4095) plat::take_stop();
     uint8_t head[kBlockHead];
     if (plat::pread(s.RRfd, head, kBlockHead, blockOffset(n, L)) != kBlockHead) return false;
     const BlockHead h = unpackBlockHead(head);

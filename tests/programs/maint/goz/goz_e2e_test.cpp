@@ -1377,6 +1377,52 @@ TEST_P(GozStop, EndsCleanlyAndASecondRunRepairs) {
 INSTANTIATE_TEST_SUITE_P(AtAKeyWait, GozStop, ::testing::ValuesIn(kStops),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A stop asked while GOZ reads a large file (the document file grown by
+// 12000 free blocks, 6 MB, so that its heads are read in two steps): the
+// signal comes as the first step is read, and GOZ ends at the next look
+// at a stop inside the scan, with the stop's exit code and its log closed;
+// nothing of the file was written, and a second run finds it sound.
+TEST(GozStopInAScan, TermOrHangUpEndsTheScanAndTheNextRunFinishes) {
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGHUP");
+    Sandbox box;
+    const Catalogue c = makeCatalogue(box);
+    const Bytes grown = inDir(box, [&] {
+      Bytes f = rd("kat.baz");
+      const storetest::RawHeader h = storetest::rawHeader(f);
+      const int32_t added = 12000;
+      const size_t bb = static_cast<size_t>(h.L) + 10;
+      Bytes block(bb, 0);
+      for (int32_t k = 0; k < added; ++k) {
+        const int32_t n = h.blocks + 1 + k;
+        storetest::setLe32(block, 0, k + 1 < added ? n + 1 : h.freeHead);
+        f.insert(f.end(), block.begin(), block.end());
+      }
+      storetest::setLe32(f, 0, h.blocks + added);
+      storetest::setLe32(f, 12, h.freeCount + added);
+      storetest::setLe32(f, 16, h.blocks + 1);
+      wr("kat.baz", f);
+      EXPECT_EQ(storetest::checkSound("kat.baz"), "");
+      return f;
+    });
+    qeltest::RunOptions stop;
+    stop.read_signal = "kat.baz:" + std::to_string(sig) + ":128";
+    const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"}, "", stop);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exit_code, 128 + sig) << r.screen_text();
+    const std::string log = box.read("goz.log");
+    // Ended inside the document file's check, the log closed.
+    EXPECT_EQ(log.find(latin2("Zakończono poprawianie (sprawdzanie) tego zbioru")), std::string::npos) << log;
+    EXPECT_NE(log.find(latin2("Zamknięcie logu")), std::string::npos) << log;
+    inDir(box, [&] {
+      EXPECT_EQ(storetest::diff(rd("kat.baz"), grown), "");
+      return 0;
+    });
+    runGoz(box, {"kat", "/N", "/P", "/D"});
+    expectRepaired(box, c);
+  }
+}
+
 // An index file without any index, as a run killed between emptying it and
 // defining its indexes again leaves it: the indexes are defined again.
 TEST(GozIndexFile, WithoutAnyIndexItsIndexesAreDefinedAgain) {
