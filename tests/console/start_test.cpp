@@ -42,6 +42,9 @@ TEST(StartOptions, APathIsNeverAnOption) {
       {"/srv/bazy/katalog", "", false},       // a second "/", whether it exists or not
       {"/home/jan.kowalski/bazy/kat", "", false},
       {"/N/", "", false},
+      // A database named like an option, given with its folder.
+      {"//p", "", false},
+      {"/./p", "", false},
       {dir, "", false},                       // an existing folder under the root
       {"/tmp", "", false},                    // an existing folder, one "/"
       {"/tm", "", true},                      // no such file or folder: an option

@@ -49,8 +49,9 @@ bool logHas(const std::string& log, const std::string& utf8) {
 
 // A refused file: the first run and a second one each end with 1, name the
 // file with why and say to restore it from a copy, never to run GOZ again
-// as if that would mend it, nor an error number; every file of the
-// database stays byte for byte as it was, and nothing is salvaged.
+// as if that would mend it, nor an error number, nor anything mended;
+// every file of the database stays byte for byte as it was, and nothing
+// is salvaged.
 void expectRefusedTwice(const Sandbox& box, const std::string& file, const std::string& why) {
   const std::map<std::string, Bytes> before = everyFile(box);
   for (int run = 1; run <= 2; ++run) {
@@ -62,6 +63,8 @@ void expectRefusedTwice(const Sandbox& box, const std::string& file, const std::
     EXPECT_TRUE(logHas(log, kRestore)) << "run " << run;
     EXPECT_FALSE(logHas(log, "Uruchom program GOZ ponownie")) << "run " << run << "\n" << log;
     EXPECT_FALSE(logHas(log, "errno")) << "run " << run << "\n" << log;
+    // Nothing written, so nothing said to be mended.
+    EXPECT_FALSE(logHas(log, "poprawiono")) << "run " << run << "\n" << log;
     for (const auto& [name, bytes] : before)
       EXPECT_EQ(storetest::diff(rd(box, name), bytes), "") << "run " << run << ": " << name;
     EXPECT_FALSE(box.exists("KATALOG.GOZ")) << "run " << run;
