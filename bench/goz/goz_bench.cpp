@@ -257,7 +257,9 @@ int main(int argc, char** argv) {
   }
   if (rounds < 1) rounds = 1;
   qelbench::WorkDir dir("qelbench-goz", qelbench::diskRoot(tmpfs));
-  qelbench::headlessWithEscapes(dir, 10);
+  // No key at all: under /N /P GOZ waits at no message, and a wait would
+  // meet the end of the key script and stop the run.
+  qelbench::headlessWithEscapes(dir, 0);
   EKRust();
   // GOZ's own options as a night job gives them: /N no warning screen, /P
   // every question yes and no wait for a key (no Esc either).

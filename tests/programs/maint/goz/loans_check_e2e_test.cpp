@@ -206,11 +206,15 @@ TEST(GozLoans, LoansOutOfStepAreReported) {
 }
 
 // The loans file's header, its index directory and each index's root
-// zeroed, one at a time, on a file of current loans, under /P and /R: GOZ
-// either repairs it with every loan kept, or leaves it as it was and ends
-// with 1, naming it and saying to restore it from a copy.  A file it did
-// not repair is never reported as restored ("Zbiór jest odtworzony"); a
-// broken index is found whatever the answers (N to emptying it).
+// zeroed, one at a time, on a file of current loans, under /P and /R
+// answering N to emptying an index, and under /P answering T: GOZ either
+// repairs it with every loan kept, or refuses it and leaves it as it was
+// (never an index emptied and then the file refused), ending with 1,
+// naming it and saying to restore it from a copy; or, answered T, empties
+// a broken loans index and names JOXADM, which refills it from its twin
+// (the visits, which nothing refills, only after a warning that says so).
+// A file it did not repair is never reported as restored ("Zbiór jest
+// odtworzony"); a broken index is found whatever the answers.
 TEST(GozLoans, DamagedLoansFileIsRepairedWholeOrRefusedWithExitOne) {
   Sandbox clean;
   catalogueWithLoans(clean);
@@ -248,9 +252,15 @@ TEST(GozLoans, DamagedLoansFileIsRepairedWholeOrRefusedWithExitOne) {
     if (root > 0) rows.push_back({"root of index " + std::to_string(i), blockAt(root), blockBytes});
   }
   // /P and /R alike: a broken index is found whatever the answers.
-  for (const char* answers : {"/P", "/R"}) {
+  const struct {
+    const char* option;
+    const char* keys;
+  } modes[] = {{"/P", "N N N N N N N N"}, {"/R", "N N N N N N N N"}, {"/P", "T T T T T T T T"}};
+  for (const auto& mode : modes) {
+    const char* answers = mode.option;
+    const bool t = mode.keys[0] == 'T';
     for (const Damage& d : rows) {
-      SCOPED_TRACE(d.name + " " + answers);
+      SCOPED_TRACE(d.name + " " + answers + (t ? " T" : " N"));
       Sandbox box;
       catalogueWithLoans(box);
       std::string damaged = original;
@@ -258,18 +268,33 @@ TEST(GozLoans, DamagedLoansFileIsRepairedWholeOrRefusedWithExitOne) {
       damaged.replace(d.at, d.len, std::string(d.len, '\0'));
       box.write(name, damaged);
       // N to every question whether to empty a broken index (asked also
-      // under /P): the loans are not thrown away.
-      const RunResult r = box.run("GOZ", {"kat", "/N", answers, "/D"}, "N N N N N N N N");
+      // under /P): the loans are not thrown away.  T: emptied, named.
+      const RunResult r = box.run("GOZ", {"kat", "/N", answers, "/D"}, mode.keys);
       const std::string log = box.read("goz.log");
       const std::string now = box.read(name);
+      const bool refused =
+          logHas(log, "Zbiór kat.jox nie został naprawiony") || logHas(log, "Zbiór KAT.JOX nie został naprawiony");
       if (r.exit_code == 0) {
-        EXPECT_EQ(dumpIn(box), loans) << log;
+        // The visits (SO, statistics no other index holds) may be emptied
+        // on T after the warning that nothing can fill them again; the
+        // loans, reservations and history are as they were.
+        const std::string dump = dumpIn(box);
+        const auto withoutVisits = [](const std::string& d) { return d.substr(0, d.find("\nso key=")); };
+        if (t && dump != loans) {
+          EXPECT_EQ(withoutVisits(dump), withoutVisits(loans)) << log;
+          EXPECT_TRUE(logHas(log, "jest niemożliwe; czy usunąć treść indeksu [T/N, Enter = N]  T")) << log;
+        } else {
+          EXPECT_EQ(dump, loans) << log;
+        }
+        EXPECT_FALSE(refused) << log;
+      } else if (t && !refused) {
+        // An index emptied on T: named with the program that refills it.
+        EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+        EXPECT_TRUE(logHas(log, "JOXADM")) << log;
       } else {
         EXPECT_EQ(r.exit_code, 1) << r.screen_text();
         EXPECT_EQ(now, damaged) << "not repaired, yet changed\n" << log;
-        EXPECT_TRUE(logHas(log, "Zbiór kat.jox nie został naprawiony") ||
-                    logHas(log, "Zbiór KAT.JOX nie został naprawiony"))
-            << log;
+        EXPECT_TRUE(refused) << log;
         // What to do: restore it from a copy, or (under /R, which answers
         // N to the repair) run GOZ again and answer T.
         EXPECT_TRUE(logHas(log, "Odtwórz ten zbiór z kopii i uruchom program GOZ ponownie") ||
@@ -493,8 +518,9 @@ std::string loansWhole(const Sandbox& box, const std::string& built, const std::
 // N (/R, N to every question), Enter (Enter to every question and
 // message) and without a terminal, twice.  After the first run the exit
 // code is 0 exactly when the loans file is whole (loansWhole) and the
-// catalogue files sound; answered N no byte of the loans file changed; the
-// second run changes no byte and ends as the first.
+// catalogue files sound; answered N, or the file refused, no byte of the
+// loans file changed; the second run changes no byte and ends as the
+// first.
 TEST(GozLoans, HistoryDamageAnsweredEveryWay) {
   Sandbox clean;
   catalogueWithLoans(clean);
@@ -585,6 +611,11 @@ TEST(GozLoans, HistoryDamageAnsweredEveryWay) {
       }
       if (answer == Answer::kN) {
         EXPECT_EQ(box.read(name), damaged) << "answered N, yet changed\n" << log;
+      }
+      // A file refused is left as it lies, whatever the answers (never an
+      // index emptied and then the file refused).
+      if (logHas(log, "Zbiór kat.jox nie został naprawiony") || logHas(log, "Zbiór KAT.JOX nie został naprawiony")) {
+        EXPECT_EQ(box.read(name), damaged) << "refused, yet changed\n" << log;
       }
       const std::string first = box.read(name);
       ::unlink(box.path("goz.log").c_str());
