@@ -684,6 +684,7 @@ const PlainScreen kPlainScreens[] = {
     {"NuxStandards", Site::kCatalogue, "NUX", {}, kNux + " \\F9", {{"NUX", "The standards (F9)"}}},
     {"NuxSystem", Site::kCatalogue, "NUX", {}, kNux + " \\FS9", {{"NUX", "The system actions (Shift+F9)"}}},
     {"HuvMenu", Site::kCatalogue, "HUV", {"bazospis"}, "\\ENTE", {{"HUV", "The menu"}}},
+    {"XebQuestions", Site::kCatalogue, "XEB", {}, "kat \\ENTE nowa \\ENTE", {{"XEB", "The questions"}}},
     {"NuxwMenu", Site::kLoans, "NUXW", {"bazospis"}, kNuxw, {{"NUXW", "The menu"}}},
     {"NuxwFlags", Site::kLoans, "NUXW", {"bazospis"}, kNuxw + " \\F7", {{"NUXW", "The loan flags (F7)"}}},
     {"NuxwStandards", Site::kLoans, "NUXW", {"bazospis"}, kNuxw + " \\F9", {{"NUXW", "The loan standards (F9)"}}},
