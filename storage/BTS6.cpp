@@ -17,7 +17,9 @@ namespace {
 int levels(int idx, const IndexDescriptor& d, int32_t page) {
   PageShape s = shapeOf(d);
   int32_t block = page != 0 ? page : d.root;
-  if (block == 0 || (page == 0 && d.keys == 0)) return 0;
+  // An index is empty only when it has no root: a root beside a count of
+  // 0 is a tree whose count was lost, and it has its height.
+  if (block == 0) return 0;
   int count = 0;
   while (block != 0) {
     if (count >= kMaxDepth) return -1;
@@ -152,7 +154,10 @@ int INFORi2(int32_t page, int32_t handle, const char* symbol, int32_t* keyTotal,
     }
     const IndexDescriptor& d = metbpo[w.desc];
     if (page == 0) {
-      if (d.root == 0 || d.keys == 0) {
+      // Empty only without a root: a count of 0 beside a root is a count
+      // lost, not an empty index, and the tree is walked (its keys then
+      // disagree with the count, btCheckWhole's kTreeCount).
+      if (d.root == 0) {
         result = 0;
         return ST_OK;
       }

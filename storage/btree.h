@@ -357,7 +357,10 @@ int INFORi2(int32_t page, int32_t handle, const char* symbol, int32_t* keyTotal,
 // kTreeCount, or kTreeWalk.  *keys and *pages: the tree's totals.  The
 // one check of an index's soundness for the programs that repair or copy
 // an index file (GOZ, JOXADM).  Without walk the walk is left to a caller
-// that walks the index itself next and counts what it meets.
+// that walks the index itself next and counts what it meets.  An index is
+// empty only when it has no root: a root beside a count of 0 is walked,
+// and a count that disagrees with the keys of its tree (0 included) is
+// kTreeCount, as is a count beside no root.
 constexpr int kTreeCount = 11;
 constexpr int kTreeWalk = 12;
 int btCheckWhole(int32_t handle, const char* symbol, int32_t* keys, int32_t* pages, bool walk = true);
