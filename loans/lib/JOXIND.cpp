@@ -479,6 +479,23 @@ int INDget(const char* symbol, int32_t* reference, char mode) {
           return -1;
         }
         FATAL(rc, 9);
+      case ST_STEPNEXT:
+      case ST_STEPPREV:
+      case ST_CMPCACHE:
+      case ST_CMPSCAN:
+      case ST_OVERFULL:
+      case ST_GETEMPTY:
+      case ST_FOREIGNPAGE:
+      case ST_PAGEREAD:
+      case ST_NOTPAGE: {
+        // The index's tree read otherwise than a whole one reads (a count
+        // beside no root, a page out of place or of another index): the
+        // loans file is not whole, and what was under way stops there with
+        // the message that names the program that mends it.
+        g_cale.erase(asciiUpper(std::string(symbol)));
+        NIEwyk();
+        JOXprzerwij(statistics(symbol) ? kMsgHistoria : kMsgNiespojny);
+      }
       default:
         FATAL(rc, 9);
     }

@@ -222,6 +222,34 @@ TEST(JoxadmPassword, WrongOrEmptyOneKeepsTheAdministratorsMenusClosed) {
   }
 }
 
+// As a night job (no terminal, the list's one entry opened by "SYS 1"),
+// the entry's key script answers the loans password as the same keys
+// typed after Enter on the entry do: the check runs, jox.log is written,
+// exit 0.  A script without the password stops at it: exit 1, said on
+// standard error.
+TEST(JoxadmPassword, ANightJobsScriptAnswersIt) {
+  for (const bool password : {true, false}) {
+    SCOPED_TRACE(password ? "the script types it" : "the script lacks it");
+    Sandbox box;
+    fixture(box);
+    box.write("bazospis", "SYS 1\nKsiazki {WS=noc.skr} r kat czyt\n");
+    box.write("noc.skr", std::string(password ? "a b 1 2 " : "") + "A P \\ESC \\F0 \\F0 \\F0\n");
+    qeltest::RunOptions cron;
+    cron.night = true;
+    const RunResult r = box.run("JOXADM", {"bazospis"}, "", cron);
+    EXPECT_FALSE(r.timed_out);
+    if (password) {
+      EXPECT_EQ(r.exit_code, 0) << r.err;
+      EXPECT_EQ(r.err.find("brak terminala"), std::string::npos) << r.err;
+      EXPECT_TRUE(box.exists("jox.log"));
+    } else {
+      EXPECT_EQ(r.exit_code, 1) << r.err;
+      EXPECT_EQ(r.err.rfind("JOXADM: brak terminala; pytanie bez odpowiedzi na ekranie:\n", 0), 0u) << r.err;
+      EXPECT_FALSE(box.exists("jox.log"));
+    }
+  }
+}
+
 // ---------------------------------------------------------------- check
 
 // The first entry of index sym deleted (as a crash between the two halves

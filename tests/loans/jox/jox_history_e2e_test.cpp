@@ -3,10 +3,13 @@
 // 2024-03-05).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "loans/lib/historyset.h"
+#include "storage/BAZAD.h"
+#include "storage/btree.h"
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
@@ -382,6 +385,39 @@ TEST(JoxHistoryRun, BookHistoryToTheFile) {
   // A second history is appended.
   box.run("JOX", {"bazospis"}, kMenu + " I Z T Ż - 1 0 4 \\ENTE \\ESC \\ENTE", clock());
   EXPECT_EQ(box.read("joxo.txt"), cp1250(kBookFile + kBookFile));
+}
+
+// A loan of 1999 in a book's history (its keys' dates 991220 and 991228,
+// which as texts follow every date of the 2000s): listed last, as the
+// oldest, and written as of 1999, not 2099; on the screen it comes after
+// the loan of 2023 and shows 20.12.1999.
+TEST(JoxHistoryRun, ALoanOf1999IsTheOldestAndOf1999) {
+  Sandbox box;
+  fixture(box);
+  // C2's loan of Ż-104 of 2023 again, lent 1999-12-20 and returned
+  // 1999-12-28.
+  ASSERT_EQ(qeltest::inDir(box, [] {
+              int32_t h = 0;
+              if (OPENX("kat.jox", 'W', &h) != 0) return std::string("open");
+              uint8_t key[77] = {};
+              int32_t ref = 0;
+              std::string found;
+              for (int rc = GETKEY(h, "st", key, &ref, 'A', nullptr, 0, nullptr); rc == 0 && found.empty();
+                   rc = GETKEY(h, "st", key, &ref, 'N', nullptr, 0, nullptr))
+                if (std::memcmp(key, "230627", 6) == 0) found.assign(reinterpret_cast<char*>(key), 77);
+              if (found.empty()) return std::string("no loan of 2023-06-27");
+              found.replace(0, 12, "991220991228");
+              const int rc = ADDKEY(h, "st", found.data(), ref, nullptr);
+              return CLOSEX(h) == 0 && rc == 0 ? std::string() : std::string("add");
+            }),
+            "");
+  const RunResult r = box.run("JOX", {"bazospis"}, kMenu + " I Z T Ż - 1 0 4 \\ENTE", clock());
+  EXPECT_EQ(r.row(24).find("Koniec danych dla tej książki"), 0u) << r.screen_text();
+  EXPECT_EQ(box.read("joxo.txt"), cp1250(kBookFile + "\r\n\r\nC2\r\n  Nowak, Jan  \r\n  1999.12.20 - 1999.12.28 \r\n"));
+  const RunResult older = box.run("JOX", {"bazospis"}, kMenu + " I K Ż - 1 0 4 \\ENTE N N N", clock());
+  EXPECT_EQ(from(older.row(20), 25), "Data wypożyczenia: 20.12.1999    ║=====================") << older.screen_text();
+  EXPECT_EQ(from(older.row(21), 25), "Data zwrotu:       28.12.1999    ║     S          F10");
+  EXPECT_EQ(older.row(2).find("100   aC2 nNowak, Jan s0"), 0u) << older.screen_text();
 }
 
 TEST(JoxHistoryRun, RestrictedAccessMasksTheReaders) {
