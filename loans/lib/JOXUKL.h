@@ -7,6 +7,10 @@
 // An index is sound when its directory entry is the one the layout defines
 // (symbol, key length, data length, key type A, each key once) and its tree
 // can be read whole (btCheckWhole: pages, key count, a walk in key order).
+// It is empty only when it has no root: a count of 0 beside a root is a
+// count that disagrees with its tree (kTreeCount), as is a count beside no
+// root.  The loans file serves an operation only when each index it needs
+// is whole (JOXcaly): sound, and counting as many keys as its twin.
 // A directory holding a symbol that is none of the six, or one of them
 // twice, is damaged: a symbol read wrong hides an index under another name,
 // and the index the layout needs then seems absent.
