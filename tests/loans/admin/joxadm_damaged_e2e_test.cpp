@@ -337,6 +337,50 @@ TEST(JoxadmDamaged, CompressionOfAnUnreadableFileRefusesNamingTheIndex) {
   EXPECT_FALSE(box.exists("rob.jox") || box.exists("ROB.JOX") || box.exists("kat.jxs") || box.exists("KAT.JXS"));
 }
 
+// An index whose directory counts 0 keys beside its whole tree, compressed
+// at the terminal and as a night job (its script the same keys): never
+// "poprawnie" with the index's entries dropped; the run ends with 1, the
+// file as it was, no rob.jox, and (at the terminal) the numbered message
+// names the program that mends it.
+TEST(JoxadmDamaged, ACountOfZeroBesideItsTreeIsNeverCompressedAway) {
+  const Fixture fix;
+  ASSERT_EQ(fix.built(), "");
+  for (const char* sym : {"LW", "ST"}) {
+    std::string jox = fix.loansFile();
+    const size_t dir = block(i32(jox, 8)) + 10;
+    size_t e = 0;
+    for (size_t at = dir + 12; at < dir + 12 + 6 * 88; at += 88)
+      if (jox.compare(at + 18, 2, sym) == 0) e = at;
+    ASSERT_NE(e, 0u) << sym;
+    ASSERT_NE(i32(jox, e + 4), 0) << sym;
+    jox.replace(e + 4, 4, std::string(4, '\0'));
+    for (const bool night : {false, true}) {
+      SCOPED_TRACE(std::string(sym) + (night ? " as a night job" : " at the terminal"));
+      Sandbox box;
+      fix.into(box, jox);
+      RunResult r;
+      if (night) {
+        box.write("bazospis", "SYS 1\nKsiazki {WS=noc.skr} r kat czyt\n");
+        box.write("noc.skr", "a b 1 2 A M K T T \\ESC \\ESC \\F0 \\F0 \\F0 \\F0\n");
+        RunOptions cron;
+        cron.night = true;
+        r = box.run("JOXADM", {"bazospis"}, "", cron);
+      } else {
+        const RunResult shown = box.run("JOXADM", {"bazospis"}, kRefused);
+        EXPECT_FALSE(shown.screen_contains("poprawnie")) << shown.screen_text();
+        EXPECT_EQ(shown.message_row().find(sym[0] == 'S' ? "Indeks historii wypożyczeń błędny"
+                                                         : "Indeksy wypożyczeń niespójne"),
+                  0u)
+            << shown.screen_text();
+        r = box.run("JOXADM", {"bazospis"}, kCompress + kOut);
+      }
+      EXPECT_EQ(r.exit_code, 1) << r.screen_text() << r.err;
+      EXPECT_TRUE(box.read(fix.name()) == jox);
+      EXPECT_FALSE(box.exists("rob.jox") || box.exists("ROB.JOX"));
+    }
+  }
+}
+
 // The files a compression leaves: the loans file (the old one or not),
 // rob.jox and the backup kat.jxs.
 struct Disk {
