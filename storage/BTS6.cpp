@@ -17,8 +17,7 @@ namespace {
 int levels(int idx, const IndexDescriptor& d, int32_t page) {
   PageShape s = shapeOf(d);
   int32_t block = page != 0 ? page : d.root;
-  // An index is empty only when it has no root: a root beside a count of
-  // 0 is a tree whose count was lost, and it has its height.
+  // An index is empty when it has no root, whatever its key count says.
   if (block == 0) return 0;
   int count = 0;
   while (block != 0) {
@@ -154,9 +153,9 @@ int INFORi2(int32_t page, int32_t handle, const char* symbol, int32_t* keyTotal,
     }
     const IndexDescriptor& d = metbpo[w.desc];
     if (page == 0) {
-      // Empty only without a root: a count of 0 beside a root is a count
-      // lost, not an empty index, and the tree is walked (its keys then
-      // disagree with the count, btCheckWhole's kTreeCount).
+      // Empty only without a root: a root beside a key count of 0 is walked
+      // like any other (it may lie outside the file, or the count be the
+      // damage), and the count is then compared with what the walk met.
       if (d.root == 0) {
         result = 0;
         return ST_OK;
