@@ -1,8 +1,9 @@
 // The copies of the loans file a compression keeps (kat.jxs beside the
 // books, rob.jox in the current folder): the one that holds every entry of
-// the other and more, else weighed by the latest day each records, read as dates of the window 1992-2099 (the tests' today is
-// 2024-03-05): a day of 1999 is older than every day of 2000 on, whatever
-// its text; a copy that is not whole is never named.
+// the other and more, else the one whose latest recorded day is later,
+// read as dates of the window 1992-2099 (the tests' today is 2024-03-05):
+// a day of 1999 is older than every day of 2000 on, whatever its text; a
+// copy that is not whole is never named.
 #include <gtest/gtest.h>
 
 #include <cctype>
