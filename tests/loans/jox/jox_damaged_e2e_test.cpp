@@ -9,7 +9,8 @@
 // 0585), on one that is not each operation changes nothing, says 0755
 // (loans and reservations: JOXADM's check) or 0760 (the history: GOZ) and
 // the run ends with 1, and the compression refuses, ends with 1 and
-// leaves the file as it was.
+// leaves the file as it was.  LAX, whose statistics count documents and
+// never read the loans, makes its statistic over each file alike.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -212,6 +213,19 @@ TEST(JoxDamaged, AfterGozNoCopyIsLentTwiceAndNoCompressionLosesAnEntry) {
         EXPECT_EQ(afterRes, afterReturn) << res.screen_text();
         if (!early) refused(res);
       }
+
+      // LAX counts documents and never reads the loans: its statistic of
+      // the books by their titles' first letters is made whatever the
+      // loans file holds, and that file is left as it was.
+      box.write("laxv.hlp", "$Hstb\r\nHELP statystyki\r\n");
+      const std::string beforeLax = box.read(fix.name());
+      const RunResult lax = box.run(
+          "LAX", {"bazospis"},
+          "\\ENTE S N 2 4 5 \\ENTE a \\ENTE 1 \\ENTE 1 \\ENTE \\ENTE N D w y n i k \\ENTE \\F0 \\F0 \\F0",
+          joxe2e::clock());
+      EXPECT_EQ(lax.exit_code, 0) << lax.screen_text();
+      EXPECT_NE(box.read("wynik.wyn").find("  RAZEM"), std::string::npos) << lax.screen_text();
+      EXPECT_TRUE(box.read(fix.name()) == beforeLax) << "LAX changed the loans file";
 
       // The compression of every entry, put in place: done whole, or
       // refused with the file as it was.
