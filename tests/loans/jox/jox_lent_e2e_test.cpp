@@ -536,6 +536,9 @@ std::vector<SharingWriter> sharingWriters() {
       // first is the probe at the opening).
       {"group modification", "QEL", "TWMU", true, "kat.tmp", 2,
        "\\ENTE \\F8 \\F4 8 \\ENTE 8 \\ENTE \\F4 m o T 852 \\ENTE h \\ENTE \\ENTE T K P 0 \\ENTE 9 \\ENTE T", nullptr},
+      // The group deletion of the one document, held at the document's
+      // lock, which its deletion of each document takes first.
+      {"group deletion", "QEL", "TWMU", true, "kat.8", 1, "\\ENTE \\F8 \\F4 8 \\ENTE 8 \\ENTE \\F4 u s T A K", nullptr},
   };
 }
 
@@ -716,6 +719,12 @@ const ReaderWriter kReaderWriters[] = {
        const std::string one = std::to_string(n);
        return "\\ENTE \\F8 \\F4 " + one + " \\ENTE " + one +
               " \\ENTE \\F4 m o T 100 \\ENTE a \\ENTE \\ENTE T K P C \\ENTE 9 \\ENTE T";
+     },
+     nullptr},
+    {"group deletion", "QEL", "TWMU", true,
+     [](int32_t n, bool) {
+       const std::string one = std::to_string(n);
+       return "\\ENTE \\F8 \\F4 " + one + " \\ENTE " + one + " \\ENTE \\F4 u s T A K";
      },
      nullptr},
     {"DAQ W", "DAQ", "CWMU", true, [](int32_t, bool) { return importReplacingKeys('W', "100/n", "r.iso"); },
