@@ -31,6 +31,7 @@
 #include "document/OPISTR.h"
 #include "document/PODGLAD.h"
 #include "platform/dosfile.h"
+#include "platform/number.h"
 #include "retrieval/CZYKRY.h"
 #include "retrieval/OPRBUF.h"
 #include "retrieval/SZU.h"
@@ -685,8 +686,8 @@ int LISscan1() {
       continue;
     }
     int32_t code = 0;
-    int used = 0;
-    if (LICZdz(answer.c_str(), 249, &code, &used) == 1 && answer[static_cast<size_t>(used)] == 0 && code >= 127) {
+    size_t used = 0;
+    if (plat::number_digits(answer, 249, &code, &used) == plat::kNumberRead && used == answer.size() && code >= 127) {
       CLREKRi(22);
       return code;
     }
@@ -1431,7 +1432,7 @@ void listLineBegun() {
 // blanks); false at its end.
 bool externalBlock(std::string& out) {
   char buf[255];
-  const int32_t n = g_external >= 0 ? plat::read(g_external, buf, sizeof buf) : 0;
+  const int32_t n = g_external >= 0 ? plat::read_input(g_external, buf, sizeof buf) : 0;
   if (n <= 0) return false;
   out.assign(buf, static_cast<size_t>(n));
   for (char& c : out)
@@ -1460,9 +1461,9 @@ bool LISmov8a(std::string& out) {
     }
     out.assign(buf, static_cast<size_t>(n));
     if (!file) return true;
-    g_external = plat::open(out, O_RDONLY);
+    g_external = plat::open_plain(out);
     if (g_external >= 0) return externalBlock(out);
-    BLAN(285);
+    BLAwejN(285, out);
   }
 }
 

@@ -420,7 +420,7 @@ int rewriteDescription(const Plan& p) {
 
 // Whether a block file's header says it was closed (state Z).
 bool closedClean(const char* path) {
-  const int h = plat::open(path, O_RDONLY);
+  const int h = plat::open_plain(path);
   if (h < 0) return false;
   uint8_t state = 0;
   const bool read = plat::pread(h, &state, 1, kStateAt) == 1;
