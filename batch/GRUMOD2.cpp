@@ -845,7 +845,7 @@ int LISmod2c() {
     }
     std::string bytes;
     if (!plat::read_file_upto(name, kListFileMax + 1, bytes)) {
-      BLAN(350);
+      BLAwejN(350, name);
       continue;
     }
     if (bytes.size() > kListFileMax) {

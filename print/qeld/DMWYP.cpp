@@ -148,12 +148,15 @@ int WYPnr() {
 // number typed.
 int DMpkop() {
   if (KONczy() != 0) return -1;
-  // A number past what a signed 32-bit value holds, a sign or a letter is
-  // refused and asked again; nothing typed is no copy.
+  // The number the answer begins with (nothing typed, or no digit first: no
+  // copy); one past what a signed 32-bit value holds, or a sign before it,
+  // is refused and asked again.
   for (;;) {
     DMpri("\nPodaj liczbe kopii, nacisnij ENTER:");
+    const std::string word = DMslowo(10);
     int32_t copies = 0;
-    if (plat::number_field(DMslowo(10), 0, INT32_MAX, &copies) >= 0) return copies;
+    const bool signed_ = !word.empty() && (word[0] == '-' || word[0] == '+');
+    if (!signed_ && plat::number_digits(word, INT32_MAX, &copies) >= 0) return copies;
     if (KONczy() != 0) return -1;
   }
 }

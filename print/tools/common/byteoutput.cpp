@@ -23,7 +23,10 @@ bool InFile::open(const std::string& path, FailHandler on_fail) {
   // Only a plain file is read: a directory opens for reading but has no
   // bytes to read, and a device or a pipe may never end (plat::not_plain).
   fd_ = plat::open_plain(path);
-  if (fd_ < 0) return false;
+  if (fd_ < 0) {
+    if (plat::not_plain(errno)) Say("\nTo nie jest zwykly zbior: %s", path.c_str());
+    return false;
+  }
   buf_ = static_cast<unsigned char*>(std::malloc(kInSize));
   if (!buf_) {
     close();

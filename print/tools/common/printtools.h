@@ -178,7 +178,8 @@ std::string PathCompletion(const std::string& name, size_t max_dir = 79, int fat
 // The longest field 1 of QELD.PAR taken (the database path before its "#").
 constexpr size_t kQeldParName = 45;
 // The start of QELD.PAR into par, as far as NameFromQeldPar reads it
-// (field 1 and its "#"); false when it cannot be opened or read.
+// (field 1 and its "#"); false when it cannot be opened or read, or is no
+// plain file (said naming it, as ReadAll says it).
 bool ReadQeldPar(const std::string& path, std::string& par);
 // The name of the print file that QELD.PAR selects: the base name of its
 // field 1 (up to "#", at most 45 characters), a "." and the extension of

@@ -515,11 +515,11 @@ INSTANTIATE_TEST_SUITE_P(FreeSizes, QeldAlternativeOutputs, ::testing::ValuesIn(
 // ---- inputs read to a limit ----------------------------------------------------
 
 // An endless file (/dev/zero) in the place of each input QELD reads ends
-// the run at once with that input's own refusal, never a read without end
-// (the harness's timeout would end it): QELD.PAR has a field longer than
-// allowed (501), the settings file cannot be read (99), the compiled
-// format cannot be opened (53), the number file of mode 3 is refused as
-// one that is not there.
+// the run at once, never a read without end (the harness's timeout would
+// end it): it is no plain file, said naming it, then the input's own
+// refusal: QELD.PAR cannot be read (0), the settings file cannot be read
+// (99), the compiled format cannot be opened (53); the number file of
+// mode 3 is refused so at the start.
 TEST(QeldInputs, AnEndlessFileInAnInputsPlaceEndsTheRun) {
   struct Case {
     const char* input;
@@ -528,10 +528,10 @@ TEST(QeldInputs, AnEndlessFileInAnInputsPlaceEndsTheRun) {
     const char* said;
   };
   const Case cases[] = {
-      {"QELD.PAR", {}, "", "fatalny - 501"},
+      {"QELD.PAR", {}, "", "fatalny - 0"},
       {"USTX.UST", {"=X"}, par("0", ""), "fatalny - 99"},
       {"OPEPKART.TTT", {}, par("0", ""), "nie można otworzyć formatu"},
-      {"numery.zaz", {}, par("3", "numery"), "brak zewn.listy zazn."},
+      {"numery.zaz", {}, par("3", "numery"), "to nie jest zwykly zbior: NUMERY.ZAZ"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -545,25 +545,27 @@ TEST(QeldInputs, AnEndlessFileInAnInputsPlaceEndsTheRun) {
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 1) << r.screen_text();
     EXPECT_TRUE(r.screen_contains(c.said)) << r.screen_text();
+    EXPECT_TRUE(r.screen_contains("to nie jest zwykly zbior")) << r.screen_text();
   }
 }
 
-// SIGTERM while QELD waits in the read of QELD.PAR (a pipe whose writer
-// writes nothing) ends it there, as a stop at a key read does.
-TEST(QeldInputs, AStopDuringTheReadOfQeldParIsTaken) {
+// A pipe nobody writes in QELD.PAR's place is never waited for: refused
+// at once, said naming it; the run does not start.
+TEST(QeldInputs, APipeInQeldParsPlaceIsRefusedAtOnce) {
   Catalogue s;
+  ::unlink(s.box.path("QELD.PAR").c_str());
+  ASSERT_EQ(::mkfifo(s.box.path("QELD.PAR").c_str(), 0644), 0);
   qeltest::RunOptions o;
-  o.fifo_signal = "QELD.PAR:" + std::to_string(SIGTERM);
   o.timeout_seconds = 30;
   const RunResult r = s.box.run("QELD", {}, "\\Esc \\Esc", o);
-  EXPECT_TRUE(r.signal_sent);
   EXPECT_FALSE(r.timed_out);
-  EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.screen_text();
+  EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+  EXPECT_TRUE(r.screen_contains("to nie jest zwykly zbior")) << r.screen_text();
   EXPECT_FALSE(s.box.exists("KAT.PRN"));
 }
 
-// The number file of mode 3 must be a plain file: a pipe nobody writes or
-// a device in its place is refused at once as a file that is not there,
+// The number file of mode 3 must be a plain file: a pipe nobody writes, a
+// device or a folder in its place is refused at once, said naming it,
 // never waited for.
 TEST(QeldInputs, ANumberFileThatIsNoPlainFileIsRefusedAtOnce) {
   for (const char* kind : {"pipe", "device", "folder"}) {
@@ -583,7 +585,7 @@ TEST(QeldInputs, ANumberFileThatIsNoPlainFileIsRefusedAtOnce) {
     const RunResult r = s.box.run("QELD", {}, "\\Esc \\Esc \\Esc", o);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 1) << r.screen_text();
-    EXPECT_TRUE(r.screen_contains("brak zewn.listy zazn.")) << r.screen_text();
+    EXPECT_TRUE(r.screen_contains("to nie jest zwykly zbior: NUMERY.ZAZ")) << r.screen_text();
   }
 }
 
