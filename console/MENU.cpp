@@ -473,9 +473,9 @@ int MENUb9cB(int p, int second) {
     LISnrC(0);
     return e;
   }
-  // The keystroke buffers read whole (BUFrobC reads the file's size and no
-  // more) from a plain file only.
-  const int h = plat::open_plain(name);
+  // The keystroke buffers read whole, from a plain file of the format's
+  // size at most (a longer one is refused, 1490).
+  const int h = plat::open_input(name, kBufFileSize);
   if (h < 0) {
     BLAwejN(20, name);
     return e;

@@ -140,14 +140,23 @@ namespace {
 // (set_read_stop); nullptr while none.
 void (*g_readStop)() = nullptr;
 
-// open(2) by DOS path, tried again when a signal interrupts it.
+// open(2) by DOS path, tried again when a signal interrupts it.  No open
+// waits: a pipe with nobody at its other end would hold an open until
+// someone came (a pipe named as an output with no reader is refused,
+// ENXIO); the handle then reads and writes as one opened without the
+// flag.
 int openLoop(const std::string& path, int flags, int mode) {
   reserve_std_handles();
   if (inject(FileOp::Open, -1, 0)) return -1;
   std::string p = to_linux(path);
+  const bool waits = (flags & O_NONBLOCK) == 0;
   int fd;
-  do fd = ::open(p.c_str(), flags | O_CLOEXEC, mode);
+  do fd = ::open(p.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
   while (fd < 0 && errno == EINTR);
+  if (fd >= 0 && waits) {
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  }
   return lift(fd);
 }
 
@@ -170,7 +179,7 @@ int open(const std::string& path, int flags, int mode) { return openLoop(path, f
 int open_plain(const std::string& path, int flags) {
   // Opened without waiting, and looked at through the handle, so that what
   // is checked is what is read.
-  const int h = openLoop(path, flags | O_NONBLOCK | O_NOCTTY, 0664);
+  const int h = openLoop(path, flags | O_NOCTTY, 0664);
   if (h < 0) return -1;
   struct stat st;
   if (::fstat(h, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -179,9 +188,6 @@ int open_plain(const std::string& path, int flags) {
     errno = folder ? EISDIR : ENXIO;
     return -1;
   }
-  // Reads of a plain file never wait: the flag goes only for form's sake.
-  const int fl = ::fcntl(h, F_GETFL);
-  if (fl >= 0) ::fcntl(h, F_SETFL, fl & ~O_NONBLOCK);
   return h;
 }
 

@@ -24,7 +24,9 @@ namespace plat {
 void reserve_std_handles();
 
 // open(2) by DOS path.  flags are the O_ flags of <fcntl.h>; O_EXCL with
-// O_CREAT is the exclusive create.  Returns a handle >= 3, or -1 with errno.
+// O_CREAT is the exclusive create.  The open never waits (a pipe with
+// nobody at its other end: ENXIO for an output); the handle then works as
+// one opened without O_NONBLOCK.  Returns a handle >= 3, or -1 with errno.
 int open(const std::string& path, int flags, int mode = 0666);
 // ---- Outside inputs
 //

@@ -106,7 +106,11 @@ int32_t loggedResumePoint() {
   // memory stays small and a stop is taken at each block whatever its
   // length (an outside input: a plain file only).
   std::FILE* f = plat::fopen_plain(".\\qel.log");
-  if (f == nullptr) return 0;
+  if (f == nullptr) {
+    // No plain file: said (1491), no point to resume from.
+    if (plat::not_plain(errno)) BLAwejN(0, "qel.log");
+    return 0;
+  }
   const std::string opening = "Otwarcie logu (baza ";
   const std::string ours = opening + NAZbaz + ")";
   bool inOurs = false, filling = false;
