@@ -226,7 +226,8 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
     env.push_back("QEL_SCREEN=" + screen_file);
   }
   std::vector<std::pair<std::string, std::string>> extra = options.env;
-  if (!options.read_fault.empty() || !options.write_signal.empty() || !options.write_fault.empty() ||
+  if (!options.read_fault.empty() || !options.read_signal.empty() || !options.write_signal.empty() ||
+      !options.write_fault.empty() ||
       !options.write_pause.empty() || !options.link_pause.empty() || !options.unlink_pause.empty() || !options.close_fault.empty() ||
       !options.call_fault.empty()) {
     // The fault library comes before the sanitizer's run-time, which would
@@ -234,6 +235,7 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
     const char* asan = std::getenv("ASAN_OPTIONS");
     extra.emplace_back("LD_PRELOAD", QEL_READ_FAULT_LIB);
     if (!options.read_fault.empty()) extra.emplace_back("QEL_READ_FAULT", options.read_fault);
+    if (!options.read_signal.empty()) extra.emplace_back("QEL_READ_SIGNAL", options.read_signal);
     if (!options.write_signal.empty()) extra.emplace_back("QEL_WRITE_SIGNAL", options.write_signal);
     if (!options.write_fault.empty()) extra.emplace_back("QEL_WRITE_FAULT", options.write_fault);
     if (!options.write_pause.empty()) extra.emplace_back("QEL_WRITE_PAUSE", options.write_pause);
@@ -330,6 +332,7 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  r.ended = std::chrono::system_clock::now();
   if (fifo_writer >= 0) close(fifo_writer);
   if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
   else if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);

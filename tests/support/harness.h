@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,6 +43,11 @@ struct RunOptions {
   // A signal sent to the program once it waits at a "\<pause>" of its key
   // file (seen by its screen dump appearing); 0: none.
   int signal_at_pause = 0;
+  // "NAME:SIG:NTH": the NTH read of the program's file NAME (any case) is
+  // preceded by the signal SIG sent to itself (readfault.c): a stop asked
+  // while an input is read.  With QEL_FAULT_MARK=PATH among env the file
+  // PATH is made as the signal goes (its time the signal's).
+  std::string read_signal;
   // "NAME:SIG:FROM": the first write to the program's file NAME (any case)
   // at an offset of FROM or more is preceded by the signal SIG sent to
   // itself (readfault.c).
@@ -97,6 +103,9 @@ struct RunResult {
   int signal = 0;         // the signal that killed it, 0 when none
   bool timed_out = false;
   bool signal_sent = false;  // signal_at_pause or fifo_signal was sent
+  // When the harness saw the program end (the real clock, to compare with
+  // a file's time, such as read_signal's mark).
+  std::chrono::system_clock::time_point ended;
   std::string out;        // standard output
   std::string err;        // standard error
   std::vector<std::string> screen;  // 25 rows of 80 cells, UTF-8
@@ -129,7 +138,7 @@ std::string source_path(const std::string& relative);
 bool sanitizer_run();
 // full in the normal run, small in the sanitizer build's.
 int32_t scaled(int32_t full, int32_t small);
-// Whether the fault hooks of RunOptions (read_fault, write_signal,
+// Whether the fault hooks of RunOptions (read_fault, read_signal, write_signal,
 // write_fault, close_fault, call_fault: a library preloaded into the
 // program) reach a program of the build: not when it is linked statically
 // (QELD in the normal build).

@@ -594,25 +594,33 @@ TEST(QeldInputs, ANumberFileThatIsNoPlainFileIsRefusedAtOnce) {
 // Every numeric field of QELD.PAR, and the settings file's "Sposob
 // wybierania", is read with a bound: the largest signed 32-bit value is
 // taken, a number past it (ten digits and more) refused - the run does not
-// start, its message names the field, QELD.PAR stays as it was.
+// start, its message names the field, QELD.PAR stays as it was.  No field
+// has negative values: a sign before the digits is refused so too
+// ("niepoprawna liczba"), where it was read as no number (0); blanks
+// before the digits are passed over.
 TEST(QeldParameters, ANumberPastItsBoundIsRefused) {
   const std::string over = "99999999999", huge = std::string(40, '9'), bound = "2147483647";
   struct Case {
     int field;  // of the twelve of QELD.PAR
     const char* name;
-  } fields[] = {{1, "Sposob wybierania"}, {3, "Druk"}, {5, "Konwersja"}, {7, "Od dokumentu"}, {8, "Liczba dokumentow"}};
+    const char* before = "";  // what the number follows ("S": a start by document number)
+  } fields[] = {{1, "Sposob wybierania"}, {3, "Druk"},           {5, "Konwersja"},
+                {7, "Od dokumentu"},      {7, "Od dokumentu", "S"}, {8, "Liczba dokumentow"}};
   for (const Case& c : fields) {
-    for (const std::string& value : {bound, std::string("2147483648"), over, huge}) {
-      SCOPED_TRACE(std::string(c.name) + " " + value);
+    for (const std::string& value : {bound, std::string("2147483648"), over, huge, std::string("-1"),
+                                     std::string("-2147483649"), std::string("+5"), std::string(" 1")}) {
+      SCOPED_TRACE(std::string(c.name) + " " + c.before + value);
       std::vector<std::string> f = {"KAT", "0", "", "2", "T", "3", "KART", "1", "*", "N", "", ""};
-      f[static_cast<size_t>(c.field)] = value;
+      f[static_cast<size_t>(c.field)] = c.before + value;
       Catalogue s;
       s.box.write("QELD.PAR", fullPar(f));
       const std::string before = s.box.read("QELD.PAR");
       const RunResult r = qeld(s.box, {}, "\\Esc \\Esc \\Esc");
-      const std::string said = std::string("za duza liczba: ") + c.name;
-      if (value == bound) {
+      const bool sign = value[0] == '-' || value[0] == '+';
+      const std::string said = std::string(sign ? "niepoprawna liczba: " : "za duza liczba: ") + c.name;
+      if (value == bound || value == " 1") {
         EXPECT_FALSE(r.screen_contains(said)) << r.screen_text();
+        EXPECT_FALSE(r.screen_contains("niepoprawna liczba")) << r.screen_text();
         continue;
       }
       EXPECT_EQ(r.exit_code, 1) << r.screen_text();
@@ -622,13 +630,14 @@ TEST(QeldParameters, ANumberPastItsBoundIsRefused) {
     }
   }
   // The settings file's mode.
-  for (const std::string& value : {over, huge}) {
+  for (const std::string& value : {over, huge, std::string("-2147483649"), std::string("-1")}) {
     SCOPED_TRACE("settings " + value);
     Catalogue s;
     s.box.write("USTKART.UST", settings({"KAT", value, "", "2", "", "3", "KART", "1", "*", "N", "", ""}));
     const RunResult r = qeld(s.box, {"=KART"}, "\\Esc \\Esc \\Esc");
     EXPECT_EQ(r.exit_code, 1) << r.screen_text();
-    EXPECT_TRUE(r.screen_contains("za duza liczba: Sposob wybierania")) << r.screen_text();
+    const char* said = value[0] == '-' ? "niepoprawna liczba: Sposob wybierania" : "za duza liczba: Sposob wybierania";
+    EXPECT_TRUE(r.screen_contains(said)) << r.screen_text();
     EXPECT_FALSE(s.box.exists("KAT.PRN"));
   }
 }
