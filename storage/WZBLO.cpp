@@ -124,8 +124,9 @@ int writeHeld(int idx, int32_t count) {
   OpenFileEntry& e = metrpo[idx];
   const int32_t size = e.blockLen + kBlockHead;
   for (int32_t i = 0; i < count; ++i) {
-    int32_t done = plat::pwrite(e.handle, g_heldData[g_flushSlots[i]], static_cast<uint32_t>(size),
-                                blockOffset(g_flushBlocks[i], e.blockLen));
+    const int64_t at = blockOffset(g_flushBlocks[i], e.blockLen);
+    btNoteWrite(idx, at, size);
+    int32_t done = plat::pwrite(e.handle, g_heldData[g_flushSlots[i]], static_cast<uint32_t>(size), at);
     if (done != size) {
       if (errno == 0) errno = EIO;
       return ST_OSERR;
@@ -212,13 +213,18 @@ int rereadHeader(OpenFileEntry& e) {
 // Writes bufor as block n at once (a write open without a journal).  A new
 // block written only in part is cut off again: the file keeps exactly its
 // counted blocks, which every open demands.
-int writeNow(OpenFileEntry& e, int32_t n, uint32_t size, bool isNew) {
+int writeNow(int idx, int32_t n, uint32_t size, bool isNew) {
+  OpenFileEntry& e = metrpo[idx];
+  btNoteWrite(idx, blockOffset(n, e.blockLen), size);
   int32_t done = plat::pwrite(e.handle, bufor, size, blockOffset(n, e.blockLen));
   if (done != static_cast<int32_t>(size)) {
     if (errno == 0) errno = EIO;
     const int err = errno;
     g_untouched = done < 0;
-    if (isNew && done > 0 && plat::truncate(e.handle, blockOffset(n, e.blockLen)) == 0) g_untouched = true;
+    if (isNew && done > 0 && plat::truncate(e.handle, blockOffset(n, e.blockLen)) == 0) {
+      btNoteCut(idx, blockOffset(n, e.blockLen));
+      g_untouched = true;
+    }
     errno = err;
     return ST_OSERR;
   }
@@ -273,7 +279,7 @@ int WZblo(int idx, int32_t n, bool write) {
     }
     return ST_OK;
   }
-  int rc = e.journalMode != 0 ? hold(idx, n, size) : writeNow(e, n, size, isNew);
+  int rc = e.journalMode != 0 ? hold(idx, n, size) : writeNow(idx, n, size, isNew);
   // A block not written leaves the operation that wrote it half done: the
   // write open will not commit.
   if (rc != ST_OK) return btWriteFailed(idx, rc);
@@ -377,19 +383,23 @@ int btHeldJournal(int idx, bool* due) {
 }
 
 int btJournalSync(const int* idx, const bool* due, int count, int also) {
-  // The journals first, then the files whose state M waits for its sync.
-  int handles[2 * kOpenFiles + 1] = {};
+  // The journals first, then the files whose state M waits for its sync:
+  // nothing else of theirs is written yet, and the state rewrites their
+  // header where it lies, which the flush of the journals' syncs can put
+  // on the disk with them.
+  plat::SyncPart parts[2 * kOpenFiles + 1];
   int n = 0;
-  if (also >= 0) handles[n++] = also;
+  if (also >= 0) parts[n++].handle = also;
   for (int i = 0; i < count; ++i) {
     const OpenFileEntry& e = metrpo[idx[i]];
-    if ((due[i] || e.syncDue) && e.journalHandle != 0) handles[n++] = e.journalHandle;
+    if ((due[i] || e.syncDue) && e.journalHandle != 0) parts[n++].handle = e.journalHandle;
   }
   for (int i = 0; i < count; ++i)
-    if (metrpo[idx[i]].syncDue) handles[n++] = metrpo[idx[i]].handle;
-  if (plat::datasync_together(handles, n) != 0) return ST_OSERR;
+    if (metrpo[idx[i]].syncDue) parts[n++] = btSyncPart(idx[i]);
+  if (plat::datasync_together(parts, n) != 0) return ST_OSERR;
   for (int i = 0; i < count; ++i) {
     if (due[i]) WZkroSynced(idx[i]);
+    if (metrpo[idx[i]].syncDue) btNoteSynced(idx[i]);
     metrpo[idx[i]].syncDue = false;
   }
   return ST_OK;
@@ -439,6 +449,59 @@ void btHeldDrop(int idx) {
   for (int32_t s = 0; s < kHeldBlocks; ++s)
     if (g_held[s].idx == idx) heldRelease(s);
   metrpo[idx].held = 0;
+}
+
+void btNoteWrite(int idx, int64_t offset, int64_t length) {
+  OpenFileEntry& e = metrpo[idx];
+  const int64_t end = offset + length;
+  if (end > e.writtenEnd) e.writtenEnd = end;
+  if (e.rewrites < 0) return;
+  // Past the length the disk holds: the file grows, and its sync must
+  // record that.
+  if (end > e.syncedEnd) {
+    e.rewrites = -1;
+    return;
+  }
+  // Blocks are written in ascending order: a write mostly meets the range
+  // before it.
+  for (int r = e.rewrites - 1; r >= 0; --r) {
+    int64_t& at = e.rewritten[2 * r];
+    int64_t& n = e.rewritten[2 * r + 1];
+    if (offset > at + n || end < at) continue;
+    const int64_t from = std::min(at, offset);
+    n = std::max(at + n, end) - from;
+    at = from;
+    return;
+  }
+  constexpr int kKept = static_cast<int>(sizeof e.rewritten / sizeof e.rewritten[0] / 2);
+  if (e.rewrites == kKept) {
+    e.rewrites = -1;
+    return;
+  }
+  e.rewritten[2 * e.rewrites] = offset;
+  e.rewritten[2 * e.rewrites + 1] = length;
+  ++e.rewrites;
+}
+
+void btNoteCut(int idx, int64_t length) {
+  OpenFileEntry& e = metrpo[idx];
+  e.rewrites = -1;
+  e.writtenEnd = length;
+}
+
+plat::SyncPart btSyncPart(int idx) {
+  const OpenFileEntry& e = metrpo[idx];
+  plat::SyncPart p;
+  p.handle = e.handle;
+  p.rewrites = e.rewrites;
+  p.rewritten = e.rewritten;
+  return p;
+}
+
+void btNoteSynced(int idx) {
+  OpenFileEntry& e = metrpo[idx];
+  e.syncedEnd = e.writtenEnd;
+  e.rewrites = 0;
 }
 
 void btReservedWritten(int idx, int32_t n) { g_reserved.erase(reservedKey(idx, n)); }
