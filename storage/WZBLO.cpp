@@ -136,6 +136,70 @@ int writeHeld(int idx, int32_t count) {
   return ST_OK;
 }
 
+// ------------------------------------------------------------ read blocks
+
+// Blocks a journaled write open has read from its file, as the file holds
+// them.  No other program writes the file while the open holds its write
+// lock, so they stay what the file holds until this program writes them
+// (every write of the entry's file is noted, btNoteWrite, and lets the
+// blocks it covers go, a cut every block of the entry): a block read again
+// (the index walks of a save meet the same pages more than once) and the
+// before-image its first change journals come from here, not from the
+// file.  The blocks of an entry go when it is freed (btAheadDrop).  Reads
+// governed by a fault injector are all made, as btMappedBlock leaves them.
+constexpr int kReadKept = 32;
+struct ReadKept {
+  int16_t idx;  // -1 a free place
+  int32_t block;
+};
+ReadKept g_readKept[kReadKept] = {};
+uint8_t g_readKeptData[kReadKept][kBlockHead + kMaxBlockLen];
+int g_readKeptNext = 0;
+bool g_readKeptReady = false;
+
+void readKeptInit() {
+  if (g_readKeptReady) return;
+  for (ReadKept& k : g_readKept) k.idx = -1;
+  g_readKeptReady = true;
+}
+
+bool keepsReads(const OpenFileEntry& e) {
+  return e.access == 2 && e.journalMode != 0 && !plat::faults_injected();
+}
+
+// The place holding block n of entry idx, -1 none.
+int readKeptFind(int idx, int32_t n) {
+  if (!g_readKeptReady) return -1;
+  for (int i = 0; i < kReadKept; ++i)
+    if (g_readKept[i].idx == idx && g_readKept[i].block == n) return i;
+  return -1;
+}
+
+// Keeps block n of entry idx, size bytes as read from the file.
+void readKeep(int idx, int32_t n, const uint8_t* data, uint32_t size) {
+  readKeptInit();
+  int i = readKeptFind(idx, n);
+  if (i < 0) {
+    i = g_readKeptNext;
+    g_readKeptNext = (g_readKeptNext + 1) % kReadKept;
+  }
+  g_readKept[i].idx = static_cast<int16_t>(idx);
+  g_readKept[i].block = n;
+  std::memcpy(g_readKeptData[i], data, size);
+}
+
+// Lets go of the kept blocks of entry idx that the bytes [offset, end) of
+// its file touch.
+void readKeptDrop(int idx, int64_t offset, int64_t end) {
+  if (!g_readKeptReady) return;
+  const int64_t size = metrpo[idx].blockLen + kBlockHead;
+  for (ReadKept& k : g_readKept) {
+    if (k.idx != idx) continue;
+    const int64_t at = blockOffset(k.block, metrpo[idx].blockLen);
+    if (at < end && offset < at + size) k.idx = -1;
+  }
+}
+
 // ------------------------------------------------------------ read-ahead
 
 // A program that reads a data file block after block (a scan of the
@@ -272,11 +336,18 @@ int WZblo(int idx, int32_t n, bool write) {
       if (aheadServe(idx, n, size)) return ST_OK;
       if (next && aheadFill(idx, n, size) && aheadServe(idx, n, size)) return ST_OK;
     }
+    const bool keep = keepsReads(e);
+    const int kept = keep ? readKeptFind(idx, n) : -1;
+    if (kept >= 0) {
+      std::memcpy(bufor, g_readKeptData[kept], size);
+      return ST_OK;
+    }
     int32_t got = plat::pread(e.handle, bufor, size, blockOffset(n, e.blockLen));
     if (got != static_cast<int32_t>(size)) {
       if (got >= 0) errno = EIO;
       return ST_OSERR;
     }
+    if (keep) readKeep(idx, n, bufor, size);
     return ST_OK;
   }
   int rc = e.journalMode != 0 ? hold(idx, n, size) : writeNow(idx, n, size, isNew);
@@ -301,6 +372,13 @@ bool btWrittenBegin(int idx) {
 
 const std::vector<WrittenBlock>& btWrittenBlocks() { return g_written; }
 
+bool btReadKept(int idx, int32_t n, uint8_t* out) {
+  const int kept = keepsReads(metrpo[idx]) ? readKeptFind(idx, n) : -1;
+  if (kept < 0) return false;
+  std::memcpy(out, g_readKeptData[kept], static_cast<size_t>(metrpo[idx].blockLen + kBlockHead));
+  return true;
+}
+
 void btWrittenEnd() { g_writtenIdx = -1; }
 
 namespace {
@@ -324,6 +402,7 @@ void unmapFile(int idx) {
 }  // namespace
 
 void btAheadDrop(int idx) {
+  readKeptDrop(idx, 0, INT64_MAX);
   if (g_ahead.idx == idx) g_ahead.idx = -1;
   g_lastRead[idx] = 0;
   plat::unmap_view(g_aheadView[idx], kHeaderSize);
@@ -454,6 +533,7 @@ void btHeldDrop(int idx) {
 void btNoteWrite(int idx, int64_t offset, int64_t length) {
   OpenFileEntry& e = metrpo[idx];
   const int64_t end = offset + length;
+  readKeptDrop(idx, offset, end);
   if (end > e.writtenEnd) e.writtenEnd = end;
   if (e.rewrites < 0) return;
   // Past the length the disk holds: the file grows, and its sync must
@@ -485,6 +565,7 @@ void btNoteWrite(int idx, int64_t offset, int64_t length) {
 
 void btNoteCut(int idx, int64_t length) {
   OpenFileEntry& e = metrpo[idx];
+  readKeptDrop(idx, 0, INT64_MAX);
   e.rewrites = -1;
   e.writtenEnd = length;
 }

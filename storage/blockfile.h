@@ -508,6 +508,10 @@ int32_t btReadRun(int idx, int32_t first, int32_t count, uint8_t* out);
 // grown, and released when the entry closes (btAheadDrop).
 const uint8_t* btMappedBlock(int idx, int32_t n);
 inline int WEZBLO(int idx, int32_t n) { return WZblo(idx, n, true); }
+// Block n of a journaled write open as its file holds it, when the open
+// has read it and not written it since: copied to out (the block head and
+// its data), true; false when it is to be read from the file.
+bool btReadKept(int idx, int32_t n, uint8_t* out);
 // After a failed WEZBLO: true when nothing of the block reached the file.
 bool WZbloUntouched();
 // Lets go of the blocks entry idx has read ahead (when the entry is freed
