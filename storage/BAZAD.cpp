@@ -105,6 +105,8 @@ bool damageStatus(int file, int status) {
 // Reports an open failure; closeSlot: close the slot's files first (a
 // reopen around a write leaves the other files open).
 int reportOpen(int slot, int code, bool closeSlot);
+// The report's message for the code, errno err: -1.
+int reportOpenSaid(int slot, int code, int err);
 
 // The index file of the group reaches the disk closed before the document
 // file (a deletion), instead of after it.
@@ -300,6 +302,17 @@ int reportOpen(int slot, int code, bool closeSlot) {
   int err = errno;
   if (closeSlot) ZAMbaz(slot);
   errno = err;
+  // A run nobody watches (no terminal, a key script) ends at the failure,
+  // its message shown without a wait: the script's next keys were meant
+  // for the database it could not open.
+  const bool alone = BLAbezNadzoru();
+  if (alone) BLAbezEsc = 1;
+  const int rc = reportOpenSaid(slot, code, err);
+  if (alone) BLAkoniecBezNadzoru();
+  return rc;
+}
+
+int reportOpenSaid(int slot, int code, int err) {
   int mode = wskkur;
   CLREKRj(20, 25);
   KURSOR(0);
