@@ -487,6 +487,10 @@ int openSlotFile(bool baz, char letter) {
 // The commits of slot 0's two files as one made so far (OTWbazCommits).
 int32_t g_pairCommits = 0;
 
+// The reopens made now commit no save (NoSaveReopen): a write open that
+// fails after them is said as the failed open it is.
+bool g_noSaveReopen = false;
+
 // The errno of a write the disk refused that the last close of slot 0's
 // files got past (a closing header the engine wrote again, CLOSEF): the
 // close stood, its writes are on the disk, and the refusal is a failed
@@ -545,9 +549,14 @@ int openAfterClose(int closed, int closeErr, const int32_t before[2], const char
   const bool committed = closed == ST_OK;
   if (committed) {
     // On the disk past a closing header it refused once: saved, and said
-    // with the failure.
-    if (g_closedPast != 0) BLAD((MZ("Zapisano; ") + BLAsys(g_closedPast)).c_str());
-    g_afterCommit = true;
+    // with the failure (plainly where the commit held no save).
+    if (g_closedPast != 0 && g_noSaveReopen) {
+      errno = g_closedPast;
+      BLAwewy();
+    } else if (g_closedPast != 0) {
+      BLAD((MZ("Zapisano; ") + BLAsys(g_closedPast)).c_str());
+    }
+    g_afterCommit = !g_noSaveReopen;
   } else {
     for (int f = 0; f < 2; ++f) undoWrite(before[f]);
     errno = closeErr;
@@ -966,6 +975,9 @@ int OTWbazUndo() {
   endGroupLog(false);
   return undone ? -3 : 0;
 }
+
+NoSaveReopen::NoSaveReopen() : was_(g_noSaveReopen) { g_noSaveReopen = true; }
+NoSaveReopen::~NoSaveReopen() { g_noSaveReopen = was_; }
 
 int OTWbazRb(char letter) { return reopen(true, letter); }
 int OTWbazRi(char letter) { return reopen(false, letter); }
