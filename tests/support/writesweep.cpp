@@ -206,6 +206,7 @@ int sweepWrites(const SweptRun& run, const SweepKind& kind,
                 const std::function<void(const Sandbox&, const SweepOutcome&)>& check) {
   const std::vector<LoggedWrite> writes = countWrites(run);
   EXPECT_FALSE(writes.empty()) << "the clean run wrote nothing";
+  ::testing::Test::RecordProperty("writes", static_cast<int>(writes.size()));
   for (size_t i = 0; i < writes.size(); ++i) {
     const int nth = static_cast<int>(i) + 1;
     if (!sweepRowRuns(nth, kind)) continue;
