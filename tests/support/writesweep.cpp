@@ -87,7 +87,10 @@ RunResult runIn(const Sandbox& box, const SweptRun& run, SweepEnding ending, Run
   if (!run.label.empty()) {
     args.push_back("bazospis");
     if (ending == SweepEnding::kNoTerminal) {
-      box.write("bazospis", "SYS 1\n" + run.label + " {WS=noc.skr} " + run.entry + "\n");
+      // The key script joins the entry's option block, or makes one.
+      const std::string entry =
+          run.entry.rfind("{", 0) == 0 ? "{WS=noc.skr," + run.entry.substr(1) : "{WS=noc.skr} " + run.entry;
+      box.write("bazospis", "SYS 1\n" + run.label + " " + entry + "\n");
       box.write("noc.skr", run.work + " " + run.leave + "\n");
     } else {
       box.write("bazospis", "SYS\n" + run.label + " " + run.entry + "\n");
