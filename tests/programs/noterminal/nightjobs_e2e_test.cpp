@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <fstream>
 #include <map>
 #include <functional>
 #include <regex>
@@ -21,6 +20,7 @@
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "support/manual.h"
 
 namespace nightjobs_e2e_test {
 
@@ -168,13 +168,6 @@ INSTANTIATE_TEST_SUITE_P(Programs, NightJob, ::testing::ValuesIn(kNights),
 // standard input /dev/null, cron's environment (HOME, LOGNAME,
 // PATH=/usr/bin:/bin, SHELL=/bin/sh), the manual's folders put in the
 // sandbox's and the build's place.
-std::string manual(const std::string& name) {
-  std::ifstream in(qeltest::source_path("docs/" + name));
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The example lines of a manual (indented by four blanks or more), their
 // blanks cut off.
 std::vector<std::string> examples(const std::string& text) {
@@ -233,25 +226,28 @@ struct ManualNight {
 };
 
 std::vector<ManualNight> manualNights() {
-  const std::string qel = manual("QEL.md");
+  const std::string qel = qeltest::manualSection(qeltest::manualText("QEL"), "Night jobs");
   const std::vector<std::string> list = example(qel, "SYS 1", 1);
   const std::vector<std::string> keys = example(qel, "\\F5 ");
   const std::string adm = inlineExample(qel, "JOXADM's check \\(`([^`]+)`\\)");
-  const std::string goz = inlineExample(manual("GOZ.md"), "So `(GOZ /srv/bazy/[^`]+)`");
-  const std::string lax = inlineExample(manual("LAX.md"), "`(LAX bazospis \\{WS=noc\\.skr\\}[^`]*)`");
+  const std::string goz =
+      inlineExample(qeltest::manualSection(qeltest::manualText("GOZ"), "A night job (no terminal)"),
+                    "`(GOZ /srv/bazy/[^`]+)`");
+  const std::string lax = inlineExample(qeltest::manualText("LAX"), "`(LAX bazospis \\{WS=noc\\.skr\\}[^`]*)`");
   return {
       {"QelPrintsACard", qelDemo, "QEL noc.lst", list.size() == 2 ? list[0] + "\n" + list[1] + "\n" : "",
        keys.empty() ? "" : keys[0] + "\n", "karta.txt", "Przedwiośnie / Stefan Żeromski"},
       {"JoxadmChecks", joxDemo, "JOXADM noc.lst", "SYS 1\nWypozyczalnia {WS=noc.skr} CWMUZ ksiazki czytelnicy\n",
        adm.empty() ? "" : adm + "\n", "jox.log", ""},
-      {"GozRepairsUnattended", qelDemo, goz, "", "", "goz.log", ""},
+      {"GozRepairsUnattended", qelDemo, goz, "", "", "goz.log", "Otwarcie logu"},
       {"LaxCountsWithTheBlockAsArgument", laxBooks, lax, "SYS 1\nKsiazki r ksi\n", kLaxKeys.substr(1) + "\n",
        "wynik.wyn", ""},
   };
 }
 
 TEST(NightJobManuals, TheExamplesRunFromTheirCronLineAsWritten) {
-  const std::vector<std::string> cron = example(manual("QEL.md"), "* * * ");
+  const std::vector<std::string> cron =
+      example(qeltest::manualSection(qeltest::manualText("QEL"), "Night jobs"), "* * * ");
   ASSERT_EQ(cron.size(), 1u) << "QEL.md gives no cron line";
   // The command: what follows the five fields of the time.
   std::istringstream fields(cron[0]);
@@ -287,8 +283,10 @@ TEST(NightJobManuals, TheExamplesRunFromTheirCronLineAsWritten) {
 // A night job on a database that needs repair (the program that had it
 // open for writing was killed): every program the manuals give a night
 // form for ends nonzero, the reason on standard error and in the session
-// log, and nothing is done, whatever keys its script holds (Esc taken by
-// the message ended the run with 0, having done nothing, saying nothing).
+// log, and nothing is done, whatever keys its script holds, run without a
+// terminal or at one (the message took the script's Esc and the run went
+// on against no database: ended 0 having done nothing and said nothing, or
+// at the next question, the reason in no log).
 struct Repair {
   const char* name;
   const char* program;
@@ -346,13 +344,20 @@ TEST_P(NightJobOnADamagedDatabase, EndsNonzeroSayingWhyWhateverTheKeys) {
   struct Keys {
     const char* what;
     std::string script;
+    bool terminal;  // the script played at a terminal, whose keys follow it
   };
+  const std::string escs = "\\ESC \\ESC \\ESC \\ESC \\ESC \\ESC \\ESC \\ESC \\F0 \\F0";
   const Keys scripts[] = {
-      {"Esc", "\\ESC \\ESC \\ESC \\ESC \\ESC \\ESC \\ESC \\ESC \\F0 \\F0\n"},
-      {"Enter", "\\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\F0 \\F0\n"},
+      {"Esc", escs + "\n", false},
+      {"Enter", "\\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\F0 \\F0\n", false},
+      {"EscAtATerminal", escs + "\n", true},
   };
   for (const Keys& k : scripts) {
     SCOPED_TRACE(k.what);
+    // Without a script a terminal's reader answers the message himself;
+    // so he does at the loans programs, whose script starts once the pair
+    // is open (after the loans password).
+    if (k.terminal && (!*n.entry || std::string(n.demo) == "joxdemo")) continue;
     Sandbox box;
     leftNeedingRepair(box, n.demo);
     if (HasFatalFailure()) return;
@@ -365,8 +370,8 @@ TEST_P(NightJobOnADamagedDatabase, EndsNonzeroSayingWhyWhateverTheKeys) {
     args.insert(args.end(), n.after.begin(), n.after.end());
     const auto before = databaseFiles(box);
     RunOptions cron;
-    cron.night = true;
-    const RunResult r = box.run(n.program, args, "", cron);
+    cron.night = !k.terminal;
+    const RunResult r = box.run(n.program, args, k.terminal ? escs : "", cron);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.signal, 0);
     EXPECT_NE(r.exit_code, 0) << r.err;
