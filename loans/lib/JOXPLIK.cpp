@@ -552,15 +552,11 @@ int OTWbazw(const char* name, char mode) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     rc = read();
   }
-  // An open that failed: said, and a run nobody watches ends at it.
-  const auto failed = [&](const auto& say) {
-    const bool alone = BLAotwBezNadzoru();
+  if (rc == ST_BUSY && poddano) {
     FDjox = 0;
-    say();
-    if (alone) BLAkoniecBezNadzoru();
+    BLAN(555);
     return -1;
-  };
-  if (rc == ST_BUSY && poddano) return failed([] { BLAN(555); });
+  }
   if (rc == ST_OSERR && errno == ENOENT) {
     if (MAKEjox(name) != 0) return -1;
     rc = open();
@@ -569,14 +565,22 @@ int OTWbazw(const char* name, char mode) {
   if (rc == ST_NOTCLOSED || (rc == ST_NOJOURNAL && err == EEXIST)) {
     // Left in the middle of a write by a program that stopped (or its
     // journal left behind): the repair puts it back.
-    return failed([] { BLAD(kJoxNaprawa); });
+    FDjox = 0;
+    BLAD(kJoxNaprawa);
+    return -1;
   }
   if (rc == ST_NOJOURNAL || (rc == ST_OSERR && plat::store_failed(err))) {
     // No room for the journal (or the file), or a disk that takes no
     // writes: not written, said so.
-    return failed([&] { BLANzapis(err); });
+    FDjox = 0;
+    BLANzapis(err);
+    return -1;
   }
-  if (rc != ST_OK) return failed([&] { showOpenError(name, rc, err); });
+  if (rc != ST_OK) {
+    showOpenError(name, rc, err);
+    FDjox = 0;
+    return -1;
+  }
   FDjox = h;
   g_otwarty = h;
   g_nazwa = name;
