@@ -242,11 +242,14 @@ class RunJournal {
     if (op >= kFirstPrintCode || wskop1 != 'w' || wskop2 != 'w' || wskop4 != 0) return;
     taken_ = true;
     wskop4 = 1;
+    // The commit of the files as they stand holds nothing of the run.
+    const NoSaveReopen switchOnly;
     OTWbazRbi('w');
   }
   ~RunJournal() {
     if (!taken_) return;
     wskop4 = 0;
+    const NoSaveReopen switchOnly;
     OTWbazRbi('w');
   }
   RunJournal(const RunJournal&) = delete;

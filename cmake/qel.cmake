@@ -205,6 +205,20 @@ function(qel_test_sources var)
   set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
+# qel_write_sweep_long(TARGET FILTER) - the whole cross product of a
+# program's write sweep (tests/support/writesweep.h: every write point under
+# every failure and every ending), which every run takes a Latin square of:
+# one CTest test, TARGET_write_sweep_long, of the cases FILTER names, under
+# the label long (ctest -L long), in the normal build.
+function(qel_write_sweep_long target filter)
+  if(QEL_SANITIZE)
+    return()
+  endif()
+  add_test(NAME ${target}_write_sweep_long COMMAND ${target} --gtest_filter=${filter})
+  set_tests_properties(${target}_write_sweep_long PROPERTIES LABELS long
+    ENVIRONMENT QEL_WRITE_SWEEP_FULL=1 TIMEOUT 3600)
+endfunction()
+
 # qel_program(NAME SOURCES...) - one deliverable; the binary lands in bin/,
 # and the target programs (make programs) builds it.
 function(qel_program name)

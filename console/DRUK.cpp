@@ -149,6 +149,8 @@ int PRIdok(int kind) {
   // no other program may read them then: while the command runs they are
   // closed and open for reading only, and open for writing again after it.
   const bool lend = wskop2 == 'w' && id[0][0] != 0;
+  // (Their closes and reopens commit nothing of a save.)
+  const NoSaveReopen lendOnly;
   if (lend) OTWbazRbi('r');
   // The script is the site's: one that is not there, or that ends with a
   // code other than 0, printed nothing that can be counted on, and says

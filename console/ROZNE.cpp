@@ -604,16 +604,32 @@ int ZapBuf() {
   for (int i = 0; i < 6; ++i)
     if (Bacl[i] >= 0 && Bacl[i] < 12) history_line(i, Bacl[i])[0] = 0;
   // The history goes to a new file first and replaces the old one only when
-  // it is complete, so a crash never leaves a damaged or lost history.  It
-  // is no work of the user's: a history the disk does not take leaves the
-  // old one, and no write of the run has failed.
-  plat::WriteTrial extra;
+  // it is complete, so a crash never leaves a damaged or lost history.  A
+  // history the disk does not take leaves the old one; the write that
+  // failed is the run's all the same (noted where it failed), and said.
   const char* tmp = ".\\qel.in~";
   int h = plat::open(tmp, O_WRONLY | O_CREAT | O_TRUNC, 0664);
-  if (h < 0) return 0;
+  if (h < 0) {
+    // Not made at all: said as a failed write only when the disk refused it.
+    if (plat::store_failed(errno)) BLAwewy();
+    return 0;
+  }
   bool ok = plat::write(h, Bacb, sizeof Bacb) == static_cast<int32_t>(sizeof Bacb) && plat::datasync(h) == 0;
-  ok = plat::close(h) == 0 && ok;
-  if (!ok || plat::rename(tmp, ".\\qel.ini") != 0) plat::remove(tmp);
+  int err = errno;
+  if (plat::close(h) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && plat::rename(tmp, ".\\qel.ini") != 0) {
+    ok = false;
+    err = errno;
+    plat::note_write_failure(err);
+  }
+  if (!ok) {
+    plat::remove(tmp);
+    errno = err;
+    BLAwewy();
+  }
   return 0;
 }
 

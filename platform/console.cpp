@@ -4,6 +4,7 @@
 #include "platform/console_backend.h"
 #include "platform/stop.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +68,19 @@ bool console_input_closed() { return st().backend->closed(); }
 
 void console_say_failure() {
   if (g_state && !g_state->ended) g_state->backend->say_failure();
+}
+
+void console_say_rows(int first, int last) {
+  if (!g_state) return;
+  for (int r = first < 0 ? 0 : first; r <= last && r < kRows; ++r) {
+    std::string text;
+    for (int k = 0; k < kCols; ++k) append_utf8(text, glyph(g_state->screen_cp, g_state->chars[r][k]));
+    const size_t from = text.find_first_not_of(' ');
+    if (from == std::string::npos) continue;
+    text = text.substr(from, text.find_last_not_of(' ') - from + 1);
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+  }
+  std::fflush(stderr);
 }
 
 void set_no_input_exit_code(int code) { g_no_input_exit = code; }

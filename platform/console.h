@@ -66,6 +66,12 @@ bool console_input_closed();
 // left unanswered is), so that a night job's failure is never silent.
 // Nothing happens on the other consoles or before the console is started.
 void console_say_failure();
+// Rows first to last (0-based) of the screen as they stand, on standard
+// error, each without its leading and trailing blanks and an empty one
+// left out, in UTF-8 through the screen code page, after the program's
+// name and ": ": a failure of a run that nobody watches, said where its
+// output is kept.  Usable after console_end (the cells stay).
+void console_say_rows(int first, int last);
 // Lend the terminal to a program run in the foreground (a print script and
 // its pager): the terminal back end leaves its screen mode, and takes the
 // terminal back afterwards with the whole screen drawn again.  Nothing

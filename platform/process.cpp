@@ -43,7 +43,37 @@ void record_spawn(const std::vector<std::string>& argv) {
   }
 }
 
-int spawn(const std::vector<std::string>& argv, bool wait) {
+namespace {
+
+// The environment of a print script: this one, with the folder of the
+// running program first on PATH.  The programs a script calls (QELD, FALM,
+// KRUP) lie beside the program that runs it, and a night job's PATH (cron
+// gives /usr/bin:/bin) holds no folder of them.
+std::vector<std::string> scriptEnvironment() {
+  std::vector<std::string> env;
+  const std::string self = program_path(nullptr);
+  const size_t slash = self.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : self.substr(0, slash == 0 ? 1 : slash);
+  bool pathSeen = false;
+  for (char** e = environ; *e; ++e) {
+    std::string v(*e);
+    if (v.rfind("PATH=", 0) == 0 && !pathSeen) {
+      pathSeen = true;
+      const std::string rest = v.substr(5);
+      if (!dir.empty() && rest != dir && rest.rfind(dir + ":", 0) != 0)
+        v = "PATH=" + dir + (rest.empty() ? std::string() : ":" + rest);
+    } else if (v.rfind("PATH=", 0) == 0) {
+      continue;
+    }
+    env.push_back(v);
+  }
+  // No PATH at all: the folder, then the system's default.
+  if (!pathSeen && !dir.empty()) env.push_back("PATH=" + dir + ":/usr/bin:/bin");
+  return env;
+}
+
+// spawn, with the environment given (nullptr: this one).
+int spawnIn(const std::vector<std::string>& argv, bool wait, const std::vector<std::string>* environment) {
   if (argv.empty()) return -1;
   record_spawn(argv);
   std::vector<char*> args;
@@ -52,7 +82,12 @@ int spawn(const std::vector<std::string>& argv, bool wait) {
   // A program waited for has the terminal to itself while it runs.
   if (wait) console_release();
   pid_t pid;
-  int rc = ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+  std::vector<char*> envp;
+  if (environment) {
+    for (const auto& e : *environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+  }
+  int rc = ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environment ? envp.data() : environ);
   if (rc != 0) {
     if (wait) console_reclaim();
     errno = rc;
@@ -72,6 +107,10 @@ int spawn(const std::vector<std::string>& argv, bool wait) {
   return -1;
 }
 
+}  // namespace
+
+int spawn(const std::vector<std::string>& argv, bool wait) { return spawnIn(argv, wait, nullptr); }
+
 int run_script(const std::string& path, const std::vector<std::string>& args) {
   std::string p = to_linux(path);
   struct stat st;
@@ -80,7 +119,8 @@ int run_script(const std::string& path, const std::vector<std::string>& args) {
   if (::access(p.c_str(), X_OK) != 0) argv.push_back("/bin/sh");
   argv.push_back(p);
   argv.insert(argv.end(), args.begin(), args.end());
-  return spawn(argv, true);
+  const std::vector<std::string> env = scriptEnvironment();
+  return spawnIn(argv, true, &env);
 }
 
 int view_text(const std::string& path) {

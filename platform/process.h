@@ -15,8 +15,12 @@ int spawn(const std::vector<std::string>& argv, bool wait);
 
 // Run a site script (a print batch file) by path, DOS or Linux form, with
 // arguments.  An executable file is run directly; any other file is handed
-// to /bin/sh as a script file (never as a command line).  Waits; returns the
-// exit code or -1 when the script does not exist or could not be started.
+// to /bin/sh as a script file (never as a command line).  The script runs
+// with the folder of the running program first on its PATH, so that it
+// finds the programs lying beside it (QELD, FALM, KRUP) whatever PATH the
+// program was given (cron's holds only /usr/bin and /bin).  Waits; returns
+// the exit code or -1 when the script does not exist or could not be
+// started.
 int run_script(const std::string& path, const std::vector<std::string>& args);
 
 // Show a text file in the system text viewer without waiting for it: the

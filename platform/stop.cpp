@@ -61,6 +61,7 @@ void request_stop(int reason) {
 
 int stop_exit_code(int reason) {
   if (reason == kStopNoInput) return no_input_exit_code();
+  if (reason == kStopFailed) return kExitNoInput;
   return reason > 0 ? 128 + reason : kExitKeysExhausted;
 }
 

@@ -21,6 +21,10 @@ namespace plat {
 // terminal and without a key file, where no key can ever come.
 constexpr int kStopKeysEnded = -1;
 constexpr int kStopNoInput = -2;
+// A failure that ends a run nobody watches (a database that cannot be
+// opened in a run without a terminal or under a key script): the program
+// did not do its work, and ends with kExitNoInput's code.
+constexpr int kStopFailed = -3;
 
 // Catch SIGHUP and SIGTERM into the flag (one the program was started
 // with ignored stays ignored), and have the reader of inputs take a stop
@@ -36,8 +40,8 @@ int stop_requested();
 void request_stop(int reason);
 // The exit code of a stop: kExitKeysExhausted when the keys ended, the
 // program's code for a question nobody can answer (set_no_input_exit_code,
-// console.h) for kStopNoInput, 128 + the signal number for a signal (as a
-// shell reports a process it ended).
+// console.h) for kStopNoInput, kExitNoInput for kStopFailed, 128 + the
+// signal number for a signal (as a shell reports a process it ended).
 int stop_exit_code(int reason);
 
 // A save under way holds the stop back: while held, a read answers Esc (at

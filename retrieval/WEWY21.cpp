@@ -480,8 +480,13 @@ struct Batch {
     }
     held = 0;
     guard.release();
+    shown();
     return rc == 0;
   }
+  // The count on the screen: the documents on the disk, those of a group
+  // not yet committed left out, so that a failure's message, shown where
+  // the write failed, stands beside what the disk holds.
+  void shown() const { EKRpri1a(1850, "$$$$$$", *count - held); }
 };
 Batch* g_batch = nullptr;
 std::string g_source;  // the input file, or the database read from
@@ -580,7 +585,7 @@ int WPRall1(int32_t* count, int32_t* errors) {
       ++*count;
       ++b.held;
       EKRpri1a(1837, "$$$$$$$$", nrdok);
-      EKRpri1a(1850, "$$$$$$", *count);
+      b.shown();
       if (!(MENwskIm & kMenImTrialImport)) countStored(level, superior);
     }
     // A document of an access without groups is on the disk once stored.

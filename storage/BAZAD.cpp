@@ -105,6 +105,8 @@ bool damageStatus(int file, int status) {
 // Reports an open failure; closeSlot: close the slot's files first (a
 // reopen around a write leaves the other files open).
 int reportOpen(int slot, int code, bool closeSlot);
+// The report's message for the code, errno err: -1.
+int reportOpenSaid(int slot, int code, int err);
 
 // The index file of the group reaches the disk closed before the document
 // file (a deletion), instead of after it.
@@ -300,6 +302,17 @@ int reportOpen(int slot, int code, bool closeSlot) {
   int err = errno;
   if (closeSlot) ZAMbaz(slot);
   errno = err;
+  // A run nobody watches (no terminal, a key script) ends at the failure,
+  // its message shown without a wait: the script's next keys were meant
+  // for the database it could not open.
+  const bool alone = BLAbezNadzoru();
+  if (alone) BLAbezEsc = 1;
+  const int rc = reportOpenSaid(slot, code, err);
+  if (alone) BLAkoniecBezNadzoru();
+  return rc;
+}
+
+int reportOpenSaid(int slot, int code, int err) {
   int mode = wskkur;
   CLREKRj(20, 25);
   KURSOR(0);
@@ -474,6 +487,10 @@ int openSlotFile(bool baz, char letter) {
 // The commits of slot 0's two files as one made so far (OTWbazCommits).
 int32_t g_pairCommits = 0;
 
+// The reopens made now commit no save (NoSaveReopen): a write open that
+// fails after them is said as the failed open it is.
+bool g_noSaveReopen = false;
+
 // The errno of a write the disk refused that the last close of slot 0's
 // files got past (a closing header the engine wrote again, CLOSEF): the
 // close stood, its writes are on the disk, and the refusal is a failed
@@ -532,9 +549,14 @@ int openAfterClose(int closed, int closeErr, const int32_t before[2], const char
   const bool committed = closed == ST_OK;
   if (committed) {
     // On the disk past a closing header it refused once: saved, and said
-    // with the failure.
-    if (g_closedPast != 0) BLAD((MZ("Zapisano; ") + BLAsys(g_closedPast)).c_str());
-    g_afterCommit = true;
+    // with the failure (plainly where the commit held no save).
+    if (g_closedPast != 0 && g_noSaveReopen) {
+      errno = g_closedPast;
+      BLAwewy();
+    } else if (g_closedPast != 0) {
+      BLAD((MZ("Zapisano; ") + BLAsys(g_closedPast)).c_str());
+    }
+    g_afterCommit = !g_noSaveReopen;
   } else {
     for (int f = 0; f < 2; ++f) undoWrite(before[f]);
     errno = closeErr;
@@ -953,6 +975,9 @@ int OTWbazUndo() {
   endGroupLog(false);
   return undone ? -3 : 0;
 }
+
+NoSaveReopen::NoSaveReopen() : was_(g_noSaveReopen) { g_noSaveReopen = true; }
+NoSaveReopen::~NoSaveReopen() { g_noSaveReopen = was_; }
 
 int OTWbazRb(char letter) { return reopen(true, letter); }
 int OTWbazRi(char letter) { return reopen(false, letter); }

@@ -205,6 +205,24 @@ char TYPtoup(int slot, char letter);
 // said.
 int OTWbazRb(char letter);
 int OTWbazRi(char letter);
+// While it lives, the reopens of slot 0's files (OTWbazRb, OTWbazRi,
+// OTWbazRbi) commit no save of their own: their files, open for writing
+// without a journal, hold nothing that is not on the disk already (a run
+// that takes a journal for its length, a print that lends its files to the
+// print script).  A write open that fails after such a commit is said as
+// the failed open it is (the open's report), never as "Zapisano; dalszy
+// zapis niemożliwy", and a commit made past a closing header the disk
+// refused once is said plainly (BLAwewy).
+class NoSaveReopen {
+ public:
+  NoSaveReopen();
+  ~NoSaveReopen();
+  NoSaveReopen(const NoSaveReopen&) = delete;
+  NoSaveReopen& operator=(const NoSaveReopen&) = delete;
+
+ private:
+  bool was_;
+};
 // Both of slot 0's files reopened with a letter (the .baz, then the .ind;
 // the results as for OTWbazRb, the first failure; a write open that fails
 // for the .baz leaves the .ind alone).  Two files open for writing commit

@@ -379,6 +379,20 @@ namespace {
 // The cells of GETesc's prompt " naciśnij "Esc" ".
 constexpr int kEscPromptWidth = 16;
 
+// The run's failed writes (plat::write_failures) when a message in a run
+// without a terminal last went to standard error.
+int g_failuresSaid = 0;
+
+// A message on its row in a run without a terminal, where nobody reads the
+// screen: when a write failed since the last one said (the message says
+// that failure, shown where it was met), the row goes to standard error
+// too, where cron keeps a night job's output.
+void sayUnwatched(int row) {
+  if (plat::write_failures() == g_failuresSaid || !plat::console_input_closed()) return;
+  g_failuresSaid = plat::write_failures();
+  plat::console_say_rows(row, row);
+}
+
 }  // namespace
 
 int BLADwiersz(const std::function<int(int row)>& print) {
@@ -394,6 +408,7 @@ int BLADwiersz(const std::function<int(int row)>& print) {
     CLREKRi(24);
     CLREKRi(23);
     print(23);
+    sayUnwatched(23);
     GETesc(0);
     if (plat::stop_requested() == 0) {
       EKRdisTb(saved);
@@ -401,6 +416,7 @@ int BLADwiersz(const std::function<int(int row)>& print) {
     }
     return 0;
   }
+  sayUnwatched(24);
   EKRpri(24, w, " ", EreviZ, 0);
   GETesc(w + 1);
   return 0;
@@ -620,8 +636,13 @@ void beforeConsoleEnds() {
   if (plat::write_failures() == 0) endForStop(plat::stop_requested());
 }
 
+// The failure rows of BLAkoniecBezNadzoru, said on standard error once the
+// console is put back (a terminal's screen mode would swallow them).
+bool g_sayFailureRows = false;
+
 // A stop asked from outside, taken at a key read.
 void onStop(int reason) {
+  if (g_sayFailureRows) plat::console_say_rows(20, 24);
   endForStop(reason);
   if (!g_fatal && g_programEnd) g_programEnd();
   std::exit(plat::stop_exit_code(reason));
@@ -646,6 +667,26 @@ void onStop(int reason) {
 extern "C" void onAbort(int) { lastStop(); }
 
 }  // namespace
+
+bool BLAbezNadzoru() { return FDskr != nullptr || plat::console_input_closed(); }
+
+void BLAkoniecBezNadzoru() {
+  // The session log, opened for the lines when the run has none open.
+  const bool opened = FDwl == -1 && OTWlog() == 0;
+  for (int r = 20; r < 25; ++r) {
+    std::string text;
+    for (int k = 0; k < 80; ++k) text += static_cast<char>(plat::cell_char(r, k));
+    const size_t from = text.find_first_not_of(' ');
+    if (from == std::string::npos) continue;
+    LOGwpi(0, text.substr(from, text.find_last_not_of(' ') - from + 1).c_str(), 0);
+  }
+  if (opened) ZAMlog();
+  // The closed console says its screen itself; another (a key script at a
+  // terminal) says the rows once it is put back.
+  if (plat::console_input_closed()) plat::console_say_failure();
+  else g_sayFailureRows = true;
+  plat::stop_program(plat::kStopFailed);
+}
 
 void STOPend(void (*programEnd)()) { g_programEnd = programEnd; }
 

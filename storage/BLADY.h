@@ -99,6 +99,16 @@ int BLAwewyN(int n);
 // unless `reported` says that a failed write of the file was reported
 // already.  0, or -1 when the close failed.
 int ZAMwyj(int h, bool reported = false);
+// Whether nobody watches the run: it has no terminal (the closed console),
+// or its keys come from a key script (the list's WS=, Alt+W), whose next
+// keys were written for a run in which nothing failed.
+bool BLAbezNadzoru();
+// Ends such a run at the failure its screen shows (a database that could
+// not be opened), whatever keys the script holds: rows 20-24 go to the
+// session log (qel.log, a line each) and to standard error (the closed
+// console says its whole screen there), and the run ends as a stop does,
+// its locks removed and its files closed, with exit code 1 (kStopFailed).
+[[noreturn]] void BLAkoniecBezNadzoru();
 // The exit code of a program's normal end: code, or 5 when code is 0 and
 // a write failed in this run (the latch, plat::write_failure), as after
 // the fatal stop.

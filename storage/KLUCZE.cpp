@@ -288,7 +288,8 @@ int KLba1(int add, int entry) {
 }
 
 int KLbaz(int add, int which, int entry) {
-  if (!reopenInd(0, 'w')) return -1;
+  // A write open not made is no key the index refused.
+  if (!reopenInd(0, 'w')) return -2;
   int result = 0;
   for (int i = 0; i < OPIdok1.h.count; ++i) {
     const StructureElement* s = elementOf(OPIdok1.e[i].element);
@@ -314,7 +315,7 @@ int KLbaz(int add, int which, int entry) {
     BLAN(170);
     BLAN(605);
   }
-  return -1;
+  return result == -2 ? -2 : -1;
 }
 
 int KLUhie(int slot, int32_t document, int32_t superior, int add) {

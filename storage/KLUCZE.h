@@ -26,9 +26,12 @@ extern uint8_t robind[kCompositeRoom + 4];
 
 // Adds (add 1) or deletes (0) the keys of the current document: which = an
 // index number, -1 all indexes, -2 the indexes marked out of date (0x80);
-// entry = one directory entry (with an index number) or -1 for all.  0, or
-// -1 when a key was refused or could not be written (the document is then
-// marked in the change log with a B line), or the reopen failed.
+// entry = one directory entry (with an index number) or -1 for all.  0; -1
+// when a key was refused (a value a unique index holds already); -2 when a
+// key could not be written (a failed write, said where it failed) or the
+// index file could not be opened for writing.  The document's keys are
+// incomplete after either, and it is marked in the change log with a B
+// line.
 int KLbaz(int add, int which, int entry);
 // The composite keys of the field occurrence at directory entry `entry`.
 int KLba1(int add, int entry);

@@ -245,14 +245,21 @@ void show(const char* text) {
 
 int BLAD(const char* text) {
   // A message waits for its reader's Esc: never with the lock held, which
-  // would keep every other desk waiting as long.
-  if (FDsem != -1) {
+  // would keep every other desk waiting as long.  One that waits for
+  // nobody (BLAbezEsc) is shown at once.
+  if (FDsem != -1 && BLAbezEsc == 0) {
     if (g_later.empty() || g_later.back() != text) g_later.emplace_back(text);
     return 0;
   }
   BLADpo();
   show(text);
   return 0;
+}
+
+bool BLAotwBezNadzoru() {
+  if (!::BLAbezNadzoru()) return false;
+  BLAbezEsc = 1;
+  return true;
 }
 
 void BLADpo() {

@@ -16,6 +16,7 @@
 #include "loans/lib/JOXSZU.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
+#include "storage/BLADY.h"
 #include "storage/DOKUM.h"
 #include "storage/blockfile.h"
 #include "storage/btree.h"
@@ -69,7 +70,9 @@ void OPIust(int d) { wsklitM = wsklitD[d == 1 ? 1 : 0]; }
 int OTWbla(int d, const char* name, const char* text, int code) {
   // The engine's line above the message, which says what failed; a file
   // another program went on writing for longer than the open waited (or
-  // the operator stopped the wait) is named as busy, not as failed.
+  // the operator stopped the wait) is named as busy, not as failed.  A run
+  // nobody watches ends at it, its files closed.
+  const bool alone = BLAotwBezNadzoru();
   CLREKRi(23);
   if (code == ST_BUSY) {
     EKRpri1(2300, name);
@@ -79,6 +82,7 @@ int OTWbla(int d, const char* name, const char* text, int code) {
   }
   BLAD(text);
   ZAMbaz(d);
+  if (alone) BLAkoniecBezNadzoru();
   return -1;
 }
 

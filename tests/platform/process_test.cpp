@@ -46,6 +46,43 @@ TEST(Process, SiteScriptsRunByPathWithArguments) {
   std::system(("rm -rf " + dir).c_str());
 }
 
+// A site script finds the programs lying beside the program that runs it
+// whatever PATH that program was given: cron's bare one, none at all, or
+// one holding the folder already (not put there twice).
+TEST(Process, ASiteScriptHasTheProgramsFolderFirstOnPath) {
+  char tmpl[] = "/tmp/qelproc-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  std::ofstream(dir + "/druk.bat") << "printf '%s\\n' \"${PATH-none}\" > '" + dir + "/path.txt'\n";
+  const std::string self = plat::program_path(nullptr);
+  const std::string own = self.substr(0, self.rfind('/'));
+  const char* was = std::getenv("PATH");
+  const std::string saved = was ? was : "";
+  struct Case {
+    const char* path;  // nullptr: PATH unset
+    std::string seen;
+  };
+  const Case cases[] = {
+      {"/usr/bin:/bin", own + ":/usr/bin:/bin"},
+      {nullptr, own + ":/usr/bin:/bin"},
+      {"", own},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path ? c.path : "(unset)");
+    if (c.path) setenv("PATH", c.path, 1);
+    else unsetenv("PATH");
+    EXPECT_EQ(plat::run_script(dir + "/druk.bat", {}), 0);
+    EXPECT_EQ(slurp(dir + "/path.txt"), c.seen + "\n");
+  }
+  setenv("PATH", (own + ":/usr/bin:/bin").c_str(), 1);
+  EXPECT_EQ(plat::run_script(dir + "/druk.bat", {}), 0);
+  EXPECT_EQ(slurp(dir + "/path.txt"), own + ":/usr/bin:/bin\n");
+  // The program's own PATH stays as it was.
+  EXPECT_EQ(std::string(std::getenv("PATH")), own + ":/usr/bin:/bin");
+  setenv("PATH", saved.c_str(), 1);
+  std::system(("rm -rf " + dir).c_str());
+}
+
 TEST(Process, StartsAreRecordedForTheTests) {
   char tmpl[] = "/tmp/qelproc-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);

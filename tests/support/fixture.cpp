@@ -98,6 +98,22 @@ bool keylessCopy(const std::string& name, const std::string& scratch) {
   return true;
 }
 
+std::string keysAgainstDocuments(const std::string& name, const std::string& scratch) {
+  if (open(name, 'r') != 0) return "the database does not open";
+  const std::vector<Key> stored = dumpIndexes();
+  close();
+  const std::vector<Key> rebuilt = rebuiltKeys(name, scratch);
+  if (stored == rebuilt) return "";
+  size_t extra = 0, missing = 0;
+  for (const Key& k : stored)
+    if (std::find(rebuilt.begin(), rebuilt.end(), k) == rebuilt.end()) ++extra;
+  for (const Key& k : rebuilt)
+    if (std::find(stored.begin(), stored.end(), k) == stored.end()) ++missing;
+  return "the index holds " + std::to_string(stored.size()) + " keys, the documents give " +
+         std::to_string(rebuilt.size()) + " (" + std::to_string(extra) + " not theirs, " + std::to_string(missing) +
+         " missing)";
+}
+
 std::vector<Key> rebuiltKeys(const std::string& name, const std::string& scratch) {
   if (!keylessCopy(name, scratch)) return {};
   for (int32_t n = 1;; ++n) {

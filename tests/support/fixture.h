@@ -46,6 +46,11 @@ bool keylessCopy(const std::string& name, const std::string& scratch);
 // `name` is left closed.
 std::vector<Key> rebuiltKeys(const std::string& name, const std::string& scratch);
 
+// The index audit of a write sweep's row: "" when the closed database
+// `name` opens and its index file holds exactly the keys rebuilt from its
+// documents (in the scratch database `scratch`), else what is wrong.
+std::string keysAgainstDocuments(const std::string& name, const std::string& scratch = "audit");
+
 // Damages index `symbol` of the closed index file `file` (a tree of two
 // levels or more) so that a walk through it comes round: forward, the right
 // child of the root's first entry becomes that entry's left child (a walk

@@ -84,6 +84,10 @@ struct RunOptions {
   // or "dirsync", an fsync of a directory) fails with ERRNO and does
   // nothing (readfault.c).
   std::string call_fault;
+  // A path: every write of a file of the run (a plain file in the sandbox
+  // or below it) is logged there as a line "NAME OFFSET COUNT"
+  // (readfault.c), so that a sweep counts the writes of a clean run.
+  std::string write_log;
   // A file-size limit in bytes (RLIMIT_FSIZE, as "ulimit -f" sets it) the
   // program runs under: a write past it fails with EFBIG (its SIGXFSZ as
   // the program takes it); 0 none.

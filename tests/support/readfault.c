@@ -113,7 +113,6 @@ ssize_t pread64(int fd, void* buf, size_t count, off_t offset) { return pread(fd
  * with "/NAME" (any case) at an offset of FROM or more first sends the
  * signal SIG to the program itself, then writes as usual: a signal that
  * arrives in the middle of a save. */
-typedef ssize_t (*write_fn)(int, const void*, size_t);
 typedef ssize_t (*pwrite_fn)(int, const void*, size_t, off_t);
 
 static void signal_on_write(int fd, long long at) {
@@ -174,7 +173,13 @@ static int starts(int fd, const char* prefix, size_t n) {
  * NAME:ERRNO:NTH+ fails the NTH write and every later one, as a disk gone
  * read-only does; a NAME ending with "*" stands for every file whose name
  * starts with what comes before it ("KAT.*": a database's files, their
- * journals and its run files).
+ * journals and its run files), and "*" alone for every file of the run:
+ * each plain file in the folder the program was started in or below it
+ * (its databases, their journals, its lock files, its logs and outputs;
+ * not the test's screen dump or the standard outputs kept elsewhere).
+ * QEL_WRITE_LOG=PATH appends a line "NAME OFFSET COUNT" to PATH for each
+ * write of such a file (NAME its base name): a run without a fault so
+ * counts the writes a sweep then fails one by one.
  * A negative ERRNO, -SIG, sends the signal SIG to the program itself in
  * place of the NTH write (after the mark is made): SIGKILL there stops
  * the program at that write, nothing of it written.
@@ -184,14 +189,68 @@ static int starts(int fd, const char* prefix, size_t n) {
  * The errno of the failure, 0 for a write to make. */
 enum { kWriteFaults = 4 };
 
+/* The folder the program was started in, with a "/" after it ("" when it
+ * cannot be told). */
+static char start_dir[4096];
+
+__attribute__((constructor)) static void note_start_dir(void) {
+  if (!getcwd(start_dir, sizeof start_dir - 1)) {
+    start_dir[0] = 0;
+    return;
+  }
+  if (strcmp(start_dir, "/") != 0) strcat(start_dir, "/");
+}
+
+/* Whether fd is a file of the run: a plain file (an unnamed one too) in
+ * the start folder or below it. */
+static int of_run(int fd) {
+  struct stat st;
+  if (!start_dir[0] || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  char link[64], target[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, target, sizeof target - 1);
+  if (n <= 0) return 0;
+  target[n] = 0;
+  return strncmp(target, start_dir, strlen(start_dir)) == 0;
+}
+
+typedef ssize_t (*write_fn)(int, const void*, size_t);
+
+/* QEL_WRITE_LOG: the line of a write of a file of the run. */
+static void log_write(int fd, long long at, size_t count) {
+  const char* path = getenv("QEL_WRITE_LOG");
+  if (!path || !*path || !of_run(fd)) return;
+  static write_fn real = NULL;
+  if (!real) real = (write_fn)dlsym(RTLD_NEXT, "write");
+  char link[64], target[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, target, sizeof target - 1);
+  if (n <= 0) return;
+  target[n] = 0;
+  const char* base = strrchr(target, '/');
+  base = base ? base + 1 : target;
+  char line[4200];
+  const int len = snprintf(line, sizeof line, "%s %lld %zu\n", base, at, count);
+  const int log = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (log < 0) return;
+  if (len > 0 && real(log, line, (size_t)len) < 0) {
+    /* A line lost: the count is short, and the sweep's last rows find
+     * nothing to fail. */
+  }
+  close(log);
+}
+
 /* One fault of the list: the text from spec up to end. */
 static int one_write_fault(const char* spec, const char* end, int* seen, int fd, long long at) {
   const char* colon = memchr(spec, ':', (size_t)(end - spec));
   const char* nth = colon ? memchr(colon + 1, ':', (size_t)(end - colon - 1)) : NULL;
   if (!nth || colon == spec) return 0;
   const int prefix = colon[-1] == '*';
-  if (prefix ? !starts(fd, spec, (size_t)(colon - spec) - 1) : !names(fd, spec, (size_t)(colon - spec)))
+  if (prefix && colon - spec == 1) {
+    if (!of_run(fd)) return 0;
+  } else if (prefix ? !starts(fd, spec, (size_t)(colon - spec) - 1) : !names(fd, spec, (size_t)(colon - spec))) {
     return 0;
+  }
   const char* offset = memchr(nth + 1, '@', (size_t)(end - nth - 1));
   if (offset && at != atoll(offset + 1)) return 0;
   const char* tail = nth + 1 + strspn(nth + 1, "0123456789");
@@ -282,6 +341,7 @@ ssize_t write(int fd, const void* buf, size_t count) {
     errno = again;
     return -1;
   }
+  log_write(fd, at, count);
   write_pause(fd);
   signal_on_write(fd, at);
   const int err = write_fault(fd, at);
@@ -301,6 +361,7 @@ ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
     errno = again;
     return -1;
   }
+  log_write(fd, (long long)offset, count);
   write_pause(fd);
   signal_on_write(fd, (long long)offset);
   const int err = write_fault(fd, (long long)offset);

@@ -131,7 +131,9 @@ int MODdok(int32_t n, const std::vector<DocEntry>& after, const std::vector<DocE
     WYKblad(13);
     return -2;
   }
-  SaveGroup save;
+  // The document and its keys as one save, put back whole when a write of
+  // it fails, whatever journal the entry's letters give.
+  SaveGroup save(SaveGroup::kWriting, SaveGroup::kOwnJournal);
   const EntriesSave written = PISZent(n, after, before, save, guard);
   if (written == EntriesSave::kHeld) {
     heldCopy();

@@ -21,9 +21,10 @@
 # expansion is quoted.
 #
 # The programs QELD, FALM and KRUP are taken from the script's own folder
-# when they are there, else from PATH (make run puts the build's bin folder
-# on it); no directory of the build is written into the script, so a moved
-# checkout finds them again.  A print that fails (a program not found or
+# when they are there, else from PATH, on which QEL puts its own folder
+# first (they lie beside QEL, and a night job's PATH from cron holds only
+# /usr/bin and /bin); no directory of the build is written into the
+# script, so a moved checkout finds them again.  A print that fails (a program not found or
 # stopped) still shows why in the pager, and the script then ends with 1, so
 # that QEL says the print did not run.
 set -u

@@ -22,6 +22,7 @@
 #include "support/fixture.h"
 #include "support/fullsweep.h"
 #include "support/harness.h"
+#include "support/writesweep.h"
 
 namespace daq_fulldisk_e2e_test {
 
@@ -44,10 +45,10 @@ const char* const kStructure =
 
 constexpr int kRecords = 30;
 
-// The structure with kRecords documents, each some 600 bytes.
-std::string withDocuments() {
+// The structure with `records` documents, each some 600 bytes.
+std::string withDocuments(int records = kRecords) {
   std::string t = kStructure;
-  for (int i = 1; i <= kRecords; ++i) {
+  for (int i = 1; i <= records; ++i) {
     const std::string n = std::to_string(i);
     t += "doc\n001 $a r" + n + "\n245 $\xFC 10 $a Tytul numer " + n + " " + std::string(400, 'a' + i % 26) +
          " $c Autor " + n + "\n650 $\xFC .4 $a Haslo " + n + "\n650 $\xFC .4 $a Temat " + std::to_string(i % 7) + "\n";
@@ -55,26 +56,30 @@ std::string withDocuments() {
   return t;
 }
 
-// The records exported by DAQ from a catalogue holding them (kind 4).
+// The records exported by DAQ from a catalogue holding `records` of them
+// (kind 4).
+std::string exportedOf(int records) {
+  Sandbox box;
+  box.write("bazospis", "SYS\nKatalog R kat\n");
+  box.write("daqv.hlp", qeltest::kOperatorHelp);
+  box.mkdir("TMP");
+  const std::string built = qeltest::inDir(box, [&] { return qelfix::build("kat", withDocuments(records)); });
+  if (!built.empty()) {
+    ADD_FAILURE() << built;
+    return std::string();
+  }
+  const std::vector<int32_t> n = qelfix::built();
+  const RunResult r =
+      box.run("DAQ", {"bazospis"}, "\\ENTE \\F4 I \\ENTE " + typed("a.mrc") + "\\ENTE T \\F7 " +
+                                       std::to_string(n.front()) + " \\ENTE " + std::to_string(n.back()) +
+                                       " \\ENTE \\ESC \\F0 \\ENTE \\F0 \\F0");
+  if (r.exit_code != 0) ADD_FAILURE() << r.screen_text();
+  return r.exit_code == 0 ? box.read("a.mrc") : std::string();
+}
+
+// The kRecords records.
 std::string exported() {
-  static const std::string file = [] {
-    Sandbox box;
-    box.write("bazospis", "SYS\nKatalog R kat\n");
-    box.write("daqv.hlp", qeltest::kOperatorHelp);
-    box.mkdir("TMP");
-    const std::string built = qeltest::inDir(box, [] { return qelfix::build("kat", withDocuments()); });
-    if (!built.empty()) {
-      ADD_FAILURE() << built;
-      return std::string();
-    }
-    const std::vector<int32_t> n = qelfix::built();
-    const RunResult r =
-        box.run("DAQ", {"bazospis"}, "\\ENTE \\F4 I \\ENTE " + typed("a.mrc") + "\\ENTE T \\F7 " +
-                                         std::to_string(n.front()) + " \\ENTE " + std::to_string(n.back()) +
-                                         " \\ENTE \\ESC \\F0 \\ENTE \\F0 \\F0");
-    if (r.exit_code != 0) ADD_FAILURE() << r.screen_text();
-    return r.exit_code == 0 ? box.read("a.mrc") : std::string();
-  }();
+  static const std::string file = exportedOf(kRecords);
   return file;
 }
 
@@ -227,6 +232,88 @@ INSTANTIATE_TEST_SUITE_P(FreeSizes, DaqImportFullDisk, ::testing::ValuesIn(cases
                          [](const ::testing::TestParamInfo<Case>& i) {
                            return std::string(i.param.access) + "Free" + std::to_string(i.param.kb) + "KB";
                          });
+
+// ------------------------------------------------- every write in turn
+
+// The import of three records with its report in qel.log (R), each write
+// of the run failing in turn (support/writesweep.h), in the write access
+// without a journal (TWMU: each document on the disk once written) and in
+// the search with modification (CWMU: the documents in one group).  After
+// each row: the catalogue holds whole documents, each with all its keys
+// and no others; the count qel.log gives ("Liczba wprowadzonych
+// dokumentów") is the documents stored; no 0805 is written of a key that
+// could not be written (no value repeats); and a run that ends at the
+// failure's message shows beside it no more documents than are stored.
+constexpr int kSweptRecords = 3;
+
+void sweptCatalogue(const Sandbox& box) {
+  box.write("daqv.hlp", qeltest::kOperatorHelp);
+  box.mkdir("TMP");
+  ASSERT_EQ(qeltest::inDir(box, [] { return qelfix::build("kat", kStructure); }), "");
+  static const std::string records = exportedOf(kSweptRecords);
+  ASSERT_NE(records, "");
+  box.write("a.mrc", records);
+}
+
+qeltest::SweptRun importRun(const std::string& access) {
+  qeltest::SweptRun run;
+  run.program = "DAQ";
+  run.make = qeltest::madeOnce(sweptCatalogue);
+  run.label = "Katalog";
+  run.entry = access + " kat";
+  run.work = "\\F3 P R I \\ENTE " + typed("a.mrc") + "\\ENTE";
+  run.leave = "\\ESC \\ESC \\ESC \\F0 \\F0 \\F0";
+  run.blockFiles = {"kat.baz", "kat.ind", "kat.org"};
+  return run;
+}
+
+// The count of the progress row ("Wprowadzono/wymieniono: dokument nr
+// ... ( N"), -1 when the row is not on the screen.
+int shownCount(const RunResult& r) {
+  const std::string row = r.row(18);
+  const size_t open = row.find('(');
+  if (row.rfind("Wprowadzono/wymieniono", 0) != 0 || open == std::string::npos) return -1;
+  const size_t digit = row.find_first_of("0123456789", open);
+  return digit == std::string::npos ? -1 : std::atoi(row.c_str() + digit);
+}
+
+void checkImport(const Sandbox& box, const qeltest::SweepOutcome& o) {
+  const std::string said = o.r.screen_text() + "\nstderr:\n" + o.r.err;
+  EXPECT_EQ(qeltest::inDir(box, [] { return qelfix::keysAgainstDocuments("kat"); }), "") << said;
+  const Held h = held(box);
+  ASSERT_TRUE(h.opened) << said;
+  if (!o.failed) {
+    EXPECT_EQ(h.documents, kSweptRecords) << said;
+  }
+  const std::string log = box.exists("qel.log") ? box.read("qel.log") : std::string();
+  EXPECT_EQ(log.find(qelfix::mz("już jest w indeksie")), std::string::npos) << log;
+  const std::string label = qelfix::mz("Liczba wprowadzonych dokumentów: ");
+  const size_t at = log.rfind(label);
+  if (at != std::string::npos) {
+    EXPECT_EQ(std::atoi(log.c_str() + at + label.size()), h.documents) << log << said;
+  }
+  if (o.kind.ending == qeltest::SweepEnding::kKeysEnd) {
+    const int shown = shownCount(o.r);
+    if (shown >= 0) {
+      EXPECT_LE(shown, h.documents) << said;
+    }
+    const int counted = saidCount(o.r);
+    if (counted >= 0) {
+      EXPECT_EQ(counted, h.documents) << said;
+    }
+  }
+}
+
+class DaqImportWrites : public ::testing::TestWithParam<qeltest::SweepKind> {};
+
+TEST_P(DaqImportWrites, WithoutAJournal) { qeltest::sweepWrites(importRun("TWMU"), GetParam(), checkImport); }
+
+TEST_P(DaqImportWrites, InTheSearchWithModification) {
+  qeltest::sweepWrites(importRun("CWMU"), GetParam(), checkImport);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, DaqImportWrites, ::testing::ValuesIn(qeltest::sweepKinds()),
+                         qeltest::sweepKindName);
 
 }  // namespace
 

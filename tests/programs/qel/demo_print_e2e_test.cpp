@@ -4,8 +4,8 @@
 // print file to UTF-8 and shows it in the pager ($PAGER: here a script that
 // keeps a copy of what it was given) when it runs at a terminal; without
 // one (as here, and in a night job) it leaves the text in its file and
-// pages nothing.  The script finds the programs on
-// PATH (here the build's bin folder, as make run puts it there); a print
+// pages nothing.  The script finds the programs beside QEL (QEL puts its
+// own folder first on the script's PATH) or on PATH; a print
 // whose script is missing or fails is said by QEL, naming the script.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -190,14 +190,29 @@ TEST(QelDemoPrint, AMissingOrFailingScriptIsSaid) {
   }
 }
 
-// The demo's script without the programs beside it or on PATH shows which
-// it did not find, and QEL says that the print failed.
-TEST(QelDemoPrint, ProgramsNotFoundAreSaid) {
+// The print programs lie beside QEL: the script finds them there whatever
+// PATH QEL was given (a night job's holds no build; with it QEL printed
+// nothing and ended 5).  A QEL lying where they are not: the script says
+// which it did not find, and QEL that the print failed.
+TEST(QelDemoPrint, TheProgramsBesideQelAreFoundWhateverPath) {
   Sandbox box;
   ASSERT_TRUE(makeDemo(box));
-  const RunResult r = runQel(box, find(0, "Żeromski Stefan") + " \\FC8 3", false);
-  EXPECT_TRUE(r.screen_contains("Skrypt drukowania zakończył się błędem (  1): 32katkka.bat")) << r.screen_text();
-  const std::string shown = box.read("karta.txt");
+  const RunResult r = runQel(box, find(0, "Żeromski Stefan") + print('3') + kLeave, false);
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text() << box.read("karta.txt");
+  EXPECT_NE(box.read("karta.txt").find("Przedwiośnie / Stefan Żeromski"), std::string::npos) << box.read("karta.txt");
+
+  Sandbox alone;
+  ASSERT_TRUE(makeDemo(alone));
+  ASSERT_EQ(::mkdir(alone.path("qel").c_str(), 0755), 0);
+  for (const char* f : {"QEL", "qel.hlp", "qelv.hlp"}) {
+    const std::string copy = "cp " + binDir() + "/" + f + " " + alone.path("qel") + "/";
+    ASSERT_EQ(std::system(copy.c_str()), 0) << f;
+  }
+  RunOptions o;
+  o.env = {{"PATH", "/usr/bin:/bin"}};
+  const RunResult lost = alone.run(alone.path("qel/QEL"), {"bazospis"}, find(0, "Żeromski Stefan") + " \\FC8 3", o);
+  EXPECT_TRUE(lost.screen_contains("Skrypt drukowania zakończył się błędem (  1): 32katkka.bat")) << lost.screen_text();
+  const std::string shown = alone.read("karta.txt");
   EXPECT_NE(shown.find("Drukowanie nie powiodło się (nie znaleziono: QELD FALM KRUP)"), std::string::npos) << shown;
 }
 

@@ -256,7 +256,9 @@ TEST_F(Keys, RefusedKeyIsReportedAndTheOthersStillAdded) {
 }
 
 // A key that cannot be written is a failure: reported, the document marked
-// in the change log, never counted as done.
+// in the change log, never counted as done, and told apart from a key the
+// index refused (-1), so that no caller says of it that its value is in
+// the index already.
 TEST_F(Keys, FailedIndexWriteIsAFailure) {
   MENwskI = kMenIChangeLog;
   loadDoc("100 $a tekst\n");
@@ -265,7 +267,7 @@ TEST_F(Keys, FailedIndexWriteIsAFailure) {
   docstest::clearMessage();
   int rc = KLbaz(1, -1, -1);
   storetest::removeFaults();
-  EXPECT_EQ(rc, -1);
+  EXPECT_EQ(rc, -2);
   EXPECT_EQ(docstest::lastMessage(), 660);
   std::vector<std::string> log = docstest::lines("kat.log");
   ASSERT_FALSE(log.empty());

@@ -27,6 +27,7 @@
 #include "support/harness.h"
 #include "support/smalldisk.h"
 #include "support/terminals.h"
+#include "support/writesweep.h"
 
 namespace feq_e2e_test {
 
@@ -608,6 +609,71 @@ TEST(FeqShared, ADocumentHeldInQelIsPassedOver) {
   expectIndexesWhole(box);
 }
 
+
+// ------------------------------------------------- every write in turn
+
+// The markers where missing (F8, code 0, the shelf mark as the extra
+// subfield) over two copies, under CWMU and under TWMU, each write of the
+// run failing in turn (support/writesweep.h).  After each row: the indexes
+// are those of the documents; each document holds its markers whole or not
+// at all (the identifier's alone where the failure's message took the
+// answer naming the extra subfield), all of them when nothing failed; a
+// document holding them is named nowhere as not saved, neither in feq.log
+// nor on the screen the run ends with.
+const char* const kTwoBooks =
+    "index ID sygnatura 20 unique\n"
+    "index SP polka 20 flags 02\n"
+    "field 245\n"
+    "sub a\n"
+    "field 852\n"
+    "sub h index ID loans 04\n"
+    "sub p index SP\n"
+    "sub c\n"
+    "doc\n245 $a Jeden\n852 $h A-101 $p P1 $c Kraków\n"
+    "doc\n245 $a Dwa\n852 $h A-102 $p P2 $c Warszawa\n";
+
+void checkMarkers(const Sandbox& box, const qeltest::SweepOutcome& o, const std::vector<int32_t>& docs) {
+  const std::string said = o.r.screen_text() + "\nstderr:\n" + o.r.err + "\nfeq.log:\n" + log(box);
+  EXPECT_EQ(inDir(box, [] { return qelfix::keysAgainstDocuments("kat"); }), "") << said;
+  const std::vector<std::string> before = mzAll({"A-101|P1|Kraków", "A-102|P2|Warszawa"});
+  const std::vector<std::string> after = mzAll({"A-101 ++|P1 ++|Kraków", "A-102 ++|P2 ++|Warszawa"});
+  const std::vector<std::string> identifier = mzAll({"A-101 ++|P1|Kraków", "A-102 ++|P2|Warszawa"});
+  const std::vector<std::string> held = copies(box, docs);
+  for (size_t i = 0; i < docs.size(); ++i) {
+    const bool marked = held[i] == after[i] || held[i] == identifier[i];
+    EXPECT_TRUE(marked || held[i] == before[i]) << held[i] << "\n" << said;
+    if (!o.failed) {
+      EXPECT_EQ(held[i], after[i]) << said;
+    }
+    char num[16];
+    std::snprintf(num, sizeof num, "%10d", static_cast<int>(docs[i]));
+    const std::string notSaved = "Błąd przy zapisywaniu dokumentu " + std::string(num);
+    if (marked) {
+      EXPECT_EQ(log(box).find(qelfix::mz(notSaved)), std::string::npos) << said;
+      EXPECT_FALSE(o.r.screen_contains(notSaved)) << said;
+    }
+  }
+}
+
+class FeqWrites : public ::testing::TestWithParam<qeltest::SweepKind> {};
+
+void sweepMarkers(const std::string& access, const qeltest::SweepKind& kind) {
+  static std::vector<int32_t> docs;
+  qeltest::SweptRun run;
+  run.program = "FEQ";
+  run.make = qeltest::madeOnce([](const Sandbox& box) { docs = build(box, kTwoBooks); });
+  run.label = "Ksiazki";
+  run.entry = access + " kat";
+  run.work = "\\F8 0 p \\ENTE";
+  run.leave = "\\ESC \\F0 \\F0";
+  run.blockFiles = {"kat.baz", "kat.ind", "kat.org"};
+  qeltest::sweepWrites(run, kind, [](const Sandbox& box, const qeltest::SweepOutcome& o) { checkMarkers(box, o, docs); });
+}
+
+TEST_P(FeqWrites, MarkersWhereMissingShared) { sweepMarkers("CWMU", GetParam()); }
+TEST_P(FeqWrites, MarkersWhereMissingWithoutAJournal) { sweepMarkers("TWMU", GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Writes, FeqWrites, ::testing::ValuesIn(qeltest::sweepKinds()), qeltest::sweepKindName);
 
 }  // namespace
 

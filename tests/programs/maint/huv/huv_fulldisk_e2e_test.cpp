@@ -9,6 +9,7 @@
 // it, fills the rest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ostream>
@@ -19,6 +20,7 @@
 #include "support/fixture.h"
 #include "support/fullsweep.h"
 #include "support/harness.h"
+#include "support/writesweep.h"
 
 namespace huv_fulldisk_e2e_test {
 
@@ -29,13 +31,13 @@ using qeltest::Sandbox;
 using qeltest::TightBox;
 using Keys = std::vector<qelfix::Key>;
 
-std::string catalogue() {
+std::string catalogue(int documents = 300) {
   std::string t =
       "index AU autor 40 flags 02\n"
       "index TW tytul 40 flags 02\n"
       "field 100\nsub a index AU\n"
       "field 245\nsub a index TW\n";
-  for (int i = 1; i <= 300; ++i)
+  for (int i = 1; i <= documents; ++i)
     t += "doc\n100 $a Autor " + std::to_string(i) + "\n245 $a Tytuł " + std::to_string(i * 7 % 300) + "\n";
   return t;
 }
@@ -52,10 +54,10 @@ Keys keysOf(const Sandbox& box, const std::string& db) {
 
 // The catalogue with its keys, and "pus" its copy without keys; the
 // catalogue kept or not.
-void prepare(const Sandbox& box, bool keepSource = false) {
+void prepare(const Sandbox& box, bool keepSource = false, int documents = 300) {
   box.write("qelv.hlp", qeltest::kOperatorHelp);
   box.mkdir("TMP");
-  ASSERT_EQ(qeltest::inDir(box, [] { return qelfix::build("kat", catalogue()); }), "");
+  ASSERT_EQ(qeltest::inDir(box, [&] { return qelfix::build("kat", catalogue(documents)); }), "");
   ASSERT_TRUE(qeltest::inDir(box, [] {
     const bool ok = qelfix::keylessCopy("kat", "pus");
     qelfix::close();
@@ -256,6 +258,61 @@ std::vector<Failure> failures() {
 
 INSTANTIATE_TEST_SUITE_P(Failures, HuvFailedWrite, ::testing::ValuesIn(failures()),
                          [](const ::testing::TestParamInfo<Failure>& i) { return i.param.name; });
+
+// ------------------------------------------------- every write in turn
+
+// Both indexes of four documents filled through the list's entry, each
+// write of the run failing in turn (support/writesweep.h).  After each
+// row: the index file holds exactly the keys of the documents up to some
+// document, those up to the last one done as qel.log names it (unless the
+// write that failed was the log's own), all of them when nothing failed;
+// and a run whose screen shows the end of the filling holds them all.
+constexpr int kSweptDocuments = 4;
+
+void checkFill(const Sandbox& box, const qeltest::SweepOutcome& o) {
+  const std::string said = o.r.screen_text() + "\nstderr:\n" + o.r.err;
+  static const Keys all = [] {
+    Sandbox whole;
+    prepare(whole, true, kSweptDocuments);
+    return keysOf(whole, "kat");
+  }();
+  auto upTo = [&](int32_t done) {
+    Keys k;
+    for (const qelfix::Key& key : all)
+      if (std::get<2>(key) <= done) k.push_back(key);
+    return k;
+  };
+  const Keys stored = keysOf(box, "pus");
+  // The documents whose keys are there: a prefix of the documents.
+  int32_t filled = 0;
+  for (const qelfix::Key& k : stored) filled = std::max(filled, std::get<2>(k));
+  EXPECT_EQ(stored, upTo(filled)) << said;
+  const bool logFailed = o.failed && qeltest::lower(o.write.file) == "qel.log";
+  if (!o.failed) {
+    EXPECT_EQ(stored, all) << said;
+  } else if (!logFailed) {
+    EXPECT_EQ(stored, upTo(lastDone(box))) << "last done " << lastDone(box) << "\n" << said << box.read("qel.log");
+  }
+  if (o.r.screen_contains("Koniec wypełniania")) {
+    EXPECT_EQ(stored, all) << said;
+  }
+}
+
+class HuvWrites : public ::testing::TestWithParam<qeltest::SweepKind> {};
+
+TEST_P(HuvWrites, BothIndexesFilled) {
+  qeltest::SweptRun run;
+  run.program = "HUV";
+  run.make = qeltest::madeOnce([](const Sandbox& box) { prepare(box, false, kSweptDocuments); });
+  run.label = "Katalog";
+  run.entry = "T pus";
+  run.work = "\\F7 T T E 1 \\ENTE";
+  run.leave = "\\ESC \\F0 \\F0";
+  run.blockFiles = {"pus.baz", "pus.ind", "pus.org"};
+  qeltest::sweepWrites(run, GetParam(), checkFill);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, HuvWrites, ::testing::ValuesIn(qeltest::sweepKinds()), qeltest::sweepKindName);
 
 }  // namespace
 

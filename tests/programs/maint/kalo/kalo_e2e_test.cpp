@@ -14,6 +14,7 @@
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "support/writesweep.h"
 
 namespace kalo_e2e_test {
 
@@ -233,6 +234,38 @@ TEST(KaloE2E, IndexByTheCatalogueWithCompositeKeys) {
   EXPECT_EQ(keysOf(box, "khw", "AK"), want.others);
   expectSound(box, "AK", want.others.size());
 }
+
+// ------------------------------------------------- every write in turn
+
+// The active references (F7 into AK) with each write of the run failing
+// in turn (support/writesweep.h).  After each row: the target holds only
+// active references, all of them when nothing failed, and its tree walks
+// clean with the count it holds; the catalogue and the authority database
+// are left closed.
+class KaloWrites : public ::testing::TestWithParam<qeltest::SweepKind> {};
+
+TEST_P(KaloWrites, ActiveReferences) {
+  qeltest::SweptRun run;
+  run.program = "KALO";
+  run.make = qeltest::madeOnce([](const Sandbox& box) { build(box); });
+  run.label = "Katalog";
+  run.entry = "R {S1=2hw1} kat khw";
+  run.work = "\\F7" + choice(1) + "T";
+  run.leave = "\\ESC C \\F0 \\F0";
+  run.blockFiles = {"kat.baz", "kat.ind", "kat.org", "khw.baz", "khw.ind", "khw.org"};
+  qeltest::sweepWrites(run, GetParam(), [](const Sandbox& box, const qeltest::SweepOutcome& o) {
+    const std::string said = o.r.screen_text() + "\nstderr:\n" + o.r.err;
+    const Reference want = reference(box);
+    const Keys held = keysOf(box, "khw", "AK");
+    for (const auto& k : held) EXPECT_TRUE(want.active.count(k)) << said;
+    if (!o.failed) {
+      EXPECT_EQ(held, want.active) << said;
+    }
+    expectSound(box, "AK", held.size());
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, KaloWrites, ::testing::ValuesIn(qeltest::sweepKinds()), qeltest::sweepKindName);
 
 }  // namespace
 

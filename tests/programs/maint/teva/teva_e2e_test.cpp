@@ -27,6 +27,7 @@
 #include "support/fullsweep.h"
 #include "support/harness.h"
 #include "support/terminals.h"
+#include "support/writesweep.h"
 
 namespace teva_e2e_test {
 
@@ -780,6 +781,60 @@ TEST(TevaShared, ADocumentHeldInQelIsPassedOver) {
   EXPECT_NE(after.find("Nowak, P.;"), std::string::npos) << after;
   expectIndexesWhole(box);
 }
+
+// ------------------------------------------------- every write in turn
+
+// The exchange over two catalogue documents that change (another body; an
+// unmapped subfield kept) with each write of the run failing in turn
+// (support/writesweep.h).  After each row: each document is as it was or
+// as the exchange makes it, both changed when nothing failed; the indexes
+// are those of the documents; tmp.zaz and khw.log name only documents
+// that are changed on the disk.
+const char* const kTwoChanged =
+    "doc\n100 $a Nowak, P.; $9 A2\n245 $a Inny\n"
+    "doc\n100 $x uwaga $a Zielinski, A. $9 A3\n245 $a Obcy\n";
+
+void checkExchange(const Sandbox& box, const qeltest::SweepOutcome& o, const std::vector<int32_t>& docs) {
+  const std::string said = o.r.screen_text() + "\nstderr:\n" + o.r.err + "\nkhw.log:\n" + logBody(box);
+  EXPECT_EQ(inDir(box, [] { return qelfix::keysAgainstDocuments("kat"); }), "") << said;
+  const char* const before[] = {"100 $a Nowak, P.; $9 A2 | 245 $a Inny",
+                                "100 $x uwaga $a Zielinski, A. $9 A3 | 245 $a Obcy"};
+  const char* const after[] = {"100 $a Nowak, Piotr.; $9 A2 | 245 $a Inny",
+                               "100 $a Zieliński, Adam. $b 1950- $9 A3 $x uwaga | 245 $a Obcy"};
+  const std::string list = box.exists("tmp.zaz") ? box.read("tmp.zaz") : "";
+  const std::string log = logBody(box);
+  for (size_t i = 0; i < docs.size(); ++i) {
+    const std::string held = shown(box, docs[i]);
+    const bool changed = held == qelfix::mz(after[i]);
+    EXPECT_TRUE(changed || held == qelfix::mz(before[i])) << held << "\n" << said;
+    if (!o.failed) {
+      EXPECT_TRUE(changed) << held << "\n" << said;
+    }
+    if (!changed) {
+      const std::string n = std::to_string(docs[i]) + "  ";
+      EXPECT_EQ(list.find(n), std::string::npos) << list << said;
+      EXPECT_EQ(log.find("\n" + n), std::string::npos) << said;
+    }
+  }
+}
+
+class TevaWrites : public ::testing::TestWithParam<qeltest::SweepKind> {};
+
+TEST_P(TevaWrites, FieldExchange) {
+  static std::vector<int32_t> docs;
+  qeltest::SweptRun run;
+  run.program = "TEVA";
+  run.make = qeltest::madeOnce([](const Sandbox& box) { docs = build(box, kAuthorities, kTwoChanged).catalogue; });
+  run.label = "Katalog";
+  run.entry = "{" + kLinks + "} CWMU kat khw";
+  run.work = "\\F8 \\F6 \\F0 \\F2";
+  run.leave = "\\ESC C \\F0 \\F0";
+  run.blockFiles = {"kat.baz", "kat.ind", "kat.org", "khw.baz", "khw.ind", "khw.org"};
+  qeltest::sweepWrites(run, GetParam(),
+                       [](const Sandbox& box, const qeltest::SweepOutcome& o) { checkExchange(box, o, docs); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, TevaWrites, ::testing::ValuesIn(qeltest::sweepKinds()), qeltest::sweepKindName);
 
 }  // namespace
 
