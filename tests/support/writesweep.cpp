@@ -96,7 +96,9 @@ RunResult runIn(const Sandbox& box, const SweptRun& run, SweepEnding ending, Run
       box.write("bazospis", "SYS\n" + run.label + " " + run.entry + "\n");
     }
   }
-  args.insert(args.end(), run.args.begin(), run.args.end());
+  const bool nightArgs = ending == SweepEnding::kNoTerminal && run.label.empty() && !run.nightArgs.empty();
+  const std::vector<std::string>& rest = nightArgs ? run.nightArgs : run.args;
+  args.insert(args.end(), rest.begin(), rest.end());
   switch (ending) {
     case SweepEnding::kEsc: keys = run.choose + " " + run.work + " " + run.leave; break;
     case SweepEnding::kKeysEnd: keys = run.choose + " " + run.work; break;

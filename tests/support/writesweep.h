@@ -90,6 +90,9 @@ struct SweptRun {
   std::string label;
   std::string entry;
   std::vector<std::string> args;  // after the list (one-database mode "1")
+  // A program without a list run as a night job takes these arguments
+  // instead of args, when there are any (XEB given both names: no key).
+  std::vector<std::string> nightArgs;
   // The keys: choose picks the entry at the terminal (a night job's list
   // opens it by itself), work does the writing work, leave leaves the
   // program after it (its first key an Esc, which passes a failure's
