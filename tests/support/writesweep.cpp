@@ -185,6 +185,9 @@ SweepOutcome runRow(const SweptRun& run, int nth, const SweepKind& kind,
   // no write failed; a key file used up gives its own code.
   if (kind.ending == SweepEnding::kKeysEnd) {
     EXPECT_NE(r.exit_code, 0) << said;
+  } else if (kind.ending == SweepEnding::kNoTerminal && !run.nightForm) {
+    EXPECT_NE(r.exit_code, 0) << "no terminal for the work's question, the run ended with 0\n" << said;
+    EXPECT_NE(r.err, "") << "no terminal for the work's question, nothing said on standard error\n" << said;
   } else if (out.failed) {
     EXPECT_NE(r.exit_code, 0) << "a write failed, the run ended with 0\n" << said;
   } else {

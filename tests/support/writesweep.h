@@ -107,6 +107,11 @@ struct SweptRun {
   // kept between write opens, which the next write open takes over), e.g.
   // {"KSIAZKI.JO~"}; any other journal left fails the row.
   std::vector<std::string> idleJournals;
+  // false: the work cannot be done without a terminal (a password or a
+  // value typed there).  A night job's run then ends at its first question
+  // without doing the work, not with 0, saying why on standard error: its
+  // rows check that, whichever write was to fail.
+  bool nightForm = true;
   RunOptions options;  // the rest of the run's options (a file limit, ...)
 };
 

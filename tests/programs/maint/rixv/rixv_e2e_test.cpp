@@ -429,12 +429,14 @@ TEST_P(RixvWrites, LeftUnderACallIdentifier) {
 }
 
 TEST_P(RixvWrites, ValuePromptFiles) {
-  if (GetParam().ending == qeltest::SweepEnding::kNoTerminal) GTEST_SKIP() << "the value is typed at the terminal";
-  qeltest::sweepWrites(rixvRun({"/ZPodaj^kod#KOD#ustaw#"}, "A B C 1 2 \\ENTE"), GetParam(),
+  qeltest::SweptRun run = rixvRun({"/ZPodaj^kod#KOD#ustaw#"}, "A B C 1 2 \\ENTE");
+  run.nightForm = false;  // the value is typed at the terminal
+  qeltest::sweepWrites(run, GetParam(),
                        [](const Sandbox& box, const qeltest::SweepOutcome& o) {
                          const std::string said = o.r.screen_text();
                          EXPECT_EQ(box.exists("ustaw.bat"), box.exists("ustaw.sh")) << said;
-                         EXPECT_EQ(box.exists("ustaw.bat"), !o.failed) << said;
+                         const bool typed = o.kind.ending != qeltest::SweepEnding::kNoTerminal;
+                         EXPECT_EQ(box.exists("ustaw.bat"), typed && !o.failed) << said;
                          if (box.exists("ustaw.bat")) {
                            EXPECT_EQ(box.read("ustaw.bat"), golden("ustaw.bat"));
                            EXPECT_EQ(box.read("ustaw.sh"), golden("ustaw.sh"));
