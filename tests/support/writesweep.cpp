@@ -208,7 +208,9 @@ SweepOutcome runRow(const SweptRun& run, int nth, const SweepKind& kind,
   for (const std::string& f : box.files()) {
     bool idle = false;
     for (const std::string& j : run.idleJournals) idle = idle || (out.failed && lower(f) == lower(j));
-    if (!idle) EXPECT_NE(f.back(), '~') << "journal left: " << f << "\n" << said;
+    if (!idle) {
+      EXPECT_NE(f.back(), '~') << "journal left: " << f << "\n" << said;
+    }
   }
   if (check) check(box, out);
   return out;
