@@ -559,6 +559,11 @@ int openAfterClose(int closed, int closeErr, const int32_t before[2], const char
     g_afterCommit = !g_noSaveReopen;
   } else {
     for (int f = 0; f < 2; ++f) undoWrite(before[f]);
+    // A file written without a journal whose close failed is still open
+    // for writing: its slot keeps it before the failure is said, so that a
+    // run ended at that message (a stop, the keys ended) closes it.
+    for (int f = 0; f < 2; ++f)
+      if (letters[f] != 0 && writeOpen(before[f])) (f == 0 ? id[0][0] : id[0][1]) = before[f];
     errno = closeErr;
     BLAwewy();
     g_quietOpen = true;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "console/DOS-EKR.h"
 #include "console/MENU.h"
@@ -125,11 +126,23 @@ namespace {
 // The results file could not be written (its message shown): the later
 // writes of the run give up at once, and no second message comes.
 bool wynBlad = false;
+// The results file's path, removed as soon as a write of it fails (before
+// the failure is said, at whose message a run may end): the results are
+// whole or not there.
+std::string wynPath;
+
+void dropResults() {
+  const int err = errno;
+  if (!wynPath.empty()) plat::remove(wynPath);
+  wynPath.clear();
+  errno = err;
+}
 }  // namespace
 
 int PISZwynOtw(const char* path, bool truncate) {
   wynBlad = false;
   FDwyn = plat::open(path, O_RDWR | O_CREAT | (truncate ? O_TRUNC : O_EXCL), 0664);
+  wynPath = FDwyn < 0 ? "" : path;
   return FDwyn < 0 ? BLAN(460) : 0;  // "Nie można otworzyć zbioru wyjściowego"
 }
 
@@ -149,15 +162,18 @@ int PISZwyn1(int count, int conversion) {
   if (wynBlad) return -1;
   if (plat::write_whole_text(FDwyn, out, static_cast<uint32_t>(n))) return 0;
   wynBlad = true;
+  dropResults();
   return BLANzapis(errno);
 }
 
 int PISZwyn2() {
   if (FDwyn >= 0 && plat::close(FDwyn) != 0 && !wynBlad) {
     wynBlad = true;
+    dropResults();
     BLANzapis(errno);
   }
   FDwyn = -1;
+  wynPath.clear();
   return wynBlad ? -1 : 0;
 }
 
@@ -292,6 +308,7 @@ int PISZwyn0(int row) {
   const int fd = WEWYotw(row, 3);
   if (fd < 0) return -1;
   FDwyn = fd;
+  wynPath = ROBtmp;
   wynBlad = false;
   return 0;
 }
@@ -306,9 +323,16 @@ int PISZlax(int row) {
   std::memcpy(ROZdom, "lax", 4);
   const int fd = WEWYotw(row, 1);
   if (fd < 0) return -1;
+  const std::string path = ROBtmp;
   int r = PISZlax1(fd);
   if (plat::close(fd) != 0) r = -1;
-  return r == 0 ? 0 : BLAN(60);  // "Błąd przy zapisywaniu opisu statystyki"
+  if (r == 0) return 0;
+  // A description the disk did not take whole is not left to be read back
+  // as a shorter one.
+  const int err = errno;
+  plat::remove(path);
+  errno = err;
+  return BLAN(60);  // "Błąd przy zapisywaniu opisu statystyki"
 }
 
 int CZYTlax() {

@@ -96,7 +96,9 @@ RunResult runIn(const Sandbox& box, const SweptRun& run, SweepEnding ending, Run
       box.write("bazospis", "SYS\n" + run.label + " " + run.entry + "\n");
     }
   }
-  args.insert(args.end(), run.args.begin(), run.args.end());
+  const bool nightArgs = ending == SweepEnding::kNoTerminal && run.label.empty() && !run.nightArgs.empty();
+  const std::vector<std::string>& rest = nightArgs ? run.nightArgs : run.args;
+  args.insert(args.end(), rest.begin(), rest.end());
   switch (ending) {
     case SweepEnding::kEsc: keys = run.choose + " " + run.work + " " + run.leave; break;
     case SweepEnding::kKeysEnd: keys = run.choose + " " + run.work; break;
@@ -183,6 +185,9 @@ SweepOutcome runRow(const SweptRun& run, int nth, const SweepKind& kind,
   // no write failed; a key file used up gives its own code.
   if (kind.ending == SweepEnding::kKeysEnd) {
     EXPECT_NE(r.exit_code, 0) << said;
+  } else if (kind.ending == SweepEnding::kNoTerminal && !run.nightForm) {
+    EXPECT_NE(r.exit_code, 0) << "no terminal for the work's question, the run ended with 0\n" << said;
+    EXPECT_NE(r.err, "") << "no terminal for the work's question, nothing said on standard error\n" << said;
   } else if (out.failed) {
     EXPECT_NE(r.exit_code, 0) << "a write failed, the run ended with 0\n" << said;
   } else {
@@ -200,7 +205,13 @@ SweepOutcome runRow(const SweptRun& run, int nth, const SweepKind& kind,
     const std::string bytes = box.read(name);
     EXPECT_TRUE(bytes.size() > 28 && bytes[28] == 'Z') << f << " not closed\n" << said;
   }
-  for (const std::string& f : box.files()) EXPECT_NE(f.back(), '~') << "journal left: " << f << "\n" << said;
+  for (const std::string& f : box.files()) {
+    bool idle = false;
+    for (const std::string& j : run.idleJournals) idle = idle || (out.failed && lower(f) == lower(j));
+    if (!idle) {
+      EXPECT_NE(f.back(), '~') << "journal left: " << f << "\n" << said;
+    }
+  }
   if (check) check(box, out);
   return out;
 }

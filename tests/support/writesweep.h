@@ -90,6 +90,9 @@ struct SweptRun {
   std::string label;
   std::string entry;
   std::vector<std::string> args;  // after the list (one-database mode "1")
+  // A program without a list run as a night job takes these arguments
+  // instead of args, when there are any (XEB given both names: no key).
+  std::vector<std::string> nightArgs;
   // The keys: choose picks the entry at the terminal (a night job's list
   // opens it by itself), work does the writing work, leave leaves the
   // program after it (its first key an Esc, which passes a failure's
@@ -100,6 +103,15 @@ struct SweptRun {
   // The block files whose state the sweep checks (found whatever their
   // case), e.g. {"kat.baz", "kat.ind", "kat.org"}.
   std::vector<std::string> blockFiles;
+  // Journals a run whose write failed may leave idle, holding nothing (one
+  // kept between write opens, which the next write open takes over), e.g.
+  // {"KSIAZKI.JO~"}; any other journal left fails the row.
+  std::vector<std::string> idleJournals;
+  // false: the work cannot be done without a terminal (a password or a
+  // value typed there).  A night job's run then ends at its first question
+  // without doing the work, not with 0, saying why on standard error: its
+  // rows check that, whichever write was to fail.
+  bool nightForm = true;
   RunOptions options;  // the rest of the run's options (a file limit, ...)
 };
 

@@ -1,6 +1,7 @@
 // XEB: the structure copy (see XEB.h).
 #include "programs/maint/xeb/XEB.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -352,9 +353,13 @@ int ZB0() {
     if (rc == 0 && plat::write_failures() != failures) rc = -1;
     // The help file is part of the copy: one the disk does not take leaves
     // the copy unfinished, and it is removed whole, the help with it.
+    // Removed before the failure is said: a run ended at its message (a
+    // key script used up, a hang-up) leaves no half-copied help behind.
     if (rc == 0 && copyHelp && plat::copy_file(help, newHelp) != 0) {
-      BLAwewy();
+      const int err = errno;
       if (!helpExisted) plat::remove(newHelp);
+      errno = err;
+      BLAwewy();
       rc = -1;
     }
     if (rc == 0) made.keep();

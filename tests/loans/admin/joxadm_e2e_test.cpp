@@ -12,10 +12,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <regex>
-#include <thread>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -34,6 +37,7 @@
 #include "support/inproc.h"
 #include "support/smalldisk.h"
 #include "support/terminals.h"
+#include "support/writesweep.h"
 
 namespace joxadm_e2e_test {
 
@@ -1129,6 +1133,103 @@ TEST(JoxadmCompressDesk, ALoanMadeWhileTheQuestionWaitsKeepsTheCopyOut) {
   // The compression was not done: the run does not end with 0.
   EXPECT_EQ(box.read("rc.txt"), "1\n");
 }
+
+// ------------------------------------------------- every write in turn
+
+// The group prolongation by 7 days with each write of the run failing in
+// turn (support/writesweep.h), at the terminal and as a night job's key
+// script (which ends at the password: no terminal to type it at).  After
+// each row every loan is as it was or prolonged (its period 7 days longer,
+// an open-ended one left), its lw and pw entries alike, and every loan
+// prolonged when nothing failed; "Zmieniono wypożyczeń" on the screen and
+// "zmieniono" in the loans log count the loans prolonged on the disk.
+
+// The loans of a dump's lw or pw section: "book reader" -> period.
+std::map<std::string, int> periods(const std::string& dump, const std::string& section) {
+  std::map<std::string, int> out;
+  std::istringstream in(dump);
+  std::string line, now;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] != ' ') {
+      now = line.substr(0, line.find(' '));
+      continue;
+    }
+    if (now != section) continue;
+    auto field = [&](const std::string& name) {
+      const size_t at = line.find(" " + name + "=");
+      if (at == std::string::npos) return std::string();
+      const size_t from = at + name.size() + 2;
+      const size_t to = line[from] == '"' ? line.find('"', from + 1) + 1 : line.find(' ', from);
+      return line.substr(from, to - from);
+    };
+    out[field("book") + " " + field("reader")] = std::stoi(field("period"));
+  }
+  return out;
+}
+
+// The number in a text after its label, -1 when the label is not there.
+int countAfter(const std::string& text, const std::string& label) {
+  const size_t at = text.find(label);
+  if (at == std::string::npos) return -1;
+  return std::atoi(text.c_str() + at + label.size());
+}
+
+class JoxadmWrites : public ::testing::TestWithParam<qeltest::SweepKind> {};
+
+TEST_P(JoxadmWrites, GroupProlongation) {
+  qeltest::SweptRun run;
+  run.program = "JOXADM";
+  run.make = qeltest::madeOnce([](const Sandbox& box) {
+    box.write("joxv.hlp", kHelp);
+    ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
+  });
+  run.label = "Ksiazki";
+  run.entry = "r kat czyt";
+  run.work = "a b 1 2 A G S 7 \\ENTE";
+  run.leave = "\\ESC" + kOut;
+  run.blockFiles = {"kat.jox"};
+  // The password is typed at the terminal, never read from a key script.
+  run.nightForm = false;
+  static std::map<std::string, int> before;
+  if (before.empty()) {
+    Sandbox box;
+    run.make(box);
+    before = periods(dump(box), "lw");
+    ASSERT_EQ(periods(dump(box), "pw"), before);
+  }
+  qeltest::sweepWrites(run, GetParam(), [](const Sandbox& box, const qeltest::SweepOutcome& o) {
+    const std::string said = o.r.screen_text() + "\nstderr:\n" + o.r.err;
+    const std::string now = dump(box);
+    const std::map<std::string, int> lw = periods(now, "lw");
+    EXPECT_EQ(periods(now, "pw"), lw) << "the two sides disagree\n" << now << said;
+    ASSERT_EQ(lw.size(), before.size()) << now;
+    int prolonged = 0, prolongable = 0;
+    for (const auto& [loan, period] : before) {
+      const int want = period == 30000 ? period : period + 7;
+      prolongable += want != period;
+      const int have = lw.at(loan);
+      EXPECT_TRUE(have == period || have == want) << loan << " " << have << "\n" << said;
+      prolonged += have != period;
+    }
+    if (o.kind.ending == qeltest::SweepEnding::kNoTerminal) {
+      EXPECT_EQ(prolonged, 0) << said;
+    } else if (!o.failed) {
+      EXPECT_EQ(prolonged, prolongable) << said;
+    }
+    const int shown = countAfter(o.r.screen_text(), "Zmieniono wypożyczeń:");
+    if (shown >= 0) {
+      EXPECT_EQ(shown, prolonged) << said;
+    }
+    const int logged = countAfter(box.exists("kat.log") ? box.read("kat.log") : "", "zmieniono ");
+    if (logged >= 0) {
+      EXPECT_EQ(logged, prolonged) << said;
+    } else if (!o.failed && o.kind.ending != qeltest::SweepEnding::kNoTerminal) {
+      ADD_FAILURE() << "no line in the loans log\n" << said;
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, JoxadmWrites, ::testing::ValuesIn(qeltest::sweepKinds()), qeltest::sweepKindName);
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "support/fixture.h"
 #include "support/harness.h"
 #include "support/terminals.h"
+#include "support/writesweep.h"
 
 namespace lax_e2e_test {
 
@@ -563,6 +564,64 @@ TEST(LaxTerminal, StatisticOnTheTerminalBackEnd) {
   EXPECT_EQ(out.substr(0, 17), "Opracowano dnia: ");
   EXPECT_EQ(out.substr(27), want.substr(27));
 }
+
+// ------------------------------------------------- every write in turn
+
+// The description saved as opis.lax and the statistic written to
+// pierwszy.wyn, each write of the run failing in turn (support/
+// writesweep.h), at the terminal and as a night job's key script.  After
+// each row each file is whole or not there, both there when nothing
+// failed, the results those of the whole database.
+class LaxWrites : public ::testing::TestWithParam<qeltest::SweepKind> {};
+
+// A results file with its date line set to the fixture's day (a night
+// job's run has the real clock).
+std::string dayOfTheFixture(std::string s) {
+  const std::string head = "Opracowano dnia: ";
+  if (s.rfind(head, 0) == 0 && s.size() >= head.size() + 10) s.replace(head.size(), 10, "2026.03.02");
+  return s;
+}
+
+TEST_P(LaxWrites, DescriptionAndResults) {
+  qeltest::SweptRun run;
+  run.program = "LAX";
+  run.make = qeltest::madeOnce([](const Sandbox& box) {
+    box.write("laxv.hlp", kHelp);
+    ASSERT_EQ(qeltest::inDir(box, [] { return qelfix::build("ksi", kBooks); }), "");
+  });
+  run.label = "Ksiazki";
+  run.entry = "r ksi";
+  run.work = "S N " + typed("245") + " \\ENTE a \\ENTE 1 \\ENTE 1 \\ENTE " + typed("852") +
+             " \\ENTE s \\ENTE 2 \\ENTE 0 \\ENTE \\ENTE T " + typed("opis") + " \\ENTE D " + typed("pierwszy") + " \\ENTE";
+  run.leave = "\\ESC" + kLeave;
+  run.blockFiles = {"ksi.baz", "ksi.ind", "ksi.org"};
+  // The description as a run with room saves it, for its wholeness.
+  static std::string description;
+  if (description.empty()) {
+    Sandbox box;
+    run.make(box);
+    box.write("bazospis", kList);
+    ASSERT_EQ(box.run("LAX", {"bazospis"}, run.choose + " " + run.work + kLeave).exit_code, 0);
+    description = box.read("opis.lax");
+    ASSERT_NE(description, "");
+  }
+  qeltest::sweepWrites(run, GetParam(), [](const Sandbox& box, const qeltest::SweepOutcome& o) {
+    const std::string said = o.r.screen_text() + "\nstderr:\n" + o.r.err;
+    const std::string opis = qeltest::actual(box, "opis.lax");
+    const std::string wyn = qeltest::actual(box, "pierwszy.wyn");
+    if (box.exists(opis)) {
+      EXPECT_EQ(box.read(opis), description) << said;
+    }
+    if (box.exists(wyn)) {
+      EXPECT_EQ(dayOfTheFixture(box.read(wyn)), results(wholeDatabase())) << said;
+    }
+    if (!o.failed) {
+      EXPECT_TRUE(box.exists(opis) && box.exists(wyn)) << said;
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, LaxWrites, ::testing::ValuesIn(qeltest::sweepKinds()), qeltest::sweepKindName);
 
 }  // namespace
 

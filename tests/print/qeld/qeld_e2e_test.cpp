@@ -17,6 +17,7 @@
 #include "support/fixture.h"
 #include "support/fullsweep.h"
 #include "support/smalldisk.h"
+#include "support/writesweep.h"
 
 namespace qeld_e2e_test {
 
@@ -753,6 +754,53 @@ TEST(QeldExit, ALoopingIndexEndsThePrintByIndexWithASearchError) {
   EXPECT_GT(k, 0);
   EXPECT_LT(k, 60);
 }
+
+// ---- every write in turn ---------------------------------------------------
+
+// The cards of the three documents printed, each write of the run failing
+// in turn (support/writesweep.h), at the terminal and without one.  The
+// faults are preloaded: the rows run where QELD is linked dynamically (the
+// sanitizer build).  After each row: the print file holds the cards from
+// the first on, all of them when nothing failed; QELD.PAR is whole; the
+// log is in whole lines and has its closing lines only in a run that
+// ended well; a failure is one fatal stop.
+class QeldWrites : public ::testing::TestWithParam<qeltest::SweepKind> {};
+
+TEST_P(QeldWrites, CardsPrinted) {
+  if (!qeltest::faults_reach("QELD")) GTEST_SKIP() << "QELD is linked statically";
+  static std::string expected;
+  qeltest::SweptRun run;
+  run.program = "QELD";
+  run.make = qeltest::madeOnce([](const Sandbox& box) {
+    const std::vector<int32_t> d = build(box, "KAT", kCatalogue);
+    box.write("qel.hlp", helpFile());
+    compile(box, "KART", kCard);
+    box.write("QELD.PAR", par("0", "", "1", "*", "N"));
+    expected = printed(cards(d), {0, 1, 2});
+  });
+  run.choose = "";
+  run.work = "";
+  run.leave = "\\Esc \\Esc";
+  run.blockFiles = {"KAT.BAZ", "KAT.IND", "KAT.ORG"};
+  qeltest::sweepWrites(run, GetParam(), [](const Sandbox& box, const qeltest::SweepOutcome& o) {
+    const std::string said = o.r.screen_text() + "\nstderr:\n" + o.r.err;
+    const std::string prn = box.exists("KAT.PRN") ? box.read("KAT.PRN") : "";
+    EXPECT_EQ(expected.compare(0, prn.size(), prn), 0) << "not the cards from the first on\n" << said;
+    EXPECT_EQ(parFields(box.read("QELD.PAR")).size(), 12u) << said;
+    const std::string log = box.read("QELD.LOG");
+    if (!log.empty()) {
+      EXPECT_EQ(log.compare(log.size() - 2, 2, "\r\n"), 0) << "whole lines: " << log << said;
+    }
+    if (!o.failed) {
+      EXPECT_EQ(prn, expected) << said;
+      EXPECT_EQ(count(log, "Czas konca: "), 1u) << log << said;
+    } else if (o.kind.ending == qeltest::SweepEnding::kEsc) {
+      EXPECT_EQ(count(o.r.screen_text(), "fatalny"), 1u) << said;
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, QeldWrites, ::testing::ValuesIn(qeltest::sweepKinds()), qeltest::sweepKindName);
 
 }  // namespace
 

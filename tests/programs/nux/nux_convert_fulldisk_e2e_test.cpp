@@ -17,6 +17,7 @@
 #include "support/fixture.h"
 #include "support/fullsweep.h"
 #include "support/harness.h"
+#include "support/writesweep.h"
 #include "nuxconv.h"
 #include "nuxe2e.h"
 
@@ -228,6 +229,86 @@ INSTANTIATE_TEST_SUITE_P(Failures, NuxConvertFailedWrite, ::testing::ValuesIn(fa
                            if (!f.fault.empty()) tail = f.fault.substr(f.fault.rfind(':') + 1);
                            return std::string(f.name) + tail;
                          });
+
+// ------------------------------------------------- every write in turn
+
+// The conversion of three documents chosen through the list, each write of
+// the run failing in turn (support/writesweep.h).  After each row every
+// document is as it was or converted, the index holds the keys of the
+// documents, and a run in which nothing failed converted them all and set
+// the code page.
+const char* const kSmall =
+    "index TW tytul 40 flags 02\n"
+    "field 245\n"
+    "sub a index TW\n"
+    "sub b\n"
+    "doc date 200101\n245 $a Zażółć $b pierwszy ąę\n"
+    "doc date 200101\n245 $a Gęś $b drugi\n"
+    "doc date 200101\n245 $a Łąka $b trzeci ż\n";
+
+// A record with its modification date blanked (a night job's run has the
+// real clock, not the test's).
+std::string undated(std::string rec) {
+  const size_t at = rec.find("200101");
+  if (at != std::string::npos && at + 12 <= rec.size()) rec.replace(at + 6, 6, 6, ' ');
+  return rec;
+}
+
+std::vector<std::string> undatedRecords(const Sandbox& box, const std::vector<int32_t>& numbers) {
+  std::vector<std::string> out = records(box, numbers);
+  for (std::string& r : out) r = undated(r);
+  return out;
+}
+
+class NuxWrites : public ::testing::TestWithParam<qeltest::SweepKind> {};
+
+TEST_P(NuxWrites, ConversionWholeDocumentsAndKeys) {
+  static std::vector<int32_t> numbers;
+  static std::vector<std::string> original, converted;
+  if (converted.empty()) {
+    Sandbox ref;
+    nuxe2e::withHelp(ref);
+    ASSERT_EQ(qeltest::inDir(ref, [] { return qelfix::build("kat", kSmall); }), "");
+    numbers = qeltest::inDir(ref, [] { return qelfix::built(); });
+    original = undatedRecords(ref, numbers);
+    ASSERT_EQ(ref.run("NUX", {}, kSystem + "\\F5 1 \\ENTE M W \\ESC " + kEnd).exit_code, 0);
+    converted = undatedRecords(ref, numbers);
+    ASSERT_NE(converted, original);
+  }
+  qeltest::SweptRun run;
+  run.program = "NUX";
+  run.make = qeltest::madeOnce([](const Sandbox& box) {
+    box.write("qelv.hlp", "$Hqel1\r\nHELP operatora\r\n");
+    EXPECT_EQ(qeltest::inDir(box, [] { return qelfix::build("kat", kSmall); }), "");
+  });
+  run.label = "Katalog";
+  run.entry = "TWMU kat";
+  run.work = "\\FS9 \\F5 1 \\ENTE M W";
+  run.leave = "\\ESC \\F0 \\F0 \\F0";
+  run.blockFiles = {"kat.baz", "kat.ind", "kat.org"};
+  qeltest::sweepWrites(run, GetParam(), [](const Sandbox& box, const qeltest::SweepOutcome& o) {
+    const std::string said = o.r.screen_text() + "\nstderr:\n" + o.r.err;
+    const std::vector<std::string> now = undatedRecords(box, numbers);
+    ASSERT_EQ(now.size(), numbers.size()) << said;
+    for (size_t i = 0; i < now.size(); ++i)
+      EXPECT_TRUE(now[i] == original[i] || now[i] == converted[i]) << "document " << numbers[i] << "\n" << said;
+    if (!o.failed) {
+      EXPECT_EQ(now, converted) << said;
+      EXPECT_EQ(codePage(box), 3) << said;
+    }
+    if (runFileLeft(box)) {
+      // A conversion that stopped partway is pending (its run file): the
+      // next run finishes it, and then the index is the documents' own.
+      EXPECT_NE(o.r.exit_code, 0) << said;
+      const RunResult later = box.run("NUX", {}, kSystem + "\\F5 M W \\ESC " + kEnd);
+      EXPECT_EQ(later.exit_code, 0) << later.screen_text();
+      EXPECT_EQ(undatedRecords(box, numbers), converted) << later.screen_text();
+    }
+    EXPECT_EQ(qeltest::inDir(box, [] { return qelfix::keysAgainstDocuments("kat"); }), "") << said;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, NuxWrites, ::testing::ValuesIn(qeltest::sweepKinds()), qeltest::sweepKindName);
 
 }  // namespace
 

@@ -36,6 +36,7 @@
 #include "support/fixture.h"
 #include "support/fullsweep.h"
 #include "support/harness.h"
+#include "support/writesweep.h"
 
 namespace lis_run_end_e2e_test {
 
@@ -284,6 +285,64 @@ std::vector<Case> cases() {
 
 INSTANTIATE_TEST_SUITE_P(Endings, GroupChangeEnded, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& i) { return i.param.name; });
+
+// ------------------------------------------------- every write in turn
+
+// The group change of three documents under the write access without a
+// journal (TWMU, where the run takes a journal of its own), each write of
+// the run failing in turn (support/writesweep.h), at the terminal and as a
+// night job's key script.  After each row: the documents changed or not,
+// all of them (one group), changed when nothing failed; the index the keys
+// of the documents; the count the list menu shows is the documents
+// changed; "Zapisano" is said only of a group stored.
+class GroupChangeWrites : public ::testing::TestWithParam<qeltest::SweepKind> {};
+
+constexpr int kDocuments = 3;
+
+TEST_P(GroupChangeWrites, WholeGroupAndWhatIsSaid) {
+  static std::vector<int32_t> numbers;
+  qeltest::SweptRun run;
+  run.program = "QEL";
+  run.make = qeltest::madeOnce([](const Sandbox& box) {
+    prepare(box, "TWMU", kDocuments);
+    numbers = qelfix::built();
+  });
+  if (numbers.empty()) {
+    Sandbox box;
+    run.make(box);
+  }
+  run.label = "Katalog";
+  run.entry = "TWMU kat";
+  const std::string keys = groupChange(numbers.front(), numbers.back());
+  run.work = keys.substr(std::string("\\ENTE ").size());
+  run.leave = "\\ESC \\F0 \\F0 \\ESC \\F0 \\ESC";
+  run.blockFiles = {"kat.baz", "kat.ind", "kat.org"};
+  qeltest::sweepWrites(run, GetParam(), [](const Sandbox& box, const qeltest::SweepOutcome& o) {
+    const std::string said = o.r.screen_text() + "\nstderr:\n" + o.r.err;
+    const After a = afterRun(box, numbers, kDocuments);
+    ASSERT_TRUE(a.opened) << said;
+    EXPECT_TRUE(a.keysWhole) << said;
+    int changed = 0;
+    for (const int state : a.changed) {
+      EXPECT_NE(state, -1) << said;
+      changed += state == 1;
+    }
+    EXPECT_TRUE(changed == 0 || changed == kDocuments) << changed << "\n" << said;
+    if (!o.failed) {
+      EXPECT_EQ(changed, kDocuments) << said;
+    }
+    const std::string count = countShown(o.r);
+    if (!count.empty()) {
+      EXPECT_EQ(count, "Zmieniono dokumentów: " + std::to_string(changed)) << said;
+    }
+    if (o.r.message_row().rfind("Zapisano", 0) == 0 || o.r.err.find("Zapisano") != std::string::npos) {
+      EXPECT_EQ(changed, kDocuments) << said;
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, GroupChangeWrites, ::testing::ValuesIn(qeltest::sweepKinds()),
+                         qeltest::sweepKindName);
 
 }  // namespace
 

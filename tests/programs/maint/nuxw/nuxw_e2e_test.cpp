@@ -17,6 +17,7 @@
 #include "support/fixture.h"
 #include "support/e2ehelp.h"
 #include "support/harness.h"
+#include "support/writesweep.h"
 
 namespace nuxw_e2e_test {
 
@@ -445,6 +446,47 @@ TEST(NuxwPair, EachDatabaseOfTheDemoPairHasItsOwnReminder) {
   EXPECT_TRUE(books.screen_contains("852 / s")) << books.screen_text();
   EXPECT_NE(books.row(1).find("852 / h"), std::string::npos) << books.screen_text();
 }
+
+// ------------------------------------------------- every write in turn
+
+// The identifier flag set (F7) and the switches and password of the loan
+// standards (F9), each write of the run failing in turn (support/
+// writesweep.h).  After each row the description reads whole: the flag
+// set or not, the standards record there and read back as stored or not
+// there at all; a run in which nothing failed holds both.
+class NuxwWrites : public ::testing::TestWithParam<qeltest::SweepKind> {};
+
+TEST_P(NuxwWrites, FlagAndStandards) {
+  qeltest::SweptRun run;
+  run.program = "NUXW";
+  run.make = qeltest::madeOnce([](const Sandbox& box) {
+    box.write("qelv.hlp", kHelp);
+    ASSERT_EQ(inDir(box, [&] { return qelfix::build("kat", kFixture); }), "");
+  });
+  run.label = "Katalog";
+  run.entry = "TWMU kat";
+  run.work = "K \\F7 \\F2 1 0 0 \\ENTE a \\ENTE \\F0 \\F9 \\F2 T N \\ENTE N T \\ENTE T a b \\F1 c d \\ENTE \\F0";
+  run.leave = "\\ESC \\F0 \\F0";
+  run.blockFiles = {"kat.baz", "kat.ind", "kat.org"};
+  qeltest::sweepWrites(run, GetParam(), [](const Sandbox& box, const qeltest::SweepOutcome& o) {
+    const std::string said = o.r.screen_text() + "\nstderr:\n" + o.r.err;
+    const Description d = readBack(box);
+    ASSERT_TRUE(d.opened) << said;
+    const bool flag = (d.flags.at(1) & kIdentifier) != 0;
+    const bool standards = d.org.loanRec != 0;
+    if (standards) {
+      EXPECT_EQ(d.standardsRead, 0) << said;
+      EXPECT_EQ(d.standards, orgRecord(box, d.org.loanRec)) << said;
+      EXPECT_EQ(std::string(d.org.loanPassword, 4), "abcd") << said;
+    }
+    if (!o.failed) {
+      EXPECT_TRUE(flag) << said;
+      EXPECT_TRUE(standards) << said;
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, NuxwWrites, ::testing::ValuesIn(qeltest::sweepKinds()), qeltest::sweepKindName);
 
 }  // namespace
 

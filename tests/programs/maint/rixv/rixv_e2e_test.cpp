@@ -13,6 +13,7 @@
 
 #include "support/harness.h"
 #include "support/smalldisk.h"
+#include "support/writesweep.h"
 
 namespace rixv_e2e_test {
 
@@ -371,6 +372,79 @@ TEST(RixvHelp, PagesAndExitZero) {
   RunResult page1 = box.run("RIXV", {"/?"}, "");
   EXPECT_TRUE(page1.screen_contains("Program zwraca ERRORLEVEL = 0")) << page1.screen_text();
 }
+
+// ------------------------------------------------- every write in turn
+
+// RIXV's writes with each of them failing in turn (support/writesweep.h):
+// the reset of the call identifiers ("RIXV 0"), the menu left with F10
+// under a call identifier (its pair kept, the later ones reset) and the value
+// prompt's two files (typed at the terminal: no night form).  After each
+// row menu.tmp holds the new state exactly when its write went through,
+// and the value prompt's files are both there, whole, or neither.
+class RixvWrites : public ::testing::TestWithParam<qeltest::SweepKind> {};
+
+const std::string kStateBefore = "11111111111111111111";
+
+qeltest::SweptRun rixvRun(const std::vector<std::string>& args, const std::string& work) {
+  qeltest::SweptRun run;
+  run.program = "RIXV";
+  run.make = [](const Sandbox& box) {
+    box.write("menu", kTwo);
+    box.write("menu.tmp", kStateBefore);
+  };
+  run.args = args;
+  run.choose = "";
+  run.work = work;
+  run.leave = "\\ESC";
+  return run;
+}
+
+void checkState(const Sandbox& box, const qeltest::SweepOutcome& o, const std::string& want) {
+  const std::string said = o.r.screen_text();
+  if (!o.failed) {
+    EXPECT_EQ(box.read("menu.tmp"), want) << said;
+  } else {
+    EXPECT_NE(box.read("menu.tmp"), want) << said;
+  }
+}
+
+TEST_P(RixvWrites, Reset) {
+  qeltest::sweepWrites(rixvRun({"0"}, ""), GetParam(), [](const Sandbox& box, const qeltest::SweepOutcome& o) {
+    checkState(box, o, twenty(""));
+  });
+}
+
+TEST_P(RixvWrites, LeftUnderACallIdentifier) {
+  // Without a terminal the run ends at its first key, nothing chosen and
+  // nothing written (the write point is never reached: exit 0).
+  qeltest::sweepWrites(rixvRun({"menu", "3"}, "\\F0"), GetParam(),
+                       [](const Sandbox& box, const qeltest::SweepOutcome& o) {
+                         if (o.kind.ending == qeltest::SweepEnding::kNoTerminal) {
+                           EXPECT_FALSE(o.failed);
+                           EXPECT_EQ(box.read("menu.tmp"), kStateBefore);
+                           return;
+                         }
+                         checkState(box, o, "11111111000000000000");
+                       });
+}
+
+TEST_P(RixvWrites, ValuePromptFiles) {
+  qeltest::SweptRun run = rixvRun({"/ZPodaj^kod#KOD#ustaw#"}, "A B C 1 2 \\ENTE");
+  run.nightForm = false;  // the value is typed at the terminal
+  qeltest::sweepWrites(run, GetParam(),
+                       [](const Sandbox& box, const qeltest::SweepOutcome& o) {
+                         const std::string said = o.r.screen_text();
+                         EXPECT_EQ(box.exists("ustaw.bat"), box.exists("ustaw.sh")) << said;
+                         const bool typed = o.kind.ending != qeltest::SweepEnding::kNoTerminal;
+                         EXPECT_EQ(box.exists("ustaw.bat"), typed && !o.failed) << said;
+                         if (box.exists("ustaw.bat")) {
+                           EXPECT_EQ(box.read("ustaw.bat"), golden("ustaw.bat"));
+                           EXPECT_EQ(box.read("ustaw.sh"), golden("ustaw.sh"));
+                         }
+                       });
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, RixvWrites, ::testing::ValuesIn(qeltest::sweepKinds()), qeltest::sweepKindName);
 
 }  // namespace
 

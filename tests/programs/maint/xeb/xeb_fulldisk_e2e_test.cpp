@@ -16,6 +16,7 @@
 #include "support/fixture.h"
 #include "support/fullsweep.h"
 #include "support/harness.h"
+#include "support/writesweep.h"
 #include "xebcopy.h"
 
 namespace xeb_fulldisk_e2e_test {
@@ -42,10 +43,12 @@ xebtest::Copy readCopy(const Sandbox& box, const std::string& name) {
   return qeltest::inDir(box, [&] { return xebtest::readCopy(name); });
 }
 
-// The names in the sandbox without the input history XEB writes at its end.
+// The names in the sandbox without the input history XEB writes at its end
+// and the log a night job's failure is written to.
 std::vector<std::string> names(const Sandbox& box) {
   std::vector<std::string> out = qeltest::filesLower(box);
   out.erase(std::remove(out.begin(), out.end(), "qel.ini"), out.end());
+  out.erase(std::remove(out.begin(), out.end(), "qel.log"), out.end());
   return out;
 }
 
@@ -110,6 +113,45 @@ TEST_P(XebFullDisk, TheCopyIsWholeOrNotThereAndSaidOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FreeSizes, XebFullDisk, ::testing::ValuesIn(qeltest::freeSizes()), qeltest::freeSizeName);
+
+// ------------------------------------------------- every write in turn
+
+// The copy with each write of the run failing in turn (support/
+// writesweep.h): at the terminal the new name and the record length typed
+// (the failure's message waits for Esc), as a night job both names given.
+// After each row the copy is whole, or not there at all.
+class XebWrites : public ::testing::TestWithParam<qeltest::SweepKind> {};
+
+TEST_P(XebWrites, CopyWholeOrNotThere) {
+  static std::vector<std::string> before;
+  qeltest::SweptRun run;
+  run.program = "XEB";
+  run.make = qeltest::madeOnce([](const Sandbox& box) {
+    setUp(box);
+    before = names(box);
+  });
+  run.args = {"src"};
+  run.nightArgs = {"src", "dst"};
+  run.choose = "";
+  run.work = "dst \\ENTE \\ENTE";
+  run.leave = "\\ESC \\ESC";
+  run.blockFiles = {"src.baz", "src.ind", "src.org"};
+  qeltest::sweepWrites(run, GetParam(), [](const Sandbox& box, const qeltest::SweepOutcome& o) {
+    std::string said = o.r.screen_text() + "\nstderr:\n" + o.r.err + "\nfiles:";
+    for (const std::string& f : names(box)) said += " " + f;
+    if (qeltest::lower(o.write.file).rfind("qel.in", 0) == 0 || names(box) != before) {
+      // The copy made (the input history written after it may have
+      // failed): whole.
+      expectWhole(box);
+      EXPECT_FALSE(::testing::Test::HasFailure()) << said;
+    }
+    if (!o.failed) {
+      EXPECT_NE(names(box), before) << said;
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, XebWrites, ::testing::ValuesIn(qeltest::sweepKinds()), qeltest::sweepKindName);
 
 }  // namespace
 
