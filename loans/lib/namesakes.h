@@ -40,7 +40,6 @@
 // EKRpriN3: a menu line as given with three hot-key cells marked.
 // EKRpriN4: a menu line as given with four hot-key cells marked.
 // EKRpriN5: a menu line as given with five hot-key cells marked.
-// EKRpriN6: a menu line as given with six hot-key cells marked.
 // DTIM: the date with the clock's own year, never the century guessed from two digits.
 // WypDat: redraws the loans DTIM.
 // ---- the key reader (JOXGET.h)
@@ -67,6 +66,7 @@
 // TestKod: the loans screen and keyboard test, skipped when asked.
 // ---- help files and name lists (JOXHLP.h)
 // HLPcdd: the loans footer (no picking, no F, clock at 72); no admin pages.
+// HLPdzw: the bell mark the other way round: a blank while the bell sounds, 0x0F while off.
 // HLPdsp: reads and shows a page (no "$X", "$P"): the non-blank count.
 // HLPotw: joxv.hlp or laxv.hlp by the program, no copy; 3-character keys.
 // HLPstr: field or subfield names of the focused panel's database.

@@ -155,8 +155,9 @@ TEST(ConsoleKit, SubfieldByTypedName) {
   }
 }
 
-// KLUdajI: one fetch from the index at the current position of the index
-// list into IND0, with a positioned-search mode letter.
+// KLUdaj, the one fetch of the structure editor's console kit as of the
+// index browser: one entry from the index at the current position of the
+// index list into IND0, with a positioned-search mode letter.
 TEST(ConsoleKit, IndexEntryOfTheCurrentIndex) {
   qeltest::SavedGlobals saved{nrind, IND0, CZYss2};
   const std::vector<int32_t> n = rettest::fresh(
@@ -177,7 +178,7 @@ TEST(ConsoleKit, IndexEntryOfTheCurrentIndex) {
       {'P', 0, n[0], 4},   {'Z', 0, n[2], 6},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(KLUdajI(c.mode), c.result) << c.mode;
+    EXPECT_EQ(KLUdaj(c.mode), c.result) << c.mode;
     EXPECT_EQ(IND0.reference, c.reference) << c.mode;
     EXPECT_EQ(IND0.key[0], c.first) << c.mode;
   }
@@ -185,7 +186,7 @@ TEST(ConsoleKit, IndexEntryOfTheCurrentIndex) {
   nrind = rettest::SY;
   std::memset(IND0.key, 0, sizeof IND0.key);
   IND0.reference = 0;
-  EXPECT_EQ(KLUdajI('A'), -1);
+  EXPECT_EQ(KLUdaj('A'), -1);
   rettest::closeAll();
 }
 

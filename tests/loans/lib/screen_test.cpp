@@ -100,8 +100,8 @@ TEST_F(LoansScreen, HotKeysMarked) {
       {"Abcdefghij", {0, 2, 5, 7}, 4, "^ ^  ^ ^"},
       {"Abcdefghij", {1, -3, 5, 7}, 4, " ^ ^"},
       {"Abcdefghij", {1000, 2, 5, 7}, 4, "^"},
-      {"Abcdefghijkl", {0, 1, 3, 5, 8, 11}, 6, "^^ ^ ^  ^  ^"},
-      {"Abcdefghijkl", {0, 1, 3, -5, 8, 11}, 6, "^^ ^ ^"},
+      {"Abcdefghijkl", {0, 1, 3, 5, 8}, 5, "^^ ^ ^  ^"},
+      {"Abcdefghijkl", {0, 1, 3, -5, 8}, 5, "^^ ^ ^"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -110,7 +110,7 @@ TEST_F(LoansScreen, HotKeysMarked) {
     if (c.given == 2) loans::EKRpriN2(1416, c.text, c.k[0], c.k[1]);
     if (c.given == 3) loans::EKRpriN3(1416, c.text, c.k[0], c.k[1], c.k[2]);
     if (c.given == 4) loans::EKRpriN4(1416, c.text, c.k[0], c.k[1], c.k[2], c.k[3]);
-    if (c.given == 6) loans::EKRpriN6(1416, c.text, c.k[0], c.k[1], c.k[2], c.k[3], c.k[4], c.k[5]);
+    if (c.given == 5) loans::EKRpriN5(1416, c.text, c.k[0], c.k[1], c.k[2], c.k[3], c.k[4]);
     std::string marks;
     for (int i = 0; i < 20; ++i) marks += ekranS[14 * 80 + 16 + i] == EinsiZ ? '^' : ' ';
     while (!marks.empty() && marks.back() == ' ') marks.pop_back();
