@@ -49,9 +49,6 @@ int PORKLB(const uint8_t* k1, const uint8_t* k2, int32_t n) {
   return 0;
 }
 
-// Type L: signed 32-bit words, as type B.
-int PORKLL(const uint8_t* k1, const uint8_t* k2, int32_t n) { return PORKLB(k1, k2, n); }
-
 // Type U: unsigned 32-bit words.
 int PORKLU(const uint8_t* k1, const uint8_t* k2, int32_t n) {
   for (int32_t i = 0; i + 4 <= n; i += 4) {
@@ -67,8 +64,8 @@ int btCompare(const IndexDescriptor& d, const uint8_t* k1, int32_t r1, const uin
   int c;
   switch (d.keyType) {
     case 'A': c = PORKLA(k1, k2, d.keyBytes); break;
-    case 'B': c = PORKLB(k1, k2, d.keyBytes); break;
-    case 'L': c = PORKLL(k1, k2, d.keyBytes); break;
+    case 'B':
+    case 'L': c = PORKLB(k1, k2, d.keyBytes); break;  // both signed words
     case 'U': c = PORKLU(k1, k2, d.keyBytes); break;
     default: return -1;
   }

@@ -72,8 +72,6 @@ int WYKope09();
 // State 14: a box with the counts of the panel's items: identifiers, lent,
 // overdue, reserved.
 int WYKope14();
-// State 15: reads an identifier and looks it up (WYKop15a).
-int WYKope15();
 // State 17: on the books panel, selects the copy whose identifier the
 // document itself holds.
 int WYKope17();

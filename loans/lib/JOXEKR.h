@@ -68,8 +68,6 @@ int DISPpod(int row, int column);
 int DISPpot(int row, int from, int to);
 // Cells from..to-1 of a row in the intense colour (flag set) or normal.
 int DISPrev(int flag, int row, int from, int to);
-// Cells from..to-1 of a row back in the normal colour (DISPoff).
-int DISPrev0(int row, int from, int to);
 
 // Scrolls the key window of the focused panel (EKRind: columns left to
 // right, the EKRindWY text rows from top) by n rows, up for n > 0 and down

@@ -71,13 +71,6 @@ int refuse() {
   return -1;
 }
 
-// Opens the write window of store operation op: the lock taken, the file
-// reopened for writing and, in debug builds, its faults noted (JOXPARY.h).
-int window(const char* op) {
-  if (OTWbazRw('w') != 0) return -1;
-  JOXparyPrzed(op);
-  return 0;
-}
 
 // Leaves the write window: read-only again, the lock released.  A full disk
 // met inside the window ends the program now.  In debug builds a window
@@ -475,7 +468,7 @@ int WPIindW() {
   MOVstrWP();
   MOVstrWS();
   MOVstrWO();
-  if (window("WPIindW") != 0) return -1;
+  if (JOXokno("WPIindW") != 0) return -1;
   if (INDadde("lw", nrdok[1], 1) != 0) return refuse();
   if (INDadde("pw", nrdok[0], 1) != 0) return refuse();
   INDadde("st", nrdok[0], 1);
@@ -491,7 +484,7 @@ int WPIindW2() {
   MOVstrWS();
   MOVstrWO();
   stLoanDate();
-  if (window("WPIindW2") != 0) return -1;
+  if (JOXokno("WPIindW2") != 0) return -1;
   INDadde("so", 1, 1);
   closeHistory();
   // A window whose close failed did not commit: not done, not logged.
@@ -521,7 +514,7 @@ bool nextSecond(uint8_t* t) {
 int WPIindR() {
   MOVstrRP();
   MOVstrRO();
-  if (window("WPIindR") != 0) return -1;
+  if (JOXokno("WPIindR") != 0) return -1;
   // A second reservation of the copy by the same reader is refused by pr;
   // another reader's in the same second takes the next free second, so
   // that the queue keeps the order the readers came in.
@@ -551,7 +544,7 @@ int WPIindR() {
 
 int SKRindW() {
   MOVstrWL();
-  if (window("SKRindW") != 0) return -1;
+  if (JOXokno("SKRindW") != 0) return -1;
   // The copy's lw entry is read under the lock: another desk may have
   // returned the copy and lent it again since the desk showed this loan,
   // and that loan is not this one to close.
@@ -588,7 +581,7 @@ int SKRindR(int log) {
     return -1;
   }
   MOVstrRL();
-  if (window("SKRindR") != 0) return -1;
+  if (JOXokno("SKRindR") != 0) return -1;
   if (INDadde("pr", ref, 0) != 0 || INDbrak) BLAN(485);
   int32_t readerRef = 0;
   if (INDget("lr", &readerRef, 'E') != 0) BLAN(175);
@@ -603,7 +596,7 @@ int INDmodW(const char* word) {
   // pw carries the block that lw carries; st and so are built from the
   // entry written, not taken from whatever the images held.
   MOVstrWP();
-  if (window("INDmodW") != 0) {
+  if (JOXokno("INDmodW") != 0) {
     CLREKRi(23);
     return 0;
   }
@@ -651,7 +644,7 @@ int INDmodW(const char* word) {
 }
 
 int WPIindSO() {
-  if (window("WPIindSO") != 0) return 0;
+  if (JOXokno("WPIindSO") != 0) return 0;
   INDadde("so", 1, 1);
   leave();
   return 0;
@@ -667,7 +660,7 @@ int ModIdent(int reservation, const uint8_t* newId) {
   // The identifier's places in the two images: the book's or the reader's.
   uint8_t* inR = EKRllpp == 0 ? (reservation ? PTRsygRP : PTRsygWP) : (reservation ? PTRideRP : PTRideWP);
   uint8_t* inB = EKRllpp == 0 ? (reservation ? PTRsygRL : PTRsygWL) : (reservation ? PTRideRL : PTRideWL);
-  if (window("ModIdent") != 0) return -1;
+  if (JOXokno("ModIdent") != 0) return -1;
   int rc = 0;
   if (INDadde(byReader, nrdok[0], 0) != 0) rc = BLAN(535);
   if (rc == 0 && INDadde(byBook, nrdok[1], 0) != 0) {
@@ -698,7 +691,13 @@ int ModIdent(int reservation, const uint8_t* newId) {
   return rc;
 }
 
-int JOXokno(const char* op) { return window(op); }
+// Opens the write window of store operation op: the lock taken, the file
+// reopened for writing and, in debug builds, its faults noted (JOXPARY.h).
+int JOXokno(const char* op) {
+  if (OTWbazRw('w') != 0) return -1;
+  JOXparyPrzed(op);
+  return 0;
+}
 
 int JOXoknoKoniec(bool cofnij) {
   if (cofnij) return refuse();

@@ -236,8 +236,8 @@ int WYPdokDAQ() {
   }
 }
 
-int SZUnrDAQ() { return SZUnr(); }
-
+// The reading by number is the core's SZUnr (from nrdok in direction
+// KIERsz, past missing numbers, ILEop more skipped, the last laid out).
 int SZn() {
   zilu = 0;
   wsksz = 0;
@@ -250,7 +250,7 @@ int SZn() {
     ILEop = 0;
     int shown = 0;
     for (;;) {
-      const int r = SZUnrDAQ();
+      const int r = SZUnr();
       if (r == 67) break;
       if (r == -1 && shown == 0) {
         BLAN(kMsgNoDocuments);

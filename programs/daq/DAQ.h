@@ -79,10 +79,6 @@ int WYKONb(int letter);
 int LIS();
 // Search by number with browsing: 0 at an empty number.
 int SZn();
-// DAQ's reading by number: the core's SZUnr (from nrdok in direction
-// KIERsz, past missing numbers, ILEop more skipped, the last laid out).
-// 0, -1 at the end of the database, 67 interrupted by F10.
-int SZUnrDAQ();
 // The browse screen of the current document: the browse key ("?" next,
 // ">" previous, "X" forward by a count, "W" back by a count, "D" end).
 int WYPdokDAQ();

@@ -37,8 +37,6 @@ int WYKON1a();
 void WYKON1b();
 // The print settings from the list's word and the description's.
 void WYKON1c();
-// Finds the loans identifier elements (slot 0) and opens the loans file.
-int WYKON1f(int slot);
 // Opens slot 0 and the auxiliary databases: 0 or -1.
 int WYKON2();
 // One auxiliary database into the slot; the slot is not the same database

@@ -226,13 +226,12 @@ TEST_F(Screen, NamedCellCursorAndRowCalls) {
     EXPECT_EQ(ekranX, t.cursorX) << t.name;
     EXPECT_EQ(ekranY, t.cursorY) << t.name;
   }
-  // The logical cursor, 0-based, as column and row, after GOTOXY1 (GOTOXY2
-  // under its other name).
+  // The logical cursor, 0-based, as column and row, after GOTOXY2.
   const struct {
     int rrcc, column, row;
   } places[] = {{0, 0, 0}, {1005, 5, 10}, {2479, 79, 24}};
   for (const auto& p : places) {
-    GOTOXY1(p.rrcc);
+    GOTOXY2(p.rrcc);
     int column = -1, row = -1;
     EXPECT_EQ(DAJXY(&column, &row), 0);
     EXPECT_EQ(column, p.column) << p.rrcc;

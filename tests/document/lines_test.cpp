@@ -58,7 +58,7 @@ TEST_F(Lines, LineArithmetic) {
 // page nor one of the marks 0xBA 0xFC 0xFD 0xFE), found by the display's
 // search; none to the end: message 612 and the cursor stays.
 TEST_F(Lines, CtrlZGoesToTheNextCharacterTextsMustNotHold) {
-  setLines({"ab\x01cd", "ok \xFC\xFD\xBA", "x\x9Ey"});
+  setLines({"ab\x01" "cd", "ok \xFC\xFD\xBA", "x\x81" "y"});
   BUFxy = 0;
   clearMessage();
   ASSERT_EQ(KLFUNMz(), 0);

@@ -164,9 +164,6 @@ int Lprintf2(int row, const char* text, int32_t n1, int32_t n2);
 int Sprintf(const char* text, const char* name);
 // Logs text as a new entry (newEntry) or a continuation; nothing without /D.
 int GOZlog(const char* text, bool newEntry);
-// Started without a terminal (a night job): no key can be read, so nothing
-// waits for one and every question takes Enter's answer.
-bool GOZbezTerminala();
 // Waits for a key with a beep after an error or a repair; not with /P or
 // /R, nor without a terminal.
 int GOZkom();

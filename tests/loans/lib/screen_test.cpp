@@ -118,7 +118,7 @@ TEST_F(LoansScreen, HotKeysMarked) {
   }
 }
 
-// Cells back in the normal colour: DISPrev0 as DISPoff, DISPrev with its
+// Cells back in the normal colour: DISPoff, DISPrev with its
 // flag clear; with the flag set the cells become intense.
 TEST_F(LoansScreen, CellsMarkedAndUnmarked) {
   struct Case {
@@ -126,10 +126,10 @@ TEST_F(LoansScreen, CellsMarkedAndUnmarked) {
     void (*paint)();
     const char* colours;  // row 3, columns 0-9: r reverse, i intense, n normal
   } cases[] = {
-      {"DISPrev0", [] { loans::DISPrev0(3, 2, 5); }, "rrnnnrrrrr"},
+      {"DISPoff", [] { loans::DISPoff(3, 2, 5); }, "rrnnnrrrrr"},
       {"DISPrev clear", [] { loans::DISPrev(0, 3, 2, 5); }, "rrnnnrrrrr"},
       {"DISPrev set", [] { loans::DISPrev(1, 3, 2, 5); }, "rriiirrrrr"},
-      {"DISPrev0 empty range", [] { loans::DISPrev0(3, 4, 4); }, "rrrrrrrrrr"},
+      {"DISPoff empty range", [] { loans::DISPoff(3, 4, 4); }, "rrrrrrrrrr"},
       // DISPpot in the colour of option P=W: intense while it is 0.
       {"DISPpot intense", [] { loans::opcje.PODppsW = 0; loans::DISPpot(3, 1, 4); }, "riiirrrrrr"},
       {"DISPpot in P=W's colour", [] { loans::opcje.PODppsW = 0x4E; loans::DISPpot(3, 6, 9); }, "rrrrrr???r"},
