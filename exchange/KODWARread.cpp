@@ -157,6 +157,14 @@ class Reader {
   // A blank and a "|" as the reader stores them.
   int sign(int c) const { return c == ' ' ? options_.blank : c == '|' ? options_.bar : c; }
 
+  // A control character: one blank as the reader stores a blank, the
+  // reader told; it counts as a character (a non-filing count passes it).
+  void controlCharacter(uint8_t byte) {
+    put(sign(' '));
+    hooks_.control(byte);
+    character();
+  }
+
   // The bytes [p, end) one character after another (a single-byte
   // coding, or bytes as they are).
   void copyBytes(const uint8_t* p, const uint8_t* end) {
@@ -164,7 +172,12 @@ class Reader {
       int c = *p;
       // 254 is a character of the single-byte codings (t with cedilla,
       // eng, the comma above), read through their table.
-      if (c < 32 || (c == 254 && !coded())) {
+      if (c == 0 || (c == 254 && !coded())) {
+        ++p;
+        continue;
+      }
+      if (isControl(c)) {
+        controlCharacter(static_cast<uint8_t>(c));
         ++p;
         continue;
       }
@@ -202,6 +215,14 @@ class Reader {
         ++i;
         continue;
       }
+      if (c >= marc8::kUnread && c < marc8::kDangling && isControl(static_cast<int>(c - marc8::kUnread))) {
+        // A control byte (an ESC that designates no set among them).
+        controlCharacter(static_cast<uint8_t>(c - marc8::kUnread));
+        designation.clear();
+        g1 = 0;
+        ++i;
+        continue;
+      }
       if (c >= marc8::kUnread && c < marc8::kDangling) {
         const uint8_t b = static_cast<uint8_t>(c - marc8::kUnread);
         hooks_.unread(b);
@@ -231,10 +252,15 @@ class Reader {
         ++i;
         continue;
       }
-      if (c < 32 || (isMark(c) && !dangling)) {
-        // A control byte is not stored; a mark with no character before
-        // it is stored as "~{n}".
-        if (c >= 32) {
+      if (isControl(static_cast<int>(c))) {
+        controlCharacter(static_cast<uint8_t>(c));
+        ++i;
+        continue;
+      }
+      if (c == 0 || (isMark(c) && !dangling)) {
+        // NUL is not stored; a mark with no character before it is stored
+        // as "~{n}".
+        if (c != 0) {
           markAfter(c);
           character();
         }

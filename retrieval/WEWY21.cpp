@@ -28,6 +28,7 @@
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
 #include "document/OPISTR.h"
+#include "exchange/KODWAR.h"
 #include "platform/dosfile.h"
 #include "retrieval/OPRBUF.h"
 #include "retrieval/WEWY2.h"
@@ -520,6 +521,45 @@ void keepImportPoint() {
 
 }  // namespace
 
+namespace {
+
+// The current record's control characters (" 09 01"), and the records of
+// the current input that had some.
+std::string g_ster;
+int32_t g_sterRecords = 0;
+
+// The record just read, when it held control characters: said through the
+// import's error reporting (a screen line cut to the row).
+void sayControl() {
+  std::string t = WPRsterTekst(MZ("rekord nr ") + std::to_string(g_records));
+  if (t.empty()) return;
+  ++g_sterRecords;
+  if (BLwe != 2 && t.size() > 78) t = t.substr(0, 75) + "...";
+  BlaWej(t.c_str());
+}
+
+}  // namespace
+
+void WPRster(uint8_t byte) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, " %02X", byte);
+  if (g_ster.find(hex) == std::string::npos) g_ster += hex;
+}
+
+int WPRzn(int c) {
+  if (!kodwar::isControl(c)) return c;
+  WPRster(static_cast<uint8_t>(c));
+  return ' ';
+}
+
+std::string WPRsterTekst(const std::string& where) {
+  if (g_ster.empty()) return "";
+  BLAN1(1486);
+  std::string t = std::string(BLAtek) + where + ", bajty" + g_ster;
+  g_ster.clear();
+  return t;
+}
+
 int WPRall1(int32_t* count, int32_t* errors) {
   ojc[0] = ojc[1] = syn[0] = syn[1] = 0;
   const int kept = nrdok;
@@ -542,9 +582,11 @@ int WPRall1(int32_t* count, int32_t* errors) {
   while (CZYkon() == 0) {
     BLwe1 = 0;
     EKRpri1(1874, "(C)");
+    g_ster.clear();
     const int r = WPRjedc();
     if (r == -1) break;
     ++g_records;
+    sayControl();
     if (r != 0) continue;
     int level = -1;
     const int32_t superior = RDwe == 1 ? linkInput(&level) : 0;
@@ -628,6 +670,13 @@ int WPRall() {
       LOGwpi(0, line.c_str(), 0);
     }
     BLANa(750, count);
+    // The records with control characters, said whatever the error
+    // reporting, and in the session log for whoever reads it later.
+    if (g_sterRecords > 0) {
+      LOGzaw(BLAliczba(1487, g_sterRecords).c_str());
+      BLANa(1487, g_sterRecords);
+    }
+    g_sterRecords = 0;
     if (stopped != 0) {
       nrdok = kept;
       WskSygnMod = 0;

@@ -325,6 +325,8 @@ const char* const TabBla[] = {
     MZ("1482 Rekordów z bajtami bez znaku w kodowaniu: $$$$$$"),
     MZ("1483 Znaki spoza kodowania zastąpione w $$$$$$ dok.: "),
     MZ("1485 Skrypt drukowania zakończył się błędem ($$$): "),
+    MZ("1486 Znaki sterujące zapisane jako spacja: "),
+    MZ("1487 Rekordów ze znakami sterującymi (zapisanymi jako spacja): $$$$$$"),
     MZ("1490 Zbiór dłuższy, niż może być zbiór tego rodzaju: "),
     MZ("9999 Drukarka niedostępna"),
     "q",
