@@ -89,6 +89,7 @@ namespace {
 // failures the run noted.
 int g_writeFailure = 0;
 int g_writeFailures = 0;
+int g_latestFailure = 0;
 // The innermost write trial, nullptr while none.
 WriteTrial* g_trial = nullptr;
 }  // namespace
@@ -102,7 +103,9 @@ struct TrialAccess {
 namespace {
 // A failure for the run: the first stays.
 void latch(int err) {
-  if (g_writeFailure == 0) g_writeFailure = err != 0 ? err : EIO;
+  if (err == 0) err = EIO;
+  if (g_writeFailure == 0) g_writeFailure = err;
+  g_latestFailure = err;
   ++g_writeFailures;
 }
 }  // namespace
@@ -117,9 +120,12 @@ int write_failure() { return g_writeFailure; }
 
 int write_failures() { return g_writeFailures; }
 
+int latest_write_failure() { return g_latestFailure; }
+
 void forget_write_failures() {
   g_writeFailure = 0;
   g_writeFailures = 0;
+  g_latestFailure = 0;
 }
 
 WriteTrial::WriteTrial() : outer_(g_trial) { g_trial = this; }

@@ -68,6 +68,9 @@ int write_failure();
 // How many failures the run noted: a step that must know whether a write
 // failed within it compares the count before and after.
 int write_failures();
+// The errno of the last failure the run noted (0 while none): what a step
+// that found the count moved says as the reason.
+int latest_write_failure();
 // Forgets the failures noted: for tests that run several cases in one
 // process.
 void forget_write_failures();

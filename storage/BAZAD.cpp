@@ -145,8 +145,33 @@ bool g_quietOpen = false;
 // once for both files.
 bool g_afterCommit = false;
 
-int opened(int slot, int rc, int file, bool closeSlot, char letter) {
-  if (rc == ST_OK) return 0;
+// A write open made past a write the disk refused (a free block the
+// topping up of its free list could not add: the open goes on while enough
+// are free, OPENF4): a failed write of the run all the same, said here
+// (BLAwewy), or, inside a save's group, kept for the group's end, which
+// undoes the save and says it.  before: the run's failed writes
+// (plat::write_failures) when the open began.
+void openedPast(int before) {
+  if (plat::write_failures() == before) return;
+  const int err = plat::latest_write_failure();
+  if (g_group && !g_groupOfRun) {
+    if (!g_groupFailed) {
+      g_groupFailed = true;
+      g_groupCode = 0;
+      g_groupErr = err;
+    }
+    return;
+  }
+  if (g_quietOpen) return;
+  errno = err;
+  BLAwewy();
+}
+
+int opened(int slot, int rc, int file, bool closeSlot, char letter, int before) {
+  if (rc == ST_OK) {
+    openedPast(before);
+    return 0;
+  }
   if (rc == ST_FEWFREE) FATAL(0, 0);
   // A write open that the disk did not take (no room for its journal or
   // its mark, a failing or a read-only disk) is a failed write of the run,
@@ -232,18 +257,20 @@ int openOrg(const char* path, int slot, char letter, bool closeSlot) {
   L = TYPtoup(slot, L);
   int32_t h = 0, bl = 0;
   noteOpenPath(1, path);
+  const int before = plat::write_failures();
   int rc = openShown([&] { return openPastStaleJournal(path, [&] { return OPENF(path, L, &h, &bl); }); });
   if (rc == ST_OK) {
     id[slot][2] = h;
     DLrec = bl;
   }
-  return opened(slot, rc, 1, closeSlot, L);
+  return opened(slot, rc, 1, closeSlot, L, before);
 }
 
 int openBaz(const char* path, int slot, char letter, bool closeSlot) {
   char L = TYPtoup(slot, letter);
   int32_t h = 0, bl = 0;
   noteOpenPath(2, path);
+  const int before = plat::write_failures();
   int rc = openShown([&] { return openPastStaleJournal(path, [&] { return OPENF(path, L, &h, &bl); }); });
   if (rc == ST_OK) {
     id[slot][0] = h;
@@ -253,19 +280,20 @@ int openBaz(const char* path, int slot, char letter, bool closeSlot) {
       std::snprintf(g_bazPath0, sizeof g_bazPath0, "%s", path);
     }
   }
-  return opened(slot, rc, 2, closeSlot, L);
+  return opened(slot, rc, 2, closeSlot, L, before);
 }
 
 int openInd(const char* path, int slot, char letter, bool closeSlot) {
   char L = TYPtoup(slot, letter);
   int32_t h = 0;
   noteOpenPath(3, path);
+  const int before = plat::write_failures();
   int rc = openShown([&] { return openPastStaleJournal(path, [&] { return OPENX(path, L, &h); }); });
   if (rc == ST_OK) {
     id[slot][1] = h;
     if (slot == 0) std::snprintf(g_indPath0, sizeof g_indPath0, "%s", path);
   }
-  return opened(slot, rc, 3, closeSlot, L);
+  return opened(slot, rc, 3, closeSlot, L, before);
 }
 
 int reportOpen(int slot, int code, bool closeSlot) {
@@ -446,6 +474,25 @@ int openSlotFile(bool baz, char letter) {
 // The commits of slot 0's two files as one made so far (OTWbazCommits).
 int32_t g_pairCommits = 0;
 
+// The errno of a write the disk refused that the last close of slot 0's
+// files got past (a closing header the engine wrote again, CLOSEF): the
+// close stood, its writes are on the disk, and the refusal is a failed
+// write of the run (noted) that the caller says.  0 none.  Set by
+// closeNoted.
+int g_closedPast = 0;
+
+// An engine close (or commit) of slot 0's files, made by close(): its
+// status, errno kept; a refused write it got past kept in g_closedPast.
+template <class Close>
+int closeNoted(Close close) {
+  const int before = plat::write_failures();
+  const int rc = close();
+  const int err = errno;
+  g_closedPast = rc == ST_OK && plat::write_failures() != before ? plat::latest_write_failure() : 0;
+  errno = err;
+  return rc;
+}
+
 // The letter a write open of a file was made with (W, V or X), to make it
 // again.
 char writeLetter(int32_t h) {
@@ -464,7 +511,7 @@ char writeLetter(int32_t h) {
 int commitPair(bool indexFirst) {
   keepAutoNumbers();
   const int32_t files[2] = {indexFirst ? id[0][1] : id[0][0], indexFirst ? id[0][0] : id[0][1]};
-  const int rc = btCloseTogether(files, 2);
+  const int rc = closeNoted([&] { return btCloseTogether(files, 2); });
   const int err = errno;
   id[0][0] = id[0][1] = 0;
   if (rc == ST_OK) ++g_pairCommits;
@@ -484,6 +531,9 @@ int commitPair(bool indexFirst) {
 int openAfterClose(int closed, int closeErr, const int32_t before[2], const char letters[2], int results[2]) {
   const bool committed = closed == ST_OK;
   if (committed) {
+    // On the disk past a closing header it refused once: saved, and said
+    // with the failure.
+    if (g_closedPast != 0) BLAD((MZ("Zapisano; ") + BLAsys(g_closedPast)).c_str());
     g_afterCommit = true;
   } else {
     for (int f = 0; f < 2; ++f) undoWrite(before[f]);
@@ -544,11 +594,12 @@ int reopen(bool baz, char letter) {
     return baz ? rb : ind;
   }
   int closed = ST_OK;
+  g_closedPast = 0;
   if (baz) {
-    if (id[0][0] != 0) closed = closeBaz0();
+    if (id[0][0] != 0) closed = closeNoted([] { return closeBaz0(); });
     id[0][0] = 0;
   } else if (id[0][1] != 0) {
-    closed = CLOSEX(id[0][1]);
+    closed = closeNoted([] { return CLOSEX(id[0][1]); });
     id[0][1] = 0;
   }
   if (!writing) return openSlotFile(baz, letter);
@@ -750,12 +801,26 @@ void journalOwnSave() {
   for (const bool baz : {true, false}) {
     int32_t& h = baz ? id[0][0] : id[0][1];
     if (h != 0 && writeOpen(h) && metrpo[SZUFD(h)].journalMode == 0) {
-      const int rc = baz ? closeBaz0() : CLOSEX(h);
+      const int rc = closeNoted([&] { return baz ? closeBaz0() : CLOSEX(h); });
       if (rc != ST_OK) {
         // Nothing of the save is written yet: it is not begun.
         g_groupFailed = true;
         g_groupCode = 0;
         g_groupErr = errno != 0 ? errno : EIO;
+        return;
+      }
+      if (g_closedPast != 0) {
+        // Closed, past a closing header the disk refused once: a failed
+        // write of the run before the save wrote anything.  The save is
+        // not begun (said at its end), and the file is open for writing
+        // again as the access keeps it, without a journal.
+        g_groupFailed = true;
+        g_groupCode = 0;
+        g_groupErr = g_closedPast;
+        h = 0;
+        g_ownJournal = false;
+        openSlotFile(baz, 'w');
+        g_ownJournal = true;
         return;
       }
     } else if (h != 0) {
@@ -796,10 +861,15 @@ int OTWbazGroup(int on) {
     // undone alone, not with the whole session.
     g_group = wskop1 == 'c' || (wskop1 == 'w' && wskop4 != 0);
     g_indexFirst = on == 2;
-    // Without a journal, a save asked to be whole takes one of its own.
+    // Without a journal, a save asked to be whole takes one of its own:
+    // in the write access its files, open for writing without one, are
+    // opened so again; in the search with modification the write opens
+    // around its writes are made under new journals.
     if (own && wskop1 == 'w' && wskop4 == 0 && id[0][0] != 0 && id[0][1] != 0) {
       g_group = true;
       journalOwnSave();
+    } else if (own && wskop1 == 'c' && wskop4 == 0) {
+      g_ownJournal = true;
     }
     return 0;
   }
@@ -924,6 +994,7 @@ int ZAMbaz(int slot) {
   for (int i = 0; i < 3; ++i) writing[i] = writeOpen(handles[i]);
   int status[3] = {ST_OK, ST_OK, ST_OK};
   int errs[3] = {0, 0, 0};
+  const int before = plat::write_failures();
   status[2] = ZAMbazO(slot);
   errs[2] = errno;
   if (slot == 0 && writing[0] && writing[1]) {
@@ -937,7 +1008,25 @@ int ZAMbaz(int slot) {
     if (id[slot][1] != 0) status[1] = CLOSEX(id[slot][1]);
     errs[1] = errno;
   }
+  // A file written without a journal whose close failed is still open for
+  // writing, nothing of it to put back, its close to be made again: this
+  // may be the run's last close of it, so that close is made once more now
+  // (a disk that failed one write may take it), rather than leave the file
+  // marked open for the repair.  The failure is said all the same.
+  for (int i = 0; i < 3; ++i) {
+    if (!writing[i] || status[i] == ST_OK || status[i] == ST_FEWFREE) continue;
+    const int idx = writeOpen(handles[i]) ? SZUFD(handles[i]) : -1;
+    if (idx < 0 || metrpo[idx].journalMode != 0) continue;
+    if (i == 1) CLOSEX(handles[i]);
+    else CLOSEF(handles[i]);
+  }
   const bool failed = undoUnclosed(handles, writing, status, errs);
+  if (!failed && plat::write_failures() != before) {
+    // Closed, past a closing header the disk refused once (written again):
+    // what the files hold is on the disk, and the refusal said plainly.
+    errno = plat::latest_write_failure();
+    BLAwewy();
+  }
   id[slot][0] = id[slot][1] = id[slot][2] = 0;
   if (slot == 0) {
     // What the reader left out belongs to the description closed here.

@@ -237,8 +237,11 @@ int OTWbazRbi(char letter);
 // and leaves the file marked open for the repair), the save is taken under
 // a journal of its own: the files are opened for writing under new
 // journals for it, commit at OTWbazGroup(0) as above, and are opened for
-// writing without one again.  When they cannot be opened so (no room for a
-// journal) the save writes nothing and its end says why (-3).
+// writing without one again.  In access c without a journal the write
+// opens around the save's writes are made under new journals the same
+// way.  When they cannot be opened so (no room for a journal; a close
+// before them that got past a closing header the disk refused once) the
+// save writes nothing and its end says why (-3).
 constexpr int kSaveOwnJournal = 4;
 int OTWbazGroup(int on);
 // In access w under a journal, where slot 0's files stay open for writing
@@ -327,7 +330,11 @@ class SaveRun {
 // 3 .ind) and closes the slot: -1.
 int OTWblad(int slot, int code);
 // Closes the slot's three files (slot 0 its loans file as well) and clears
-// its handles.
+// its handles.  A file written without a journal whose close failed (it
+// stays open for writing, nothing of it to put back) is closed once more,
+// so that a disk that failed one write does not leave it for the repair;
+// the failure is said either way (BLAwewy), as is one the closes got past
+// (a closing header the disk refused once, written again).
 int ZAMbaz(int slot);
 // Closes the slot's .baz (slot 0's auto-numbering set written back first).
 int ZAMbazT(int slot);

@@ -531,12 +531,12 @@ int markOpen(int idx, int fd, BlockFileHeader& h, bool* keepJournal) {
 }
 
 // Few free blocks left: appends free blocks at the end until 15 are free.
-// A file left with 3 or fewer is not opened for writing.
+// A file left with 3 or fewer is not opened for writing.  A block that
+// cannot be added stops the appending; the open goes on while enough are
+// free without it, but the write that failed is the run's (noted where it
+// failed, for the run's end and for the caller, which says it).
 int topUpFreeBlocks(int idx, int fd, BlockFileHeader& h) {
   OpenFileEntry& e = metrpo[idx];
-  // A block that cannot be added is no failure of the run while enough
-  // are free without it: the open goes on.
-  plat::WriteTrial trial;
   int topUpErr = 0;
   if (e.freeCount <= 3 && e.records >= 1) {
     bool added = false;
@@ -563,14 +563,14 @@ int topUpFreeBlocks(int idx, int fd, BlockFileHeader& h) {
       packHeader(h, metrda);
       if (plat::pwrite(fd, metrda, kHeaderSize, 0) != kHeaderSize) {
         if (errno == 0) errno = EIO;
-        trial.fail();
         return ST_OSERR;
       }
     }
   }
   if (e.freeCount <= 3) {
+    // No block could be added: the disk refused the first (noted there).
     errno = topUpErr ? topUpErr : ENOSPC;
-    trial.fail();
+    if (topUpErr == 0) plat::note_write_failure(errno);
     return ST_OSERR;
   }
   return ST_OK;
@@ -771,7 +771,8 @@ int markOpenAgain(int idx) {
 // where a file already closed cannot be marked open again does the commit
 // go forward instead (the others closed too, when they can be: a disk
 // that refuses every write may leave one file closed and the others open,
-// as a crash between two closing headers does).
+// as a crash between two closing headers does); a commit that so stands
+// answers 0 with errno the refused closing header's (noted for the run).
 int commitSteps(const int* idx, int count) {
   // The outside file to sync with this commit's journals, taken now: a
   // commit that fails before that sync forgets it too.
@@ -796,9 +797,13 @@ int commitSteps(const int* idx, int count) {
     if (!synced[i]) data[n++] = e.handle;
   }
   if (plat::datasync_together(data, n) != 0) return ST_OSERR;
+  // A closing header written again after the disk refused it: the errno of
+  // that refusal, 0 none.
+  int pastFailure = 0;
   {
-    // The failures of the closing headers count for the run only when the
-    // commit gives up (a commit put back is noted by its caller).
+    // The failures of the closing headers are the commit's: a commit put
+    // back is noted by its caller, one that goes forward past them notes
+    // them itself.
     plat::WriteTrial trial;
     int closed = 0;
     while (closed < count && writeClosedHeader(idx[closed]) == ST_OK) ++closed;
@@ -817,11 +822,14 @@ int commitSteps(const int* idx, int count) {
       // too when their closing headers can be written now.
       closed = 0;
       while (closed < count && writeClosedHeader(idx[closed]) == ST_OK) ++closed;
-      if (closed < count) {
-        trial.fail();
-        errno = err;
-        return ST_OSERR;
-      }
+      // Every file reads as closed now, or the commit gives up: either way
+      // a closing header the disk did not take is a failed write of the
+      // run, said by the caller (a commit that stands, with errno the
+      // failure's).
+      trial.fail();
+      errno = err;
+      if (closed < count) return ST_OSERR;
+      pastFailure = err;
     }
   }
   // Committed.  A system close that fails now loses nothing (every file is
@@ -831,7 +839,7 @@ int commitSteps(const int* idx, int count) {
     if (e.journalHandle != 0) WZkroDone(idx[i]);
     releaseEntry(idx[i]);
   }
-  errno = 0;
+  errno = pastFailure;
   return ST_OK;
 }
 

@@ -330,7 +330,10 @@ int OPENF1(bool write, int32_t* handle, int32_t* blockLen);
 int OPENF2(int idx, bool write, int* fd, BlockFileHeader& h);
 // A write open: the header to the journal, the state M on the disk, the
 // free list topped up to 15 when 3 or fewer are free (*keepJournal: the
-// state M may be on the disk, so a failure keeps a V journal).
+// state M may be on the disk, so a failure keeps a V journal).  A block the
+// disk refused stops the topping up: the open goes on while more than 3
+// are free, the refused write noted for the run all the same (a caller
+// that must say it compares plat::write_failures before and after).
 int OPENF4(int idx, int fd, BlockFileHeader& h, bool* keepJournal);
 // Fills entry idx from the header just read (handle, access, counts).
 void OPENF5(int idx, int fd, bool write, const BlockFileHeader& h);
@@ -342,7 +345,10 @@ void OPENF5(int idx, int fd, bool write, const BlockFileHeader& h);
 // the failure (769, errno the same, when the replay could not be made: the
 // file is left in state M with its journal, for the repair).  A write open
 // without a journal whose close fails stays open, and its next close tries
-// again.
+// again.  A closing header the disk refused that cannot be put back (no
+// journal to mark the file open again from) is written a second time: when
+// that one lands the close stands, 0 with errno the refusal's, which is a
+// failed write of the run all the same (noted; the caller says it).
 int CLOSEF(int32_t handle);
 // Closes the files of several handles at once (each as CLOSEF would, type
 // B included: the index layer has written an index file's pages and
@@ -359,7 +365,9 @@ int CLOSEF(int32_t handle);
 // file of it could not be put back; a file written without a journal
 // stays open, for its next close).  A failure of the system's close of a
 // file after the commit loses nothing (the files are synced): it is noted
-// for the run, and the commit answers 0.  A handle
+// for the run, and the commit answers 0.  A commit that stands past a
+// closing header the disk refused once (CLOSEF) answers 0 with errno the
+// refusal's, noted for the run.  A handle
 // given twice is not open the second time: 515 before any file is closed.
 int btCloseFiles(const int32_t* handles, int count);
 // Marks the write open of entry idx as failed (a write of it did not reach
