@@ -192,6 +192,12 @@ int WPRjak0();
 // such records at the end of each input (1487) on the screen and in the
 // session log, whatever the error reporting.
 int WPRall();
+// After a key the index refused (the pair 805/806 reported by blawej9),
+// when the duplicate signal is on (BLwe2 1): the question on row 24
+// whether the import goes on ("(T/N, Enter = N)"): T leaves BLwe2 0 (go
+// on, not asked again), any other answer sets it to 2 (the import stops
+// after this document and is not asked again).  0.
+int WPRkont();
 // The control characters (kodwar::isControl) of the record being read:
 // every reader stores one as a blank (in the form a blank takes where it
 // stands) and notes it here, each byte once.

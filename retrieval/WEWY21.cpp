@@ -208,6 +208,7 @@ void addKeys() {
     report(806);
   }
   blawej9();
+  WPRkont();
 }
 
 // Removes the keys of the stored document as it was before the write, then
@@ -520,6 +521,16 @@ void keepImportPoint() {
 }
 
 }  // namespace
+
+int WPRkont() {
+  // Asked once: 2 is the answer that stops the import.
+  if (BLwe2 != 1) return 0;
+  CLREKRi(24);
+  GOTOXY2((2400 + EKRpri1(2400, MZ("Czy kontynuować import (T/N, Enter = N)")) + 2) | 0x1000);
+  BLwe2 = CZYtak() == 0 ? 0 : 2;
+  CLREKRi(24);
+  return 0;
+}
 
 namespace {
 

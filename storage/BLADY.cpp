@@ -700,13 +700,6 @@ int blawej9() {
     blawej99(805);
     --BLwe1;  // the pair is one error
   }
-  // Asked once: 2 is the answer that stops the import.
-  if (BLwe2 == 1) {
-    CLREKRi(24);
-    GOTOXY2((2400 + EKRpri1(2400, MZ("Czy kontynuować import (T/N, Enter = N)")) + 2) | 0x1000);
-    BLwe2 = CZYtak() == 0 ? 0 : 2;
-    CLREKRi(24);
-  }
   return 0;
 }
 

@@ -64,8 +64,8 @@ int btCompare(const IndexDescriptor& d, const uint8_t* k1, int32_t r1, const uin
   int c;
   switch (d.keyType) {
     case 'A': c = PORKLA(k1, k2, d.keyBytes); break;
-    case 'B':
-    case 'L': c = PORKLB(k1, k2, d.keyBytes); break;  // both signed words
+    case 'B': c = PORKLB(k1, k2, d.keyBytes); break;
+    case 'L': c = PORKLL(k1, k2, d.keyBytes); break;
     case 'U': c = PORKLU(k1, k2, d.keyBytes); break;
     default: return -1;
   }

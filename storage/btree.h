@@ -322,6 +322,8 @@ int GETKEY(int32_t handle, const char* symbol, void* key, int32_t* ref, char mod
 int PORKLA(const uint8_t* k1, const uint8_t* k2, int32_t n);
 // PORKLB compares the keys of type B and of type L (both signed words).
 int PORKLB(const uint8_t* k1, const uint8_t* k2, int32_t n);
+// Type L by its own name: one routine, both names.
+inline constexpr auto& PORKLL = PORKLB;
 int PORKLU(const uint8_t* k1, const uint8_t* k2, int32_t n);
 // The order of two entries of the index of descriptor desc (an index of
 // metbpo): 1 when (key1, ref1) orders first, 2 when after, 0 equal, -1 for

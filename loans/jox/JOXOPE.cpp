@@ -302,7 +302,7 @@ int WYKope() {
       case 12: r = WYKope12(0); break;
       case 13: r = WYKope13(); break;
       case 14: r = WYKope14(); break;
-      case 15: r = WYKop15a(); break;  // the state is its step alone
+      case 15: r = WYKope15(); break;
       case 16: r = WYKope16(); break;
       case 17: r = WYKope17(); break;
       case 18: r = WYKope18(); break;

@@ -95,6 +95,10 @@ int EKRpriN5(int pos, const char* text, int k1, int k2, int k3, int k4, int k5) 
   const int k[] = {k1, k2, k3, k4, k5};
   return marked(pos, text, k, 5);
 }
+int EKRpriN6(int pos, const char* text, int k1, int k2, int k3, int k4, int k5, int k6) {
+  const int k[] = {k1, k2, k3, k4, k5, k6};
+  return marked(pos, text, k, 6);
+}
 
 int EKRpri7(int a, const char* key, const char* label) {
   EKRpri(21, a / 100, key, EnoriZ);

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "console/DOS-EKR.h"
+
 namespace loans {
 
 // The text in the attribute from row, column; a text beginning with "#?*"
@@ -28,16 +30,16 @@ int EKRpriM(int pos, const char* text);  // fourth colour
 int EKRpri3(int pos, const char* text, int k);
 // Normal colour with cells k1 and k2 of the text marked intense.
 int EKRpri4(int pos, const char* text, int k1, int k2);
-// A menu line with up to five hot-key cells marked: the offsets are taken
+// A menu line with up to six hot-key cells marked: the offsets are taken
 // in order; a first offset of 1000 or more marks cell 0 and ends, a
 // negative -k marks cell k and ends, any other k marks cell k and goes on;
 // after the last offset given the last is repeated (so it ends the list).
-// (No loans screen marks six cells: a line of six is the core's EKRpriN6.)
 int EKRpriN1(int pos, const char* text, int k1);
 int EKRpriN2(int pos, const char* text, int k1, int k2);  // two offsets
 int EKRpriN3(int pos, const char* text, int k1, int k2, int k3);  // three
 int EKRpriN4(int pos, const char* text, int k1, int k2, int k3, int k4);  // four
 int EKRpriN5(int pos, const char* text, int k1, int k2, int k3, int k4, int k5);  // five
+int EKRpriN6(int pos, const char* text, int k1, int k2, int k3, int k4, int k5, int k6);  // six
 // A key-bar item: the key at row 21, column a / 100 in the normal colour,
 // the label at row 22, column a % 100 in the reverse colour.
 int EKRpri7(int a, const char* key, const char* label);
@@ -57,10 +59,16 @@ int pricc(int pos, int c);
 // core's prib1 for one character).  0.
 int prib();
 
+// The loans programs know the core's GOTOXY2 as GOTOXY1: one routine, both
+// names.
+inline constexpr auto& GOTOXY1 = ::GOTOXY2;
+
 // Cells from..to-1 of a row in the reverse colour.
 int DISPon(int row, int from, int to);
 // Cells from..to-1 of a row back in the normal colour.
 int DISPoff(int row, int from, int to);
+// Back to normal as DISPrev without its flag: one routine, both names.
+inline constexpr auto& DISPrev0 = DISPoff;
 // One cell of a row in the intense colour.
 int DISPpod(int row, int column);
 // Cells from..to-1 of a row in the colour of list option P=W, the intense

@@ -40,6 +40,7 @@
 // EKRpriN3: a menu line as given with three hot-key cells marked.
 // EKRpriN4: a menu line as given with four hot-key cells marked.
 // EKRpriN5: a menu line as given with five hot-key cells marked.
+// EKRpriN6: a menu line as given with six hot-key cells marked.
 // DTIM: the date with the clock's own year, never the century guessed from two digits.
 // WypDat: redraws the loans DTIM.
 // ---- the key reader (JOXGET.h)

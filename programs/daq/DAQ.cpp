@@ -236,8 +236,6 @@ int WYPdokDAQ() {
   }
 }
 
-// The reading by number is the core's SZUnr (from nrdok in direction
-// KIERsz, past missing numbers, ILEop more skipped, the last laid out).
 int SZn() {
   zilu = 0;
   wsksz = 0;
@@ -250,7 +248,7 @@ int SZn() {
     ILEop = 0;
     int shown = 0;
     for (;;) {
-      const int r = SZUnr();
+      const int r = SZUnrDAQ();
       if (r == 67) break;
       if (r == -1 && shown == 0) {
         BLAN(kMsgNoDocuments);

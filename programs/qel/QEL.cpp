@@ -261,7 +261,7 @@ int openAuxiliary(int slot) {
     if (k != 'T') return -1;
   }
   if (id[slot][0] == 0) return 0;
-  JOXotw(1);
+  WYKON1f(1);
   if (WYKON2d(slot) != 0) return -1;
   wskzgo[slot] = sameStructure(slot) ? 0 : 2;
   WYKON2xy(slot);
@@ -313,7 +313,7 @@ int WYKON2() {
     wskmen1 = OPIorg.menu2 ? OPIorg.menu2 : 12404;
   }
   if (CZYTopiz(0) != 0) return -1;
-  JOXotw(0);
+  WYKON1f(0);
   if ((MENwskI1 & kMenI1NeedLoans) && FDjox < 0) {
     BLAN(1270);
     return -1;

@@ -831,10 +831,18 @@ TEST(RowsPastTheirWidth, TheValuesAreWhatTheyFind) {
               const char* vb = lengths == 1 ? t[j].shortValue : t[j].longValue;
               expectHits(f, {{t[i].kind, t[i].which, oa, va}, {t[j].kind, t[j].which, ob, vb}}, mode);
             }
-  // All rows past their cells, the operators in turn.
-  for (size_t i = 0; i < 9; ++i) {
+  // All rows past their cells, in every combination of the operators each
+  // takes: AND over all five, OR over the three field rows (the index rows
+  // with no others).
+  size_t combinations = 1;
+  for (const Template& a : t) combinations *= a.ops.size();
+  for (size_t i = 0; i < combinations; ++i) {
     std::vector<RowSpec> rows;
-    for (const Template& a : t) rows.push_back({a.kind, a.which, a.ops[i % a.ops.size()], a.longValue});
+    size_t rest = i;
+    for (const Template& a : t) {
+      rows.push_back({a.kind, a.which, a.ops[rest % a.ops.size()], a.longValue});
+      rest /= a.ops.size();
+    }
     expectHits(f, rows, 0);
     rows.erase(rows.begin(), rows.begin() + 2);
     expectHits(f, rows, 1);

@@ -155,8 +155,8 @@ TEST(ConsoleKit, SubfieldByTypedName) {
   }
 }
 
-// KLUdaj, the one fetch of the structure editor's console kit as of the
-// index browser: one entry from the index at the current position of the
+// KLUdajI, the structure editor's console kit's name of the index
+// browser's fetch (KLUdaj): one entry from the index at the current position of the
 // index list into IND0, with a positioned-search mode letter.
 TEST(ConsoleKit, IndexEntryOfTheCurrentIndex) {
   qeltest::SavedGlobals saved{nrind, IND0, CZYss2};
@@ -178,7 +178,7 @@ TEST(ConsoleKit, IndexEntryOfTheCurrentIndex) {
       {'P', 0, n[0], 4},   {'Z', 0, n[2], 6},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(KLUdaj(c.mode), c.result) << c.mode;
+    EXPECT_EQ(KLUdajI(c.mode), c.result) << c.mode;
     EXPECT_EQ(IND0.reference, c.reference) << c.mode;
     EXPECT_EQ(IND0.key[0], c.first) << c.mode;
   }
@@ -186,7 +186,7 @@ TEST(ConsoleKit, IndexEntryOfTheCurrentIndex) {
   nrind = rettest::SY;
   std::memset(IND0.key, 0, sizeof IND0.key);
   IND0.reference = 0;
-  EXPECT_EQ(KLUdaj('A'), -1);
+  EXPECT_EQ(KLUdajI('A'), -1);
   rettest::closeAll();
 }
 

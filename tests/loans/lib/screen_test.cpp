@@ -102,6 +102,8 @@ TEST_F(LoansScreen, HotKeysMarked) {
       {"Abcdefghij", {1000, 2, 5, 7}, 4, "^"},
       {"Abcdefghijkl", {0, 1, 3, 5, 8}, 5, "^^ ^ ^  ^"},
       {"Abcdefghijkl", {0, 1, 3, -5, 8}, 5, "^^ ^ ^"},
+      {"Abcdefghijkl", {0, 1, 3, 5, 8, 11}, 6, "^^ ^ ^  ^  ^"},
+      {"Abcdefghijkl", {1000, 1, 3, 5, 8, 11}, 6, "^"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -111,6 +113,7 @@ TEST_F(LoansScreen, HotKeysMarked) {
     if (c.given == 3) loans::EKRpriN3(1416, c.text, c.k[0], c.k[1], c.k[2]);
     if (c.given == 4) loans::EKRpriN4(1416, c.text, c.k[0], c.k[1], c.k[2], c.k[3]);
     if (c.given == 5) loans::EKRpriN5(1416, c.text, c.k[0], c.k[1], c.k[2], c.k[3], c.k[4]);
+    if (c.given == 6) loans::EKRpriN6(1416, c.text, c.k[0], c.k[1], c.k[2], c.k[3], c.k[4], c.k[5]);
     std::string marks;
     for (int i = 0; i < 20; ++i) marks += ekranS[14 * 80 + 16 + i] == EinsiZ ? '^' : ' ';
     while (!marks.empty() && marks.back() == ' ') marks.pop_back();
@@ -118,7 +121,7 @@ TEST_F(LoansScreen, HotKeysMarked) {
   }
 }
 
-// Cells back in the normal colour: DISPoff, DISPrev with its
+// Cells back in the normal colour: DISPoff (DISPrev0), DISPrev with its
 // flag clear; with the flag set the cells become intense.
 TEST_F(LoansScreen, CellsMarkedAndUnmarked) {
   struct Case {
@@ -130,6 +133,7 @@ TEST_F(LoansScreen, CellsMarkedAndUnmarked) {
       {"DISPrev clear", [] { loans::DISPrev(0, 3, 2, 5); }, "rrnnnrrrrr"},
       {"DISPrev set", [] { loans::DISPrev(1, 3, 2, 5); }, "rriiirrrrr"},
       {"DISPoff empty range", [] { loans::DISPoff(3, 4, 4); }, "rrrrrrrrrr"},
+      {"DISPrev0", [] { loans::DISPrev0(3, 2, 5); }, "rrnnnrrrrr"},
       // DISPpot in the colour of option P=W: intense while it is 0.
       {"DISPpot intense", [] { loans::opcje.PODppsW = 0; loans::DISPpot(3, 1, 4); }, "riiirrrrrr"},
       {"DISPpot in P=W's colour", [] { loans::opcje.PODppsW = 0x4E; loans::DISPpot(3, 6, 9); }, "rrrrrr???r"},

@@ -61,7 +61,7 @@ TEST(SearchByNumber, StepsPastMissingNumbersAndSkipsAsAsked) {
     KIERsz = r.direction;
     ILEop = r.skip;
     ktory = 0;
-    EXPECT_EQ(SZUnr(), r.result) << r.what;
+    EXPECT_EQ(SZUnrDAQ(), r.result) << r.what;
     if (r.reached >= 0) {
       EXPECT_EQ(nrdok, r.reached) << r.what;
     }
