@@ -702,10 +702,6 @@ namespace {
 // desk's keys, as the bar's "F1 HELP" left from the panel offers.
 constexpr const char* kHelpIdentifier = "szu";
 
-int identifierKey() { return HLPkey(kHelpIdentifier); }
-
-constexpr LineEditing kIdentifierLine{identifierKey, true, true};
-
 }  // namespace
 
 int WYKop15a() {
@@ -720,7 +716,7 @@ int WYKop15a() {
     else if (opcje.CyfKod > 0) scanjwX(text, -(opcje.CyfKod > 32 ? 32 : opcje.CyfKod));
     else scanjwX(text, 32);
   } else {
-    scanjwE(text, 32, kIdentifierLine);
+    scanjwH(text, 32, kHelpIdentifier, true);
   }
   CLREKRi(23);
   std::string typed = text;

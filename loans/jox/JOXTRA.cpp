@@ -77,25 +77,24 @@ int32_t todayDay() {
   return t;
 }
 
-// The help topic of the lend-period question: its own page, offered by the
-// desk's bar ("F1 HELP").
+// The help topics of the lend-period question and of the prolongation's
+// number of days: their own pages, offered by the desk's bar ("F1 HELP").
 constexpr const char* kHelpPeriod = "okr";
+constexpr const char* kHelpProlong = "prl";
 
 // A key of the lend-period question, its help pages on F1 and Shift+F1.
 int periodKey() { return HLPkey(kHelpPeriod); }
-
-constexpr LineEditing kPeriodLine{periodKey, true, true};
 
 }  // namespace
 
 int WSKbaz[3] = {0, 0, 0};
 
-int WYKope25d(int pos, int* value, bool helped) {
+int WYKope25d(int pos, int* value, const char* topic) {
   for (;;) {
     char t[8] = {};
     EKRpri1(pos, "   ");
     GOTOXY2(0x1000 + pos);
-    const int n = helped ? scanjwE(t, 3, kPeriodLine) : scanjw(t, 3);
+    const int n = topic ? scanjwH(t, 3, topic, true) : scanjw(t, 3);
     if (n == 0) return -1;
     if (n == 1 && t[0] == '*') return 1;
     bool ok = true;
@@ -161,7 +160,7 @@ int WYKop10b(const int16_t* row, int16_t* period) {
 int WYKop10c(int16_t* period) {
   EKRpri1(1126, MZ("   (\"Enter\" - rezygnacja)   "));
   int v = 0;
-  const int r = WYKope25d(938, &v, true);
+  const int r = WYKope25d(938, &v, kHelpPeriod);
   if (r == 1) *period = kOpenEnded;
   if (r == 0) *period = static_cast<int16_t>(v);
   return r < 0 ? -1 : 0;
@@ -478,7 +477,7 @@ int WYKop12a1() {
 int WYKope25b(int* days) {
   EKRpri1(724, MZ("O ile dni (od dziś) przedłużamy"));
   EKRpri1(1220, MZ("(* - bezterminowo, \"Enter\" - rezygnacja)"));
-  return WYKope25d(837, days);
+  return WYKope25d(837, days, kHelpProlong);
 }
 
 int WYKop12b(int32_t today, const LoanBlock& b, int16_t* period) {

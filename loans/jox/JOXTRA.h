@@ -97,7 +97,7 @@ int WYKope25b(int* days);
 int WYKope25c();
 // Up to three digits at pos: 0 with *value, 1 for "*" alone (open-ended),
 // -1 for Enter on an empty line; anything else message 290 and asked
-// again.  helped: F1 shows the lend period's help pages.
-int WYKope25d(int pos, int* value, bool helped = false);
+// again.  topic: the help pages F1 shows at the prompt (none when null).
+int WYKope25d(int pos, int* value, const char* topic = nullptr);
 
 }  // namespace loans

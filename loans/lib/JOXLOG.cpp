@@ -81,7 +81,8 @@ int WPIdoKOM() {
   EKRpri1(1024, std::string(32, '.').c_str());
   GOTOXY2(0x1000 + 1024);
   char text[40] = {};
-  const int n = scanjw(text, 32);
+  // F1: the comment prompts' help page.
+  const int n = scanjwH(text, 32, "kom", true);
   EKRdisTi();
   if (n > 0) WPIdoZAZ(3, nrdok[1], text);
   return 0;

@@ -209,6 +209,10 @@ int MODstd() {
   return 0;
 }
 
+// The help topic of the comment prompts: the page that says what a
+// comment is kept for and how Enter and "-" answer.
+constexpr const char* kHelpComment = "kom";
+
 int DAJkom(uint8_t* buffer) {
   std::memset(buffer, ' ', 32);
   buffer[32] = 0;
@@ -218,7 +222,7 @@ int DAJkom(uint8_t* buffer) {
   EKRpri1(1124, std::string(32, '.').c_str());
   GOTOXY2(0x1000 + 1124);
   char text[40] = {};
-  const int n = scanjwk(text, 32);
+  const int n = scanjwH(text, 32, kHelpComment, false);
   std::memcpy(buffer, text, static_cast<size_t>(n));
   if (n < 32) buffer[n] = 0;
   return 0;
@@ -241,7 +245,7 @@ int MODkom(const uint8_t* old) {
   EKRpri1(1024, std::string(32, '.').c_str());
   GOTOXY2(0x1000 + 1024);
   char text[40] = {};
-  const int n = scanjwk(text, 32);
+  const int n = scanjwH(text, 32, kHelpComment, false);
   uint8_t* c = PTRdodWP + 1;
   if (n == 0) {
     std::memcpy(c, keep, 32);

@@ -29,6 +29,10 @@ int anyKey() { return getzn("*", "*", 0); }
 constexpr LineEditing kText{anyKey, true, true};
 constexpr LineEditing kRaw{anyKey, true, false};
 
+// The help topic of the prompt scanjwH is reading.
+const char* g_helpTopic = nullptr;
+int helpedKey() { return HLPkey(g_helpTopic); }
+
 // The cursor's RRCC position.
 int cursorPos() { return (ekranY - 1) * 100 + ekranX - 1; }
 
@@ -46,6 +50,14 @@ constexpr int kPlace = 100;  // bytes of each name in the name buffer
 
 int scanjw(char* buffer, int n) { return scanjwE(buffer, n, kText); }
 int scanjwk(char* buffer, int n) { return scanjwE(buffer, n, kRaw); }
+
+int scanjwH(char* buffer, int n, const char* topic, bool textPrint) {
+  const char* const keep = g_helpTopic;
+  g_helpTopic = topic;
+  const int r = scanjwE(buffer, n, LineEditing{helpedKey, true, textPrint});
+  g_helpTopic = keep;
+  return r;
+}
 
 int scanjwX(char* buffer, int n) {
   const int want = n < 0 ? -n : n;

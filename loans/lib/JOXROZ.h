@@ -19,6 +19,11 @@ namespace loans {
 int scanjw(char* buffer, int n);
 // scanjw showing the text as raw bytes.
 int scanjwk(char* buffer, int n);
+// The line editor of a prompt that has help pages of its own: F1 and
+// Shift+F1 show the topic's pages of the program's and of the user's help
+// file (HLPkey) and give the prompt back as it was; textPrint as scanjw
+// (true) or scanjwk (false).  The length.
+int scanjwH(char* buffer, int n, const char* topic, bool textPrint);
 // Raw keys (characters): n > 0 up to n keys shown as '*', ended by Enter
 // (after n keys Enter is still awaited); n < 0 exactly -n keys shown as
 // typed.  Stored as read and ended by 0 (the buffer takes |n| + 1); the

@@ -12,6 +12,7 @@
 #include "loans/lib/joxdump.h"
 #include "support/e2ehelp.h"
 #include "support/harness.h"
+#include "support/manual.h"
 
 namespace jox_demo_e2e_test {
 
@@ -274,6 +275,55 @@ TEST(JoxDemo, LaxHelpListsTheClassifiersAndItsExamplesCount) {
       << status;
 }
 
+// The first session of docs/JOX.md typed as written, with JOXADM and LAX
+// after JOX: its key lines (support/manual.h) read from the page.  Each
+// step runs its program on a fresh demo after the whole runs of the
+// programs the session left before it, with the keys of its own program's
+// steps so far; the screen it promises is checked, and a program's last
+// line ends it with 0.  The loans file the session leaves holds the loan's
+// history, returned.
+TEST(JoxDemo, TheFirstSessionRunsAsThePageTypesIt) {
+  const std::vector<qeltest::SessionStep> steps =
+      qeltest::sessionSteps(qeltest::manualText("JOX"), "A first session", "JOX");
+  ASSERT_GE(steps.size(), 15u);
+  // The runs that came before, each whole: program and keys.
+  std::vector<std::pair<std::string, std::string>> before;
+  std::string program, keys;
+  auto runAll = [&](const Sandbox& box) {
+    for (const auto& [p, k] : before) box.run(p, {"bazospis"}, k, today());
+  };
+  for (const qeltest::SessionStep& s : steps) {
+    SCOPED_TRACE(s.line);
+    EXPECT_EQ(s.error, "");
+    if (s.program != program) {
+      if (!program.empty()) before.push_back({program, keys});
+      program = s.program;
+      keys.clear();
+    }
+    Sandbox box;
+    ASSERT_TRUE(makeDemo(box));
+    runAll(box);
+    const RunResult r = box.run(program, {"bazospis"}, keys + " " + s.keys, today());
+    EXPECT_EQ(r.exit_code, s.ends ? 0 : qeltest::kKeysUsedUp) << r.screen_text();
+    for (const std::string& t : s.shows) EXPECT_TRUE(qeltest::screenShows(r, t)) << t << "\n" << r.screen_text();
+    if (!s.aside) keys += " " + s.keys;
+  }
+  before.push_back({program, keys});
+  // Each program of the session ended by its last line.
+  std::vector<std::string> programs;
+  for (const qeltest::SessionStep& s : steps)
+    if (s.ends) programs.push_back(s.program);
+  EXPECT_EQ(programs, (std::vector<std::string>{"JOX", "JOXADM", "LAX"}));
+  Sandbox box;
+  ASSERT_TRUE(makeDemo(box));
+  runAll(box);
+  const std::string d = loanstest::dumpJox(box.path("KSIAZKI.JOX"));
+  EXPECT_EQ(d.find("reader=\"C2\" book=\"P 201\""), std::string::npos) << d;
+  EXPECT_NE(d.find("loan=240305 return=240305 book=\"P 201\" reader=\"C2\""), std::string::npos) << d;
+  EXPECT_TRUE(box.exists("tytuly.wyn"));
+  EXPECT_FALSE(box.exists("rob.jox"));
+}
+
 // The loans tour (docs/JOX.md, its first session; the README points there)
 // starts JOXADM and LAX from the demo's directory, build/demo-loans (the
 // Makefile's LOANS_DEMO), where the programs of build/bin are "../bin".
@@ -288,8 +338,15 @@ TEST(JoxDemo, TheTourStartsTheProgramsFromTheDemoDirectory) {
   const std::string page = r.str();
   const size_t from = page.find("## A first session");
   ASSERT_NE(from, std::string::npos);
-  const std::string tour = page.substr(from, page.find("\n## ", from + 1) - from);
-  EXPECT_NE(tour.find("in `build/demo-loans` it is\n`../bin/JOXADM bazospis`"), std::string::npos) << tour;
+  std::string tour = page.substr(from, page.find("\n## ", from + 1) - from);
+  // The page's lines joined: a line end and the indentation after it as
+  // one blank.
+  for (size_t at; (at = tour.find('\n')) != std::string::npos;) {
+    size_t end = at + 1;
+    while (end < tour.size() && tour[end] == ' ') ++end;
+    tour.replace(at, end - at, " ");
+  }
+  EXPECT_NE(tour.find("in `build/demo-loans` it is `../bin/JOXADM bazospis`"), std::string::npos) << tour;
   EXPECT_NE(tour.find("`../bin/LAX bazospis`"), std::string::npos) << tour;
   EXPECT_EQ(tour.find("build/bin/"), std::string::npos) << tour;
 }

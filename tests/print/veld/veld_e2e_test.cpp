@@ -25,6 +25,9 @@ TEST(Veld, PathEntries) {
       {{}, "C:\\DOS;S:\\QEL\\MIK\\MIKTEX\\BINX;C:\\WINDOWS", 0},
       {{"c:\\tex\\bin"}, "C:\\TEX\\BIN;C:\\DOS", 1},
       {{"c:\\tex\\bin"}, "C:\\TEX\\BINX", 0},
+      // The text's first occurrence inside a longer entry: the entry
+      // further on still counts.
+      {{"c:\\tex\\bin"}, "C:\\TEX\\BINX;C:\\TEX\\BIN", 1},
       {{"c:\\tex\\bin"}, "D:\\OLD\\C:\\TEX\\BIN", 0},
       {{"c:\\tex\\bin"}, "C:\\DOS;C:\\TEX\\BIN\\", 1},
       {{"/opt/tex/bin"}, "/usr/bin:/opt/tex/bin:/bin", 1},

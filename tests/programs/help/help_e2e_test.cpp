@@ -10,12 +10,15 @@
 #include <cstring>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "document/MODBUF.h"
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "support/manual.h"
 
 namespace help_e2e_test {
 
@@ -83,7 +86,7 @@ TEST(ShippedHelp, EveryScreenThatOffersF1ShowsItsPage) {
       {"QEL", {"bazospis"}, "\\ENTE \\F6 I \\F1", "USTAWIANIE KRYTERIUM"},
       {"QEL", {"bazospis"}, "\\ENTE \\F2 \\F1", "EDYCJA DOKUMENTU"},
       {"QEL", {"bazospis"}, "\\ENTE \\F8 \\F1", "LISTA DOKUMENTÓW ZAZNACZONYCH"},
-      {"QEL", {"bazospis"}, "\\ENTE \\F8 > ?", "NUMERY ISBN"},
+      {"QEL", {"bazospis"}, "\\ENTE \\F8 > ?", "ZAZNACZANIE WG WARTOŚCI W INDEKSIE"},
       {"NUX", {}, "kat \\ENTE T \\F4 \\F7 \\F1", "WYPEŁNIANIE INDEKSÓW"},
       {"DAQ", {"bazospis"}, "\\ENTE \\F1", "HELP OPERATORA PROGRAMU DAQ"},
       {"DAQ", {"bazospis"}, "\\ENTE \\F4 \\F1", "SPOSÓB WYPISYWANIA DANYCH"},
@@ -234,7 +237,8 @@ TEST(ShippedHelp, EveryProgramFindsItsHelpWhenStartedByARelativePathOrALink) {
 // demo; the help files are those the build and the demos ship.
 // kDemoReading: the demo catalogue opened for reading (the list
 // "szukanie"), where QEL's F4 exports.
-enum class Site { kCatalogue, kDemo, kDemoReading, kLoans };
+// kMenu: RIXV's menu file "menu" of two lines.
+enum class Site { kCatalogue, kDemo, kDemoReading, kLoans, kMenu };
 
 struct HelpScreen {
   std::string name;
@@ -294,10 +298,15 @@ const HelpScreen kHelpScreens[] = {
     {"QelEntryCopyBrowser", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F2 \\F2", kF1,
      "INDEKS W EDYTORZE"},
     {"QelPrintMenu", Site::kDemo, "QEL", {"bazospis"}, kShown + " \\FC8", kF1, "JAK DRUKOWAĆ"},
+    // The views of a found document's superior (Shift+F6 on Ogniem i
+    // mieczem, 15) and of its subordinates (Ctrl+F6 on Trylogia, 14).
+    {"QelSuperior", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F5 1 5 \\ENTE \\FS6", kF1, "DOKUMENT NADRZĘDNY"},
+    {"QelSubordinates", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F5 1 4 \\ENTE \\FC6", kF1,
+     "DOKUMENTY PODRZĘDNE"},
     {"QelListMenuEmpty", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F8", kF1, "LISTA DOKUMENTÓW ZAZNACZONYCH"},
     {"QelListMenu", Site::kDemo, "QEL", {"bazospis"}, kMarked + " \\F8", kF1, "LISTA DOKUMENTÓW ZAZNACZONYCH"},
     {"QelListSpecialActions", Site::kDemo, "QEL", {"bazospis"}, kMarked + " \\F8", "?", "DZIAŁANIA SPECJALNE"},
-    {"QelListIsbn", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F8 >", "?", "NUMERY ISBN"},
+    {"QelListIsbn", Site::kDemo, "QEL", {"bazospis"}, "\\ENTE \\F8 >", "?", "ZAZNACZANIE WG WARTOŚCI W INDEKSIE"},
     {"QelListSort", Site::kDemo, "QEL", {"bazospis"}, kMarked + " \\F8 \\F7", kF1, "SORTOWANIE"},
     {"QelListBrowse", Site::kDemo, "QEL", {"bazospis"}, kMarked + " \\F8 \\FS8", kF1, "OGLĄDANIE LISTY"},
     // The group modification of the listed documents: the text mode's
@@ -362,13 +371,20 @@ const HelpScreen kHelpScreens[] = {
      "HELP OPERATORA - na jak długo wypożyczamy"},
     {"JoxLendPeriodTyped", Site::kLoans, "JOX", {"bazospis"}, kDesk + " \\F8 \\END \\ENTE", kF1,
      "HELP OPERATORA - na jak długo wypożyczamy"},
+    // The lend's comment, and F6's number of days on a loan.
+    {"JoxComment", Site::kLoans, "JOX", {"bazospis"}, kDesk + " \\F8 \\ENTE", kF1,
+     "HELP OPERATORA - komentarz wypożyczenia"},
+    {"JoxProlong", Site::kLoans, "JOX", {"bazospis"}, kDesk + " \\F6", kF1, "HELP OPERATORA - nowy termin zwrotu", kLend},
     {"JoxBrowsingMenu", Site::kLoans, "JOX", {"bazospis"}, "\\ENTE P", kF1,
-     "Przeglądanie wypożyczeń, monity, statystyka, zestawienia."},
+     "HELP OPERATORA - przeglądanie, monity, statystyka, zestawienia"},
     {"JoxBrowseMenu", Site::kLoans, "JOX", {"bazospis"}, "\\ENTE P P", kF1,
-     "Przeglądanie, historia, eksport do joxo.txt, ranking."},
-    {"JoxStatementsMenu", Site::kLoans, "JOX", {"bazospis"}, "\\ENTE P Z", kF1, "Zestawienia."},
+     "HELP OPERATORA - przeglądanie, historia, eksport, ranking"},
+    {"JoxHistoryMenu", Site::kLoans, "JOX", {"bazospis"}, "\\ENTE P P I", kF1,
+     "HELP OPERATORA - przeglądanie, historia, eksport, ranking"},
+    {"JoxStatementsMenu", Site::kLoans, "JOX", {"bazospis"}, "\\ENTE P Z", kF1,
+     "HELP OPERATORA - zestawienia i statystyka"},
     {"JoxReminders", Site::kLoans, "JOX", {"bazospis"}, "\\ENTE P W", "H",
-     "Monity i zawiadomienia do zbioru monity.txt."},
+     "HELP OPERATORA - monity i zawiadomienia"},
     {"JoxStatisticKind", Site::kLoans, "JOX", {"bazospis"}, "\\ENTE P Z S", "?",
      "HELP OPERATORA - statystyka wypożyczeń"},
     {"JoxStatisticKindF1", Site::kLoans, "JOX", {"bazospis"}, "\\ENTE P Z S", kF1,
@@ -410,14 +426,14 @@ const struct {
   const char* heading;
 } kParameters[] = {
     {"1", "Parametr algorytmu 1 (pierwsza litera lub liczba na początku tekstu):"},
-    {"2", "Parametr algorytmu 2 (płeć): 0 - cyfra 1 lub 2, 1 - litera M lub K,"},
-    {"3", "Parametr algorytmu 3 (wiek z roku urodzenia): 0-5 - podział na"},
-    {"4", "Parametr algorytmu 4 (zawód, litera): 0-11."},
-    {"5", "Parametr algorytmu 5 (wieś W lub miasto M): ile znaków tekstu pominąć"},
-    {"6", "Parametr algorytmu 6 (symbol UKD i oznaczenia zbiorów): 0-19."},
+    {"2", "Parametr algorytmu 2 (płeć), klasą jest pierwszy znak tekstu:"},
+    {"3", "Parametr algorytmu 3 (wiek z roku urodzenia: tekst zaczyna się od roku),"},
+    {"4", "Parametr algorytmu 4 (zawód, litera):"},
+    {"5", "Parametr algorytmu 5 (wieś lub miasto): ile znaków tekstu pominąć"},
+    {"6", "Parametr algorytmu 6 (symbol UKD i oznaczenia zbiorów), 0-19: lista,"},
     {"8", "Parametr algorytmu 8 (kolejne różne teksty): ile pierwszych znaków"},
-    {"9", "Parametr algorytmu 9 (data w okresie): 0-9 - rok, kwartał, miesiąc,"},
-    {"1 0", "Parametr algorytmu 10 (liczba w przedziałach): 0-7 - podział na"},
+    {"9", "Parametr algorytmu 9 (data w okresie): tekst RRRR.MM.DD (dla 4 i 9"},
+    {"1 0", "Parametr algorytmu 10 (liczba w przedziałach), 0-7: cyfry tekstu"},
 };
 
 // The table: the screens above, then a parameter's question of each
@@ -434,6 +450,156 @@ std::vector<HelpScreen> helpScreens() {
     }
   }
   return all;
+}
+
+// ---------------------------------------------- the manuals' key tables
+
+// A table of a manual's section "Keys of each screen": the manual
+// (docs/<manual>.md) and the table's title.
+struct ManualTable {
+  std::string manual;
+  std::string title;
+};
+
+// The tables of each screen of the sweep: every function key the screen
+// shows is in their first columns (a dialog over another screen, whose
+// bar stays, takes that screen's table too).  The parameters' questions
+// of LAX and JOX take their statistic's description.
+const struct {
+  const char* name;
+  std::vector<ManualTable> tables;
+} kScreenTables[] = {
+    {"QelDatabaseList", {{"QEL", "The database list"}}},
+    {"QelMenu", {{"QEL", "The main menu"}}},
+    {"QelIndexChoice", {{"QEL", "The index choice"}}},
+    {"QelIndexBrowser", {{"QEL", "The index browser"}}},
+    {"QelQuestionChoice", {{"QEL", "The question choice"}}},
+    {"QelCriteria", {{"QEL", "The criteria form"}}},
+    {"QelDocument", {{"QEL", "A found document"}}},
+    {"QelModify", {{"QEL", "The document editor"}}},
+    {"QelModifySpecialCharacters", {{"QEL", "The document editor"}}},
+    {"QelEntry", {{"QEL", "The document editor"}}},
+    {"QelEntrySpecialCharacters", {{"QEL", "The document editor"}}},
+    {"QelEntryIndexChoice", {{"QEL", "The index choice"}, {"QEL", "The document editor"}}},
+    {"QelEntryIndexBrowser", {{"QEL", "The editor's index browser"}, {"QEL", "The document editor"}}},
+    {"QelEntryCopyBrowser", {{"QEL", "The editor's index browser"}, {"QEL", "The document editor"}}},
+    {"QelPrintMenu", {{"QEL", "The print menu"}, {"QEL", "A found document"}}},
+    {"QelSuperior", {{"QEL", "The superior document"}}},
+    {"QelSubordinates", {{"QEL", "The subordinate documents"}}},
+    {"QelListMenuEmpty", {{"QEL", "The list menu"}}},
+    {"QelListMenu", {{"QEL", "The list menu"}}},
+    {"QelListSpecialActions", {{"QEL", "The list menu"}}},
+    {"QelListIsbn", {{"QEL", "Marking by index values"}}},
+    {"QelListSort", {{"QEL", "The sort"}}},
+    {"QelListBrowse", {{"QEL", "The list view"}}},
+    {"QelGroupTextMode", {{"QEL", "The group modification"}}},
+    {"QelGroupReplacementList", {{"QEL", "The group modification"}}},
+    {"QelGroupFields", {{"QEL", "The group modification"}}},
+    {"QelMaskPrompt", {{"QEL", "The mask choice"}}},
+    {"QelMaskView", {{"QEL", "The mask's elements"}}},
+    {"QelImportKind", {{"QEL", "The import (F4)"}}},
+    {"QelImportErrors", {{"QEL", "The import (F4)"}}},
+    {"QelImportFirstError", {{"QEL", "The import (F4)"}}},
+    {"QelImportForm", {{"QEL", "The import (F4)"}}},
+    {"QelExportForm", {{"QEL", "The export (F4)"}}},
+    {"DaqMenu", {{"DAQ", "The main menu"}}},
+    {"DaqExportForm", {{"DAQ", "The export's kinds"}}},
+    {"DaqExportMask", {{"QEL", "The mask choice"}}},
+    {"DaqExportField008", {{"DAQ", "The field 008 question"}}},
+    {"DaqImportKind", {{"QEL", "The import (F4)"}}},
+    {"DaqImportFirstError", {{"QEL", "The import (F4)"}}},
+    {"DaqImportForm", {{"DAQ", "The import's kinds"}}},
+    {"DaqImportMask", {{"QEL", "The mask choice"}}},
+    {"DaqImportMaskView", {{"QEL", "The mask's elements"}}},
+    {"DaqImportCoding", {{"DAQ", "The coding question"}}},
+    {"DaqImportQuestionsAsked", {{"DAQ", "The coding question"}}},
+    {"DaqImportField008", {{"DAQ", "The field 008 question"}}},
+    {"DaqDocument", {{"DAQ", "A found document"}}},
+    {"NuxIndexFill", {{"NUX", "The index filling (F4, F7)"}}},
+    {"FeqMenu", {{"FEQ", "The menu"}}},
+    {"KaloMenu", {{"KALO", "The menu"}}},
+    {"KaloIndexChoiceLinks", {{"KALO", "The index choice"}}},
+    {"KaloIndexChoiceBuild", {{"KALO", "The index choice"}}},
+    {"TevaMenu", {{"TEVA", "The menu"}}},
+    {"GozWarning", {{"GOZ", "The warning screen"}}},
+    {"JoxMenu", {{"JOX", "The main menu"}}},
+    {"JoxIndexChoice", {{"JOX", "The desk's index choice"}}},
+    {"JoxIdentifier", {{"JOX", "The desk's index choice"}}},
+    {"JoxKeyBrowser", {{"JOX", "The desk's key browser"}}},
+    {"JoxKeyBrowserCriteria", {{"JOX", "The desk's key browser"}}},
+    {"JoxDesk", {{"JOX", "The desk"}}},
+    {"JoxLendPeriod", {{"JOX", "The lend period"}, {"JOX", "The desk"}}},
+    {"JoxLendPeriodTyped", {{"JOX", "The lend period"}, {"JOX", "The desk"}}},
+    {"JoxComment", {{"JOX", "The comment"}, {"JOX", "The desk"}}},
+    {"JoxProlong", {{"JOX", "The new due day"}, {"JOX", "The desk"}}},
+    {"JoxBrowsingMenu", {{"JOX", "Item 4"}}},
+    {"JoxBrowseMenu", {{"JOX", "Browsing, history, export, rankings"}}},
+    {"JoxHistoryMenu", {{"JOX", "The history"}}},
+    {"JoxStatementsMenu", {{"JOX", "The statements and statistics"}}},
+    {"JoxReminders", {{"JOX", "The reminders"}}},
+    {"JoxStatisticKind", {{"JOX", "The statistic"}}},
+    {"JoxStatisticKindF1", {{"JOX", "The statistic"}}},
+    {"JoxLoanBrowser", {{"JOX", "The loan browser"}}},
+    {"JoxadmMenu", {{"JOXADM", "The main menu"}}},
+    {"JoxadmAdministrator", {{"JOXADM", "The administrator's menu"}}},
+    {"JoxadmSecondMenu", {{"JOXADM", "The second menu"}}},
+    {"JoxadmForcedDeletion", {{"JOXADM", "The forced deletion"}}},
+    {"JoxadmSecondMenuH", {{"JOXADM", "The second menu"}}},
+    {"LaxDescription", {{"LAX", "The statistic's description"}}},
+    {"LaxAlgorithm", {{"LAX", "The statistic's description"}}},
+    {"JoxStatisticDescription", {{"JOX", "The statistic's description"}}},
+    {"JoxStatisticAlgorithm", {{"JOX", "The statistic's description"}}},
+};
+
+// The tables of a screen of the sweep; empty when it has none.
+std::vector<ManualTable> tablesOf(const std::string& name) {
+  for (const auto& t : kScreenTables)
+    if (name == t.name) return t.tables;
+  if (name.rfind("LaxParameter", 0) == 0) return {{"LAX", "The statistic's description"}};
+  if (name.rfind("JoxParameter", 0) == 0) return {{"JOX", "The statistic's description"}};
+  return {};
+}
+
+// The function keys the first columns of the tables name; a missing table
+// is said.
+std::set<std::string> keysOfTables(const std::vector<ManualTable>& tables) {
+  std::set<std::string> keys;
+  for (const ManualTable& t : tables) {
+    const std::vector<std::string> column = qeltest::keyTable(qeltest::manualText(t.manual), t.title);
+    EXPECT_FALSE(column.empty()) << "docs/" << t.manual << ".md has no table \"" << t.title << "\"";
+    std::string joined;
+    for (const std::string& c : column) joined += c + "\n";
+    const std::set<std::string> k = qeltest::functionKeys(joined);
+    keys.insert(k.begin(), k.end());
+  }
+  return keys;
+}
+
+// Every function key the screen shows is in the manual's tables of it.
+void expectKeysInManual(const RunResult& at, const std::vector<ManualTable>& tables) {
+  ASSERT_FALSE(tables.empty()) << "the screen has no table in a manual";
+  const std::set<std::string> manual = keysOfTables(tables);
+  for (const std::string& k : qeltest::functionKeys(at.screen_text()))
+    EXPECT_EQ(manual.count(k), 1u) << k << " is on the screen, not in docs/" << tables.front().manual << ".md \""
+                                    << tables.front().title << "\"\n"
+                                    << at.screen_text();
+}
+
+// A help page says something: at least three rows of text (its heading
+// one of them) and 80 characters, the footer row left out.
+void expectNonTrivialPage(const RunResult& page) {
+  int rows = 0;
+  size_t characters = 0;
+  for (int i = 0; i < 24; ++i) {
+    std::string r = page.row(i);
+    size_t n = 0;
+    for (char c : r)
+      if (c != ' ') ++n;
+    if (n > 0) ++rows;
+    characters += n;
+  }
+  EXPECT_GE(rows, 3) << page.screen_text();
+  EXPECT_GE(characters, 80u) << page.screen_text();
 }
 
 // A screen with its times of day blanked (the clock of a bar or a menu
@@ -453,10 +619,9 @@ std::vector<std::string> steady(const RunResult& r) {
 
 class HelpScreenPage : public ::testing::TestWithParam<HelpScreen> {};
 
-TEST_P(HelpScreenPage, ShowsTheScreensOwnPageAndEscGivesTheScreenBack) {
-  const HelpScreen& s = GetParam();
-  Sandbox box;
-  switch (s.site) {
+// The files a site's screens need.
+void prepare(const Sandbox& box, Site site) {
+  switch (site) {
     case Site::kCatalogue: build(box); break;
     case Site::kDemo: ASSERT_TRUE(qeltest::buildDemo(box, "qeldemo")); break;
     case Site::kDemoReading:
@@ -464,7 +629,14 @@ TEST_P(HelpScreenPage, ShowsTheScreensOwnPageAndEscGivesTheScreenBack) {
       box.write("szukanie", "SYS\nKatalog R katalog\n");
       break;
     case Site::kLoans: ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo")); break;
+    case Site::kMenu: box.write("menu", "SYS\nprogram qel\nprogram nux\n"); break;
   }
+}
+
+TEST_P(HelpScreenPage, ShowsTheScreensOwnPageAndEscGivesTheScreenBack) {
+  const HelpScreen& s = GetParam();
+  Sandbox box;
+  prepare(box, s.site);
   qeltest::RunOptions clock;
   clock.env = {{"QEL_CLOCK", "2024-03-05 09:00:00"}};
   if (!s.setup.empty()) box.run(s.setupProgram ? s.setupProgram : s.program, s.args, s.setup, clock);
@@ -476,10 +648,111 @@ TEST_P(HelpScreenPage, ShowsTheScreensOwnPageAndEscGivesTheScreenBack) {
   heading.erase(0, heading.find_first_not_of(' '));
   EXPECT_EQ(heading, s.heading) << page.screen_text();
   EXPECT_EQ(steady(back), steady(at)) << "before:\n" << at.screen_text() << "\nafter:\n" << back.screen_text();
+  expectNonTrivialPage(page);
+  expectKeysInManual(at, tablesOf(s.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HelpScreenPage, ::testing::ValuesIn(helpScreens()),
                          [](const auto& info) { return info.param.name; });
+
+// The screens the manuals walk that offer no help page: the way to each
+// and its tables.  Every function key the screen shows is in them.
+struct PlainScreen {
+  std::string name;
+  Site site;
+  const char* program;
+  std::vector<std::string> args;
+  std::string keys;
+  std::vector<ManualTable> tables;
+};
+
+void PrintTo(const PlainScreen& s, std::ostream* os) { *os << s.name; }
+
+const std::string kNux = "kat \\ENTE T";
+const std::string kNuxw = "\\ENTE K";
+const std::string kLaxResults = kLaxRow + " 1 \\ENTE 1 \\ENTE \\ENTE N D w \\ENTE";
+
+const PlainScreen kPlainScreens[] = {
+    {"RixvMenu", Site::kMenu, "RIXV", {"menu"}, "", {{"RIXV", "The menu"}}},
+    {"NuxDatabase", Site::kCatalogue, "NUX", {}, "kat \\ENTE", {{"NUX", "The database's choice"}}},
+    {"NuxMenu", Site::kCatalogue, "NUX", {}, kNux, {{"NUX", "The main menu"}}},
+    {"NuxView", Site::kCatalogue, "NUX", {}, kNux + " \\F1", {{"NUX", "The structure viewing (F1)"}}},
+    {"NuxStructure", Site::kCatalogue, "NUX", {}, kNux + " \\F2", {{"NUX", "The document structure (F2)"}}},
+    {"NuxSubfields", Site::kCatalogue, "NUX", {}, kNux + " \\F3", {{"NUX", "The subfields' parameters (F3)"}}},
+    {"NuxIndexes", Site::kCatalogue, "NUX", {}, kNux + " \\F4", {{"NUX", "The indexes (F4)"}}},
+    {"NuxMasks", Site::kCatalogue, "NUX", {}, kNux + " \\F8", {{"NUX", "The masks (F8)"}}},
+    {"NuxStandards", Site::kCatalogue, "NUX", {}, kNux + " \\F9", {{"NUX", "The standards (F9)"}}},
+    {"NuxSystem", Site::kCatalogue, "NUX", {}, kNux + " \\FS9", {{"NUX", "The system actions (Shift+F9)"}}},
+    {"HuvMenu", Site::kCatalogue, "HUV", {"bazospis"}, "\\ENTE", {{"HUV", "The menu"}}},
+    {"XebQuestions", Site::kCatalogue, "XEB", {}, "kat \\ENTE nowa \\ENTE", {{"XEB", "The questions"}}},
+    {"NuxwMenu", Site::kLoans, "NUXW", {"bazospis"}, kNuxw, {{"NUXW", "The menu"}}},
+    {"NuxwFlags", Site::kLoans, "NUXW", {"bazospis"}, kNuxw + " \\F7", {{"NUXW", "The loan flags (F7)"}}},
+    {"NuxwStandards", Site::kLoans, "NUXW", {"bazospis"}, kNuxw + " \\F9", {{"NUXW", "The loan standards (F9)"}}},
+    {"TevaList", Site::kCatalogue, "TEVA", {"tevamenu"}, "\\ENTE \\F8", {{"TEVA", "The list screen"}}},
+    {"TevaListHeld", Site::kCatalogue, "TEVA", {"tevamenu"}, "\\ENTE \\F8 \\F6", {{"TEVA", "The list screen"}}},
+    {"LaxMenu", Site::kLoans, "LAX", {"bazospis"}, "\\ENTE", {{"LAX", "The menu"}}},
+    {"LaxList", Site::kLoans, "LAX", {"bazospis"}, "\\ENTE Z", {{"LAX", "The marked list"}}},
+    {"LaxResults", Site::kLoans, "LAX", {"bazospis"}, kLaxResults, {{"LAX", "The results"}}},
+};
+
+class PlainScreenKeys : public ::testing::TestWithParam<PlainScreen> {};
+
+TEST_P(PlainScreenKeys, EveryKeyShownIsInTheManual) {
+  const PlainScreen& s = GetParam();
+  Sandbox box;
+  prepare(box, s.site);
+  qeltest::RunOptions clock;
+  clock.env = {{"QEL_CLOCK", "2024-03-05 09:00:00"}};
+  const RunResult at = box.run(s.program, s.args, s.keys, clock);
+  EXPECT_EQ(at.exit_code, qeltest::kKeysUsedUp) << at.screen_text();
+  expectKeysInManual(at, s.tables);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlainScreenKeys, ::testing::ValuesIn(kPlainScreens),
+                         [](const auto& info) { return info.param.name; });
+
+// Every table of keys a manual gives is a screen the sweeps walk (so that
+// none drifts unchecked), and every screen of the help sweep has its table.
+TEST(ManualKeyTables, EveryTableIsAScreenTheSweepsWalk) {
+  std::set<std::pair<std::string, std::string>> walked;
+  for (const HelpScreen& h : helpScreens()) {
+    const std::vector<ManualTable> t = tablesOf(h.name);
+    EXPECT_FALSE(t.empty()) << h.name << " has no table in a manual";
+    for (const ManualTable& m : t) walked.insert({m.manual, m.title});
+  }
+  for (const PlainScreen& p : kPlainScreens)
+    for (const ManualTable& m : p.tables) walked.insert({m.manual, m.title});
+  namespace fs = std::filesystem;
+  int tables = 0;
+  for (const auto& e : fs::directory_iterator(qeltest::source_path("docs"))) {
+    if (e.path().extension() != ".md") continue;
+    const std::string manual = e.path().stem().string();
+    for (const std::string& title : qeltest::keyTableTitles(qeltest::manualText(manual))) {
+      ++tables;
+      EXPECT_EQ(walked.count({manual, title}), 1u) << "docs/" << manual << ".md \"" << title << "\" is walked by no sweep";
+      EXPECT_FALSE(qeltest::keyTable(qeltest::manualText(manual), title).empty()) << manual << ": " << title;
+    }
+  }
+  EXPECT_GE(tables, 60);
+}
+
+// The editor's table in docs/QEL.md names every key of the editor's key
+// map (the map the key bar and the macros take).
+TEST(ManualKeyTables, TheEditorsTableNamesEveryKeyOfItsMap) {
+  const std::vector<std::string> column = qeltest::keyTable(qeltest::manualText("QEL"), "The document editor");
+  std::string joined;
+  for (const std::string& c : column) joined += c + "\n";
+  const std::set<std::string> manual = qeltest::functionKeys(joined);
+  for (int i = 0; i < kEditKeyCount; ++i) {
+    const std::string name = kEditKeys[i].name;
+    // F11 and F12 and their companions are no keys of the function-key
+    // notation the manual's first column is read by: looked for as text.
+    if (name.find("F11") != std::string::npos || name.find("F12") != std::string::npos)
+      EXPECT_NE(joined.find(name), std::string::npos) << name;
+    else
+      EXPECT_EQ(manual.count(name), 1u) << name;
+  }
+}
 
 }  // namespace
 
