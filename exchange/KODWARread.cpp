@@ -98,7 +98,7 @@ int unicodeRow(char32_t cp) {
   std::string u;
   plat::append_utf8(u, cp);
   int len = 0;
-  const int row = PtrKwej(TABunik, reinterpret_cast<const uint8_t*>(u.data()), static_cast<int>(u.size()), 0, &len);
+  const int row = PtrKwejT(TABunik, reinterpret_cast<const uint8_t*>(u.data()), static_cast<int>(u.size()), 0, &len);
   return row >= 0 && len == static_cast<int>(u.size()) ? row : -1;
 }
 
@@ -106,7 +106,7 @@ int unicodeRow(char32_t cp) {
 // diacritic): it stands for that character, not for its parts.
 bool escapeOfAnother(const std::string& t) {
   int len = 0;
-  const int row = WYP4wpr4(TABunik, reinterpret_cast<const uint8_t*>(t.data()), static_cast<int>(t.size()), &len);
+  const int row = WYP4wpr4T(TABunik, reinterpret_cast<const uint8_t*>(t.data()), static_cast<int>(t.size()), &len);
   return row >= 0 && len == static_cast<int>(t.size());
 }
 
@@ -412,7 +412,7 @@ class Reader {
     // The first ten rows of ISO 6937 read its acute letters as the Polish
     // ones; past them the acute stays an escape.
     const int from = options_.coding == Coding::kIso6937 && options_.iso6937Acute ? 10 : 0;
-    const int len = PtrKznak(tableOf(static_cast<int>(options_.coding)), p, avail, from, &t_);
+    const int len = PtrKznakT(tableOf(static_cast<int>(options_.coding)), p, avail, from, &t_);
     if (len > 0) {
       text(t_.c_str());
       return p + len;

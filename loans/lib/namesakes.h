@@ -135,7 +135,7 @@
 // KLUdaj: one lookup of the panel's index by a mode letter.
 // KLUlicz: counts the documents of the cursor row's key (F7).
 // KLUpod: the cursor row's highlight in the panel's index window.
-// KLUust: a code into the panel's key, or a key into an entry image.
+// KLUust: a code into the panel's key at a position.
 // KLUwpi1: takes the key of a window row into the index position.
 // KLUwyp: fills the panel's index window from its key.
 // KLUwyp1: shows the key of the index position on a window row.

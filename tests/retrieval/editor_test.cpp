@@ -539,9 +539,10 @@ TEST(Pick, EachPickKeyAppendsItsRow) {
 // compared whole (up to the 72 bytes of a row's value; a longer one as a
 // key cut there), a pattern row's from its cells.  The table: one row, two
 // rows of every pair of row kinds in every pair of operators each takes,
-// and all rows at once, long beside short, AND and OR, and a range of two
-// long values; the hits are those an evaluation of the documents by the
-// rules gives (the coding of 2.106 written out here).
+// and all rows at once in every combination of their operators, long
+// beside short, AND and OR, and a range of two long values; the hits are
+// those an evaluation of the documents by the rules gives (the independent
+// coder of retfix).
 namespace longrows {
 
 const char* const kTA = "Ludzie bezdomni: powieść w dwóch tomach, wydanie trzecie poprawione";
@@ -584,37 +585,11 @@ std::u32string points(const std::string& u) {
   return out;
 }
 
-// The collation code of one character: letters case-free, the Polish ones
-// after their base letters, digits, punctuation when the index keeps it; 0
-// a separator.
-int code(char32_t c, bool punct) {
-  static const std::u32string polish = U"ąćęłńóśźż", polishUp = U"ĄĆĘŁŃÓŚŹŻ";
-  static const int polishCode[9] = {3, 7, 11, 25, 29, 31, 39, 53, 54};
-  static const std::string marks = "+-_=:;.,'\"`^@#$!%&*/\\?()[]{}<>~";
-  if (c >= 'a' && c <= 'z') return 2 * static_cast<int>(c - 'a' + 1);
-  if (c >= 'A' && c <= 'Z') return 2 * static_cast<int>(c - 'A' + 1);
-  if (c >= '0' && c <= '9') return 64 + static_cast<int>(c - '0');
-  for (int k = 0; k < 9; ++k)
-    if (c == polish[k] || c == polishUp[k]) return polishCode[k];
-  const size_t m = c < 128 ? marks.find(static_cast<char>(c)) : std::string::npos;
-  return punct && m != std::string::npos ? 74 + static_cast<int>(m) : 0;
-}
-
-// A text's codes, one separator between words, cut at `cut` codes (0: not
-// cut) with a separator left at the cut dropped.
+// A text's collation codes (the independent coder's), one separator
+// between words, cut at `cut` codes (0: not cut) with a separator left at
+// the cut dropped.
 std::vector<int> codes(const std::string& u, bool punct, size_t cut = 0) {
-  std::vector<int> out;
-  bool gap = false;
-  for (char32_t c : points(u)) {
-    const int k = code(c, punct);
-    if (k == 0) {
-      gap = !out.empty();
-      continue;
-    }
-    if (gap) out.push_back(0);
-    gap = false;
-    out.push_back(k);
-  }
+  std::vector<int> out = rettest::coll(rettest::pl(u), punct);
   if (cut > 0 && out.size() > cut) out.resize(cut);
   while (!out.empty() && out.back() == 0) out.pop_back();
   return out;
