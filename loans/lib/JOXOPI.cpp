@@ -16,6 +16,7 @@
 #include "loans/lib/JOXSZU.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
+#include "storage/BLADY.h"
 #include "storage/DOKUM.h"
 #include "storage/blockfile.h"
 #include "storage/btree.h"
