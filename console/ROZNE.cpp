@@ -606,12 +606,21 @@ int ZapBuf() {
   // The history goes to a new file first and replaces the old one only when
   // it is complete, so a crash never leaves a damaged or lost history.  A
   // history the disk does not take leaves the old one; the write that
-  // failed is the run's all the same (noted where it failed), and said.
+  // failed is the run's all the same (noted where it failed), and said,
+  // unless the run has said a failed write already: the history is written
+  // last, on the same disk, and a full disk is said once.
+  const int before = plat::write_failures();
+  auto failed = [before](int err) {
+    if (plat::write_failures() == before) plat::note_write_failure(err);
+    if (before != 0) return;
+    errno = err;
+    BLAwewy();
+  };
   const char* tmp = ".\\qel.in~";
   int h = plat::open(tmp, O_WRONLY | O_CREAT | O_TRUNC, 0664);
   if (h < 0) {
-    // Not made at all: said as a failed write only when the disk refused it.
-    if (plat::store_failed(errno)) BLAwewy();
+    // Not made at all: a failed write only when the disk refused it.
+    if (plat::store_failed(errno)) failed(errno);
     return 0;
   }
   bool ok = plat::write(h, Bacb, sizeof Bacb) == static_cast<int32_t>(sizeof Bacb) && plat::datasync(h) == 0;
@@ -623,12 +632,10 @@ int ZapBuf() {
   if (ok && plat::rename(tmp, ".\\qel.ini") != 0) {
     ok = false;
     err = errno;
-    plat::note_write_failure(err);
   }
   if (!ok) {
     plat::remove(tmp);
-    errno = err;
-    BLAwewy();
+    failed(err);
   }
   return 0;
 }

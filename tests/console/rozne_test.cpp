@@ -339,9 +339,15 @@ void HistoryFileSurvivesAFailedWrite() {
   CHECK_OR_EXIT(Bacl[1] == 1 && Bacl[0] == 0, 2);
   std::memcpy(Bacb + 1300, "nowy", 5);
   Bacl[1] = 2;
+  // A run that has said a failed write already: the history's failure is
+  // noted for the run's end, not said again (no wait for a key here).
+  plat::note_write_failure(EIO);
+  const int noted = plat::write_failures();
   plat::set_fault_injector(fail_writes);
   ZapBuf();
   plat::set_fault_injector(nullptr);
+  CHECK_OR_EXIT(plat::write_failures() > noted, 10);
+  plat::forget_write_failures();
   CHECK_OR_EXIT(slurp("qel.ini") == old, 3);
   CHECK_OR_EXIT(access("qel.in~", F_OK) != 0, 4);
   ZapBuf();

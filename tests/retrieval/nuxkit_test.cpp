@@ -1,6 +1,7 @@
 // The structure editor's console kit: the output area's scrolling, the
 // fixed-width number writer, the answer readers and the set-number prompt.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstring>
 
@@ -214,8 +215,11 @@ TEST(ConsoleKit, DescriptionOpenedForWriting) {
   EXPECT_EQ(OPIstr.count, 0);
   ZAMbaz(0);
   ASSERT_GE(names("brakbazy"), 0);
-  EXPECT_EQ(NUXotw2(1), -1);
-  EXPECT_EQ(id[0][2], 0);
+  // Under a key script nobody watches: the run ends at the failed open,
+  // nonzero, the slot closed first.
+  rettest::keys("\\ESC \\ESC");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(NUXotw2(1), [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; }, "");
 }
 
 }  // namespace

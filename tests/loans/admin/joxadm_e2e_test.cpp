@@ -1188,7 +1188,7 @@ TEST_P(JoxadmWrites, GroupProlongation) {
   run.work = "a b 1 2 A G S 7 \\ENTE";
   run.leave = "\\ESC" + kOut;
   run.blockFiles = {"kat.jox"};
-  // The password is typed at the terminal, never read from a key script.
+  // The password is asked: no night form of the prolongation.
   run.nightForm = false;
   static std::map<std::string, int> before;
   if (before.empty()) {
@@ -1211,9 +1211,9 @@ TEST_P(JoxadmWrites, GroupProlongation) {
       EXPECT_TRUE(have == period || have == want) << loan << " " << have << "\n" << said;
       prolonged += have != period;
     }
-    if (o.kind.ending == qeltest::SweepEnding::kNoTerminal) {
-      EXPECT_EQ(prolonged, 0) << said;
-    } else if (!o.failed) {
+    // Without a terminal the entry's key script answers the password too,
+    // so the run prolongs as it does at the terminal.
+    if (!o.failed) {
       EXPECT_EQ(prolonged, prolongable) << said;
     }
     const int shown = countAfter(o.r.screen_text(), "Zmieniono wypożyczeń:");

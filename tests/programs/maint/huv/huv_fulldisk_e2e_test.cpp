@@ -103,7 +103,13 @@ TEST_P(HuvFullDisk, TheFillEndsOrIsSaidOnceAndKeepsWhatItCommitted) {
     prepare(again);
     ASSERT_TRUE(again.leave(kb));
     const RunResult r = again.run("HUV", {}, fill(1) + kLeave);
-    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    // The input history, written last, may find no room: said, and then
+    // the run does not end with 0.
+    if (r.screen_contains("Brak pamięci dyskowej")) {
+      EXPECT_NE(r.exit_code, 0) << r.screen_text();
+    } else {
+      EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    }
     return;
   }
   EXPECT_EQ(first.row(24).rfind("Brak pamięci dyskowej", 0), 0u) << first.screen_text();

@@ -81,6 +81,15 @@ TEST_P(XebFullDisk, TheCopyIsWholeOrNotThereAndSaidOnce) {
     expectWhole(box);
     return;
   }
+  if (names(box) != before) {
+    // The copy went through whole and the input history, written last,
+    // found no room: a failed write of the run all the same, said, and the
+    // run does not end with 0.
+    expectWhole(box);
+    EXPECT_EQ(r.exit_code, 5) << r.screen_text();
+    EXPECT_TRUE(r.screen_contains("Brak pamięci dyskowej")) << r.screen_text();
+    return;
+  }
   EXPECT_EQ(r.exit_code, 3) << r.screen_text();
   EXPECT_TRUE(r.screen_contains("Były błędy")) << r.screen_text();
   EXPECT_EQ(names(box), before) << r.screen_text();
