@@ -832,6 +832,13 @@ bool is_open_file(int handle, const std::string& path) {
          sh.st_ino == sp.st_ino;
 }
 
+std::string file_identity(int handle) {
+  struct stat sh;
+  if (::fstat(handle, &sh) != 0) return "";
+  return std::to_string(static_cast<unsigned long long>(sh.st_dev)) + ":" +
+         std::to_string(static_cast<unsigned long long>(sh.st_ino));
+}
+
 int copy_file(const std::string& from, const std::string& to) {
   int in = open(from, O_RDONLY);
   if (in < 0) return -1;

@@ -235,6 +235,10 @@ bool same_file(const std::string& a, const std::string& b);
 // True when the open handle is the file the path names now (false when the
 // path names another file, e.g. one renamed into its place, or none).
 bool is_open_file(int handle, const std::string& path);
+// What tells the open handle's file from every other file of the system
+// (its device and its number there): two handles of one file give the
+// same text.  "" when it cannot be looked at.
+std::string file_identity(int handle);
 // Copy a file with library calls (the shell's "copy").  0, or -1 with errno.
 [[nodiscard]] int copy_file(const std::string& from, const std::string& to);
 

@@ -128,6 +128,17 @@ int main(int argc, char** argv) {
   if (loans::OTWbazw(loans::JOXnaz(), 'R') != 0) fail("open");
   std::printf("files on %s; %d loans, %d history entries, %d rounds\n", qelbench::fsKind(dir.path()), nLoans,
               nHistory, rounds);
+  // The first change of a desk's session judges the indexes it needs
+  // whole (their trees read); each later one only by the directory.
+  double first = 0, later = 0;
+  for (double* t : {&first, &later}) {
+    if (t == &first) loans::JOXspojnyZapomnij();
+    *t = qelbench::seconds([] {
+      if (loans::OTWbazRw('w') != 0 || loans::JOXspojny(loans::kJoxWyp) != 0) fail("whole");
+      if (loans::OTWbazRw('r') != 0) fail("reopen");
+    });
+  }
+  std::printf("indexes of a lend judged whole: first %.3f s, then %.6f s\n", first, later);
   const qelbench::Paired p = qelbench::pairedRounds(rounds, compress, bareCopy);
   qelbench::printPaired(rounds, "bare copy", {{"compression T", p}}, {"compression T"});
   qelbench::reportRatio("loans compression T / bare copy of its entries", qelbench::figure(p.ours, "s"),

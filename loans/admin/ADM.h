@@ -51,6 +51,11 @@ struct AdmSprIndeks {
   int32_t usunieto = 0;  // of them deleted
   int32_t odtworzono = 0;  // of them mended from the other side (the loan kept)
   int32_t pominieto = 0; // entries a refill of this index left out (no document)
+  // Faulty entries of the entry pass left in the file (kept by the
+  // operator, their change refused or not committed, or both sides of a
+  // loan there whose right one cannot be told): a later check lists them
+  // again.
+  int32_t pozostawiono = 0;
 };
 // The answers the check asks for.
 struct AdmSprPytania {
@@ -81,6 +86,9 @@ struct AdmSpr {
   // The loan indexes found missing or damaged and not rebuilt ("PW", "LW",
   // "PW i LW"): their entries were not checked (empty: the check ran whole).
   std::string bledny;
+  // Faulty entries left in the file, of both passes: a check that leaves
+  // one is not a clean one (the run does not end with 0).
+  int32_t pozostawione() const { return pw.pozostawiono + lw.pozostawiono; }
 };
 
 // The whole check: the structure of pw then lw (emptying a damaged one on
@@ -95,6 +103,9 @@ int POPspr(const AdmBazy& bazy, const AdmSprPytania& pyt, AdmSpr* wynik = nullpt
 // screen and in jox.log: "Indeks LW błędny - zapisów nie sprawdzono; ..."
 // (Mazovia).
 std::string ADMsprBledny(const std::string& bledny);
+// What a check that left n faulty entries in the file says, on the screen
+// and in jox.log (Mazovia).
+std::string ADMsprPozostawione(int32_t n);
 
 // ------------------------------------------------- forced deletion (USUwym)
 
@@ -118,6 +129,9 @@ int USUwymUsun(int kind, const AdmWpis& w);
 // '2', a real date, not after today.  0 with its six key characters YYMMDD
 // in yymmdd, or -1 (the caller shows desk message 21 "Niepoprawna data").
 int LAXusuData(const char* text, char* yymmdd);
+// The oldest entry of st (index 0) or so (1), in the order of the days of
+// the desk's window (JOXDAT.h), into w: true, or false when it has none.
+bool LAXusuPierwszy(int index, AdmWpis& w);
 // The entries of st (index 0) or so (1) dated on or before yymmdd: the
 // count to go, shown for the confirmation.
 int32_t LAXusuIle(int index, const char* yymmdd);
@@ -217,7 +231,8 @@ int USUmon2(char mode);
 // The pass over lw: every loan that wybrac accepts (the selection
 // conditions, given the lw image filled) changed by USUmon2.  The document
 // numbers are the entries' own references.  The number of loans rewritten,
-// or -1 stopped.
+// -1 stopped, or -2 when the loans file is not whole (JOXspojnyPrzed:
+// said, nothing rewritten).
 int32_t USUmon(char mode, const std::function<bool()>& wybrac, const AdmPrzerwij& przerwac);
 
 // ------------------------------------------------- compression (DOPjed)
@@ -240,7 +255,9 @@ struct AdmKom {
   // Result 5: the index of the loans file that cannot be read whole, its
   // symbol as the check names it ("PW"), with the tree check's code (2: not
   // in the file's directory), or with code 0 the entries its directory
-  // counts (zapisow) against those its tree gave up (odczytano).
+  // counts (zapisow) against those its tree gave up (odczytano), or with
+  // code kJoxNiezgodne (JOXUKL.h) the side of a pair that counts fewer
+  // entries than its twin, its count (zapisow) and the twin's (odczytano).
   std::string indeks;
   int kod = 0;
   int32_t zapisow = 0, odczytano = 0;
@@ -252,8 +269,10 @@ struct AdmKom {
 };
 // The compression into "rob.jox" in the current directory, the books lock
 // held for the whole copy and its balancing.  A loans file whose six trees
-// cannot all be read whole (lw or pw missing, a tree check's fault, a read
-// that fails, fewer entries read than counted) is not copied.  After a
+// cannot all be read whole (lw or pw missing, a tree check's fault, a
+// count that disagrees with its tree, a read that fails, fewer entries
+// read than counted), or the two sides of whose pairs count different
+// numbers of entries, is not copied.  After a
 // complete copy, with the lock released, wstawic is asked whether to put
 // rob.jox in the loans file's place (DOPjedZamiana: not when a desk wrote
 // the loans file since).  A stop from outside meanwhile removes rob.jox.
@@ -265,8 +284,8 @@ struct AdmKom {
 // done but not put in place, a step failed (*opis: which; the loans file
 // is the old one, rob.jox kept); 4 not put in place because a desk wrote
 // the loans file after the copy (rob.jox removed: the compression is to
-// be run again); 5 the loans file is damaged (*opis: its index; nothing
-// copied, no rob.jox); 6 put in place, the old file kept as the backup,
+// be run again); 5 the loans file is not whole (*opis: its index;
+// nothing copied, no rob.jox); 6 put in place, the old file kept as the backup,
 // but the folder's entries could not be synced (*opis: the step).
 int DOPjedA(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const std::function<bool()>& wstawic = {},
             AdmKom* opis = nullptr);

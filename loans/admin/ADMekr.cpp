@@ -17,12 +17,14 @@
 #include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXHLP.h"
 #include "loans/lib/JOXBUF.h"
+#include "loans/lib/JOXDAT.h"
 #include "loans/lib/JOXDOC.h"
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXLST.h"
 #include "loans/lib/JOXOGR.h"
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXSZU.h"
+#include "loans/lib/JOXUKL.h"
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXREW.h"
 #include "loans/lib/JOXROZ.h"
@@ -36,11 +38,13 @@ namespace loans {
 namespace {
 
 // One key among `allowed`, echoed at pos; with `pusta` Enter and F10 give
-// 0.  flags as getzn's (bit 1 upper-cases letters).
-int odp(int pos, const char* allowed, bool pusta, int flags = 2) {
+// 0; a question whose default is one of the keys gives it for Enter
+// (enter, echoed).  flags as getzn's (bit 1 upper-cases letters).
+int odp(int pos, const char* allowed, bool pusta, int flags = 2, char enter = 0) {
   for (;;) {
     GOTOXY2(0x1000 + pos);
-    const int k = getzn("*", "*", flags);
+    int k = getzn("*", "*", flags);
+    if (enter != 0 && k == kKeyEnter) k = enter;
     if (pusta && (k == kKeyEnter || k == kKeyF10)) return 0;
     if (k > 0 && k < 256 && std::strchr(allowed, k)) {
       const char t[2] = {static_cast<char>(k), 0};
@@ -96,8 +100,9 @@ bool vPOPspr2(const char*, int row, int code) {
   EKRpri1(row * 100 + 30, MZ("Indeks błędny (rc =   )"));
   prid2(row * 100 + 50, code);
   EKRpri1((row + 1) * 100, MZ("UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie"));
-  EKRpri1((row + 2) * 100, MZ("może okazać się niemożliwe; czy usunąć treść indeksu [T/N]  "));
-  return odp((row + 2) * 100 + 70, "TN", false) == 'T';
+  // Enter leaves the index as it is, as N does (said beside the keys).
+  EKRpri1((row + 2) * 100, MZ("może okazać się niemożliwe; czy usunąć treść indeksu [T/N, Enter = N]"));
+  return odp((row + 2) * 100 + 70, "TN", true) == 'T';
 }
 
 char vPOPspr6(const char*, char kind) {
@@ -117,8 +122,9 @@ char vPOPspr6(const char*, char kind) {
   }
   EKRpri1(1505, MZ("usunąć błąd   - duże T,    usunąć ten błąd i następne   - duże Y"));
   EKRpri1(1605, MZ("zostawić błąd - duże N,    zostawić ten błąd i następne - duże Z"));
-  EKRpri1(1705, MZ("przerwać - duże Q"));
-  const char c = static_cast<char>(odp(1572, "NZTYQ", false, 0));
+  // Enter keeps the entry, as N does: nothing is deleted unasked.
+  EKRpri1(1705, MZ("przerwać - duże Q,         Enter - jak N"));
+  const char c = static_cast<char>(odp(1572, "NZTYQ", false, 0, 'N'));
   for (int r = 14; r <= 17; ++r) CLREKRi(r);
   return c;
 }
@@ -189,9 +195,14 @@ void ADMspr() {
   if (!wynik.bledny.empty()) {
     NIEwyk();
     BLAD(ADMsprBledny(wynik.bledny).c_str());
+  } else if (wynik.pozostawione() > 0) {
+    // Faulty entries left in the file: the next check lists them again,
+    // and this one is not a clean end.
+    NIEwyk();
+    BLAD(ADMsprPozostawione(wynik.pozostawione()).c_str());
   }
   if (wynik.logBlad != 0) BLANzapis(wynik.logBlad);
-  else if (wynik.bledny.empty()) BLAN(240);
+  else if (wynik.bledny.empty() && wynik.pozostawione() == 0) BLAN(240);
 }
 
 // ------------------------------------------------------- forced deletion
@@ -316,14 +327,16 @@ int LAXusu2(char* yymmdd) {
 
 void ADMhis() {
   CLREKR();
-  const char* sym[2] = {"st", "so"};
   bool ma[2] = {false, false};
   for (int i = 0; i < 2; ++i) {
+    // Kept since its oldest day (LAXusuPierwszy: in the order of the days),
+    // shown with the century of the desk's window.
     AdmWpis w;
-    if (adm::czytaj(sym[i], w, 'A') == 0 && w.klucz.size() >= 6) {
+    if (LAXusuPierwszy(i, w) && w.klucz.size() >= 6) {
       ma[i] = true;
-      const std::string d = w.klucz.substr(0, 6);
-      const std::string shown = d.substr(4, 2) + "." + d.substr(2, 2) + ".20" + d.substr(0, 2);
+      char d[8];
+      Dat6Zn(w.klucz.data(), d);
+      const std::string shown = std::string(d + 6, 2) + "." + std::string(d + 4, 2) + "." + std::string(d, 4);
       EKRpri1(i ? 300 : 100, i ? MZ("Indeks dla liczby wypożyczeń jest prowadzony od dnia:")
                                : MZ("Indeks dla statystyki i historii jest prowadzony od dnia:"));
       EKRpri1(i ? 358 : 158, shown.c_str());
@@ -700,10 +713,14 @@ void ADMkom() {
     EKRpri1(800, MZ("Zbiór jox zmieniono po skopiowaniu (wypożyczalnia pracowała);"));
     EKRpri1(900, MZ("zbiór \"rob.jox\" usunięto - kompresję należy powtórzyć"));
   } else if (rc == 5) {
-    // A damaged loans file: nothing was copied.
+    // A loans file that is not whole: nothing was copied.
     EKRpri1(800, MZ("Kompresowanie przerwano albo w czasie działania wystąpił błąd"));
     std::string t = MZ("Indeks ") + opis.indeks + MZ(" zbioru jox jest błędny");
-    if (opis.kod == 2) {
+    if (opis.kod == kJoxNiezgodne) {
+      t = MZ("Indeksy ") + opis.indeks + MZ(" i ") + JOXblizniak(opis.indeks.c_str()) +
+          MZ(" zbioru jox niezgodne (zapisów: ") + std::to_string(opis.zapisow) + MZ(" i ") +
+          std::to_string(opis.odczytano) + ")";
+    } else if (opis.kod == 2) {
       t += MZ(" (brak indeksu w zbiorze)");
     } else if (opis.kod != 0) {
       char c[24];
@@ -714,6 +731,10 @@ void ADMkom() {
     }
     EKRpri1(1000, t.c_str());
     EKRpri1(1100, MZ("Zbiór jox pozostał bez zmian; należy go sprawdzić i naprawić."));
+    // The numbered message names the program that mends it: JOXADM's
+    // check the loans and reservations, GOZ the history.
+    BLAN(opis.indeks[0] == 'S' ? kMsgHistoria : kMsgNiespojny);
+    return;
   } else {
     DOPjedK(20);
   }

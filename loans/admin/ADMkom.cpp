@@ -134,6 +134,15 @@ int DOPjedSpr() {
   int32_t keys = 0;
   if (const std::string obcy = JOXobcy(FDjox, &keys); !obcy.empty())
     return zly(obcy.c_str(), adm::kZlaDefinicja, keys, 0);
+  // Each index whole, but the two sides of a pair counting different
+  // numbers of entries (one emptied by GOZ and not refilled, an entry
+  // deleted from one side alone): the copy would keep the disagreement
+  // and drop what the emptied side lacks from every later check.  The
+  // side that counts fewer is named, with both counts.
+  std::string which;
+  if (JOXcaly(FDjox, "PWLWPRLRSTSO", &which, false) == kJoxNiezgodne)
+    return zly(which.c_str(), kJoxNiezgodne, JOXkluczy(FDjox, which.c_str()),
+               JOXkluczy(FDjox, JOXblizniak(which.c_str())));
   return 0;
 }
 

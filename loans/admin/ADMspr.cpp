@@ -341,15 +341,18 @@ bool vPOPspr4(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, Ad
       if (a == 'Y') USUcc = 'T';
     }
     if (a == 'Q') {
+      ++r.pozostawiono;
       stopped = true;
       break;
     }
     if (a != 'T' && a != 'Y') {
       g_zostawione.insert(znak(sym, w));
+      ++r.pozostawiono;
       continue;
     }
     if (OTWbazRw('w') != 0) {
       --r.bledow;  // left: it counts as correct
+      ++r.pozostawiono;
       continue;
     }
     // A loan with one sound side is mended from it, not deleted.
@@ -358,6 +361,7 @@ bool vPOPspr4(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, Ad
       const bool closed = OTWbazRw('r') == 0;  // nothing written
       (void)closed;
       g_zostawione.insert(znak(sym, w));
+      ++r.pozostawiono;
       continue;
     }
     const int d = m == 0 ? DELKEY(FDjox, sym, w.klucz.data(), w.odsylacz) : m == 1 ? ST_OK : ST_OSERR;
@@ -366,6 +370,8 @@ bool vPOPspr4(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, Ad
     const bool kept = OTWbazRw('r') == 0;
     if (d != ST_OK || !kept) {
       if (d != ST_OK) BLAN(45);
+      g_zostawione.insert(znak(sym, w));
+      ++r.pozostawiono;
       continue;
     }
     if (m == 1) {
@@ -388,6 +394,10 @@ bool vPOPspr4(const char* sym, const AdmBazy& bazy, const AdmSprPytania& pyt, Ad
 }
 
 }  // namespace
+
+std::string ADMsprPozostawione(int32_t n) {
+  return MZ("Pozostawiono błędnych zapisów: ") + std::to_string(n) + MZ(" - następne sprawdzenie je wykaże");
+}
 
 std::string ADMsprBledny(const std::string& bledny) {
   return (bledny.size() > 2 ? MZ("Indeksy ") + bledny + MZ(" błędne") : MZ("Indeks ") + bledny + MZ(" błędny")) +
@@ -441,6 +451,7 @@ int POPspr(const AdmBazy& bazy, const AdmSprPytania& pyt, AdmSpr* wynik) {
     if (stopPw || stopLw || leftLw == 0) break;
   }
   if (!s.bledny.empty()) LOGwpiL(g_log, ADMsprBledny(s.bledny), 5);
+  else if (s.pozostawione() > 0) LOGwpiL(g_log, ADMsprPozostawione(s.pozostawione()), 5);
   g_zostawione.clear();
   if (plat::close(g_log) != 0 && g_logBlad == 0) g_logBlad = errno;
   g_log = -1;

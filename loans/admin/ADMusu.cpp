@@ -94,19 +94,27 @@ bool doDnia(const AdmWpis& w, int32_t day) {
 }
 
 // The first entry of sym dated on or before the day, into w: true when
-// there is one.  In key order the years 2000-2091 come first and those of
-// 1992-1999 (keys 92-99) after them: the first entry of each part is
-// looked at.
-bool pierwszyDoDnia(const char* sym, int32_t day, AdmWpis& w) {
-  if (adm::czytaj(sym, w, 'A') != 0) return false;
-  if (doDnia(w, day)) return true;
-  w.klucz.assign(w.klucz.size(), '\0');
-  w.klucz.replace(0, 2, "92");
-  w.odsylacz = 0;
-  return adm::czytaj(sym, w, 'F') == 0 && doDnia(w, day);
-}
+// there is one.  The oldest entry (LAXusuPierwszy) decides: none older
+// than it is on or before the day when it is not.
+bool pierwszyDoDnia(int index, int32_t day, AdmWpis& w) { return LAXusuPierwszy(index, w) && doDnia(w, day); }
 
 }  // namespace
+
+bool LAXusuPierwszy(int index, AdmWpis& w) {
+  const char* sym = historia(index);
+  // In key order the years 2000 on come first and those of the 1900s
+  // after them (JOXDAT.h): the first key of the 1900s part, when there is
+  // one, is the oldest.
+  uint8_t start[6];
+  Dat6Start(start);
+  if (start[0] != 0) {
+    w = AdmWpis();
+    w.klucz.assign(reinterpret_cast<const char*>(start), 6);  // the rest zeros
+    w.odsylacz = 0;
+    if (adm::czytaj(sym, w, 'F') == 0) return true;
+  }
+  return adm::czytaj(sym, w, 'A') == 0;
+}
 
 int32_t LAXusuIle(int index, const char* yymmdd) {
   const int32_t day = Dat6Bi(yymmdd);
@@ -132,7 +140,7 @@ int LAXusu3(int index, const char* yymmdd, const AdmPrzerwij& przerwac, int32_t*
     int32_t batch = 0;
     for (int32_t i = 0; i < partia; ++i) {
       AdmWpis w;
-      if (!pierwszyDoDnia(sym, day, w)) {
+      if (!pierwszyDoDnia(index, day, w)) {
         more = false;
         break;
       }
@@ -185,6 +193,9 @@ int USUmon2(char mode) {
 }
 
 int32_t USUmon(char mode, const std::function<bool()>& wybrac, const AdmPrzerwij& przerwac) {
+  // The loans' two indexes and their history whole, or nothing is
+  // rewritten (said once, not for each loan).
+  if (JOXspojnyPrzed(JOXopc.visitOnRes ? kJoxModL : kJoxMod) != 0) return -2;
   int32_t n = 0;
   AdmWpis w;
   for (int rc = adm::czytaj("lw", w, 'A'); rc == 0; w.odsylacz = adm::kZaKluczem, rc = adm::czytaj("lw", w, 'N')) {

@@ -70,6 +70,14 @@ int GRUmod3(const AdmWpis& w, int16_t period) {
 int GRUmod(char kind, int32_t value, AdmGru* wynik) {
   AdmGru r;
   if (OTWbazRw('w') != 0) return -1;
+  // Only loans whose two indexes are whole are moved (JOXspojny): an lw
+  // judged beside an emptied or damaged pw would move half a loan.
+  if (const int n = JOXspojny("LWPW"); n != 0) {
+    OTWbazRw('r');
+    BLAN(n);
+    NIEwyk();
+    return -1;
+  }
   // Debug builds: the loans' pairs stay as they were (JOXPARY.h).
   JOXparyPrzed("GRUmod");
   AdmWpis w;
@@ -106,8 +114,8 @@ int GRUmod(char kind, int32_t value, AdmGru* wynik) {
   if (kind == 'S') {
     what = "S " + std::to_string(value);
   } else {
-    char g[12] = {};
-    what = DatBi6(value, g) == 0 ? std::string("D 20") + g[0] + g[1] + '.' + g[2] + g[3] + '.' + g[4] + g[5]
+    char g[8] = {};
+    what = DatBi8(value, g) == 0 ? "D " + std::string(g, 4) + '.' + std::string(g + 4, 2) + '.' + std::string(g + 6, 2)
                                  : "D " + std::to_string(value);
   }
   std::snprintf(line, sizeof line, MZ("%.10s  Grupowa prolongata (%s): zmieniono %d, bez terminu %d, odrzucono %d, błędów %d"),

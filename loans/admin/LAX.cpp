@@ -599,6 +599,9 @@ int WYKON3() {
 
 int WYKON2() {
   loans::EKRllpp = 0;
+  // A night job's keys: the entry's key script, played as JOX and JOXADM
+  // play theirs, from the opening's first message on.
+  loans::STAskr();
   loans::WYKON2b();
   // The loans file is opened read-only beside the database when it is
   // there; the statistics never read it, so a missing one is not made.
@@ -615,9 +618,6 @@ int WYKON2() {
   loans::WYKON2c();
   // The classification reads the structure where the core keeps it.
   OPIstr = loans::OPIstrD[0];
-  // A night job's keys: the entry's key script, played as JOX and JOXADM
-  // play theirs.
-  loans::STAskr();
   return 0;
 }
 

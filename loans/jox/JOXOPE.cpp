@@ -231,17 +231,10 @@ int32_t loanOfCopy(const uint8_t* book) {
   return ref;
 }
 
-// The k-th (from 0) reservation of a copy in queue order into the lr
-// image: its reader's document, or 0.
-int32_t reservationOfCopy(const uint8_t* book, int k) {
-  std::memset(OPIindRL, 0, sizeof OPIindRL);
-  std::memcpy(PTRsygRL, book, kIdLen);
-  int32_t ref = 0;
-  for (int n = 0; n <= k; ++n) {
-    if (INDget("lr", &ref, 'N') != 0 || std::memcmp(PTRsygRL, book, kIdLen) != 0) return 0;
-  }
-  return ref;
-}
+// The k-th (from 0) reservation of a copy in queue order (by the days of
+// the desk's window, REZwKolejce) into the lr image: its reader's
+// document, or 0.
+int32_t reservationOfCopy(const uint8_t* book, int k) { return REZwKolejce(book, k); }
 
 // The loan of item i of the focused panel into its image (books lw,
 // readers pw): the other side's document, or 0.

@@ -317,6 +317,9 @@ bool pair(uint8_t* copy) { return BudKll(-1, copy) == 0; }
 int WYKope10() {
   USTop(7);
   if (!otherShown()) return 0;
+  // Not judged against a loans file that is not whole: a copy missing from
+  // an emptied lw would seem free.
+  if (JOXspojnyPrzed(kJoxWyp) != 0) return 0;
   const int keep = EKRllpp;
   if (USTsts('w') != 0) return 0;
   uint8_t copy[kIdLen];
@@ -447,8 +450,9 @@ int WYKope11() {
   const int panel = EKRllpp;
   if (USTsts('z') != 0) return 0;
   // A reservation on the readers panel is cancelled.
-  if (panel == 1 && status(1) == 'R') return WYKop11b();
+  if (panel == 1 && status(1) == 'R') return JOXspojnyPrzed(kJoxAnul) != 0 ? 0 : WYKop11b();
   if (!otherShown()) return 0;
+  if (JOXspojnyPrzed(kJoxWyp) != 0) return 0;
   return WYKop11a();
 }
 
@@ -522,6 +526,7 @@ int WYKop12c(int kind, int16_t period) {
 int WYKope12(int kind) {
   USTop(7);
   if (!otherShown()) return 0;
+  if (JOXspojnyPrzed(JOXopc.visitOnRes ? kJoxModL : kJoxMod) != 0) return 0;
   if (WYKop12a() != 0) return 0;
   if (USTsts('m') != 0) return 0;
   uint8_t copy[kIdLen];
@@ -559,6 +564,7 @@ int WYKope12(int kind) {
 int WYKope13() {
   USTop(7);
   if (!otherShown()) return 0;
+  if (JOXspojnyPrzed(kJoxMod) != 0) return 0;
   if (status(0) == 0) return 0;
   if (status(0) != 'P') return odmowa(14);
   if (CZYsyg() != 0) return odmowa(7);
@@ -598,6 +604,7 @@ int WYKop16b(int place) {
 int WYKope16() {
   USTop(7);
   if (!otherShown()) return 0;
+  if (JOXspojnyPrzed(JOXopc.visitOnRes ? kJoxRezL : kJoxRez) != 0) return 0;
   const char s = status(0);
   if (s == 0) return 0;
   if (!(opcje.NIEdru2 & kOpt2ReserveFree) && s == ' ') return 0;
@@ -651,6 +658,7 @@ int WYKope22() {
 int WYKope26() {
   USTop(7);
   if (!otherShown()) return 0;
+  if (JOXspojnyPrzed(kJoxMiej) != 0) return 0;
   uint8_t copy[kIdLen];
   if (!pair(copy)) return 0;
   if (lentStatus(status(0)) || SPRwyp(copy) == 0) return odmowa(4);

@@ -158,6 +158,8 @@ const char* const TabBla[kTabBla] = {
     MZ("0735 Za długi tekst monitu / rewersu, będzie obcięty"),
     MZ("0740 Niepoprawne hasło - działania administratora niedostępne"),
     MZ("0750 Zbiory robocze są używane przez inny program"),
+    MZ("0755 Indeksy wypożyczeń niespójne - wykonaj sprawdzenie zapisów w programie JOXADM"),
+    MZ("0760 Indeks historii wypożyczeń błędny - napraw zbiór wypożyczeń programem GOZ"),
     MZ("9999 Koniec"),
 };
 

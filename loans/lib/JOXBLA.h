@@ -1,4 +1,4 @@
-// Messages of the loans programs: one numbered table of their own (136
+// Messages of the loans programs: one numbered table of their own (139
 // texts "NNNN text" in Mazovia, sorted by number, the last "9999 Koniec"),
 // shown on the message line, row 24, with the core's wait for Esc; the
 // desk's error codes turned into messages; the reactions to a failed
@@ -23,8 +23,8 @@
 
 namespace loans {
 
-// The message table: 135 entries.
-constexpr int kTabBla = 137;
+// The message table: 139 entries.
+constexpr int kTabBla = 139;
 extern const char* const TabBla[kTabBla];
 // The message line: the text of the message shown last (behind its number).
 extern char BLAtek[96];

@@ -95,31 +95,75 @@ int OblDat(const char* text, int n) {
 }
 
 int DatBi6(int32_t day, char* yymmdd) {
+  char d[8];
+  if (DatBi8(day, d) != 0) return -1;
+  MovDat86(d, yymmdd);
+  return 0;
+}
+
+int DatBi8(int32_t day, char* ccyymmdd) {
   if (day < 0 || day > kLastDay) return -1;
   unsigned char keep[12];
   std::memcpy(keep, Daty, sizeof keep);
   setDay(day);
   int rc = DatyBiZn();
-  if (rc == 0) MovDat86(reinterpret_cast<const char*>(Daty), yymmdd);
+  if (rc == 0) std::memcpy(ccyymmdd, Daty, 8);
   std::memcpy(Daty, keep, sizeof keep);
   return rc == 0 ? 0 : -1;
 }
 
 int32_t Dat6Bi(const char* yymmdd) {
-  if (!digits(yymmdd, 6)) return -1;
-  char today[8];
-  DatDzis(plat::local_time(), today);
-  const int yy = num(yymmdd, 2);
-  const int thisYear = num(today, 4);
-  const bool past = yy >= 92 && 2000 + yy > thisYear;
+  char d[8];
+  if (Dat6Zn(yymmdd, d) != 0) return -1;
   unsigned char keep[12];
   std::memcpy(keep, Daty, sizeof keep);
-  std::memcpy(Daty, past ? "19" : "20", 2);
-  std::memcpy(Daty + 2, yymmdd, 6);
+  std::memcpy(Daty, d, 8);
   int32_t day = -1;
   if (DatyZnBi() == 0) std::memcpy(&day, Daty + 8, sizeof day);
   std::memcpy(Daty, keep, sizeof keep);
   return day;
+}
+
+int Dat6Zn(const char* yymmdd, char* ccyymmdd) {
+  std::memcpy(ccyymmdd, "20", 2);
+  std::memcpy(ccyymmdd + 2, yymmdd, 6);
+  if (!digits(yymmdd, 6)) return -1;
+  char today[8];
+  DatDzis(plat::local_time(), today);
+  const int wiek = Dat6Wiek(num(yymmdd, 2), num(today, 4));
+  ccyymmdd[0] = static_cast<char>('0' + wiek / 10);
+  ccyymmdd[1] = static_cast<char>('0' + wiek % 10);
+  // A day of the window (month and day of the month whole).
+  unsigned char keep[12];
+  std::memcpy(keep, Daty, sizeof keep);
+  std::memcpy(Daty, ccyymmdd, 8);
+  const int rc = DatyZnBi();
+  std::memcpy(Daty, keep, sizeof keep);
+  return rc;
+}
+
+int Dat6Por(const char* a, const char* b) {
+  const int32_t x = Dat6Bi(a), y = Dat6Bi(b);
+  if (x < 0 && y < 0) return std::memcmp(a, b, 6);
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+bool Dat6Wczesny(const uint8_t* yymmdd) {
+  const char* t = reinterpret_cast<const char*>(yymmdd);
+  if (!digits(t, 2)) return false;
+  char today[8];
+  DatDzis(plat::local_time(), today);
+  return Dat6Wiek(num(t, 2), num(today, 4)) == 19;
+}
+
+void Dat6Start(uint8_t* six) {
+  std::memset(six, 0, 6);
+  for (int yy = 92; yy <= 99; ++yy) {
+    const uint8_t pos[6] = {static_cast<uint8_t>('0' + yy / 10), static_cast<uint8_t>('0' + yy % 10), '0', '0', '0', '0'};
+    if (!Dat6Wczesny(pos)) continue;
+    std::memcpy(six, pos, 6);
+    return;
+  }
 }
 
 int DatTyp(const char* text, int n) {

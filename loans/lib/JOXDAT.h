@@ -44,13 +44,39 @@ int OblDat(const char* text, int n);
 // A day number as six characters YYMMDD (no terminator): 0, or -1 outside
 // 0-39446 (nothing written).
 int DatBi6(int32_t day, char* yymmdd);
-// A six-character date of a key (YYMMDD) as a day number, read in the
-// desk's window 1992-2099: YY is 20YY, unless YY is 92-99 and 20YY lies
-// after this year (the keys record what has happened: a loan, a return,
-// a visit, a reservation), then 19YY.  -1 when it is no date of the
-// window.  Every comparison of such dates goes through it: as texts, 99
-// (1999) would come after every year 2000-2091.
+// A day number as eight characters CCYYMMDD (no terminator), the day's
+// own year: 0, or -1 outside 0-39446 (nothing written).
+int DatBi8(int32_t day, char* ccyymmdd);
+// The desk's window.  A six-character date of a key (YYMMDD) is read in
+// the window 1992-2099: YY is 20YY, unless YY is 92-99 and 20YY lies after
+// this year (the keys record what has happened: a loan, a return, a visit,
+// a reservation), then 19YY.  Every comparison, sort and display of such
+// a date goes through this reading (Dat6Bi, Dat6Zn, Dat6Por, and the walks
+// in the order of the days, INDgetDni): as texts, 99 (1999) would come
+// after every year 2000-2091 and show as 2099.
+//
+// The century of a key's two-digit year yy (0-99) when this year is rok:
+// 19 or 20.  Inline, so that the recovery program, which links no loans
+// library, reads the keys by the same rule.
+inline int Dat6Wiek(int yy, int rok) { return yy >= 92 && 2000 + yy > rok ? 19 : 20; }
+// A key's date as a day number of the window; -1 when it is no date.
 int32_t Dat6Bi(const char* yymmdd);
+// A key's date as the eight characters CCYYMMDD (no terminator), its
+// century that of the window: 0, or -1 when it is no date (the eight
+// characters are then "20" and the six as they are).
+int Dat6Zn(const char* yymmdd, char* ccyymmdd);
+// Two keys' dates compared as days of the window: below 0, 0 or above 0.
+// A text that is no date comes before every date; two such compare as
+// texts.
+int Dat6Por(const char* a, const char* b);
+// Whether a key's date (or a walk's position "yy0000") lies in a year of
+// the 1900s: one that the index's text order puts after every key of the
+// years 2000 on.
+bool Dat6Wczesny(const uint8_t* yymmdd);
+// The six characters before the first day of the 1900s part of an index
+// keyed by dates ("yy0000" of the first year 92-99 read as of the 1900s;
+// all zeros when none is, the clock past 2091).
+void Dat6Start(uint8_t* six);
 // A typed date rrrr.mm.dd (exactly 10 characters, '.' at 4 and 7) into
 // Daty with its day number: 0, or -1 (the caller shows message 270).
 int DatTyp(const char* text, int n);

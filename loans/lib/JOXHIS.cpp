@@ -12,6 +12,7 @@
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXBUF.h"
 #include "loans/lib/JOXCZY.h"
+#include "loans/lib/JOXDAT.h"
 #include "loans/lib/JOXDOC.h"
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXGET.h"
@@ -284,15 +285,21 @@ int HISjox4a() {
   if (out) EKRpri1(2144, MZ("wypożyczone"));
   else WYPdat1(back, 2144);
   if (FDeks >= 0) {
+    // "\n  CCYY.MM.DD - CCYY.MM.DD \n", each century the desk's window's
+    // (Dat6Zn): a loan of 1999 is written as of 1999, not of 2099.
     char line[40];
     std::memcpy(line, "\n  20xx.xx.xx - 20xx.xx.xx \n", 29);
     auto fill = [&](int at, const char* d) {
-      line[at + 2] = d[0];
-      line[at + 3] = d[1];
-      line[at + 5] = d[2];
-      line[at + 6] = d[3];
-      line[at + 8] = d[4];
-      line[at + 9] = d[5];
+      char d8[8];
+      Dat6Zn(d, d8);
+      line[at] = d8[0];
+      line[at + 1] = d8[1];
+      line[at + 2] = d8[2];
+      line[at + 3] = d8[3];
+      line[at + 5] = d8[4];
+      line[at + 6] = d8[5];
+      line[at + 8] = d8[6];
+      line[at + 9] = d8[7];
     };
     fill(3, loan);
     if (out) {
@@ -371,7 +378,9 @@ int HISjox3(int kind, int length) {
   bool passing = false;
   for (;;) {
     if (CZYkon() != 0) return 0;
-    const int rc = INDget(symbol, &ref, mode);
+    // Newest first in the order of the days (a loan of 1999 is older than
+    // one of 2000, whatever the keys' texts say).
+    const int rc = INDgetDni(symbol, &ref, mode);
     if (rc == 67) return 0;
     if (rc != 0) {
       if (found == 0) {

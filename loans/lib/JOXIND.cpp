@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -19,6 +20,7 @@
 #include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXPARY.h"
 #include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXUKL.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "storage/BAZAD.h"
@@ -71,10 +73,28 @@ int refuse() {
   return -1;
 }
 
-// Opens the write window of store operation op: the lock taken, the file
-// reopened for writing and, in debug builds, its faults noted (JOXPARY.h).
-int window(const char* op) {
+// The indexes found whole (JOXcaly, their trees read) in the loans file
+// open, their upper-case symbols, and that file (its path and its identity
+// on the disk: another file put in its place, as the compression does, is
+// judged afresh): a later write judges them by what the directory says
+// (JOXcaly without reading the trees), the others it reads whole first.
+std::set<std::string> g_cale;
+std::string g_caleZbior;
+
+// Opens the write window of store operation op, which needs the indexes
+// syms (JOXcaly): the lock taken, the file reopened for writing, the
+// indexes judged whole (JOXspojny: a loans file used only then) and, in
+// debug builds, its faults noted (JOXPARY.h).  -1 (nothing written) when
+// the file does not open or is not whole, the latter said after the
+// window is closed.
+int window(const char* op, const char* syms) {
   if (OTWbazRw('w') != 0) return -1;
+  if (const int n = JOXspojny(syms); n != 0) {
+    refuse();
+    BLAN(n);
+    NIEwyk();
+    return -1;
+  }
   JOXparyPrzed(op);
   return 0;
 }
@@ -126,6 +146,46 @@ void closeHistory() {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ wholeness
+
+int JOXspojny(const char* syms) {
+  const std::string zbior = std::string(JOXnaz()) + '|' + plat::file_identity(FDjox);
+  if (zbior != g_caleZbior) {
+    g_cale.clear();
+    g_caleZbior = zbior;
+  }
+  for (const char* s = syms; s[0] != 0 && s[1] != 0; s += 2) {
+    const std::string sym(s, 2);
+    const std::string twin = JOXblizniak(sym.c_str());
+    const bool known = g_cale.count(sym) != 0 && (twin.empty() || g_cale.count(twin) != 0);
+    std::string which;
+    if (JOXcaly(FDjox, sym.c_str(), &which, !known) != 0) {
+      // Not whole: judged whole again by the next write, which may find
+      // it mended meanwhile.
+      g_cale.erase(sym);
+      g_cale.erase(twin);
+      return which[0] == 'S' ? kMsgHistoria : kMsgNiespojny;
+    }
+    g_cale.insert(sym);
+    if (!twin.empty()) g_cale.insert(twin);
+  }
+  return 0;
+}
+
+int JOXspojnyPrzed(const char* syms) {
+  if (FDjox <= 0) return 0;
+  const int n = JOXspojny(syms);
+  if (n == 0) return 0;
+  BLAN(n);
+  NIEwyk();
+  return -1;
+}
+
+void JOXspojnyZapomnij() {
+  g_cale.clear();
+  g_caleZbior.clear();
+}
 
 // ------------------------------------------------------------ lock, reopen
 
@@ -419,9 +479,82 @@ int INDget(const char* symbol, int32_t* reference, char mode) {
           return -1;
         }
         FATAL(rc, 9);
+      case ST_STEPNEXT:
+      case ST_STEPPREV:
+      case ST_CMPCACHE:
+      case ST_CMPSCAN:
+      case ST_OVERFULL:
+      case ST_GETEMPTY:
+      case ST_FOREIGNPAGE:
+      case ST_PAGEREAD:
+      case ST_NOTPAGE: {
+        // The index's tree read otherwise than a whole one reads (a count
+        // beside no root, a page out of place or of another index): the
+        // loans file is not whole, and what was under way stops there with
+        // the message that names the program that mends it.
+        g_cale.erase(asciiUpper(std::string(symbol)));
+        NIEwyk();
+        JOXprzerwij(statistics(symbol) ? kMsgHistoria : kMsgNiespojny);
+      }
       default:
         FATAL(rc, 9);
     }
+  }
+}
+
+int INDgetDni(const char* symbol, int32_t* reference, char mode) {
+  uint8_t *key, *data;
+  int kl, dl;
+  if (!INDimg(symbol, &key, &kl, &data, &dl)) return -1;
+  // In the index's text order the years 2000 on come first and those of
+  // the 1900s after them; in the order of the days the 1900s come first.
+  uint8_t start[6];
+  Dat6Start(start);
+  const bool parts = start[0] != 0;
+  const auto firstEarly = [&]() {
+    std::memset(key, 0, static_cast<size_t>(kl));
+    std::memcpy(key, start, 6);
+    *reference = 0;
+    return INDget(symbol, reference, 'F') == 0 ? 0 : -1;
+  };
+  switch (mode) {
+    case 'A':
+      if (parts && firstEarly() == 0) return 0;
+      return INDget(symbol, reference, 'A');
+    case 'Z': {
+      // The last key of the years 2000 on: the one before the 1900s part,
+      // or the index's last when there is no such part.
+      if (parts && firstEarly() == 0) {
+        const int rc = INDget(symbol, reference, 'P');
+        if (rc == 0 && !Dat6Wczesny(key)) return 0;
+        if (rc == 67) return rc;
+      }
+      return INDget(symbol, reference, 'Z');
+    }
+    case 'N':
+    case 'F': {
+      const bool wasEarly = Dat6Wczesny(key);
+      const int rc = INDget(symbol, reference, mode);
+      if (rc == 0) return wasEarly || !Dat6Wczesny(key) ? 0 : -1;
+      if (rc != -1 || !wasEarly) return rc;
+      // Past the last day of the 1900s the days go on at the index's first
+      // key, a day of the 2000s.
+      const int first = INDget(symbol, reference, 'A');
+      if (first != 0) return first;
+      return Dat6Wczesny(key) ? -1 : 0;
+    }
+    case 'P': {
+      const bool wasEarly = Dat6Wczesny(key);
+      const int rc = INDget(symbol, reference, 'P');
+      if (rc == 0) return !wasEarly || Dat6Wczesny(key) ? 0 : -1;
+      if (rc != -1 || wasEarly || !parts) return rc;
+      // Before the first day of the 2000s the days go back to the last key
+      // of the 1900s, the index's last.
+      const int last = INDget(symbol, reference, 'Z');
+      if (last != 0) return last;
+      return Dat6Wczesny(key) ? 0 : -1;
+    }
+    default: return INDget(symbol, reference, mode);
   }
 }
 
@@ -475,7 +608,7 @@ int WPIindW() {
   MOVstrWP();
   MOVstrWS();
   MOVstrWO();
-  if (window("WPIindW") != 0) return -1;
+  if (window("WPIindW", kJoxWyp) != 0) return -1;
   if (INDadde("lw", nrdok[1], 1) != 0) return refuse();
   if (INDadde("pw", nrdok[0], 1) != 0) return refuse();
   INDadde("st", nrdok[0], 1);
@@ -491,7 +624,7 @@ int WPIindW2() {
   MOVstrWS();
   MOVstrWO();
   stLoanDate();
-  if (window("WPIindW2") != 0) return -1;
+  if (window("WPIindW2", kJoxMiej) != 0) return -1;
   INDadde("so", 1, 1);
   closeHistory();
   // A window whose close failed did not commit: not done, not logged.
@@ -521,7 +654,7 @@ bool nextSecond(uint8_t* t) {
 int WPIindR() {
   MOVstrRP();
   MOVstrRO();
-  if (window("WPIindR") != 0) return -1;
+  if (window("WPIindR", JOXopc.visitOnRes ? kJoxRezL : kJoxRez) != 0) return -1;
   // A second reservation of the copy by the same reader is refused by pr;
   // another reader's in the same second takes the next free second, so
   // that the queue keeps the order the readers came in.
@@ -551,7 +684,7 @@ int WPIindR() {
 
 int SKRindW() {
   MOVstrWL();
-  if (window("SKRindW") != 0) return -1;
+  if (window("SKRindW", kJoxWyp) != 0) return -1;
   // The copy's lw entry is read under the lock: another desk may have
   // returned the copy and lent it again since the desk showed this loan,
   // and that loan is not this one to close.
@@ -582,13 +715,15 @@ int SKRindW() {
 }
 
 int SKRindR(int log) {
+  // The reservation is looked up under the lock, in indexes found whole:
+  // one whose count was lost would hide it.
+  if (window("SKRindR", kJoxAnul) != 0) return -1;
   int32_t ref = 0;
   if (INDget("pr", &ref, 'E') != 0) {
     BLAN(175);
-    return -1;
+    return refuse();
   }
   MOVstrRL();
-  if (window("SKRindR") != 0) return -1;
   if (INDadde("pr", ref, 0) != 0 || INDbrak) BLAN(485);
   int32_t readerRef = 0;
   if (INDget("lr", &readerRef, 'E') != 0) BLAN(175);
@@ -603,7 +738,7 @@ int INDmodW(const char* word) {
   // pw carries the block that lw carries; st and so are built from the
   // entry written, not taken from whatever the images held.
   MOVstrWP();
-  if (window("INDmodW") != 0) {
+  if (window("INDmodW", JOXopc.visitOnRes ? kJoxModL : kJoxMod) != 0) {
     CLREKRi(23);
     return 0;
   }
@@ -651,7 +786,7 @@ int INDmodW(const char* word) {
 }
 
 int WPIindSO() {
-  if (window("WPIindSO") != 0) return 0;
+  if (window("WPIindSO", kJoxOdw) != 0) return 0;
   INDadde("so", 1, 1);
   leave();
   return 0;
@@ -667,7 +802,7 @@ int ModIdent(int reservation, const uint8_t* newId) {
   // The identifier's places in the two images: the book's or the reader's.
   uint8_t* inR = EKRllpp == 0 ? (reservation ? PTRsygRP : PTRsygWP) : (reservation ? PTRideRP : PTRideWP);
   uint8_t* inB = EKRllpp == 0 ? (reservation ? PTRsygRL : PTRsygWL) : (reservation ? PTRideRL : PTRideWL);
-  if (window("ModIdent") != 0) return -1;
+  if (window("ModIdent", reservation ? "LRPR" : "LWPW") != 0) return -1;
   int rc = 0;
   if (INDadde(byReader, nrdok[0], 0) != 0) rc = BLAN(535);
   if (rc == 0 && INDadde(byBook, nrdok[1], 0) != 0) {
@@ -698,7 +833,7 @@ int ModIdent(int reservation, const uint8_t* newId) {
   return rc;
 }
 
-int JOXokno(const char* op) { return window(op); }
+int JOXokno(const char* op) { return window(op, ""); }
 
 int JOXoknoKoniec(bool cofnij) {
   if (cofnij) return refuse();

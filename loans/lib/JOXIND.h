@@ -110,6 +110,43 @@ int WPIindSO();
 // book's on the books panel, the reader's on the readers panel.
 int ModIdent(int reservation, const uint8_t* newId);
 
+// A loans file is used for lending, returning, reserving (and for each
+// other change of its loans) only when every index the operation needs is
+// whole (JOXcaly, JOXUKL.h): each store operation judges, inside its write
+// window, the indexes it needs - read whole the first time since the pair
+// was opened or another file put in its place (or after they were found
+// not whole), then by what the directory says (the twins' counts among
+// it).  An operation that finds one not whole
+// changes nothing, says so (message 0755 for the loans and reservations,
+// naming JOXADM's check; 0760 for the history and the visits, naming GOZ)
+// and the run does not end with 0.
+constexpr int kMsgNiespojny = 755;
+constexpr int kMsgHistoria = 760;
+// The indexes each change reads or writes (upper-case symbols one after
+// another): a lend and a return (the copy's loan, its reservations, the
+// history and the visit), a reservation (the copy's loan and queue; with
+// the visit under option L), a cancellation, a rewrite of a loan
+// (prolongation, comment, reminders: its two entries and its open history
+// entry; the visit under option L), on-site use, a visit.
+constexpr const char* kJoxWyp = "LWPWLRPRSTSO";
+constexpr const char* kJoxRez = "LWPWLRPR";
+constexpr const char* kJoxRezL = "LWPWLRPRSO";
+constexpr const char* kJoxAnul = "LRPR";
+constexpr const char* kJoxMod = "LWPWST";
+constexpr const char* kJoxModL = "LWPWSTSO";
+constexpr const char* kJoxMiej = "LWPWSTSO";
+constexpr const char* kJoxOdw = "SO";
+// The indexes syms of the loans file open in FDjox judged as above: 0
+// whole, else the message number to show (not shown here).
+int JOXspojny(const char* syms);
+// The same before a change is begun (the file read-only): -1 with the
+// message shown and the run noted as one with an operation not done, or 0.
+// The change's write window judges them again under the lock.
+int JOXspojnyPrzed(const char* syms);
+// Forgets which indexes were found whole (the pair closed, a test's new
+// file).
+void JOXspojnyZapomnij();
+
 // Add (1) or delete (0) the entry of the images: 0, -1 refused (duplicate,
 // message 165 but for st and so), -2 not written (input/output error,
 // shown).
@@ -117,6 +154,13 @@ int INDadde(const char* symbol, int32_t reference, int add);
 // Positioned search into the images: 0 found, -1 none, 67 input/output
 // error.
 int INDget(const char* symbol, int32_t* reference, char mode);
+// INDget over an index whose keys begin with a date YYMMDD (st, so) in
+// the order of the days of the desk's window (JOXDAT.h), not of the keys'
+// texts, in which the days of the 1900s come after those of the 2000s:
+// 'A' the oldest entry, 'Z' the newest, 'N' and 'F' the next, 'P' the
+// previous, each from the image's key and *reference as INDget's.  0
+// found, -1 none (the end of the days), 67 an input/output error.
+int INDgetDni(const char* symbol, int32_t* reference, char mode);
 // Appends the log line of an operation (book and reader identifiers of the
 // loan, or reservation, images, date, time, word, LN) to <books>.log or
 // .loh; a line not written is said.  0 or the message's result.

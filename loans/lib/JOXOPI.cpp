@@ -131,6 +131,8 @@ int ZAMbaz(int d) {
   id[d][0] = id[d][1] = id[d][2] = 0;
   if (d == 0) {
     ZAMjox();
+    // The next pair's loans file is judged afresh.
+    JOXspojnyZapomnij();
     // The pair's work ends here: the loans file's journal kept between
     // write opens (access letter Z) holds nothing once the file is closed,
     // and goes (another desk's next write open makes it anew).

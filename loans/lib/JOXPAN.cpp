@@ -576,8 +576,12 @@ int DISPBpe() {
 int DISdat1(int pos, const char* text, int kind) {
   if (pos != -1) GOTOXY2(pos);
   char t[16];
-  if (kind == 0) std::snprintf(t, sizeof t, "%.2s.%.2s.20%.2s", text + 4, text + 2, text);
-  else std::snprintf(t, sizeof t, "%.2s.%.2s.%.4s", text + 6, text + 4, text);
+  // A key's date with the century of the desk's window (Dat6Zn): a day of
+  // 1999 is no day of 2099.
+  char d8[8];
+  if (kind == 0) Dat6Zn(text, d8);
+  const char* d = kind == 0 ? d8 : text;
+  std::snprintf(t, sizeof t, "%.2s.%.2s.%.4s", d + 6, d + 4, d);
   if (pos == -1) return 0;
   return EKRpri1(pos, t);
 }

@@ -162,11 +162,12 @@ int DISPjoxW(int pos, char kind);
 int DISPjoxX(int row);
 // The reservation view at pos: date, time and comment.
 int DISPjoxR(int pos);
-// Dates: the day number in Daty as DD.MM.YYYY; a YYMMDD text as
-// DD.MM.20YY; the common writer (kind 0 YYMMDD, kind 1 YYYYMMDD; pos -1
-// leaves the cursor).
+// Dates: the day number in Daty as DD.MM.YYYY; a key's YYMMDD text as
+// DD.MM.CCYY, its century the desk's window's (JOXDAT.h: 99 is 1999, not
+// 2099); the common writer (kind 0 YYMMDD, kind 1 YYYYMMDD; pos -1 leaves
+// the cursor).
 int DISPdat1(int pos);
-int WYPdat1(const char* text, int pos);  // YYMMDD as DD.MM.20YY
+int WYPdat1(const char* text, int pos);  // YYMMDD as DD.MM.CCYY
 int DISdat1(int pos, const char* text, int kind);  // the common writer
 
 }  // namespace loans

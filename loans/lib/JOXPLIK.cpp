@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -324,23 +326,68 @@ bool calaKopia(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// Every entry of a loans file (its symbol, key, reference and data), for
+// telling whether one copy holds all another holds.  Empty when it does
+// not open.
+std::set<std::string> wpisy(const std::string& path) {
+  std::set<std::string> all;
+  int32_t h = 0;
+  if (OPENX(path.c_str(), 'R', &h) != ST_OK) return all;
+  for (const char* sym : {"lw", "pw", "lr", "pr", "st", "so"}) {
+    const int di = SZUFI(h, sym);
+    if (di < 0) continue;
+    const int32_t kl = metbpo[di].keyBytes, dl = metbpo[di].dataLen;
+    uint8_t key[kMaxKey] = {};
+    uint8_t data[kMaxDataLen] = {};
+    int32_t ref = 0;
+    for (int rc = GETKEY(h, sym, key, &ref, 'A', nullptr, kMaxDataLen, data); rc == ST_OK;
+         rc = GETKEY(h, sym, key, &ref, 'N', nullptr, kMaxDataLen, data)) {
+      std::string e(sym);
+      e.append(reinterpret_cast<const char*>(key), static_cast<size_t>(kl));
+      e.append(reinterpret_cast<const char*>(&ref), sizeof ref);
+      e.append(reinterpret_cast<const char*>(data), static_cast<size_t>(dl));
+      all.insert(std::move(e));
+    }
+  }
+  CLOSEX(h);
+  return all;
+}
+
+// Whether a holds every entry of b and more.
+bool wiecej(const std::set<std::string>& a, const std::set<std::string>& b) {
+  return a.size() > b.size() && std::includes(a.begin(), a.end(), b.begin(), b.end());
+}
+
+}  // namespace
+
 std::string JOXnajnowsza(const std::string& jox) {
-  std::string best;
-  int32_t bestDay = -1;
-  int64_t bestTime = 0;
+  struct Kopia {
+    std::string path;
+    int32_t day;
+    int64_t time;
+    std::set<std::string> wpisy;
+  };
+  std::vector<Kopia> whole;
   for (const std::string& k : JOXkopie(jox)) {
     // A copy that is not whole (a compression killed while writing it) is
     // never the one to put back.
     if (!calaKopia(k)) continue;
-    const int32_t day = ostatniDzien(k);
-    const int64_t time = plat::modified(k);
-    if (best.empty() || day > bestDay || (day == bestDay && time > bestTime)) {
-      best = k;
-      bestDay = day;
-      bestTime = time;
-    }
+    whole.push_back({k, ostatniDzien(k), plat::modified(k), wpisy(k)});
   }
-  return best;
+  if (whole.empty()) return "";
+  // A copy that holds every entry of the other and more loses nothing of
+  // it (the other a compression's that left entries out, or one made
+  // before loans were added): it is named whatever was written last.
+  // Otherwise the latest day recorded, then the copy written last.
+  const Kopia* best = &whole.front();
+  for (const Kopia& k : whole) {
+    if (&k == best) continue;
+    if (wiecej(best->wpisy, k.wpisy)) continue;
+    if (wiecej(k.wpisy, best->wpisy) || k.day > best->day || (k.day == best->day && k.time > best->time)) best = &k;
+  }
+  return best->path;
 }
 
 int MAKEjox(const char* name) {

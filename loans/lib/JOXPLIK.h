@@ -193,11 +193,14 @@ std::string JOXkopia(const std::string& jox);
 std::vector<std::string> JOXkopie(const std::string& jox);
 // Of JOXkopie(jox), the one that holds the latest loans; "" when there is
 // none.  Only a whole copy counts (it opens and its indexes read whole: a
-// rob.jox left by a killed compression is never named).  The copies are
-// weighed by the latest day each records (its loan and return dates,
-// visits, reservations and current loans' days), compared as dates of the
-// window 1992-2099 (Dat6Bi), never as texts.  Of copies that record the
-// same day (the days have no time of day), the one written last.
+// rob.jox left by a killed compression is never named).  A copy that holds
+// every entry of the other and more is named (the other lost nothing it
+// lacks: a compression's that left entries out, or one made before loans
+// were added).  Otherwise the copies are weighed by the latest day each
+// records (its loan and return dates, visits, reservations and current
+// loans' days), compared as dates of the window 1992-2099 (Dat6Bi), never
+// as texts; of copies that record the same day (the days have no time of
+// day), the one written last.
 std::string JOXnajnowsza(const std::string& jox);
 // The engine's text of a failed open of file name with status rc: its
 // "%s" filled with the name, on one line.

@@ -3,9 +3,12 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "console/DOS-EKR.h"
 #include "console/keys.h"
@@ -13,6 +16,7 @@
 #include "loans/lib/CzytJox.h"
 #include "loans/lib/JAKwyb.h"
 #include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXDAT.h"
 #include "loans/lib/JOXDOC.h"
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXGET.h"
@@ -315,12 +319,30 @@ int EXPjoxC() {
   EKRpri1(1200, "Aktualnie eksportowane dane:");
   put(MZ("\n*Gwiazdką zaczyna się wiersz komentarza"));
   put(MZ("\n*Identyfikator książki           Identyfikator czytelnika         Data rez.  Czas rez. Komentarz\n"));
+  // Each book's reservations in queue order: by their dates read in the
+  // desk's window and their times (a reservation of 1999 before one of
+  // 2000, which its key follows).
+  struct Linia {
+    std::string book, kiedy, tekst;
+  };
+  std::vector<Linia> grupa;
+  const auto wypisz = [&grupa] {
+    std::stable_sort(grupa.begin(), grupa.end(), [](const Linia& a, const Linia& b) {
+      const int d = Dat6Por(a.kiedy.data(), b.kiedy.data());
+      return d != 0 ? d < 0 : a.kiedy.compare(6, 6, b.kiedy, 6, 6) < 0;
+    });
+    for (const Linia& l : grupa)
+      if (expBlad == 0) putLine(l.tekst.data(), 119);
+    grupa.clear();
+  };
   for (char mode = 'F'; expBlad == 0 && CzytRezL(mode) == 0; mode = 'N') {
     char line[201];
     std::memset(line, ' ', 200);
     EXPjoxR3(line);
     EXPjoxR4(line);
-    putLine(line, 119);
+    const std::string book(reinterpret_cast<const char*>(PTRsygRL), kIdLen);
+    if (!grupa.empty() && grupa.back().book != book) wypisz();
+    grupa.push_back({book, std::string(reinterpret_cast<const char*>(PTRdreRL), 12), std::string(line, 119)});
     char shown[33];
     KLUdek(PTRsygRL, shown, 32);
     shown[32] = 0;
@@ -329,6 +351,7 @@ int EXPjoxC() {
     maskReader(shown, 32);
     EKRpri1(1440, shown);
   }
+  wypisz();
   return 0;
 }
 

@@ -110,11 +110,12 @@ bool writeCounter(int32_t n, uint16_t c) {
   return plat::pwrite(fdRob, b, 2, 2 * static_cast<int64_t>(n - 1)) == 2;
 }
 
-// A date YYMMDD as DD.MM.20YY.
+// A date YYMMDD as DD.MM.CCYY (the window's century).
 void showDate6(int pos, const uint8_t* d) {
-  const char text[11] = {static_cast<char>(d[4]), static_cast<char>(d[5]), '.', static_cast<char>(d[2]),
-                         static_cast<char>(d[3]), '.', '2', '0', static_cast<char>(d[0]), static_cast<char>(d[1]), 0};
-  EKRpri1(pos, text);
+  char t[7];
+  std::memcpy(t, d, 6);
+  t[6] = 0;
+  WYPdat1(t, pos);
 }
 
 // "(c)" from pos.

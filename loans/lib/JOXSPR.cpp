@@ -1,6 +1,7 @@
 #include "loans/lib/JOXSPR.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -305,6 +306,34 @@ int LICrez(const uint8_t* key32) {
   int n = 0;
   while (INDget("lr", &ref, 'N') == 0 && std::memcmp(OPIindRL, key32, 32) == 0) ++n;
   return n;
+}
+
+std::vector<REZwpis> REZkolejka(const uint8_t* key32) {
+  std::vector<REZwpis> q;
+  std::memset(OPIindRL, 0, sizeof OPIindRL);
+  std::memcpy(PTRsygRL, key32, 32);
+  int32_t ref = 0;
+  while (INDget("lr", &ref, 'N') == 0 && std::memcmp(PTRsygRL, key32, 32) == 0) {
+    REZwpis r{};
+    std::memcpy(r.kiedy, PTRdreRL, 12);
+    r.czytelnik = ref;
+    q.push_back(r);
+  }
+  std::stable_sort(q.begin(), q.end(), [](const REZwpis& a, const REZwpis& b) {
+    const int d = Dat6Por(reinterpret_cast<const char*>(a.kiedy), reinterpret_cast<const char*>(b.kiedy));
+    return d != 0 ? d < 0 : std::memcmp(a.kiedy + 6, b.kiedy + 6, 6) < 0;
+  });
+  return q;
+}
+
+int32_t REZwKolejce(const uint8_t* key32, int k) {
+  const std::vector<REZwpis> q = REZkolejka(key32);
+  std::memset(OPIindRL, 0, sizeof OPIindRL);
+  std::memcpy(PTRsygRL, key32, 32);
+  if (k < 0 || static_cast<size_t>(k) >= q.size()) return 0;
+  std::memcpy(PTRdreRL, q[static_cast<size_t>(k)].kiedy, 12);
+  int32_t ref = q[static_cast<size_t>(k)].czytelnik;
+  return INDget("lr", &ref, 'E') == 0 ? ref : 0;
 }
 
 namespace {
@@ -630,11 +659,10 @@ int BADsta1() {
   int32_t ref = 0;
   uint8_t own[12] = {};
   if (INDget("pr", &ref, 'E') == 0) std::memcpy(own, PTRdreRP, 12);
-  std::memset(OPIindRL, 0, sizeof OPIindRL);
-  std::memcpy(PTRsygRL, copy, 32);
-  ref = 0;
+  // The first in the queue: the oldest reservation by the days of the
+  // desk's window (REZkolejka), not the first key.
   uint8_t first[12] = {};
-  if (INDget("lr", &ref, 'N') == 0 && std::memcmp(PTRsygRL, copy, 32) == 0) std::memcpy(first, PTRdreRL, 12);
+  if (const std::vector<REZwpis> q = REZkolejka(copy); !q.empty()) std::memcpy(first, q.front().kiedy, 12);
   if (std::memcmp(own, first, 12) != 0 && reservedElsewhere(true) != 0) {
     r.selected = static_cast<int16_t>(keep);
     return -1;

@@ -146,6 +146,20 @@ int SPRwyp(const uint8_t* key32);
 int SPRwpi(int reservedShown);
 // The number of reservations of the copy key in the loans file.
 int LICrez(const uint8_t* key32);
+// One reservation of a copy's queue: its date and time (12 characters)
+// and its reader's document number.
+struct REZwpis {
+  uint8_t kiedy[12];
+  int32_t czytelnik;
+};
+// The reservations of the copy key32 in queue order: by their dates read
+// in the desk's window (JOXDAT.h) and then their times, the oldest first -
+// not in the order of the keys, in which a reservation of 1999 comes after
+// one of 2000.
+std::vector<REZwpis> REZkolejka(const uint8_t* key32);
+// The k-th (from 0) reservation of the copy key32 in queue order read into
+// the lr image: its reader's document number, 0 when there is none.
+int32_t REZwKolejce(const uint8_t* key32, int k);
 // Whether the copy of the lw image (its book identifier) has a
 // reservation: the first lr entry from it with zero date and time.  0
 // reserved, -1 not.

@@ -14,6 +14,7 @@
 #include "loans/lib/JOXGET.h"
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXLAX.h"
+#include "loans/lib/JOXPAN.h"
 #include "loans/lib/JOXPLIK.h"
 #include "storage/DOKUM.h"
 
@@ -93,30 +94,6 @@ int32_t day6(const uint8_t* date6) { return Dat6Bi(reinterpret_cast<const char*>
 // 2000-01-01 as a day number.
 constexpr int32_t kDzien2000 = 2922;
 
-// Whether a key's YYMMDD date (a day, or a walk's position "yy0000") lies
-// in a year of the 1900s: one the index's text order puts after every
-// year 2000-2091.  Its year is read as Dat6Bi reads it.
-bool early(const uint8_t* date6) {
-  if (date6[0] < '0' || date6[0] > '9' || date6[1] < '0' || date6[1] > '9') return false;
-  const uint8_t jan1[] = {date6[0], date6[1], '0', '1', '0', '1', 0};
-  const int32_t d = day6(jan1);
-  return d >= 0 && d < kDzien2000;
-}
-
-// The key before the first day the six characters hold: "yy0000" of the
-// first year 92-99 still read as of the 1900s; all zeros when none is (the
-// clock past 2091).
-void windowStart(uint8_t* date6) {
-  std::memset(date6, 0, 6);
-  for (int yy = 92; yy <= 99; ++yy) {
-    const uint8_t pos[] = {static_cast<uint8_t>('0' + yy / 10), static_cast<uint8_t>('0' + yy % 10), '0', '0', '0',
-                           '0', 0};
-    if (!early(pos)) continue;
-    std::memcpy(date6, pos, 6);
-    return;
-  }
-}
-
 }  // namespace
 
 int LAXdaj3(const uint8_t* date6, const char* date8) {
@@ -134,7 +111,7 @@ int LAXdaj3(const uint8_t* date6, const char* date8) {
 
 bool LAXpocz(uint8_t* image, int size, const char* date8) {
   std::memset(image, 0, static_cast<size_t>(size));
-  windowStart(image);
+  Dat6Start(image);
   int32_t from = -1;
   if (date8 == nullptr || !dayOf(date8, &from)) return true;
   const uint8_t* date6 = reinterpret_cast<const uint8_t*>(date8 + 2);
@@ -147,21 +124,6 @@ bool LAXpocz(uint8_t* image, int size, const char* date8) {
   // year of the 1990s read as of the 2090s: the walk takes them all) or
   // after them (a year of the 2090s read as of the 1990s: nothing).
   return from < kDzien2000;
-}
-
-bool LAXnast(const char* symbol, uint8_t* image, int size, int32_t* reference, char mode) {
-  const bool wasEarly = early(image);
-  if (INDget(symbol, reference, mode) == 0) {
-    // From the 2000s the text order goes on to the 1900s: days before the
-    // walk's, its end.
-    return wasEarly || !early(image);
-  }
-  if (!wasEarly) return false;
-  // Past the last day of the 1900s the order of the days goes on at the
-  // index's first key, a day of the 2000s.
-  std::memset(image, 0, static_cast<size_t>(size));
-  *reference = 0;
-  return INDget(symbol, reference, 'F') == 0 && !early(image);
 }
 
 namespace {
@@ -177,7 +139,7 @@ bool startAt(const char* date8) {
 // first at or after them with the position one higher).
 bool nextEntry() {
   int32_t ref = LAXopis.historyPos + 1;
-  if (!LAXnast("st", OPIindS, static_cast<int>(sizeof OPIindS), &ref, 'F')) return false;
+  if (INDgetDni("st", &ref, 'F') != 0) return false;
   LAXopis.historyPos = ref;
   return true;
 }
@@ -229,11 +191,11 @@ int LAXtysW() {
     state = LAXzwr ? LAXdajZ(state) : LAXdaj(state);
     if (state < 0) return 0;
     if (LAXczyN(1) != 0) continue;
-    // The loan date as DD.MM.20YY.
-    const uint8_t* d = PTRdrwST;
-    const char shown[11] = {static_cast<char>(d[4]), static_cast<char>(d[5]), '.', static_cast<char>(d[2]),
-                            static_cast<char>(d[3]), '.', '2', '0', static_cast<char>(d[0]), static_cast<char>(d[1]), 0};
-    EKRpri1(2131, shown);
+    // The loan date as DD.MM.CCYY (the window's century).
+    char d[7];
+    std::memcpy(d, PTRdrwST, 6);
+    d[6] = 0;
+    WYPdat1(d, 2131);
     const bool sameDay = std::memcmp(PTRdrwST, PTRdrzST, 6) == 0;
     if ((LAXdzien == 1 && !sameDay) || (LAXdzien == 2 && sameDay)) continue;
     const int w = EKRpri1(2142, "(");
@@ -296,7 +258,7 @@ int32_t positionAt(int i) {
   return DOKentry1(i, &e, &p) ? p : -1;
 }
 
-bool isField(int32_t e) { return CZYpole(e) == 0; }
+bool isField(int32_t e) { return ::CZYpole(e) == 0; }
 
 // The end of the field occurrence at entry i: the next entry of a field.
 int occurrenceEnd(int i) {

@@ -39,26 +39,22 @@ void LAXklasy(int32_t index, int16_t* classes);
 // The period is LAXopis.from .. LAXopis.to (CCYYMMDD); st keeps YYMMDD
 // and the index orders its keys as texts, in which every day of 1992-1999
 // comes after every day of 2000-2091.  A walk of a period therefore goes
-// in the order of the days (LAXpocz, LAXnast): the days of the 1900s from
-// the first key of the period to the end of the index, then those of the
-// 2000s from the index's start; and dates are compared as days of the
-// window (LAXdaj3 through Dat6Bi), never as texts.  Each entry found is
-// left in the st image (OPIindS) and its reference in LAXopis.historyPos;
-// the next search asks for the first entry at or after that key with the
-// reference one higher.  An open loan has the return date "000000": no
-// date is ever made of it, it is never returned within a period and never
-// "returned on its loan day".
+// in the order of the days (LAXpocz, then INDgetDni, JOXIND.h): the days
+// of the 1900s from the first key of the period to the end of the index,
+// then those of the 2000s from the index's start; and dates are compared
+// as days of the window (LAXdaj3 through Dat6Bi), never as texts.  Each
+// entry found is left in the st image (OPIindS) and its reference in
+// LAXopis.historyPos; the next search asks for the first entry at or after
+// that key with the reference one higher.  An open loan has the return
+// date "000000": no date is ever made of it, it is never returned within a
+// period and never "returned on its loan day".
 
 // Sets the key image of an index keyed by a YYMMDD date first (st, so),
 // size bytes, to the first key of a walk from date8 (CCYYMMDD; nullptr:
-// from the first day the keys hold), the rest zero: true, or false when
-// no day the six characters can hold lies at or after date8.
+// from the first day the keys hold), the rest zero, for INDgetDni's 'F' or
+// 'N': true, or false when no day the six characters can hold lies at or
+// after date8.
 bool LAXpocz(uint8_t* image, int size, const char* date8);
-// The next entry of the walk in the order of the days: the index's search
-// (INDget with mode 'F' or 'N' from the image and *reference), past the
-// last day of 1999 on at the index's first day of the 2000s.  False at the
-// end: nothing left, or the next key's day lies before the walk's.
-bool LAXnast(const char* symbol, uint8_t* image, int size, int32_t* reference, char mode);
 
 // Options of a loans statistic: returns (the period applies to the return
 // date), and the day filter (0 none, 1 only loans returned on their loan

@@ -169,6 +169,10 @@ void STAskr() {
 
 int STApara(Haslo tryb, bool* odmowa) {
   if (odmowa) *odmowa = false;
+  // The entry's key script plays from the pair's first question on: its
+  // password, and a message of the opening, take their keys from it as
+  // the same keys typed after Enter on the entry would answer them.
+  STAskr();
   WYKON2b();
   for (int d = 0; d < 2; ++d) {
     EKRllpp = d;
@@ -197,7 +201,6 @@ int STApara(Haslo tryb, bool* odmowa) {
     int32_t h = 0;
     FDpod = OPENX(opcje.NAZpod, 'R', &h) == ST_OK ? h : -1;
   }
-  STAskr();
   // The receipt template of options D, T, F: its reading comes with the
   // receipts; here whether it opens.
   if (opcje.REWbuf[0]) {

@@ -62,8 +62,9 @@ bool STAhaslo(Haslo tryb);
 void STAskr();
 
 // Opens the pair of the chosen entry (books 0, readers 1, read-only), its
-// masks, the password, the loans file's pointers, the second loans file,
-// the key script and the receipt template's check.  0 open, -1 not (the
+// masks, the password, the loans file's pointers, the second loans file
+// and the receipt template's check; the key script first, so that it
+// answers the password and every message of the opening.  0 open, -1 not (the
 // caller closes what was opened).  *odmowa (when given): the password was
 // set and not given right.
 int STApara(Haslo tryb, bool* odmowa = nullptr);

@@ -485,9 +485,9 @@ int CzyByloSzu(char* loanDate, char* returnDate) {
   for (int i = 0; i < OPIsygD[0].count && nb < kSygMax; ++i)
     if (PANklucz(0, i, books[nb])) ++nb;
   if (nb == 0) return -1;
-  // The history from its latest loan date back.
+  // The history from its latest loan date back, in the order of the days.
   int32_t ref = 0;
-  int rc = INDget("st", &ref, 'Z');
+  int rc = INDgetDni("st", &ref, 'Z');
   for (int32_t k = 1; rc == 0; ++k) {
     if (std::memcmp(PTRideST, reader, kIdLen) == 0)
       for (int b = 0; b < nb; ++b)
@@ -498,7 +498,7 @@ int CzyByloSzu(char* loanDate, char* returnDate) {
           return 0;
         }
     if (k % 256 == 0 && CZYkon() == -1) return 1;
-    rc = INDget("st", &ref, 'P');
+    rc = INDgetDni("st", &ref, 'P');
   }
   return -1;
 }

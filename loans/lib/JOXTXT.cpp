@@ -310,16 +310,15 @@ void decimal(int64_t v) {
   PRItek3Z(b);
 }
 
-// A day number as a date: YYYY.MM.DD (upper) or DD.MM.YYYY.
+// A day number as a date: YYYY.MM.DD (upper) or DD.MM.YYYY, its year the
+// day's own (DatBi8).
 void date(int32_t day, bool upper) {
-  char six[6];
-  if (DatBi6(day, six) != 0) return;
+  char d[8];
+  if (DatBi8(day, d) != 0) return;
   if (kan::DRUnrk + 10 >= lineWidth()) PRIfnl();
-  const int yy = (six[0] - '0') * 10 + (six[1] - '0');
   char b[16];
-  const int year = yy >= 92 ? 1900 + yy : 2000 + yy;
-  if (upper) std::snprintf(b, sizeof b, "%04d.%.2s.%.2s", year, six + 2, six + 4);
-  else std::snprintf(b, sizeof b, "%.2s.%.2s.%04d", six + 4, six + 2, year);
+  if (upper) std::snprintf(b, sizeof b, "%.4s.%.2s.%.2s", d, d + 4, d + 6);
+  else std::snprintf(b, sizeof b, "%.2s.%.2s.%.4s", d + 6, d + 4, d);
   PRItek3Z(b);
 }
 

@@ -7,6 +7,10 @@
 // An index is sound when its directory entry is the one the layout defines
 // (symbol, key length, data length, key type A, each key once) and its tree
 // can be read whole (btCheckWhole: pages, key count, a walk in key order).
+// It is empty only when it has no root: a count of 0 beside a root is a
+// count that disagrees with its tree (kTreeCount), as is a count beside no
+// root.  The loans file serves an operation only when each index it needs
+// is whole (JOXcaly): sound, and counting as many keys as its twin.
 // A directory holding a symbol that is none of the six, or one of them
 // twice, is damaged: a symbol read wrong hides an index under another name,
 // and the index the layout needs then seems absent.
@@ -81,14 +85,10 @@ inline bool JOXbrakDozwolony(int32_t h, const char* sym) {
   return twin[0] == 0 || SZUFI(h, twin) < 0;
 }
 
-// The one soundness check of index sym of the open loans file h: 0 sound;
-// 2 not in the directory (damage unless JOXbrakDozwolony); kJoxZlaDefinicja
-// defined otherwise than the layout; else btCheckWhole's code (the tree's
-// pages, kTreeCount, kTreeWalk: keys out of order).
-// Without walk, the caller walks the index next and counts what it meets.
-// *keys (when given): the keys its tree holds.
-inline int JOXzdrowy(int32_t h, const char* sym, bool walk = true, int32_t* keys = nullptr) {
-  if (keys) *keys = 0;
+// Index sym's directory entry in the open loans file h against the
+// layout: 0 as the layout defines it, 2 not in the directory,
+// kJoxZlaDefinicja otherwise.
+inline int JOXdefinicja(int32_t h, const char* sym) {
   const JoxIndeks* i = JOXindeks(sym);
   if (i == nullptr) return 2;
   int32_t elements = 0, count = 0, dataLen = 0;
@@ -97,6 +97,18 @@ inline int JOXzdrowy(int32_t h, const char* sym, bool walk = true, int32_t* keys
   if (rc == ST_NOINDEX) return 2;
   if (rc != ST_OK || elements != i->kl || dataLen != i->dl || type[0] != 'A' || dups != 'N')
     return kJoxZlaDefinicja;
+  return 0;
+}
+
+// The one soundness check of index sym of the open loans file h: 0 sound;
+// 2 not in the directory (damage unless JOXbrakDozwolony); kJoxZlaDefinicja
+// defined otherwise than the layout; else btCheckWhole's code (the tree's
+// pages, kTreeCount, kTreeWalk: keys out of order).
+// Without walk, the caller walks the index next and counts what it meets.
+// *keys (when given): the keys its tree holds.
+inline int JOXzdrowy(int32_t h, const char* sym, bool walk = true, int32_t* keys = nullptr) {
+  if (keys) *keys = 0;
+  if (const int def = JOXdefinicja(h, sym); def != 0) return def;
   int32_t k = 0, pages = 0;
   const int whole = btCheckWhole(h, sym, &k, &pages, walk);
   if (keys) *keys = k;
@@ -104,10 +116,66 @@ inline int JOXzdrowy(int32_t h, const char* sym, bool walk = true, int32_t* keys
 }
 
 // The keys the directory counts for index sym of h (0 when it has none).
+// (INFORB answers the duplicates letter when it finds the index, and sets
+// the count only then.)
 inline int32_t JOXkluczy(int32_t h, const char* sym) {
   int32_t n = 0;
-  if (INFORB(h, sym, &n) != ST_OK) return 0;
+  INFORB(h, sym, &n);
   return n;
+}
+
+// The two sides of a pair (LW and PW, LR and PR) count different numbers
+// of keys: one side emptied (by GOZ, or by JOXADM's check and not yet
+// refilled), or an entry deleted from one side alone.  Each holds every
+// loan (reservation) once, so a side judged alone would take the loans it
+// lacks for none.
+constexpr int kJoxNiezgodne = 14;
+
+// Whether the loans file h may serve an operation that needs the indexes
+// whose upper-case symbols syms lists one after another ("LWPWST"): 0
+// when each is whole, else the code of the first that is not, its symbol
+// in *which.  An index is whole when it is sound (JOXzdrowy; absent only
+// where a sound file may lack it, then as empty), and a loans or
+// reservations index also when its twin is whole and counts as many
+// keys (else kJoxNiezgodne, named by the side that counts fewer).  With
+// whole false the trees are not read: only what the directory says is
+// judged (each definition, a count of 0 exactly when there is no root,
+// and the twins' counts), as each write of a file found whole once needs.
+inline int JOXcaly(int32_t h, const char* syms, std::string* which, bool whole = true) {
+  const auto one = [&](const char* sym) -> int {
+    if (whole) {
+      const int r = JOXzdrowy(h, sym);
+      return r == 2 && JOXbrakDozwolony(h, sym) ? 0 : r;
+    }
+    const int def = JOXdefinicja(h, sym);
+    if (def == 2 && JOXbrakDozwolony(h, sym)) return 0;
+    if (def != 0) return def;
+    const IndexDescriptor& d = metbpo[SZUFI(h, sym)];
+    return (d.root == 0) != (d.keys == 0) ? kTreeCount : 0;
+  };
+  for (const char* s = syms; s[0] != 0 && s[1] != 0; s += 2) {
+    const char sym[3] = {s[0], s[1], 0};
+    int r = one(sym);
+    const char* twin = JOXblizniak(sym);
+    if (r == 0 && twin[0] != 0) {
+      r = one(twin);
+      if (r != 0) {
+        if (which) *which = twin;
+        return r;
+      }
+      const int32_t a = SZUFI(h, sym) < 0 ? 0 : JOXkluczy(h, sym);
+      const int32_t b = SZUFI(h, twin) < 0 ? 0 : JOXkluczy(h, twin);
+      if (a != b) {
+        if (which) *which = a < b ? std::string(sym) : std::string(twin);
+        return kJoxNiezgodne;
+      }
+    }
+    if (r != 0) {
+      if (which) *which = sym;
+      return r;
+    }
+  }
+  return 0;
 }
 
 }  // namespace loans

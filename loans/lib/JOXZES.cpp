@@ -15,6 +15,7 @@
 #include "loans/lib/JOXKOD.h"
 #include "loans/lib/JOXLAX.h"
 #include "loans/lib/JOXMEN.h"
+#include "loans/lib/JOXPAN.h"
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXPRO.h"
 #include "loans/lib/JOXPRZ.h"
@@ -27,11 +28,12 @@ namespace loans {
 
 namespace {
 
-// A YYMMDD date of the loans file as DD.MM.20YY.
+// A YYMMDD date of the loans file as DD.MM.CCYY (the window's century).
 void showDate6(int pos, const uint8_t* d) {
-  const char text[11] = {static_cast<char>(d[4]), static_cast<char>(d[5]), '.', static_cast<char>(d[2]),
-                         static_cast<char>(d[3]), '.', '2', '0', static_cast<char>(d[0]), static_cast<char>(d[1]), 0};
-  EKRpri1(pos, text);
+  char t[7];
+  std::memcpy(t, d, 6);
+  t[6] = 0;
+  WYPdat1(t, pos);
 }
 
 // A CCYYMMDD date as DD.MM.CCYY.
@@ -71,7 +73,7 @@ void countFrame(const char* title) {
 
 // The next entry of st after the one in its image (reference ref), in the
 // order of the loan days: false at the end.
-bool nextSt(int32_t* ref) { return LAXnast("st", OPIindS, static_cast<int>(sizeof OPIindS), ref, 'N'); }
+bool nextSt(int32_t* ref) { return INDgetDni("st", ref, 'N') == 0; }
 
 // The work file of the readers count.
 const char kSor[] = "jox.sor";
@@ -189,7 +191,7 @@ int LAXlic() {
   // The visits in the order of their days (a 1999 visit before those of 2000).
   const bool any = LAXpocz(OPIindO, static_cast<int>(sizeof OPIindO), LAXopis.from);
   int32_t ref = 0;
-  while (any && LAXnast("so", OPIindO, static_cast<int>(sizeof OPIindO), &ref, 'N')) {
+  while (any && INDgetDni("so", &ref, 'N') == 0) {
     if (LAXdaj3(PTRdatSO, LAXopis.to) == 2) break;
     LAXlic1(groups, &n, PTRideSO);
     showDate6(746, PTRdatSO);

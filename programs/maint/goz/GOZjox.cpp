@@ -33,7 +33,9 @@
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
 #include "console/ROZNE.h"
+#include "loans/lib/JOXDAT.h"
 #include "loans/lib/JOXUKL.h"
+#include "platform/console.h"
 #include "platform/dosfile.h"
 #include "platform/stop.h"
 #include "platform/dospath.h"
@@ -304,15 +306,17 @@ bool collect(Collect& w, int32_t block, int32_t parent, int depth, const std::op
   return true;
 }
 
-// A date of a key (YYMMDD) as the report shows it: day, month, year.  The
-// loans programs write the year's two digits with the century 20; a first
-// character beyond '9' counts from 'A' for the decades after 2099 as the
-// older files have it.
+// A date of a key (YYMMDD) as the report shows it: day, month, year, its
+// century that of the loans desk's window (Dat6Wiek: 92-99 of the 1900s
+// while 20YY lies ahead); a first character beyond '9' counts from 'A'
+// for the decades after 2099 as the older files have it.
 std::string dateOf(const Bytes& key) {
   char text[16];
   const char y0 = static_cast<char>(key[0]);
-  const char year0 = (y0 >= '0' && y0 <= '9') ? y0 : static_cast<char>(y0 - 17);
-  std::snprintf(text, sizeof text, "%c%c.%c%c.20%c%c", key[4], key[5], key[2], key[3], year0, key[1]);
+  const bool digits = y0 >= '0' && y0 <= '9' && key[1] >= '0' && key[1] <= '9';
+  const char year0 = digits ? y0 : static_cast<char>(y0 - 17);
+  const int wiek = digits ? loans::Dat6Wiek((y0 - '0') * 10 + (key[1] - '0'), plat::local_time().tm_year + 1900) : 20;
+  std::snprintf(text, sizeof text, "%c%c.%c%c.%02d%c%c", key[4], key[5], key[2], key[3], wiek, year0, key[1]);
   return text;
 }
 

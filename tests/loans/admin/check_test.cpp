@@ -232,6 +232,38 @@ TEST_F(AdmTest, ReferenceAboveAMillionIsSteppedPast) {
   EXPECT_EQ(std::string(asked.begin(), asked.end()), "Z");
 }
 
+// A loan's two entries under identifiers that differ only where the books'
+// identifier index does not look (lw keyed B3X, pw C4/B3; both find the
+// book of B3): each lacks its counterpart, and which is right cannot be
+// told, so even T leaves both.  The check says so and does not count as a
+// clean one (pozostawione, the run's exit code); the next check lists them
+// again.
+TEST_F(AdmTest, APairWhoseRightSideCannotBeToldIsLeftAndSaid) {
+  ASSERT_EQ(loans::OTWbazRw('w'), 0);
+  std::string key = loanstest::ident("B3");
+  int32_t ref = 0;
+  char data[79] = {};
+  ASSERT_EQ(GETKEY(loans::FDjox, "lw", key.data(), &ref, 'E', nullptr, sizeof data, data), 0);
+  ASSERT_EQ(DELKEY(loans::FDjox, "lw", key.data(), ref), 0);
+  const std::string other = loanstest::ident("B3X");
+  ASSERT_EQ(ADDKEY(loans::FDjox, "lw", other.data(), ref, data), 0);
+  ASSERT_EQ(loans::OTWbazRw('r'), 0);
+  books["B3X"] = books.at("B3");
+  const std::string damaged = dump();
+  for (int round = 0; round < 2; ++round) {
+    std::vector<char> asked;
+    loans::AdmSpr r;
+    ASSERT_EQ(loans::POPspr(bazy(), answers(&asked, "TTTT"), &r), 0);
+    EXPECT_EQ(std::string(asked.begin(), asked.end()), "ZZ") << round;
+    EXPECT_EQ(r.pozostawione(), 2) << round;
+    EXPECT_EQ(r.pw.usunieto + r.lw.usunieto + r.pw.odtworzono + r.lw.odtworzono, 0) << round;
+    EXPECT_EQ(dump(), damaged) << round;
+  }
+  const std::string log = readLog();
+  EXPECT_NE(log.find(mz("Pozostawiono błędnych zapisów: 2 - następne sprawdzenie je wykaże")), std::string::npos)
+      << log;
+}
+
 // lw's entry of B1 names reader C2 while pw holds C1/B1: the pw pass finds
 // C1/B1 sound (lw has B1), the lw pass finds B1/C2 without its pw entry;
 // pw names the copy under another reader, so which one is right cannot be
@@ -260,9 +292,12 @@ TEST_F(AdmTest, RepairLeavesNoCounterpartOfADeletedEntryBehind) {
                            "\n" + id("B5") + " " + id("C3") + "C" +        //
                            pwHead() +                                     //
                            "\n" + id("C1") + " " + id("B1") + "Z  +++" +   //
-                           lwHead());
+                           lwHead() +                                     //
+                           // The two kept are left in the file, said.
+                           mz("\nPozostawiono błędnych zapisów: 2 - następne sprawdzenie je wykaże\n"));
   EXPECT_EQ(r.pw.odtworzono, 1);
   EXPECT_EQ(r.lw.usunieto, 1);
+  EXPECT_EQ(r.pozostawione(), 2);
   // B1 lent to C1 alone, as pw had it.
   EXPECT_EQ(dump(), admtest::kDump);
 
@@ -271,6 +306,7 @@ TEST_F(AdmTest, RepairLeavesNoCounterpartOfADeletedEntryBehind) {
   ASSERT_EQ(loans::POPspr(bazy(), answers(&asked, "NN"), &r), 0);
   EXPECT_EQ(std::string(asked.begin(), asked.end()), "CC");
   EXPECT_EQ(r.pw.usunieto + r.lw.usunieto, 0);
+  EXPECT_EQ(r.pozostawione(), 2);
 }
 
 // The root page of an index with its first two keys swapped: out of order

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "admtest.h"
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXUKL.h"
 #include "loans/lib/joxdump.h"
 #include "platform/dosfile.h"
 #include "storage/btree.h"
@@ -16,6 +19,8 @@
 namespace compress_test {
 
 namespace {
+
+using loans::kJoxNiezgodne;
 
 using admtest::AdmTest;
 using admtest::kDump;
@@ -82,6 +87,64 @@ TEST_F(AdmTest, CompressionCLeavesOutTheEntriesOfAReaderGoneVisitsIncluded) {
   readers.erase("C4");
   ASSERT_EQ(loans::DOPjedA(2, bazy(), {}), 0);
   EXPECT_EQ(loanstest::dumpJox(loans::kRobJox), without(kDump, {"\"C4\""}));
+}
+
+// An index whose directory counts 0 keys (or a count one bit off, or
+// 0xFFFFFFFF) beside a tree that holds keys, for each of the six, and the
+// two sides of a pair counting apart: nothing copied (result 5, no
+// rob.jox), the index named, the loans file as it was.  Whole again, the
+// same file is copied whole.
+TEST_F(AdmTest, CompressionRefusesACountThatIsNotItsTreesAndSidesThatDisagree) {
+  struct Row {
+    const char* sym;
+    std::function<int32_t(int32_t)> count;  // the count written from the true one
+    const char* named;
+    int code;
+  };
+  const auto zero = [](int32_t) { return 0; };
+  const std::vector<Row> rows = {
+      {"lw", zero, "LW", kTreeCount},         {"pw", zero, "PW", kTreeCount},
+      {"lr", zero, "LR", kTreeCount},         {"pr", zero, "PR", kTreeCount},
+      {"st", zero, "ST", kTreeCount},         {"so", zero, "SO", kTreeCount},
+      {"lw", [](int32_t n) { return n ^ 1; }, "LW", kTreeCount},
+      {"st", [](int32_t) { return -1; }, "ST", kTreeCount},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.sym);
+    ASSERT_EQ(loans::ZAMjox(), 0);
+    int32_t h = 0;
+    ASSERT_EQ(OPENX("kat.jox", 'W', &h), 0);
+    IndexDescriptor& d = metbpo[SZUFI(h, row.sym)];
+    const int32_t was = d.keys;
+    d.keys = row.count(was);
+    ASSERT_EQ(CLOSEX(h), 0);
+    ASSERT_EQ(loans::OTWbazw(loans::JOXnaz(), 'R'), 0);
+    const std::string damaged = dump();
+    loans::AdmKom opis;
+    EXPECT_EQ(loans::DOPjedA(0, bazy(), {}, {}, &opis), 5);
+    EXPECT_EQ(opis.indeks, row.named);
+    EXPECT_EQ(opis.kod, row.code);
+    EXPECT_FALSE(plat::exists(loans::kRobJox));
+    EXPECT_EQ(dump(), damaged);
+    // The count set right again.
+    ASSERT_EQ(loans::ZAMjox(), 0);
+    ASSERT_EQ(OPENX("kat.jox", 'W', &h), 0);
+    metbpo[SZUFI(h, row.sym)].keys = was;
+    ASSERT_EQ(CLOSEX(h), 0);
+    ASSERT_EQ(loans::OTWbazw(loans::JOXnaz(), 'R'), 0);
+  }
+  // pw a loan short of lw: the side that counts fewer named.
+  drop("pw", loanstest::ident("C1", 1) + loanstest::ident("B1"), 5);
+  const std::string short1 = dump();
+  loans::AdmKom opis;
+  EXPECT_EQ(loans::DOPjedA(0, bazy(), {}, {}, &opis), 5);
+  EXPECT_EQ(opis.indeks, "PW");
+  EXPECT_EQ(opis.kod, kJoxNiezgodne);
+  EXPECT_EQ(opis.zapisow, 3);
+  EXPECT_EQ(opis.odczytano, 4);
+  EXPECT_FALSE(plat::exists(loans::kRobJox));
+  EXPECT_EQ(dump(), short1);
+  expectIdle();
 }
 
 TEST_F(AdmTest, CompressionWithRobJoxPresentChangesNothing) {

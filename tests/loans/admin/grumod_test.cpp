@@ -8,6 +8,7 @@
 
 #include "admtest.h"
 #include "console/mazovia.h"
+#include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXPLIK.h"
 #include "platform/dosfile.h"
@@ -83,13 +84,18 @@ TEST_F(LoansTest, GroupProlongationTable) {
   }
 }
 
-// A loan whose pw entry is missing keeps its lw entry as it was: the two
-// entries of a loan change together or not at all.
+// A loan whose pw entry is missing (beside a pw entry of another loan
+// without its lw entry, so that the two sides count alike) keeps its lw
+// entry as it was: the two entries of a loan change together or not at
+// all.
 TEST_F(LoansTest, GroupProlongationLeavesALoanWithoutItsPwEntry) {
   ASSERT_EQ(section(kLoans), "");
   ASSERT_EQ(loans::OTWbazRw('w'), 0);
   const std::string pk = loanstest::ident("R1") + loanstest::ident("L1");
+  std::string block(47, '\0');
   ASSERT_EQ(DELKEY(loans::FDjox, "pw", pk.data(), 5), 0);
+  const std::string other = loanstest::ident("R9") + loanstest::ident("L9");
+  ASSERT_EQ(ADDKEY(loans::FDjox, "pw", other.data(), 9, block.data()), 0);
   ASSERT_EQ(loans::OTWbazRw('r'), 0);
   loans::AdmGru r;
   ASSERT_EQ(loans::GRUmod('S', 7, &r), 0);
@@ -98,6 +104,26 @@ TEST_F(LoansTest, GroupProlongationLeavesALoanWithoutItsPwEntry) {
   const std::string d = dump();
   EXPECT_NE(d.find("book=\"L1\" ref=5 reader=\"R1\" mark=W day=11752 period=30 "), std::string::npos) << d;
   EXPECT_EQ(period(d, "L3", "R3"), 29997);
+  expectIdle();
+}
+
+// A loans file whose pw counts a loan fewer than lw (an entry deleted on
+// one side alone, a side emptied): no loan is moved, the refusal names
+// JOXADM's check (0755), and the run is one with an operation not done.
+TEST_F(LoansTest, GroupProlongationRefusedWhenTheTwoSidesDisagree) {
+  ASSERT_EQ(section(kLoans), "");
+  ASSERT_EQ(loans::OTWbazRw('w'), 0);
+  const std::string pk = loanstest::ident("R1") + loanstest::ident("L1");
+  ASSERT_EQ(DELKEY(loans::FDjox, "pw", pk.data(), 5), 0);
+  ASSERT_EQ(loans::OTWbazRw('r'), 0);
+  const std::string before = dump();
+  const std::string logBefore = log();
+  loans::AdmGru r;
+  EXPECT_EQ(loans::GRUmod('S', 7, &r), -1);
+  EXPECT_EQ(loans::BLAnr, 755);
+  EXPECT_TRUE(loans::NIEwykonano());
+  EXPECT_EQ(dump(), before);
+  EXPECT_EQ(log(), logBefore);
   expectIdle();
 }
 

@@ -337,6 +337,109 @@ TEST(JoxadmDamaged, CompressionOfAnUnreadableFileRefusesNamingTheIndex) {
   EXPECT_FALSE(box.exists("rob.jox") || box.exists("ROB.JOX") || box.exists("kat.jxs") || box.exists("KAT.JXS"));
 }
 
+// An index whose directory counts 0 keys beside its whole tree, compressed
+// at the terminal and as a night job (its script the same keys): never
+// "poprawnie" with the index's entries dropped; the run ends with 1, the
+// file as it was, no rob.jox, and (at the terminal) the numbered message
+// names the program that mends it.
+TEST(JoxadmDamaged, ACountOfZeroBesideItsTreeIsNeverCompressedAway) {
+  const Fixture fix;
+  ASSERT_EQ(fix.built(), "");
+  for (const char* sym : {"LW", "ST"}) {
+    std::string jox = fix.loansFile();
+    const size_t dir = block(i32(jox, 8)) + 10;
+    size_t e = 0;
+    for (size_t at = dir + 12; at < dir + 12 + 6 * 88; at += 88)
+      if (jox.compare(at + 18, 2, sym) == 0) e = at;
+    ASSERT_NE(e, 0u) << sym;
+    ASSERT_NE(i32(jox, e + 4), 0) << sym;
+    jox.replace(e + 4, 4, std::string(4, '\0'));
+    for (const bool night : {false, true}) {
+      SCOPED_TRACE(std::string(sym) + (night ? " as a night job" : " at the terminal"));
+      Sandbox box;
+      fix.into(box, jox);
+      RunResult r;
+      if (night) {
+        box.write("bazospis", "SYS 1\nKsiazki {WS=noc.skr} r kat czyt\n");
+        box.write("noc.skr", "a b 1 2 A M K T T \\ESC \\ESC \\F0 \\F0 \\F0 \\F0\n");
+        RunOptions cron;
+        cron.night = true;
+        r = box.run("JOXADM", {"bazospis"}, "", cron);
+      } else {
+        const RunResult shown = box.run("JOXADM", {"bazospis"}, kRefused);
+        EXPECT_FALSE(shown.screen_contains("poprawnie")) << shown.screen_text();
+        EXPECT_EQ(shown.message_row().find(sym[0] == 'S' ? "Indeks historii wypożyczeń błędny"
+                                                         : "Indeksy wypożyczeń niespójne"),
+                  0u)
+            << shown.screen_text();
+        r = box.run("JOXADM", {"bazospis"}, kCompress + kOut);
+      }
+      EXPECT_EQ(r.exit_code, 1) << r.screen_text() << r.err;
+      EXPECT_TRUE(box.read(fix.name()) == jox);
+      EXPECT_FALSE(box.exists("rob.jox") || box.exists("ROB.JOX"));
+    }
+  }
+}
+
+// lw's root page with its first key's first byte above every identifier's
+// code (its keys out of order), pw sound: the check offers lw's emptying.
+// Enter and N leave it as it is (Enter asked no more than once: what
+// follows is the check's end, naming the index), the run ends with 1 and
+// the file is as it was; T empties it and refills it from pw, every loan
+// kept, and the run ends with 0; without a terminal or a script the
+// question ends the run with 1, nothing changed.
+TEST(JoxadmDamaged, TheEmptyingQuestionTakesEnterAsN) {
+  const Fixture fix;
+  ASSERT_EQ(fix.built(), "");
+  std::string jox = fix.loansFile();
+  const size_t dir = block(i32(jox, 8)) + 10;
+  size_t e = 0;
+  for (size_t at = dir + 12; at < dir + 12 + 6 * 88; at += 88)
+    if (jox.compare(at + 18, 2, "LW") == 0) e = at;
+  ASSERT_NE(e, 0u);
+  jox[block(i32(jox, e)) + 10 + 12 + 8] = '\x7F';
+  Sandbox box;
+  fix.into(box, fix.loansFile());
+  const std::string loans = loansOf(loanstest::dumpJox(box.path(fix.name())));
+  struct Case {
+    const char* name;
+    const char* answer;  // nullptr: a night job without a script
+    bool emptied;
+  };
+  for (const Case& c : {Case{"Enter", "\\ENTE", false}, Case{"N", "N", false}, Case{"T", "T", true},
+                        Case{"night", nullptr, false}}) {
+    SCOPED_TRACE(c.name);
+    fix.into(box, jox);
+    RunResult r;
+    if (c.answer) {
+      const std::string keys = kOpen + " A P " + c.answer;
+      const RunResult shown = box.run("JOXADM", {"bazospis"}, keys);
+      if (!c.emptied) {
+        EXPECT_FALSE(shown.screen_contains("czy usunąć treść indeksu")) << shown.screen_text();
+        EXPECT_EQ(shown.message_row().find("Indeks LW błędny - zapisów nie sprawdzono; zbiór jox należy naprawić"), 0u)
+            << shown.screen_text();
+      }
+      fix.into(box, jox);
+      r = box.run("JOXADM", {"bazospis"}, keys + " T T T T \\ESC \\ESC" + kOut);
+    } else {
+      RunOptions cron;
+      cron.night = true;
+      box.write("bazospis", "SYS 1\nKsiazki {WS=noc.skr} r kat czyt\n");
+      box.write("noc.skr", "a b 1 2 A P\n");
+      r = box.run("JOXADM", {"bazospis"}, "", cron);
+      fix.into(box, box.read(fix.name()));
+    }
+    EXPECT_FALSE(r.timed_out);
+    if (c.emptied) {
+      EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+      EXPECT_EQ(loansOf(loanstest::dumpJox(box.path(fix.name()))), loans);
+    } else {
+      EXPECT_EQ(r.exit_code, 1) << r.screen_text() << r.err;
+      EXPECT_TRUE(box.read(fix.name()) == jox) << "the file changed";
+    }
+  }
+}
+
 // The files a compression leaves: the loans file (the old one or not),
 // rob.jox and the backup kat.jxs.
 struct Disk {

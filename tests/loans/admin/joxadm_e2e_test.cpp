@@ -222,6 +222,34 @@ TEST(JoxadmPassword, WrongOrEmptyOneKeepsTheAdministratorsMenusClosed) {
   }
 }
 
+// As a night job (no terminal, the list's one entry opened by "SYS 1"),
+// the entry's key script answers the loans password as the same keys
+// typed after Enter on the entry do: the check runs, jox.log is written,
+// exit 0.  A script without the password stops at it: exit 1, said on
+// standard error.
+TEST(JoxadmPassword, ANightJobsScriptAnswersIt) {
+  for (const bool password : {true, false}) {
+    SCOPED_TRACE(password ? "the script types it" : "the script lacks it");
+    Sandbox box;
+    fixture(box);
+    box.write("bazospis", "SYS 1\nKsiazki {WS=noc.skr} r kat czyt\n");
+    box.write("noc.skr", std::string(password ? "a b 1 2 " : "") + "A P \\ESC \\F0 \\F0 \\F0\n");
+    qeltest::RunOptions cron;
+    cron.night = true;
+    const RunResult r = box.run("JOXADM", {"bazospis"}, "", cron);
+    EXPECT_FALSE(r.timed_out);
+    if (password) {
+      EXPECT_EQ(r.exit_code, 0) << r.err;
+      EXPECT_EQ(r.err.find("brak terminala"), std::string::npos) << r.err;
+      EXPECT_TRUE(box.exists("jox.log"));
+    } else {
+      EXPECT_EQ(r.exit_code, 1) << r.err;
+      EXPECT_EQ(r.err.rfind("JOXADM: brak terminala; pytanie bez odpowiedzi na ekranie:\n", 0), 0u) << r.err;
+      EXPECT_FALSE(box.exists("jox.log"));
+    }
+  }
+}
+
 // ---------------------------------------------------------------- check
 
 // The first entry of index sym deleted (as a crash between the two halves
@@ -288,6 +316,92 @@ TEST(JoxadmCheck, DamagedLoansFileReportedRepairedAndCleanAfterwards) {
   EXPECT_EQ(again.exit_code, 0) << again.screen_text();
   EXPECT_EQ(logOf(box), reportHead() + kPwHead + kLwHead) << "nothing found the second time";
   EXPECT_EQ(dump(box), repaired);
+}
+
+// lw's first entry made to name the reader of its second (a loan written
+// half under another reader): its pw entry then has no lw entry under that
+// reader, and which side is right cannot be told.  "" or what failed.
+std::string lwNamesAnotherReader(const Sandbox& box) {
+  return qeltest::inDir(box, [&]() -> std::string {
+    int32_t h = 0;
+    if (OPENX(loansName(box).c_str(), 'W', &h) != ST_OK) return "open";
+    uint8_t key[80] = {}, data[128] = {}, second[128] = {};
+    int32_t ref = 0, ref2 = 0;
+    int rc = GETKEY(h, "lw", key, &ref, 'A', nullptr, sizeof data, data);
+    uint8_t key2[80] = {};
+    std::memcpy(key2, key, sizeof key);
+    ref2 = ref;
+    if (rc == ST_OK) rc = GETKEY(h, "lw", key2, &ref2, 'N', nullptr, sizeof second, second);
+    if (rc == ST_OK && std::memcmp(data, second, 32) == 0) rc = -1;
+    std::memcpy(data, second, 32);
+    if (rc == ST_OK) rc = MODKEY(h, "lw", key, ref, data);
+    CLOSEX(h);
+    return rc == ST_OK ? "" : "change " + std::to_string(rc);
+  });
+}
+
+// The check over damages its T mends and answers that leave them (N,
+// Enter, Q, a night job with no answer, a night job whose key script
+// answers T): a run that ends with 0 leaves nothing that the next check
+// lists (its report the clean one), and one that leaves a faulty entry
+// says how many and ends with 1.
+TEST(JoxadmCheck, NeverEndsCleanLeavingAnEntryTheNextCheckLists) {
+  struct Damage {
+    const char* name;
+    std::string (*make)(const Sandbox&);
+  };
+  const Damage damages[] = {{"lw's first entry gone", [](const Sandbox& b) { return dropFirst(b, "lw"); }},
+                            {"lw's first entry under another reader", lwNamesAnotherReader}};
+  struct Answer {
+    const char* name;
+    const char* key;  // typed at every question; nullptr: a night job
+    bool script;      // the night job's key script answers T
+    bool mends;
+  };
+  const Answer answers[] = {{"T", "T", false, true},         {"N", "N", false, false},
+                            {"Enter", "\\ENTE", false, false}, {"Q", "Q", false, false},
+                            {"night, no answer", nullptr, false, false}, {"night, script T", nullptr, true, true}};
+  for (const Damage& d : damages) {
+    for (const Answer& a : answers) {
+      SCOPED_TRACE(std::string(d.name) + ", " + a.name);
+      Sandbox box;
+      fixture(box);
+      ASSERT_EQ(d.make(box), "");
+      std::string each;
+      for (int i = 0; i < 3; ++i) each += std::string(" ") + (a.key ? a.key : "T");
+      RunResult r;
+      if (a.key) {
+        if (!a.mends) {
+          const RunResult shown = box.run("JOXADM", {"bazospis"}, kOpen + " A P" + each);
+          EXPECT_EQ(shown.message_row().find("Pozostawiono błędnych zapisów: 1 - następne sprawdzenie je wykaże"),
+                    0u)
+              << shown.screen_text();
+          box.write("jox.log", "");
+        }
+        r = box.run("JOXADM", {"bazospis"}, kOpen + " A P" + each + " \\ESC \\ESC" + kOut);
+      } else {
+        box.write("bazospis", "SYS 1\nKsiazki {WS=noc.skr} r kat czyt\n");
+        box.write("noc.skr", std::string("a b 1 2 A P") + (a.script ? each + " \\ESC \\ESC" + kOut : "") + "\n");
+        qeltest::RunOptions cron;
+        cron.night = true;
+        r = box.run("JOXADM", {"bazospis"}, "", cron);
+        box.write("bazospis", kList);
+      }
+      EXPECT_FALSE(r.timed_out);
+      EXPECT_EQ(r.exit_code, a.mends ? 0 : 1) << r.screen_text() << r.err;
+      // The next check, answering N: nothing listed after a run that
+      // ended with 0.
+      box.write("jox.log", "");
+      const RunResult next = box.run("JOXADM", {"bazospis"}, kOpen + " A P N N N \\ESC \\ESC" + kOut);
+      if (r.exit_code == 0) {
+        EXPECT_EQ(logOf(box), reportHead() + kPwHead + kLwHead) << "listed again after an end with 0";
+        EXPECT_EQ(next.exit_code, 0) << next.screen_text();
+      } else {
+        EXPECT_NE(logOf(box), reportHead() + kPwHead + kLwHead) << "an end with 1 that left nothing";
+        EXPECT_EQ(next.exit_code, 1) << next.screen_text();
+      }
+    }
+  }
 }
 
 // The report on a full disk (jox.log is /dev/full): the check runs, and

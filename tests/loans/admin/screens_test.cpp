@@ -147,19 +147,21 @@ TEST_F(AdmScreens, CheckQuestions) {
   const struct {
     const char* keys;
     bool empty;
-  } damaged[] = {{"T", true}, {"N", false}, {"x \\ENTE t", true}};
+  } damaged[] = {{"T", true}, {"N", false}, {"x t", true}, {"x \\ENTE", false}};
   for (const auto& c : damaged) {
     qeltest::feed_keys(c.keys);
     EXPECT_EQ(loans::vPOPspr2("LW", 9, 7), c.empty) << c.keys;
     EXPECT_TRUE(qeltest::script_used()) << c.keys;
     EXPECT_TRUE(shows(9, "dny (rc =  7)")) << qeltest::screen_row(9);
-    EXPECT_TRUE(shows(11, "indeksu [T/N]"));
+    // Enter is N, as the question says.
+    EXPECT_TRUE(shows(11, "indeksu [T/N, Enter = N]"));
   }
   const struct {
     char kind;
     const char* keys;
     char answer;
-  } faulty[] = {{'C', "Y", 'Y'}, {'K', "t T", 'T'}, {'Z', "\\ENTE Z", 'Z'}, {'O', "Q", 'Q'}, {'C', "N", 'N'}};
+  } faulty[] = {{'C', "Y", 'Y'}, {'K', "t T", 'T'}, {'Z', "z Z", 'Z'}, {'O', "Q", 'Q'}, {'C', "N", 'N'},
+                 {'Z', "\\ENTE", 'N'}};
   for (const auto& c : faulty) {
     qeltest::feed_keys(c.keys);
     EXPECT_EQ(loans::vPOPspr6("PW", c.kind), c.answer) << c.keys;

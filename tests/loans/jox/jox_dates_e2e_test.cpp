@@ -139,6 +139,57 @@ TEST(JoxDates, MenuDateLineIsTheClocksOwn) {
   }
 }
 
+// The reservation queue of Ż-102 across the new year: C1 reserved it on
+// 1999-12-30 and C4 on 2000-01-02 (as keys 991230 follows 000102).  After
+// the return C4 is not first: its lend asks ("był wcześniej przez kogoś
+// innego", Enter gives it up, nothing lent); the copy's other side is C1;
+// C1's lend takes it without a question and takes C1's reservation away,
+// C4's staying.  On the first and the last day of the window likewise
+// (a reservation of 1992-01-01 before one of 2099-12-31 on a clock of
+// 2099).
+TEST(JoxDates, TheReservationQueueGoesByTheDays) {
+  struct Case {
+    const char* clock;
+    const char* first;   // C1's day
+    const char* second;  // C4's day
+  };
+  const Case cases[] = {
+      {"2024-03-05 09:07:45", "991230", "000102"},
+      {"2099-12-31 10:00:00", "920101", "991231"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clock);
+    Sandbox box;
+    joxe2e::writeList(box, "Ksiazki r kat czyt");
+    const std::string loans = std::string("lend Ż-102 C2 6 6 11600 14\n") + "reserve Ż-102 C1 6 5 " + c.first +
+                              " 120000\nreserve Ż-102 C4 6 8 " + c.second + " 090000\n";
+    ASSERT_EQ(qeltest::inDir(box, [&] {
+                return loanstest::buildSet(loanstest::kStandardBooks, loanstest::kStandardReaders, loans);
+              }),
+              "");
+    const auto desk = [](const char* book, const char* reader) {
+      return joxe2e::kOpen + " D \\ESC " + book + " \\ENTE \\TBL \\ESC " + reader + " \\ENTE \\TBL ";
+    };
+    const RunOptions on = at(c.clock);
+    const RunResult back = box.run("JOX", {"bazospis"}, desk("Ż-102", "C2") + "\\F7 T \\ENTE" + kEnd, on);
+    ASSERT_EQ(back.exit_code, 0) << back.screen_text();
+    const RunResult asked = box.run("JOX", {"bazospis"}, desk("Ż-102", "C4") + "\\F8", on);
+    EXPECT_TRUE(asked.screen_contains("wcześniej przez kogoś innego")) << asked.screen_text();
+    box.run("JOX", {"bazospis"}, desk("Ż-102", "C4") + "\\F8 \\ENTE" + kEnd, on);
+    std::string d = loanstest::dumpJox(box.path("kat.jox"));
+    EXPECT_EQ(d.find("  book=\"Ż 102\" ref="), std::string::npos) << "lent to C4\n" << d;
+    // The other side of the reserved copy: the first in its queue.
+    const RunResult other = box.run("JOX", {"bazospis"}, joxe2e::kOpen + " D \\ESC Ż-102 \\ENTE *", on);
+    EXPECT_TRUE(other.screen_contains("Kowalska, Anna")) << other.screen_text();
+    const RunResult lent = box.run("JOX", {"bazospis"}, desk("Ż-102", "C1") + "\\F8 \\ENTE \\ENTE" + kEnd, on);
+    EXPECT_FALSE(lent.screen_contains("przez kogoś innego")) << lent.screen_text();
+    d = loanstest::dumpJox(box.path("kat.jox"));
+    EXPECT_NE(d.find("  book=\"Ż 102\" ref=5 reader=\"C1\""), std::string::npos) << d;
+    EXPECT_EQ(d.find("reader=\"C1\" book=\"Ż 102\" ref=6 date="), std::string::npos) << d;
+    EXPECT_NE(d.find(std::string("reader=\"C4\" book=\"Ż 102\" ref=6 date=") + c.second), std::string::npos) << d;
+  }
+}
+
 }  // namespace
 
 }  // namespace jox_dates_e2e_test

@@ -3,10 +3,13 @@
 // 2024-03-05).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "loans/lib/historyset.h"
+#include "storage/BAZAD.h"
+#include "storage/btree.h"
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
@@ -382,6 +385,62 @@ TEST(JoxHistoryRun, BookHistoryToTheFile) {
   // A second history is appended.
   box.run("JOX", {"bazospis"}, kMenu + " I Z T Ż - 1 0 4 \\ENTE \\ESC \\ENTE", clock());
   EXPECT_EQ(box.read("joxo.txt"), cp1250(kBookFile + kBookFile));
+}
+
+// C2's loan of Ż-104 of 2023 added again with the dates given (loan and
+// return, YYMMDD each): "" or what failed.
+std::string addLoanOfC2(const Sandbox& box, const std::vector<std::string>& dates) {
+  return qeltest::inDir(box, [&] {
+    int32_t h = 0;
+    if (OPENX("kat.jox", 'W', &h) != 0) return std::string("open");
+    uint8_t key[77] = {};
+    int32_t ref = 0;
+    std::string found;
+    for (int rc = GETKEY(h, "st", key, &ref, 'A', nullptr, 0, nullptr); rc == 0 && found.empty();
+         rc = GETKEY(h, "st", key, &ref, 'N', nullptr, 0, nullptr))
+      if (std::memcmp(key, "230627", 6) == 0) found.assign(reinterpret_cast<char*>(key), 77);
+    if (found.empty()) return std::string("no loan of 2023-06-27");
+    int rc = 0;
+    for (const std::string& d : dates) {
+      found.replace(0, 12, d);
+      if (rc == 0) rc = ADDKEY(h, "st", found.data(), ref, nullptr);
+    }
+    return CLOSEX(h) == 0 && rc == 0 ? std::string() : std::string("add");
+  });
+}
+
+// A loan of 1999 in a book's history (its keys' dates 991220 and 991228,
+// which as texts follow every date of the 2000s): listed last, as the
+// oldest, and written as of 1999, not 2099; on the screen it comes after
+// the loan of 2023 and shows 20.12.1999.
+TEST(JoxHistoryRun, ALoanOf1999IsTheOldestAndOf1999) {
+  Sandbox box;
+  fixture(box);
+  ASSERT_EQ(addLoanOfC2(box, {"991220991228"}), "");
+  const RunResult r = box.run("JOX", {"bazospis"}, kMenu + " I Z T Ż - 1 0 4 \\ENTE", clock());
+  EXPECT_EQ(r.row(24).find("Koniec danych dla tej książki"), 0u) << r.screen_text();
+  EXPECT_EQ(box.read("joxo.txt"), cp1250(kBookFile + "\r\n\r\nC2\r\n  Nowak, Jan  \r\n  1999.12.20 - 1999.12.28 \r\n"));
+  const RunResult older = box.run("JOX", {"bazospis"}, kMenu + " I K Ż - 1 0 4 \\ENTE N N N", clock());
+  EXPECT_EQ(from(older.row(20), 25), "Data wypożyczenia: 20.12.1999    ║=====================") << older.screen_text();
+  EXPECT_EQ(from(older.row(21), 25), "Data zwrotu:       28.12.1999    ║     S          F10");
+  EXPECT_EQ(older.row(2).find("100   aC2 nNowak, Jan s0"), 0u) << older.screen_text();
+}
+
+// At the window's end, on a clock of 2095: a key of 95 is of 2095 and the
+// newest, one of 96 of 1996 and the oldest.
+TEST(JoxHistoryRun, AtTheWindowsEndTheYearsUpToTheClocksAreOfThe2090s) {
+  Sandbox box;
+  fixture(box);
+  ASSERT_EQ(addLoanOfC2(box, {"950101950105", "960101960105"}), "");
+  RunOptions o;
+  o.env = {{"QEL_CLOCK", "2095-06-01 10:00:00"}};
+  const RunResult r = box.run("JOX", {"bazospis"}, kMenu + " I Z T Ż - 1 0 4 \\ENTE", o);
+  EXPECT_EQ(r.row(24).find("Koniec danych dla tej książki"), 0u) << r.screen_text();
+  const std::string head = "\r\n******************************\r\nHistoria wypożyczeń dla książki:"
+                           "\r\n\r\nŻ 104\r\n  Ferdydurke  ";
+  const std::string c2 = "\r\n\r\nC2\r\n  Nowak, Jan  \r\n  ";
+  EXPECT_EQ(box.read("joxo.txt"), cp1250(head + c2 + "2095.01.01 - 2095.01.05 \r\n" + kBookFile.substr(head.size()) +
+                                         c2 + "1996.01.01 - 1996.01.05 \r\n"));
 }
 
 TEST(JoxHistoryRun, RestrictedAccessMasksTheReaders) {

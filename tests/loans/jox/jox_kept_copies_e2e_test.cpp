@@ -42,8 +42,10 @@ struct Row {
 };
 
 // "old": the standard loans; "new": the same and one loan more, lent two
-// weeks later.  A copy written last that holds older loans (a stale
-// rob.jox, one restored from a backup) is not the one named.
+// weeks later; "more": "new" and one loan more, lent the same day.  A copy
+// written last that holds older loans (a stale rob.jox, one restored from
+// a backup) is not the one named, nor one of the same last day that holds
+// a loan fewer.
 const Row kRows[] = {
     {"only kat.jxs", "old", nullptr, "kat.jxs", "kat.jxs"},
     {"only rob.jox", nullptr, "old", "rob.jox", "rob.jox"},
@@ -51,6 +53,8 @@ const Row kRows[] = {
     {"rob.jox newer, kat.jxs stale and written last", "old", "new", "kat.jxs", "rob.jox"},
     {"the same loans, kat.jxs written last", "old", "old", "kat.jxs", "kat.jxs"},
     {"the same loans, rob.jox written last", "new", "new", "rob.jox", "rob.jox"},
+    {"the same last day, rob.jox a loan fewer and written last", "more", "new", "rob.jox", "kat.jxs"},
+    {"the same last day, kat.jxs a loan fewer and written last", "new", "more", "kat.jxs", "rob.jox"},
 };
 
 TEST(LoansFileMissing, BesideKeptCopiesTheNewestIsNamedAndNoneIsMade) {
@@ -67,6 +71,13 @@ TEST(LoansFileMissing, BesideKeptCopiesTheNewestIsNamedAndNoneIsMade) {
   const std::string newFile = base.read(jox);
   ASSERT_NE(newFile, oldFile);
   ASSERT_NE(loanstest::dumpJox(base.path(jox)).find("Ż 103"), std::string::npos);
+  const std::string lendMore =
+      joxe2e::kOpen + " D \\ESC Ż-104 \\ENTE \\TBL \\ESC C4 \\ENTE \\TBL \\F8 \\ENTE \\ENTE \\FC0 \\F0 \\F0";
+  const RunResult more = base.run("JOX", {"bazospis"}, lendMore, later);
+  ASSERT_EQ(more.exit_code, 0) << more.screen_text();
+  const std::string moreFile = base.read(jox);
+  ASSERT_NE(loanstest::dumpJox(base.path(jox)).find("reader=\"C4\" book=\"Ż 104\""), std::string::npos)
+      << loanstest::dumpJox(base.path(jox));
 
   for (const Row& row : kRows) {
     for (const char* program : {"JOX", "JOXADM"}) {
@@ -75,7 +86,10 @@ TEST(LoansFileMissing, BesideKeptCopiesTheNewestIsNamedAndNoneIsMade) {
       joxe2e::standardFixture(box);
       box.write("joxv.hlp", kHelp);
       std::remove(box.path(loansName(box)).c_str());
-      const auto content = [&](const char* which) { return std::string(which) == "new" ? newFile : oldFile; };
+      const auto content = [&](const char* which) {
+        const std::string w = which;
+        return w == "more" ? moreFile : w == "new" ? newFile : oldFile;
+      };
       if (row.jxs) box.write("kat.jxs", content(row.jxs));
       if (row.rob) box.write("rob.jox", content(row.rob));
       touch(box, row.newer, 60);

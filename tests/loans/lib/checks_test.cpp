@@ -228,6 +228,36 @@ TEST_F(LoansTest, ReservationQueuePlace) {
   EXPECT_EQ(loans::LICrez(key("k3")), 0);
 }
 
+// The queue of a copy's reservations by the days of the desk's window and
+// then by the time: across 1999/2000 (as keys 991230 follows 000102), the
+// window's first day, and two of one day in the order of their times.
+TEST_F(LoansTest, ReservationQueueInTheOrderOfTheDays) {
+  ASSERT_EQ(section("reserve k1 c4 5 8 000102 090000\n"
+                    "reserve k1 c3 5 7 991230 120000\n"
+                    "reserve k1 c2 5 6 240305 080000\n"
+                    "reserve k1 c1 5 5 920101 230000\n"
+                    "reserve k1 c5 5 9 240305 070000\n"),
+            "");
+  const std::string k1 = loanstest::ident("k1");
+  const auto copy = reinterpret_cast<const uint8_t*>(k1.data());
+  std::string order;
+  for (const loans::REZwpis& r : loans::REZkolejka(copy)) order += std::to_string(r.czytelnik) + " ";
+  EXPECT_EQ(order, "5 7 8 9 6 ");
+  // The k-th of the queue into the lr image, its reader's number.
+  struct Case {
+    int k;
+    int32_t reader;
+    const char* when;
+  } const kCases[] = {{0, 5, "920101230000"}, {1, 7, "991230120000"}, {2, 8, "000102090000"},
+                      {3, 9, "240305070000"}, {4, 6, "240305080000"}, {5, 0, nullptr}};
+  for (const Case& c : kCases) {
+    EXPECT_EQ(loans::REZwKolejce(copy, c.k), c.reader) << c.k;
+    if (c.when) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(loans::PTRdreRL), 12), c.when) << c.k;
+    }
+  }
+}
+
 TEST_F(LoansTest, ACopyLentSinceItWasShownIsRefusedUnderTheLock) {
   ASSERT_EQ(section("lend k1 c1 5 7 11750 14\n"), "");
   const std::string before = dump();

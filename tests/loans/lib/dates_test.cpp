@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "console/ROZNE.h"
@@ -139,6 +140,69 @@ TEST(LoanDates, TodayFromTheClocksYear) {
     EXPECT_EQ(loans::DatDzis(t, out), c.rc) << c.text;
     EXPECT_EQ(std::string(out, 8), c.text);
   }
+}
+
+// The desk's window: a key's two-digit year 92-99 is of the 1900s while
+// 20YY lies after this year, every other of the 2000s; on a clock of
+// 2092 on, the years up to it are of the 2090s.
+TEST(LoanDates, CenturyOfAKeysYearInTheWindow) {
+  struct Case {
+    int yy, year, century;
+  };
+  const Case cases[] = {
+      {99, 2024, 19}, {92, 2024, 19}, {0, 2024, 20},  {91, 2024, 20}, {24, 2024, 20}, {25, 2024, 20},
+      {92, 1992, 19}, {99, 1999, 19}, {0, 2000, 20},  {92, 2091, 19}, {92, 2092, 20}, {93, 2092, 19},
+      {95, 2095, 20}, {96, 2095, 19}, {99, 2099, 20}, {99, 2098, 19},
+  };
+  for (const Case& c : cases) EXPECT_EQ(loans::Dat6Wiek(c.yy, c.year), c.century) << c.yy << " in " << c.year;
+}
+
+// A key's date on the tests' clock (2024-03-05) as its day, its eight
+// characters and against another: 1999 before 2000 and after 1998, the
+// window's ends, and texts that are no date of it.
+TEST(LoanDates, KeysDatesReadInTheWindow) {
+  struct Case {
+    const char* key;
+    const char* full;
+    int32_t day;
+  };
+  const Case cases[] = {
+      {"920101", "19920101", 0},     {"991231", "19991231", 2921},  {"000101", "20000101", 2922},
+      {"240305", "20240305", 11752}, {"911231", "20911231", 36524}, {"991220", "19991220", 2910},
+      {"990229", "19990229", -1},    {"000000", "20000000", -1},    {"9a0101", "209a0101", -1},
+  };
+  for (const Case& c : cases) {
+    char d[8];
+    EXPECT_EQ(loans::Dat6Zn(c.key, d), c.day < 0 ? -1 : 0) << c.key;
+    EXPECT_EQ(std::string(d, 8), c.full) << c.key;
+    EXPECT_EQ(loans::Dat6Bi(c.key), c.day) << c.key;
+  }
+  // Ordered as days: 1998 < 1999 < 2000 < 2024; a text that is no date
+  // before every date.
+  const char* const ordered[] = {"000000", "981231", "991230", "000102", "240305", "911231"};
+  for (size_t i = 0; i < std::size(ordered); ++i)
+    for (size_t j = 0; j < std::size(ordered); ++j) {
+      const int c = loans::Dat6Por(ordered[i], ordered[j]);
+      EXPECT_EQ(c < 0, i < j) << ordered[i] << " " << ordered[j];
+      EXPECT_EQ(c == 0, i == j) << ordered[i] << " " << ordered[j];
+    }
+  // The 1900s part of an index keyed by dates begins at 92 on this clock.
+  uint8_t start[6];
+  loans::Dat6Start(start);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(start), 6), "920000");
+  EXPECT_TRUE(loans::Dat6Wczesny(reinterpret_cast<const uint8_t*>("991231")));
+  EXPECT_FALSE(loans::Dat6Wczesny(reinterpret_cast<const uint8_t*>("911231")));
+}
+
+// A day number as its eight characters, the day's own year.
+TEST(LoanDates, DayNumberToEightCharacters) {
+  char d[8];
+  for (const char* text : {"19920101", "19991231", "20000101", "20240305", "20991231"}) {
+    ASSERT_EQ(loans::DatBi8(dayOf(text), d), 0) << text;
+    EXPECT_EQ(std::string(d, 8), text);
+  }
+  EXPECT_EQ(loans::DatBi8(-1, d), -1);
+  EXPECT_EQ(loans::DatBi8(loans::kLastDay + 1, d), -1);
 }
 
 TEST(LoanDates, TodayOnTheTestClock) {

@@ -1,8 +1,9 @@
 // The copies of the loans file a compression keeps (kat.jxs beside the
-// books, rob.jox in the current folder) weighed by the latest day each
-// records, read as dates of the window 1992-2099 (the tests' today is
-// 2024-03-05): a day of 1999 is older than every day of 2000 on, whatever
-// its text; a copy that is not whole is never named.
+// books, rob.jox in the current folder): the one that holds every entry of
+// the other and more, else the one whose latest recorded day is later,
+// read as dates of the window 1992-2099 (the tests' today is 2024-03-05):
+// a day of 1999 is older than every day of 2000 on, whatever its text; a
+// copy that is not whole is never named.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -71,6 +72,17 @@ const Row kRows[] = {
     {"today against 1999 and yesterday", {"240305"}, {"990101", "240304"}, "kat.jxs", "kat.jxs"},
     {"the same latest day of 1999", {"991231"}, {"950101", "991231"}, "rob.jox", "rob.jox"},
     {"the same latest day of 2000", {"000101", "960101"}, {"000101"}, "kat.jxs", "kat.jxs"},
+    // A copy that holds every entry of the other and more is named, even
+    // written first: the other holds a loan fewer (a compression that left
+    // entries out), whatever day they reach.
+    {"the same latest day, the one written last an entry short", {"240305", "240301"}, {"240305"}, "rob.jox",
+     "kat.jxs"},
+    {"the same latest day of 1999, the one written last an entry short", {"991231", "991230"}, {"991231"},
+     "rob.jox", "kat.jxs"},
+    {"the other way round", {"240305"}, {"240305", "240301"}, "kat.jxs", "rob.jox"},
+    // Neither holds all the other holds: the one written last.
+    {"the same latest day, each with an entry of its own", {"240305", "240301"}, {"240305", "240302"}, "rob.jox",
+     "rob.jox"},
 };
 
 TEST_F(LoansTest, KeptCopiesAreWeighedByDatesOfTheWindowNotByTexts) {

@@ -52,6 +52,9 @@ void LoansTest::SetUp() {
   loans::BLAnr = 0;
   loans::WYKON2b();
   loans::WYKON2c();
+  // A new loans file: judged whole afresh (its identity may be an earlier
+  // test's).
+  loans::JOXspojnyZapomnij();
   ASSERT_EQ(MAKEX("kat.jox", loans::kJoxPage), 0);
   int32_t h = 0;
   ASSERT_EQ(OPENX("kat.jox", 'W', &h), 0);

@@ -1,19 +1,23 @@
 // The store operations, each against the dump of the loans file it leaves
 // and the log line it writes; the ways out of a write window; the lock.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "console/mazovia.h"
 #include "joxdump.h"
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXUKL.h"
 #include "loanstest.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
@@ -73,17 +77,177 @@ TEST_F(LoansTest, SecondLoanOfACopyIsRefused) {
 }
 
 TEST_F(LoansTest, RefusedByReaderIndexTakesTheBookEntryBack) {
-  // A pw entry without its lw entry (as a damaged file may hold).
+  // A pw entry without its lw entry, beside an lw entry of another copy
+  // (so that the two sides count alike, as a damaged file may hold).
   loan("k1", "c1", 5, 7);
   loans::MOVstrWP();
   ASSERT_EQ(loans::OTWbazRw('w'), 0);
   ASSERT_EQ(loans::INDadde("pw", 5, 1), 0);
+  loan("k9", "c9", 9, 9);
+  ASSERT_EQ(loans::INDadde("lw", 9, 1), 0);
   ASSERT_EQ(loans::OTWbazRw('r'), 0);
   const std::string before = dump();
   loan("k1", "c1", 5, 7);
   EXPECT_EQ(loans::WPIindW(), -1);
   EXPECT_EQ(loans::BLAnr, 165);
   EXPECT_EQ(dump(), before) << "no lw entry is left behind";
+  expectIdle();
+}
+
+// A loans file is used for lending, returning, reserving (and every other
+// change of its loans) only when each index the operation reads or writes
+// is whole: a side emptied beside its twin, a count that disagrees with
+// its tree (0 with the tree whole among them), keys out of order.  Each
+// damage below, made on a file of two loans (k1 to c1, k5 to c5), a
+// reservation (k1 by c5), their history and visits, against each store
+// operation: the operation that touches the damaged index changes
+// nothing and says 0755 (a loans or reservations index: JOXADM's check)
+// or 0760 (the history or the visits: GOZ); one that does not touch it is
+// done.
+TEST_F(LoansTest, NothingChangesOnIndexesThatAreNotWhole) {
+  ASSERT_EQ(section("lend k1 c1 5 7 11750 30\n"
+                    "lend k5 c5 9 11 11750 30\n"
+                    "reserve k1 c5 5 11 240305 090000\n"),
+            "");
+  ASSERT_EQ(loans::ZAMjox(), 0);
+  std::string sound;
+  ASSERT_TRUE(plat::read_file("kat.jox", sound));
+  // Written back under the name the engine gave it (its case as on the
+  // disk).
+  const auto put = [](const std::string& bytes) {
+    const int fd = plat::open("kat.jox", O_WRONLY | O_TRUNC);
+    const bool ok = fd >= 0 && plat::write_whole(fd, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return fd >= 0 && plat::close(fd) == 0 && ok;
+  };
+  // Damage made with the file open for writing, its directory written
+  // back by the close.
+  const auto descriptor = [](int32_t h, const char* sym) -> IndexDescriptor& { return metbpo[SZUFI(h, sym)]; };
+  // lw's root page (its block's bytes in the file) with k1's key, its
+  // first, made k9's, which sorts after k5's: the page's keys out of
+  // order.
+  int32_t lwRoot = 0;
+  {
+    int32_t h = 0;
+    ASSERT_EQ(OPENX("kat.jox", 'R', &h), 0);
+    lwRoot = metbpo[SZUFI(h, "lw")].root;
+    ASSERT_EQ(CLOSEX(h), 0);
+  }
+  std::string outOfOrder = sound;
+  {
+    const size_t at = 128 + static_cast<size_t>(lwRoot - 1) * (loans::kJoxPage + 10);
+    const size_t k1 = outOfOrder.find(loanstest::ident("k1"), at);
+    ASSERT_LT(k1, at + loans::kJoxPage + 10);
+    outOfOrder.replace(k1, 32, loanstest::ident("k9"));
+  }
+  const auto oneSide = [](int32_t h, const char* sym) {
+    uint8_t key[kMaxKey] = {}, data[kMaxDataLen] = {};
+    int32_t ref = 0;
+    ASSERT_EQ(GETKEY(h, sym, key, &ref, 'A', nullptr, kMaxDataLen, data), 0);
+    ASSERT_EQ(DELKEY(h, sym, key, ref), 0);
+  };
+  struct Damage {
+    const char* name;
+    const char* index;  // the index damaged, upper case
+    std::function<void(int32_t)> make;  // null: the file's bytes changed
+  };
+  const std::vector<Damage> damages = {
+      {"lw emptied beside pw", "LW", [&](int32_t h) { oneSide(h, "lw"); oneSide(h, "lw"); }},
+      {"pw one entry short", "PW", [&](int32_t h) { oneSide(h, "pw"); }},
+      {"lw count 0, tree whole", "LW", [&](int32_t h) { descriptor(h, "lw").keys = 0; }},
+      {"pw count a bit more", "PW", [&](int32_t h) { descriptor(h, "pw").keys ^= 4; }},
+      {"lw keys out of order", "LW", nullptr},
+      {"lr emptied beside pr", "LR", [&](int32_t h) { oneSide(h, "lr"); }},
+      {"pr count 0, tree whole", "PR", [&](int32_t h) { descriptor(h, "pr").keys = 0; }},
+      {"st count 0, tree whole", "ST", [&](int32_t h) { descriptor(h, "st").keys = 0; }},
+      {"so count a bit more", "SO", [&](int32_t h) { descriptor(h, "so").keys ^= 8; }},
+  };
+  struct Op {
+    const char* name;
+    const char* touches;  // the indexes it reads or writes
+    std::function<int()> run;
+  };
+  const std::vector<Op> ops = {
+      {"lend", "LWPWLRPRSTSO", [&] { loan("k2", "c2", 6, 8); return loans::WPIindW(); }},
+      {"return", "LWPWLRPRSTSO", [&] { returnOf("k5", "c5", 9); return loans::SKRindW(); }},
+      {"reserve", "LWPWLRPR", [&] { reservation("k5", "c3", 9, 9); return loans::WPIindR(); }},
+      {"cancel", "LRPR", [&] { cancelOf("k1", "c5"); return loans::SKRindR(1); }},
+      {"rewrite", "LWPWST", [&] {
+         loan("k1", "c1", 5, 7, 11750, 44);
+         loans::MOVstrWP();
+         return loans::INDmodW(MZ("Przedłużenie"));
+       }},
+      {"on-site use", "LWPWSTSO", [&] { loan("k3", "c3", 7, 9, loanstest::kToday, 0); return loans::WPIindW2(); }},
+      {"visit", "SO", [&] {
+         loan("k3", "c4", 7, 10);
+         loans::MOVstrWO();
+         return loans::WPIindSO();
+       }},
+  };
+  for (const Damage& d : damages) {
+    for (const Op& op : ops) {
+      SCOPED_TRACE(std::string(d.name) + ", " + op.name);
+      loans::ZAMjox();
+      ASSERT_TRUE(put(d.make ? sound : outOfOrder));
+      if (d.make) {
+        int32_t h = 0;
+        ASSERT_EQ(OPENX("kat.jox", 'W', &h), 0);
+        d.make(h);
+        ASSERT_EQ(btWriteBackFile(static_cast<int16_t>(h)), 0);
+        ASSERT_EQ(CLOSEX(h), 0);
+      }
+      ASSERT_EQ(loans::OTWbazw(loans::JOXnaz(), 'R'), 0);
+      loans::JOXspojnyZapomnij();
+      const std::string before = dump();
+      const std::string logBefore = log();
+      loans::BLAnr = 0;
+      const int rc = op.run();
+      const bool touched = std::string(op.touches).find(d.index) != std::string::npos &&
+                           std::string(op.touches).find(d.index) % 2 == 0;
+      if (touched) {
+        EXPECT_EQ(loans::BLAnr, d.index[0] == 'S' ? 760 : 755);
+        EXPECT_EQ(dump(), before);
+        EXPECT_EQ(log(), logBefore);
+        EXPECT_TRUE(loans::NIEwykonano());
+        if (std::string(op.name) != "rewrite" && std::string(op.name) != "visit") {
+          EXPECT_EQ(rc, -1);
+        }
+      } else {
+        EXPECT_NE(loans::BLAnr, 755);
+        EXPECT_NE(loans::BLAnr, 760);
+        EXPECT_EQ(rc, 0);
+        EXPECT_NE(dump(), before) << "done";
+      }
+      expectIdle();
+    }
+  }
+}
+
+// A file found not whole is judged whole again by the next write: once
+// mended (the count set right again) the operation is done.
+TEST_F(LoansTest, AFileMendedSinceARefusalServesAgain) {
+  ASSERT_EQ(section("lend k1 c1 5 7 11750 30\n"), "");
+  ASSERT_EQ(loans::ZAMjox(), 0);
+  int32_t h = 0;
+  ASSERT_EQ(OPENX("kat.jox", 'W', &h), 0);
+  metbpo[SZUFI(h, "lw")].keys = 0;
+  ASSERT_EQ(btWriteBackFile(static_cast<int16_t>(h)), 0);
+  ASSERT_EQ(CLOSEX(h), 0);
+  ASSERT_EQ(loans::OTWbazw(loans::JOXnaz(), 'R'), 0);
+  // Taken for empty, k1 would seem free: its second loan is refused.
+  loan("k1", "c2", 5, 8);
+  EXPECT_EQ(loans::WPIindW(), -1);
+  EXPECT_EQ(loans::BLAnr, 755);
+  ASSERT_EQ(loans::ZAMjox(), 0);
+  ASSERT_EQ(OPENX("kat.jox", 'W', &h), 0);
+  metbpo[SZUFI(h, "lw")].keys = 1;
+  ASSERT_EQ(btWriteBackFile(static_cast<int16_t>(h)), 0);
+  ASSERT_EQ(CLOSEX(h), 0);
+  ASSERT_EQ(loans::OTWbazw(loans::JOXnaz(), 'R'), 0);
+  loans::BLAnr = 0;
+  loan("k2", "c2", 6, 8);
+  EXPECT_EQ(loans::WPIindW(), 0);
+  EXPECT_EQ(loans::BLAnr, 0);
+  EXPECT_NE(dump().find("lw key=32 data=79 dups=N keys=2"), std::string::npos) << dump();
   expectIdle();
 }
 
@@ -145,11 +309,16 @@ TEST_F(LoansTest, SecondReturnOnTheSameDayGetsSequenceTwo) {
                         "  date=240305 reader=\"C1\" ref=1\n");
 }
 
+// A return of a loan whose lw entry is missing (beside an lw entry of
+// another copy, so that the two sides count alike) still deletes pw,
+// reports message 490, closes the history and logs "Zwrot".
 TEST_F(LoansTest, ReturnWithoutBookEntryStillClosesTheLoan) {
   loan("k1", "c1", 5, 7);
   ASSERT_EQ(loans::WPIindW(), 0);
   ASSERT_EQ(loans::OTWbazRw('w'), 0);
   ASSERT_EQ(loans::INDadde("lw", 7, 0), 0);
+  loan("k9", "c9", 9, 9);
+  ASSERT_EQ(loans::INDadde("lw", 9, 1), 0);
   ASSERT_EQ(loans::OTWbazRw('r'), 0);
   returnOf("k1", "c1", 5);
   ASSERT_EQ(loans::SKRindW(), 0);

@@ -177,30 +177,38 @@ TEST_F(Pairs, AStoreOperationThatBreaksARuleAborts) {
   }
 }
 
-// Faults already in the file (an entry the administrator deleted on one
-// side, a damaged count) do not stop an operation that leaves them as they
-// were, nor one that mends them; the file's faults afterwards are the old
-// ones.
+// Faults already in the file that leave its indexes whole (a loan whose
+// two entries hold other data, a reservation by book that names document
+// 0) do not stop an operation that leaves them as they were, nor one that
+// mends them; the file's faults afterwards are the old ones.  (A file
+// whose indexes are not whole - a side short of its twin, a count that
+// disagrees with its tree - is refused before any change: the store
+// operations' table, ops_test.)
 TEST_F(Pairs, AFaultAlreadyThereLetsTheOperationsGoOn) {
   twoEntries();
   ASSERT_EQ(loans::OTWbazRw('w'), 0);
-  ASSERT_EQ(DELKEY(loans::FDjox, "pw", pwKey().data(), 5), 0);
-  const int di = SZUFI(loans::FDjox, "lr");
-  ASSERT_GE(di, 0);
-  metbpo[di].keys += 1;
+  std::string other = data("pw", pwKey());
+  other[38] = static_cast<char>(other[38] + 1);  // its period
+  ASSERT_EQ(MODKEY(loans::FDjox, "pw", pwKey().data(), 5, other.data()), 0);
+  loans::JoxWpis lr;
+  lr.klucz = ident("k1") + std::string(loanstest::kToday6) + "090745";
+  ASSERT_EQ(loans::JOXczytaj("lr", lr, 'E'), 0);
+  ASSERT_EQ(DELKEY(loans::FDjox, "lr", lr.klucz.data(), lr.odsylacz), 0);
+  ASSERT_EQ(ADDKEY(loans::FDjox, "lr", lr.klucz.data(), 0, lr.dane.data()), 0);
   ASSERT_EQ(loans::OTWbazRw('r'), 0);
   const std::vector<std::string> before = loans::JOXparyBledy();
-  ASSERT_EQ(before.size(), 2u);
+  ASSERT_EQ(before.size(), 4u);  // lw and pw each other's D, lr and pr O
   loan("k2", "c3", 6, 9);
   ASSERT_EQ(loans::WPIindW(), 0);
   reservation("k2", "c1", 6, 7);
   ASSERT_EQ(loans::WPIindR(), 0);
   EXPECT_EQ(loans::JOXparyBledy(), before);
-  // The return of the damaged loan removes its lw entry: its fault goes.
+  // The return of the damaged loan removes its two entries: their faults
+  // go, the reservation's stays.
   loan("k1", "c1", 5, 7);
   loans::MOVstrWP();
   ASSERT_EQ(loans::SKRindW(), 0);
-  EXPECT_EQ(loans::JOXparyBledy(), std::vector<std::string>{before[1]});
+  EXPECT_EQ(loans::JOXparyBledy(), (std::vector<std::string>{before[2], before[3]}));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 #include "storage/btree.h"
+#include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXKOD.h"
 #include "loans/lib/JOXLAX.h"
 #include "loans/lib/JOXPLIK.h"
@@ -186,9 +187,7 @@ class CenturyHistory : public History {
     std::string seen;
     const bool any = loans::LAXpocz(loans::OPIindO, static_cast<int>(sizeof loans::OPIindO), from);
     int32_t ref = 0;
-    for (int guard = 0; any && guard < 20 &&
-                        loans::LAXnast("so", loans::OPIindO, static_cast<int>(sizeof loans::OPIindO), &ref, 'N');
-         ++guard) {
+    for (int guard = 0; any && guard < 20 && loans::INDgetDni("so", &ref, 'N') == 0; ++guard) {
       if (loans::LAXdaj3(loans::PTRdatSO, to) == 2) break;
       seen += std::string(reinterpret_cast<const char*>(loans::PTRdatSO), 6) + " ";
     }
@@ -238,6 +237,37 @@ TEST_F(CenturyHistory, VisitsAcrossTheCentury) {
       {"20000110", "19991220", ""},
   };
   for (const Case& c : kCases) EXPECT_EQ(visits(c.from, c.to), c.seen) << c.from << "-" << c.to;
+}
+
+// The history and the visits walked in the order of the days (INDgetDni),
+// as the history screen walks them newest first and the statements
+// oldest first, each way from either end, and turning at a day inside:
+// a loan of 1999 is older than one of 2000 whatever its key's text.
+TEST_F(CenturyHistory, WalkedInTheOrderOfTheDays) {
+  const auto walk = [](const char* sym, char first, char then) {
+    std::string seen;
+    int32_t ref = 0;
+    uint8_t* key = sym[1] == 't' ? loans::OPIindS : loans::OPIindO;
+    std::memset(key, 0, sym[1] == 't' ? sizeof loans::OPIindS : sizeof loans::OPIindO);
+    for (int rc = loans::INDgetDni(sym, &ref, first), guard = 0; rc == 0 && guard < 20;
+         rc = loans::INDgetDni(sym, &ref, then), ++guard)
+      seen += std::string(reinterpret_cast<const char*>(key), 6) + " ";
+    return seen;
+  };
+  EXPECT_EQ(walk("st", 'Z', 'P'), "240301 000215 000101 991231 991220 990610 ");
+  EXPECT_EQ(walk("st", 'A', 'N'), "990610 991220 991231 000101 000215 240301 ");
+  EXPECT_EQ(walk("so", 'Z', 'P'), "240301 000215 000101 991231 990610 ");
+  EXPECT_EQ(walk("so", 'A', 'N'), "990610 991231 000101 000215 240301 ");
+  // From a day inside: back from 2000-01-01 into 1999, on from 1999-12-31
+  // into 2000.
+  int32_t ref = 0;
+  std::memset(loans::OPIindO, 0, sizeof loans::OPIindO);
+  std::memcpy(loans::OPIindO, "000101", 6);
+  ASSERT_EQ(loans::INDgetDni("so", &ref, 'F'), 0);
+  ASSERT_EQ(loans::INDgetDni("so", &ref, 'P'), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(loans::OPIindO), 6), "991231");
+  ASSERT_EQ(loans::INDgetDni("so", &ref, 'N'), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(loans::OPIindO), 6), "000101");
 }
 
 TEST(HistoryDates, ComparedAsSixCharacters) {
