@@ -181,10 +181,11 @@ int runStep(int op, Run& run) {
 
 bool writeWorkingCopy();
 
-// The copies of the document being worked on that the loans file holds
-// (lent or reserved), taken from its stored version when it was read: the
-// step may not change or remove their identifiers.
-std::set<std::string> g_trzymane;
+// The guard of the run's writes while its document is handled: it looked,
+// under the database's lock, at the copies of the document's stored
+// version that the loans file holds (lent or reserved), whose identifiers
+// the step may not change or remove.  None outside a document's handling.
+JOXzapis* g_zapis = nullptr;
 
 // One document read into the working copy: its step, and when the step
 // changed it, its sorted occurrences put in order and the document written.
@@ -336,9 +337,8 @@ bool writeWorkingCopy() {
   texts.assign(BUFOR1, BUFOR1 + BUFmy1);
   // A copy the loans file holds lost its identifier: the document is not
   // written, said as the deletion of a lent copy is.
-  const bool trzymany = JOXutracone(g_trzymane);
-  g_trzymane.clear();
-  if (trzymany) BLAN(715);  // "Książka wypożyczona"
+  const int refused = g_zapis != nullptr ? g_zapis->refusal() : 0;
+  if (refused != 0) BLAN(refused);  // 715 "Książka wypożyczona", or 716
   else if (PISZbaz(16, nrdok) == 0) return true;
   else BLAwewyN(70);
   // The stored version stays: its keys replace those of the version that
@@ -383,33 +383,37 @@ int LISpro1(int code) {
   // A write that failed (said where it failed) ends the run: the disk
   // takes no more, and the group it failed in is put back whole.
   const int failures = plat::write_failures();
+  // The read of a document's stored version, the look at the copies the
+  // loans file holds and the document's write are one step under the
+  // database's lock, as a save's are, held until the group the write joins
+  // is committed: a desk's lend, made under the lock, comes before the
+  // look (which then finds the copy held) or after the commit (and finds
+  // the document changed), never between.  A deletion and a macro's saves
+  // take it themselves.  F10 at the wait for it stops the run there.
   const bool locked = op < kFirstPrintCode && op != kDelete && op != kMacro;
+  JOXzapis guard;
   while (runnable && CZYkon() == 0) {
     NrWyst = 0;
     if (!nextDocument(run)) break;
     const int32_t listBefore = LISPOL;
+    if (locked && guard.lock() != 0) break;
     const int got = LISczyt(run.ordinal, run.total);
     if (got == -2) break;
     if (got == 0) {
-      // The look at the copies the loans file holds and the document's
-      // write are one step under the database's lock, as a save's are,
-      // held until the group the write joins is committed: a desk's lend,
-      // made under the lock, comes before the look (which then finds the
-      // copy held) or after the commit (and finds the document changed),
-      // never between.  A deletion and a macro's saves take it themselves.
-      // F10 at the wait for it stops the run there.
-      if (locked && Sema(0) != 0) break;
-      if (op < kFirstPrintCode && op != kDelete) g_trzymane = JOXtrzymane();
+      if (locked) {
+        guard.look();
+        g_zapis = &guard;
+      }
       if (op < kFirstPrintCode) saves.begin();
       handleDocument(op, run);
+      g_zapis = nullptr;
       if (plat::write_failures() != failures) break;
       const int committed = saves.saved();
-      if (!saves.holding()) {
-        run.settle(committed == 0);
-        if (locked) Sema(1);
-      }
+      if (!saves.holding()) run.settle(committed == 0);
       if (CZYeof == 2 || run.outputFailed || plat::write_failures() != failures) break;
     }
+    // Nothing of the run waits for a commit: the lock goes.
+    if (!saves.holding()) guard.release();
     ++nrdok;
     if (!(got == -1 && run.source == Source::Range)) ++run.ordinal;
     // A document deleted by its step (the deletion, or a text modification
@@ -424,8 +428,15 @@ int LISpro1(int code) {
     run.settle(committed == 0 && plat::write_failures() == failures);
   }
   // The lock of the last group goes once it is committed or put back.
-  if (locked) Sema(1);
-  finishOperation(op);
+  guard.release();
+  // The superior that a hierarchy run attached documents to gets its count
+  // under the lock as well.
+  if (locked && guard.lock() == 0) {
+    finishOperation(op);
+    guard.release();
+  } else {
+    finishOperation(op);
+  }
   // The count of a run that changes documents (a macro's actions save
   // themselves, uncounted), for the menu it returns to.
   if (op < kFirstPrintCode && op != kMacro)

@@ -2,6 +2,7 @@
 // spans and the loans view.
 #include "retrieval/OPRBUF.h"
 
+#include <cassert>
 #include <cstring>
 #include <set>
 #include <string>
@@ -50,7 +51,7 @@ int JOXklu(const uint8_t* text, uint8_t* key32) {
 // of the reader's identifier when slot 0 is the pair's readers database.
 std::set<std::string> JOXegzemplarze() {
   std::set<std::string> copies;
-  if (FDjox < 0 || nrjox < 0 || NRbazy != 0) return copies;
+  if ((FDjox < 0 && !JOXbezPliku()) || nrjox < 0 || NRbazy != 0) return copies;
   int32_t element = 0, position = 0;
   for (int i = 0; DOKentry1(i, &element, &position); ++i) {
     if (element != nrjox) continue;
@@ -88,13 +89,56 @@ bool JOXtrzymany(const std::string& copy) {
   return false;
 }
 
+namespace {
+// Whether slot 0's description bears a mark that NUXW gives a books
+// database alone: the loan standards, the loans password, an element
+// flagged as the reference to the identifier (0x10) or as shown with it
+// (0x20).  Set by JOXotw(0), when slot 0's description has just been read.
+bool g_ksiazki = false;
+}  // namespace
+
+bool JOXbezPliku() { return nrjox >= 0 && FDjox < 0 && !g_ksiazki; }
+
 // The copies of the document in the record buffer that the loans file
-// holds, lent or reserved.
+// holds, lent or reserved; every one when the file cannot be looked at.
 std::set<std::string> JOXtrzymane() {
+  if (JOXbezPliku()) return JOXegzemplarze();
   std::set<std::string> held;
   for (const std::string& c : JOXegzemplarze())
     if (JOXtrzymany(c)) held.insert(c);
   return held;
+}
+
+int JOXodmowa() { return JOXbezPliku() ? kMsgBezKsiazek : kMsgWypozyczona; }
+
+int JOXzapis::lock() {
+  if (locked_) return 0;
+  const bool free = FDsem == -1;
+  if (Sema(0) != 0) return -1;
+  locked_ = true;
+  owns_ = free && FDsem != -1;
+  return 0;
+}
+
+void JOXzapis::look() {
+  // The look is made under the lock, or the lend it guards against may
+  // fall between it and the write.
+  assert(locked_ || (wskop3 & 0x40) == 0);
+  held_ = JOXtrzymane();
+  looked_ = true;
+}
+
+int JOXzapis::refusal(bool deleted) const {
+  assert(looked_);
+  if (held_.empty()) return 0;
+  if (deleted || JOXutracone(held_)) return JOXodmowa();
+  return 0;
+}
+
+void JOXzapis::release() {
+  if (owns_) Sema(1);
+  locked_ = owns_ = looked_ = false;
+  held_.clear();
 }
 
 bool JOXutracone(const std::set<std::string>& held) {
@@ -110,9 +154,11 @@ int JOXotw(int slot) {
   if (slot == 0) {
     nrjox = nrjoxO = -1;
     FDjox = -1;
+    g_ksiazki = OPIorg.loanRec != 0 || OPIorg.loanPassword[0] != 0;
     for (int e = 0; e < OPIstr.count; ++e) {
       if (OPIstr.el[e].flags & 0x04) nrjox = e;
       if (OPIstr.el[e].flags & 0x10) nrjoxO = e;
+      if (OPIstr.el[e].flags & (0x10 | 0x20)) g_ksiazki = true;
     }
   }
   if ((nrjox >= 0 || nrjoxO >= 0) && FDjox < 0) OTWbazw();

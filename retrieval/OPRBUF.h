@@ -99,14 +99,75 @@ std::set<std::string> JOXegzemplarze();
 // the reader holds a loan or a reservation.  A loans file that cannot be
 // read counts as holding it.
 bool JOXtrzymany(const std::string& copy);
+// Whether the loans of slot 0's identifiers cannot be looked at: its
+// structure marks a loans identifier (as NUXW marks a readers database's
+// reader card and a books database's copy), no loans file is open for it
+// (none beside it, none of a books database its list entry names next), and
+// its description bears none of the marks NUXW gives a books database alone
+// (the loan standards, the loans password, a reference to the identifier,
+// subfields shown with it).  A readers database opened through an entry
+// that names it alone: its readers' loans are in a file it cannot find.
+bool JOXbezPliku();
 // The copies of the document in the record buffer that the loans file
 // holds, lent or reserved: a save may not change or remove their
-// identifiers, and the document may not be deleted (message 715).
+// identifiers, and the document may not be deleted (message 715).  When
+// the loans cannot be looked at (JOXbezPliku), every identifier of the
+// document: any may hold a loan.
 std::set<std::string> JOXtrzymane();
 // Whether the document now in the record buffer lacks one of the held
 // copies (JOXtrzymane of its stored version): every writer of documents
 // refuses such a write with message 715, as the deletion of a lent copy.
 bool JOXutracone(const std::set<std::string>& held);
+// The message of such a refusal: 716 (the entry form that lets the loans
+// be looked at) when they cannot be, else 715 "Książka wypożyczona".
+constexpr int kMsgWypozyczona = 715;
+constexpr int kMsgBezKsiazek = 716;
+int JOXodmowa();
+
+// The write of a document the loans file may hold (a copy's or a reader's
+// identifier in it) as one step under the database's lock: the lock
+// taken, the stored version read, the loans file looked at, the document
+// written (or deleted), the write committed, the lock released.  A desk
+// lends under the same lock, reading the book again under it: its lend
+// then comes wholly before the look (which finds the copy held) or wholly
+// after the commit (and finds the copy changed), never between.  Every
+// program that rewrites or deletes documents goes through it: QEL's save
+// and deletion, the group modification, the import of every kind (in QEL
+// and DAQ), FEQ's markers and TEVA's exchange.  A run that writes many
+// documents keeps the lock from its first look to the commit of the group
+// its writes join: lock() while the guard holds it does nothing, and
+// release() comes after the commit.  A guard inside an operation that holds
+// the lock already (a macro's save within a run) neither takes nor
+// releases it.
+class JOXzapis {
+ public:
+  JOXzapis() = default;
+  ~JOXzapis() { release(); }
+  JOXzapis(const JOXzapis&) = delete;
+  JOXzapis& operator=(const JOXzapis&) = delete;
+  // Takes the database's lock (Sema(0): the wait shown, F10 gives it up)
+  // unless the guard holds it: 0, or -1 not taken (said by Sema).
+  int lock();
+  bool locked() const { return locked_; }
+  // The look, under the lock: the identifiers of the document in the
+  // record buffer, its stored version read under the lock, that the loans
+  // file holds (JOXtrzymane).
+  void look();
+  // Whether the version now in the record buffer may be written: 0 when it
+  // keeps every identifier the look found held (deleted: the document goes,
+  // and keeps none), else the refusal's message (JOXodmowa), for the
+  // caller to say as its reports go.
+  int refusal(bool deleted = false) const;
+  // Lets the lock go, once what was written under it is committed (or put
+  // back).
+  void release();
+
+ private:
+  bool locked_ = false;  // lock() succeeded and release() has not come
+  bool owns_ = false;    // this guard took the lock file (FDsem)
+  bool looked_ = false;
+  std::set<std::string> held_;
+};
 // The loans file of the database just opened into slot (0 the current
 // database, else an auxiliary one): while none is open, nrjox1 becomes the
 // slot; for slot 0 the identifier elements (nrjox, nrjoxO) are found anew

@@ -66,6 +66,11 @@ struct Record {
   std::vector<std::pair<int32_t, std::string>> e;
 };
 
+// The guard of the import's writes (WPRall1's): the database's lock, taken
+// before a record's stored document is found and read, kept until the
+// group its write joins is committed.
+JOXzapis* g_zapis = nullptr;
+
 Record g_in;      // the input document
 Record g_old;     // the stored document it replaces or merges with
 int32_t g_target;  // the stored document found by key or number, 0 none
@@ -299,14 +304,15 @@ int WPRjedp0(int replace, int byKey, int withKeys) {
   // The copies of the stored document that the loans file holds, lent or
   // reserved, keep their identifiers: a replacement without one of them is
   // refused as the deletion of a lent copy is, the stored document kept.
-  std::set<std::string> held;
+  // The run's guard holds the database's lock from before the stored
+  // document was read (WPRall1).
   if (replacing) {
     putRecord(g_old);
-    held = JOXtrzymane();
+    g_zapis->look();
   }
   putRecord(g_in);
-  if (JOXutracone(held)) {
-    report(715);  // "Książka wypożyczona"
+  if (const int refused = replacing ? g_zapis->refusal() : 0) {
+    report(refused);  // 715 "Książka wypożyczona", or 716
     return -1;
   }
   int rc;
@@ -457,9 +463,13 @@ struct Batch {
   int failures = 0;   // the run's failed writes when the batch began
   int32_t commits = 0;  // OTWbazCommits at the last end of a group
   SaveRun* saves = nullptr;
+  // The database's lock of the documents not yet committed: a desk lends
+  // only once they are on the disk (or put back).
+  JOXzapis guard;
   ImportPoint stored, onDisk;
   // The end of a group: committed (rc 0), or not on the disk (its
-  // documents taken off the count).  True when committed.
+  // documents taken off the count).  True when committed.  The lock goes
+  // with it.
   bool committed(int rc) {
     commits = OTWbazCommits();
     if (rc != 0) {
@@ -469,6 +479,7 @@ struct Batch {
       onDisk = stored;
     }
     held = 0;
+    guard.release();
     return rc == 0;
   }
 };
@@ -530,6 +541,11 @@ int WPRall1(int32_t* count, int32_t* errors) {
   b.writeOpen = wskop1 == 'w' && wskop4 != 0;
   b.saves = &saves;
   g_batch = &b;
+  g_zapis = &b.guard;
+  // The guard is the batch's: it goes when the run ends, however it ends.
+  struct GuardGone {
+    ~GuardGone() { g_zapis = nullptr; }
+  } guardGone;
   // A stop from outside (a closed terminal, SIGTERM) names in qel.log the
   // last document stored and the record to resume from.
   STOPnote(keepImportPoint);
@@ -546,6 +562,14 @@ int WPRall1(int32_t* count, int32_t* errors) {
     if (r == -1) break;
     ++g_records;
     if (r != 0) continue;
+    // The database's lock before the stored document a record replaces or
+    // merges with is found and read, before the look at the copies the
+    // loans file holds, kept until the group the write joins is committed
+    // (Batch::committed): a desk's lend, made under the lock, comes before
+    // the look (which then finds the copy held) or after the commit (and
+    // finds the document changed), never between.  F10 at the wait for it
+    // stops the import there, the record not taken.
+    if (!(MENwskIm & kMenImTrialImport) && b.guard.lock() != 0) break;
     int level = -1;
     const int32_t superior = RDwe == 1 ? linkInput(&level) : 0;
     if (RDwe <= 2 && kmin < kmax && BUFCPR() == 0) BUFDPR(1);
@@ -598,8 +622,9 @@ int WPRall1(int32_t* count, int32_t* errors) {
     if (BLwe == 2) notePoint(b.onDisk, true);
     return -1;
   }
-  // However the batch ended, the pending subordinate counts are written.
-  if (RDwe == 1) WPRall3(0);
+  // However the batch ended, the pending subordinate counts are written
+  // (the superiors read and written again under the lock).
+  if (RDwe == 1 && b.guard.lock() == 0) WPRall3(0);
   if (saves.holding()) b.committed(saves.end());
   if (b.writeOpen) b.committed(OTWbazCommit());
   STOPnote(nullptr);

@@ -292,6 +292,14 @@ int WYPpodrz() {
 
 int MODpod(int32_t n) {
   if (n == 0) return 0;
+  // The superior read and written again under the database's lock, as
+  // every writer of a document writes: what another program wrote into it
+  // meanwhile (a copy's identifier among it) is not put back.
+  JOXzapis guard;
+  if (guard.lock() != 0) {
+    BLAN(35);
+    return -1;
+  }
   if (CZYTbaz(0, nrdok) != 0) {
     BLAN(25);
     return -1;

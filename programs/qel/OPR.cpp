@@ -101,15 +101,15 @@ void keepStoredVersion(bool keysRemoved) {
   if (CZYTbaz0() == 0 && keysRemoved) KLbaz(1, -2, -1);
 }
 
-// Saves the edited form over the stored document (the database lock held,
-// the stored version just read into the record buffer).  A save that does
-// not reach the disk (a full disk) is reported and leaves the stored
-// document as it was, which the record buffer then holds again.
-void saveModification() {
+// Saves the edited form over the stored document (the database lock held
+// by the guard, the stored version just read into the record buffer).  A
+// save that does not reach the disk (a full disk) is reported and leaves
+// the stored document as it was, which the record buffer then holds again.
+void saveModification(JOXzapis& guard) {
   WykMakAC();
   // The stored version is in the record buffer: its copies the loans file
   // holds.
-  const std::set<std::string> held = JOXtrzymane();
+  guard.look();
   const bool rekey = MODwsk2 != 0;
   // The old keys, the document and its new keys reach the disk as one
   // commit (the document first), put back whole when any write of it
@@ -131,8 +131,8 @@ void saveModification() {
   // changed or removed, its loan would name a copy that no longer exists
   // and the copy would seem free.  Refused as the deletion of a lent copy
   // is, the stored document kept.
-  if (JOXutracone(held)) {
-    BLAN(715);  // "Książka wypożyczona"
+  if (const int refused = guard.refusal()) {
+    BLAN(refused);  // 715 "Książka wypożyczona", or 716
     keepStoredVersion(rekey);
     return;
   }
@@ -277,20 +277,17 @@ int MOD() {
   BUFDPR(1);
   DISPdok(0);
   DISPB0();
+  // The database's lock, from the new read of the stored version through
+  // the look at the loans file to the save's commit.
+  JOXzapis guard;
   int r = MODBUF(0);
-  while (r == kEditSave) {
-    if (Sema(0) == 0) {
-      locks.database = true;
-      break;
-    }
-    r = MODBUF(1);
-  }
+  while (r == kEditSave && guard.lock() != 0) r = MODBUF(1);
   // The stored version again, now that no one else can write it.
   if (CZYTbaz0() != 0) {
     shown.restore();
     return -1;
   }
-  if (r == kEditSave) saveModification();
+  if (r == kEditSave) saveModification(guard);
   shown.restore();
   BUFDPR(0);
   return 0;
@@ -299,23 +296,28 @@ int MOD() {
 // ------------------------------------------------------------- deleting
 
 int CZYjox() {
-  if (FDjox < 0 || nrjox < 0 || NRbazy != 0) return 0;
+  if (nrjox < 0 || NRbazy != 0) return 0;
   if (CZYTbaz0() != 0) return 0;
-  // A copy lent or reserved keeps its document.
+  // A copy lent or reserved keeps its document (and a reader's identifier
+  // whose loans cannot be looked at keeps it).
   return JOXtrzymane().empty() ? 0 : -1;
 }
 
 int SKR() {
-  if (CZYjox() != 0) {
-    BLAN(715);
-    return -1;
-  }
   Locks locks;
   if (SemaNr(0) != 0) return -1;
   locks.document = true;
-  if (Sema(0) != 0) return -1;
-  locks.database = true;
+  // The look at the loans file and the deletion are one step under the
+  // database's lock: a desk's lend of the copy comes before the look, which
+  // then finds it lent, or after the deletion, and finds no copy.
+  JOXzapis guard;
+  if (guard.lock() != 0) return -1;
   if (CZYTbaz0() != 0) return -1;
+  guard.look();
+  if (const int refused = guard.refusal(true)) {
+    BLAN(refused);  // 715 "Książka wypożyczona", or 716
+    return -1;
+  }
   if (OPIdok1.h.subordinates > 0) {
     BLAN(165);
     return -1;

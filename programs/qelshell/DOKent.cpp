@@ -62,14 +62,17 @@ void putEntries(const std::vector<DocEntry>& d) {
 }
 
 EntriesSave PISZent(int32_t n, const std::vector<DocEntry>& after, const std::vector<DocEntry>& before,
-                    SaveGroup& save) {
+                    SaveGroup& save, JOXzapis& guard) {
   // A copy the loans file holds keeps its identifier: changed or removed,
   // its loan would name a copy no document has, and the copy would seem
   // free.  Judged before anything is written, as the save of the editor
-  // judges it.
-  const std::set<std::string> held = JOXtrzymane();
+  // judges it, under the database's lock the caller took, on the stored
+  // version as the disk holds it now (the caller's was read before the
+  // lock: another program may have written it since).
+  if (CZYTbaz(0, n) != 0) putEntries(before);
+  guard.look();
   putEntries(after);
-  const bool lost = JOXutracone(held);
+  const bool lost = guard.refusal() != 0;
   putEntries(before);
   if (lost) {
     save.end();

@@ -104,16 +104,19 @@ bool entriesFit(const std::vector<DocEntry>& d);
 // The entries into the record buffer (texts of the catalogue's subfields).
 void putEntries(const std::vector<DocEntry>& d);
 class SaveGroup;
+class JOXzapis;
 // What PISZent did: written; not written (a write failed); or nothing
 // written because the entries lack a copy the loans file holds.
 enum class EntriesSave { kWritten, kNotWritten, kHeld };
 // Writes document n of slot 0 with the entries after in place of before
 // (the record buffer's, its stored version), within the caller's save
-// group: its keys out, the entries in, today as its date of change,
+// group, under the database's lock of the caller's guard (taken before the
+// save group): its keys out, the entries in, today as its date of change,
 // written, its keys in again.  kHeld, nothing written: after lacks a copy
-// the loans file holds, lent or reserved (JOXutracone).  kNotWritten: the
-// entries before and their keys are put back.  Either way the record
-// buffer holds the entries before, the save group is ended and the caller
-// says why (message 715 for kHeld, as the deletion of a lent copy).
+// that the loans file holds, lent or reserved, in the stored version read
+// again under the lock (the guard's look).  kNotWritten: the entries
+// before and their keys are put back.  Either way the record buffer holds
+// the entries before, the save group is ended and the caller says why (for
+// kHeld the message JOXodmowa names, as for the deletion of a lent copy).
 EntriesSave PISZent(int32_t n, const std::vector<DocEntry>& after, const std::vector<DocEntry>& before,
-                    SaveGroup& save);
+                    SaveGroup& save, JOXzapis& guard);

@@ -133,7 +133,11 @@ int WYKON2() {
     wskmen1 = OPIorg.menu2 ? OPIorg.menu2 : 12404;
   }
   if (CZYTopiz(0) != 0 || WYKON2a() != 0) return -1;
+  // The loans file beside the database; of a readers database, the one of
+  // the books database its entry names next, so that a reader who holds a
+  // loan keeps the identifier.
   JOXotw(0);
+  JOXotwPary();
   if ((MENwskI1 & kMenI1NeedLoans) && FDjox < 0) {
     BLAN(1270);
     return -1;

@@ -28,6 +28,7 @@
 #include "platform/dosfile.h"
 #include "programs/maint/feq/FEQ.h"
 #include "programs/qelshell/SHELL.h"
+#include "retrieval/OPRBUF.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
@@ -57,10 +58,11 @@ bool endsWith(const std::string& t, const char* m) { return t.size() >= 3 && t.c
 
 Doc takeDoc() { return takeEntries(isSub, nullptr); }
 
+// The document's lock, released when its handling ends (the database's
+// is the write guard's, JOXzapis).
 struct Held {
-  bool document = false, database = false;
+  bool document = false;
   ~Held() {
-    if (database) Sema(1);
     if (document) SemaNr(1);
   }
 };
@@ -79,7 +81,7 @@ void logHeld() {
 void heldCopy() {
   char num[16];
   ltoa0(nrdok, num, 10);
-  BLAN1(715);  // "Książka wypożyczona"
+  BLAN1(JOXodmowa());  // 715 "Książka wypożyczona", or 716
   const std::string line = std::string(BLAtek) + ": " + std::string(num, 10);
   LOGwpi(0, line.c_str(), 0);
   if (WskSyg == 1) BLAD(line.c_str());
@@ -120,15 +122,15 @@ int saveLost(bool unsaid = false) {
 
 int MODdok(int32_t n, const std::vector<DocEntry>& after, const std::vector<DocEntry>& before, int said) {
   nrdok = n;
-  Held held;
-  if (wskop1 == 'r' || !entriesFit(after) || Sema(0) != 0) {
+  // The database's lock from the look at the loans file to the commit.
+  JOXzapis guard;
+  if (wskop1 == 'r' || !entriesFit(after) || guard.lock() != 0) {
     if (plat::write_failures() != said) return saveLost();
     WYKblad(13);
     return -2;
   }
-  held.database = true;
   SaveGroup save;
-  const EntriesSave written = PISZent(n, after, before, save);
+  const EntriesSave written = PISZent(n, after, before, save, guard);
   if (written == EntriesSave::kHeld) {
     heldCopy();
     return -2;

@@ -114,8 +114,12 @@ int WYKON2() {
   nrmas0 = nrmas;
   WYKON2m(0);
   if (CZYTopiz(0) != 0) return -1;
-  // The loans file beside the catalogue: a held copy keeps its identifier.
+  // The loans file beside the catalogue: a held copy keeps its identifier;
+  // of a readers database, the one of the books database its entry names
+  // next (the first of the entry's databases after it), so that a reader
+  // who holds a loan keeps the identifier.
   JOXotw(0);
+  JOXotwPary();
   const int mainCount = OPIstr.count;
   std::vector<uint8_t> bits(kMaxElements, 0);
   g_sub[0].assign(static_cast<size_t>(mainCount), 0);

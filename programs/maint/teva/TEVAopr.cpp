@@ -33,6 +33,7 @@
 #include "platform/dosfile.h"
 #include "programs/maint/teva/TEVA.h"
 #include "programs/maint/teva/TEVAint.h"
+#include "retrieval/OPRBUF.h"
 #include "retrieval/WEWY1.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -302,10 +303,11 @@ void logSkipped(int32_t n, const char* why) {
 
 // ---- one catalogue document
 
+// The document's lock, released when its handling ends (the database's
+// is the write guard's, JOXzapis).
 struct Held {
-  bool document = false, database = false;
+  bool document = false;
   ~Held() {
-    if (database) Sema(1);
     if (document) SemaNr(1);
   }
 };
@@ -349,19 +351,20 @@ void OPR2(int32_t n, const std::vector<DocEntry>& authority, const std::string& 
     return;
   }
   const int beforeLock = plat::write_failures();
-  if (Sema(0) != 0) {
+  // The database's lock from the look at the loans file to the commit.
+  JOXzapis guard;
+  if (guard.lock() != 0) {
     // A lock the disk had no room for was said by Sema as a failed write.
     if (plat::write_failures() == beforeLock) logSkipped(n, MZ("Baza zajęta, dokument pominięto"));
     return;
   }
-  held.database = true;
   // The old keys, the document and its new keys as one commit.
   SaveGroup save;
-  const EntriesSave written = PISZent(n, doc, before, save);
+  const EntriesSave written = PISZent(n, doc, before, save, guard);
   if (written == EntriesSave::kHeld) {
     // A copy the loans file holds keeps its identifier: the document is
     // passed over with the message of a lent copy.
-    BLAN1(715);  // "Książka wypożyczona"
+    BLAN1(JOXodmowa());  // 715 "Książka wypożyczona", or 716
     logSkipped(n, BLAtek);
     return;
   }

@@ -3,20 +3,26 @@
 // combination of the punctuation, word and alignment flags; QEL then
 // refuses to delete the document holding it ("Książka wypożyczona") and
 // its loans view shows the loan, for the loans file is keyed as the
-// identifier index codes the identifier and QEL looks it up so.
+// identifier index codes the identifier and QEL looks it up so.  Every
+// writer of documents keeps a held copy's (or a reader's) identifier, also
+// beside a desk's lend held at each of its writes; a readers database
+// opened alone keeps every card number.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "document/BUFOR.h"
+#include "loans/lib/joxdump.h"
 #include "loans/lib/standardset.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "lockwait.h"
 
 namespace jox_lent_e2e_test {
 
@@ -313,14 +319,17 @@ RunResult exportOne(Sandbox& box, int32_t n, const std::string& file) {
                  onTheDay());
 }
 
-// DAQ's import of file (ISO) replacing the documents found by the
-// subfield at path (kind W or F), qel.log emptied before it.
+// The keys of DAQ's import of file (ISO) replacing the documents found by
+// the subfield at path (kind W or F), errors reported into qel.log.
+std::string importReplacingKeys(char kind, const std::string& path, const std::string& file) {
+  return "\\ENTE \\F3 " + std::string(1, kind) + " R " + qeltest::typed(path) + "\\ENTE \\ENTE I \\ENTE " +
+         qeltest::typed(file) + "\\ENTE \\ESC \\ESC \\F0 \\F0 \\F0";
+}
+
+// That import run, qel.log emptied before it.
 RunResult importReplacing(Sandbox& box, char kind, const std::string& path, const std::string& file) {
   if (box.exists("qel.log")) box.write("qel.log", "");
-  return box.run("DAQ", {"bazospis"},
-                 "\\ENTE \\F3 " + std::string(1, kind) + " R " + qeltest::typed(path) + "\\ENTE \\ENTE I \\ENTE " +
-                     qeltest::typed(file) + "\\ENTE \\ESC \\ESC \\F0 \\F0 \\F0",
-                 onTheDay());
+  return box.run("DAQ", {"bazospis"}, importReplacingKeys(kind, path, file), onTheDay());
 }
 
 // DAQ's import replacing a document found by its title (245 $a, kinds W and
@@ -457,6 +466,344 @@ TEST(LentCopyCataloguer, DaqImportReplacingAReaderWhoHoldsALoanIsRefusedUnderEve
         }
         EXPECT_NE(log.find(qelfix::mz("Książka wypożyczona")), std::string::npos) << log << r.screen_text();
         EXPECT_EQ(stored(box, n, "czyt"), before) << r.screen_text();
+      }
+    }
+  }
+}
+
+// ------------------------------------------------------------------
+// Every writer of a copy's document beside a desk's lend of the copy.
+
+// The books of the sharing table: the standard ones with the identifier
+// index coding punctuation and taking a value more than once (so that
+// FEQ's marker and the group modification change a copy's key), the title
+// indexed by its subfield (the import finds the document it replaces by
+// it), and field 852 led by an authority number (TEVA's link: Ferdydurke's
+// A4, whose heading in the authority database is the copy Ż-194; a field
+// after it, as TEVA maps only within a field that another follows).
+std::string sharingBooks() {
+  std::string b = loanstest::kStandardBooks;
+  const auto swap = [&b](const std::string& from, const std::string& to) {
+    const size_t at = b.find(from);
+    if (at != std::string::npos) b.replace(at, from.size(), to);
+  };
+  swap("index ID sygnatura 20 flags 10 unique\n", "index ID sygnatura 20 flags 12\nindex NK khw 20 flags 02\n");
+  swap("field 245 index TY\nsub a\n", "field 245\nsub a index TY\n");
+  swap("field 852\nsub h", "field 852\nsub 9 index NK\nsub h");
+  swap("sub s loans 40\n", "sub s loans 40\nfield 500\nsub a\n");
+  swap("852 $h Ż-104", "852 $9 A4 $h Ż-104");
+  return b;
+}
+const char* const kAuthority =
+    "index NR numer 20 unique\nfield 001\nsub a index NR\nfield 100\nsub a\ndoc\n001 $a A4\n100 $a Ż-194\n";
+// Ferdydurke, whose copy Ż-104 (returned) the desk lends to C4.
+constexpr int32_t kFerdydurke = 8;
+
+// A writer of Ferdydurke's document: how it changes the copy (or deletes
+// the document), where it is held once it has opened the books and their
+// loans file and before its change takes the database's lock, and where it
+// says a refusal.
+struct SharingWriter {
+  const char* name;
+  const char* program;
+  const char* letters;  // the books' entry, the desk's as well
+  bool linkHold;        // held at a link (a lock file taken), else at a write
+  const char* holdFile;
+  int holdNth;
+  std::string keys;
+  const char* log;  // the refusal said in this log; nullptr: on the screen
+};
+
+
+std::vector<SharingWriter> sharingWriters() {
+  const std::string open = "\\ENTE \\F5 8 \\ENTE \\FS2 ";
+  return {
+      // QEL's save and deletion (C: Shift+F2 first), held at the document's
+      // lock, which both take first.
+      {"QEL save", "QEL", "CWMUZ", true, "kat.8", 1, open + "\\F3 \\STD \\END \\STL \\STL \\STL 9 \\F8", nullptr},
+      {"QEL deletion", "QEL", "CWMUZ", true, "kat.8", 1, open + "\\F7 T", nullptr},
+      // The import replacing by the title, held at its log's first line.
+      {"DAQ W", "DAQ", "CWMUZ", false, "qel.log", 1, importReplacingKeys('W', "245/a", "z.iso"), "qel.log"},
+      {"DAQ F", "DAQ", "CWMUZ", false, "qel.log", 1, importReplacingKeys('F', "245/a", "z.iso"), "qel.log"},
+      // FEQ's marker typed for the copy, held at the document's lock.
+      {"FEQ", "FEQ", "CWMUZ", true, "kat.8", 1,
+       "\\ENTE \\F5 0 \\ENTE " + qeltest::typedUtf8("Ż-104") + "\\ENTE \\ENTE \\F0 \\F0", "feq.log"},
+      // TEVA's exchange of every authority document (the second entry of
+      // the list), held at the document's lock.
+      {"TEVA", "TEVA", "CWMUZ", true, "kat.8", 1, "\\STP \\ENTE \\F8 \\F6 \\F0 \\F2 \\ESC C", "khw.log"},
+      // The group modification of the one document (T: its entry for
+      // changes of many documents), held at the run's first lock (the
+      // first is the probe at the opening).
+      {"group modification", "QEL", "TWMU", true, "kat.tmp", 2,
+       "\\ENTE \\F8 \\F4 8 \\ENTE 8 \\ENTE \\F4 m o T 852 \\ENTE h \\ENTE \\ENTE T K P 0 \\ENTE 9 \\ENTE T", nullptr},
+      // The group deletion of the one document, held at the document's
+      // lock, which its deletion of each document takes first.
+      {"group deletion", "QEL", "TWMU", true, "kat.8", 1, "\\ENTE \\F8 \\F4 8 \\ENTE 8 \\ENTE \\F4 u s T A K", nullptr},
+  };
+}
+
+// The files of one sandbox (folders empty) put into another.
+void copyInto(const Sandbox& from, const Sandbox& to) {
+  for (const std::string& f : from.files()) {
+    if (std::filesystem::is_directory(from.path(f))) to.mkdir(f);
+    else to.write(f, from.read(f));
+  }
+}
+
+// Whether a program said the text (UTF-8): in its log (Mazovia), or on its
+// screen when it names no log.
+bool saidIn(const std::string& said, const char* log, const std::string& text) {
+  return said.find(log ? qelfix::mz(text) : text) != std::string::npos;
+}
+
+// Whether the loans file holds a loan of a copy to C4: its lw entry, the
+// reader followed by the loan block.
+bool lentToC4(const Sandbox& box) {
+  return loanstest::dumpJox(box.path("kat.jox")).find("reader=\"C4\" mark=W") != std::string::npos;
+}
+
+// Each writer of Ferdydurke's document beside a desk's lend of its copy
+// Ż-104 to C4, the desk held at each of its writes of the loans file and
+// its journal: the desk is started first and held as its lend begins (at
+// its lock), the writer is started and held once it has the books and
+// their loans file open, the desk goes on to the write it is held at, then
+// the writer goes on to its change, and the desk is let go once the writer
+// waits for the lock (or has ended).  Whichever comes first, no loan names
+// a copy the books no longer have: the lend first, and the writer refuses
+// the copy ("Książka wypożyczona"), the document as it was; the change
+// first, and the desk finds no such copy.  Every writer waits for a lend
+// held inside its writes.
+TEST(JoxShared, EveryWriterOfACopyBesideALendHeldAtEachWrite) {
+  if (!qeltest::faults_reach("JOX") || !qeltest::faults_reach("QEL")) GTEST_SKIP() << "linked statically";
+  // The fixture, made once: the pair with its loans file, the authority
+  // database, the help files and the import's input (Ferdydurke's export
+  // with the copy Ż-194).
+  Sandbox fixture;
+  for (const char* help : {"joxv.hlp", "qelv.hlp", "daqv.hlp", "feqv.hlp", "khwv.hlp"})
+    fixture.write(help, std::string(help) == "joxv.hlp" ? "$Hjox\r\nHELP operatora\r\n" : qeltest::kOperatorHelp);
+  fixture.write("bazospis", "SYS\nKsiazki T kat\n");
+  ASSERT_EQ(qeltest::inDir(fixture,
+                           [] {
+                             const std::string e = qelfix::build("khw", kAuthority);
+                             return e.empty() ? loanstest::buildStandardSet(sharingBooks(), "") : e;
+                           }),
+            "");
+  {
+    ASSERT_EQ(exportOne(fixture, kFerdydurke, "z.iso").exit_code, 0);
+    std::string iso = fixture.read("z.iso");
+    const size_t at = iso.find("-104");
+    ASSERT_NE(at, std::string::npos) << iso;
+    iso.replace(at, 4, "-194");
+    fixture.write("z.iso", iso);
+  }
+  const std::string before = stored(fixture, kFerdydurke);
+  const std::string desk = "\\ENTE  a b 1 2 D \\ESC Ż-104 \\ENTE \\TBL \\ESC C4 \\ENTE \\TBL \\F8 \\ENTE \\ENTE \\FC0 \\F0 \\F0";
+  for (const SharingWriter& w : sharingWriters()) {
+    int rows = 0, waited = 0;
+    for (const char* file : {"kat.jox", "kat.jo~"}) {
+      for (int nth = 1;; ++nth) {
+        SCOPED_TRACE(std::string(w.name) + ", the desk held at " + file + " write " + std::to_string(nth));
+        Sandbox box;
+        copyInto(fixture, box);
+        box.write("bazospis", std::string("SYS\nKsiazki ") + w.letters +
+                                  " kat czyt\nKatalog CWMUZ {HW=1:1:3:0:1:3:4:1,YYN=} kat khw\n");
+        RunOptions d = lockwait::run("desk");
+        d.link_pause = "kat.tmp:1:" + box.path("lockD") + ":" + box.path("goLockD");
+        d.write_pause = std::string(file) + ":" + std::to_string(nth) + ":" + box.path("hitD") + ":" + box.path("goD");
+        d.timeout_seconds = 300;
+        lockwait::Beside jox(box, "JOX", desk, d);
+        ASSERT_TRUE(lockwait::until([&] { return box.exists("lockD") || jox.done(); }));
+        ASSERT_TRUE(box.exists("lockD")) << jox.join().screen_text();
+        RunOptions o = lockwait::run("writer");
+        (w.linkHold ? o.link_pause : o.write_pause) = std::string(w.holdFile) + ":" + std::to_string(w.holdNth) + ":" +
+                                                      box.path("hitW") + ":" + box.path("goW");
+        o.env.emplace_back("QEL_FLUSHES", box.path("waits"));
+        o.timeout_seconds = 300;
+        lockwait::Beside writer(box, w.program, w.keys, o);
+        // Whatever the row's end, nobody stays held.
+        struct LetGo {
+          const Sandbox& box;
+          ~LetGo() {
+            for (const char* go : {"goLockD", "goD", "goW"}) box.write(go, "");
+          }
+        } letGo{box};
+        ASSERT_TRUE(lockwait::until([&] { return box.exists("hitW") || writer.done(); }));
+        ASSERT_TRUE(box.exists("hitW")) << writer.join().screen_text();
+        box.write("goLockD", "");
+        EXPECT_TRUE(lockwait::until([&] { return box.exists("hitD") || jox.done(); }));
+        const bool held = box.exists("hitD");
+        box.write("goW", "");
+        EXPECT_TRUE(lockwait::until([&] {
+          return writer.done() || (box.exists("waits") && box.read("waits").find(lockwait::kWait) != std::string::npos);
+        }));
+        const bool waits = box.exists("waits") && box.read("waits").find(lockwait::kWait) != std::string::npos;
+        box.write("goD", "");
+        const RunResult rw = writer.join();
+        const RunResult rd = jox.join();
+        lockwait::expectNoRefusal(rw);
+        lockwait::expectNoRefusal(rd);
+        EXPECT_EQ(rd.exit_code, 0) << rd.screen_text();
+        const std::string said = w.log ? (box.exists(w.log) ? box.read(w.log) : "") : rw.screen_text();
+        const bool refused = saidIn(said, w.log, "Książka wypożyczona");
+        if (lentToC4(box)) {
+          // The lend came first: the writer found the copy lent.
+          EXPECT_EQ(stored(box, kFerdydurke), before) << "the loan names a copy the books no longer have\n"
+                                                       << rw.screen_text() << said;
+          EXPECT_TRUE(refused) << rw.screen_text() << said;
+        } else {
+          // The change came first: the desk found no such copy.
+          EXPECT_NE(stored(box, kFerdydurke), before) << rd.screen_text() << rw.screen_text() << said;
+          EXPECT_FALSE(refused) << rw.screen_text() << said;
+        }
+        lockwait::expectNothingToRepair(box, w.letters);
+        if (!held) break;
+        ++rows;
+        waited += waits;
+      }
+    }
+    SCOPED_TRACE(w.name);
+    EXPECT_GT(rows, 0);
+    EXPECT_GT(waited, 0);
+  }
+}
+
+// ------------------------------------------------------------------
+// The readers database through an entry that names it alone.
+
+// The readers of the readers-alone table: the standard ones and C5, who
+// holds nothing, under a card index that codes punctuation and takes a
+// value more than once (so that FEQ's marker and the group modification
+// change a card's key), each of C2 and C5 with an authority number (TEVA's
+// link: A2 and A5, whose headings are the cards C92 and C95; a field after
+// the card's, as TEVA maps only within a field that another follows).  Readers are
+// numbered from 5 in the order written: C2 is 6, C5 is 9.
+std::string aloneReaders() {
+  std::string r = std::string(loanstest::kStandardReaders) + "doc\n100 $a C5 $n Nowy, Adam $s 0 $9 A5\n";
+  const auto swap = [&r](const std::string& from, const std::string& to) {
+    const size_t at = r.find(from);
+    if (at != std::string::npos) r.replace(at, from.size(), to);
+  };
+  swap("index ID karta 20 flags 10 unique\n", "index ID karta 20 flags 12\nindex NK khw 20 flags 02\n");
+  swap("sub s loans 40\n", "sub s loans 40\nsub 9 index NK\nfield 500\nsub a\n");
+  swap("$a C2 $n Nowak, Jan $s 0", "$a C2 $n Nowak, Jan $s 0 $9 A2");
+  return r;
+}
+// The authority database of the row's reader alone (C2's A2 or C5's A5),
+// so that TEVA's exchange changes that reader only.
+std::string readersAuthority(bool c2) {
+  return std::string("index NR numer 20 unique\nfield 001\nsub a index NR\nfield 100\nsub a\n") +
+         (c2 ? "doc\n001 $a A2\n100 $a C92\n" : "doc\n001 $a A5\n100 $a C95\n");
+}
+
+// A writer of a reader: the change (of the card number, or of the name
+// beside it), the access letters of its entry, and where it says a refusal.
+struct ReaderWriter {
+  const char* name;
+  const char* program;
+  const char* letters;
+  bool cardChanged;  // false: a change that leaves the card number as it is
+  std::string (*keys)(int32_t n, bool pair);
+  const char* log;  // the refusal said in this log; nullptr: on the screen
+};
+
+std::string readerOpen(int32_t n) { return "\\ENTE \\F5 " + std::to_string(n) + " \\ENTE \\FS2 "; }
+
+const ReaderWriter kReaderWriters[] = {
+    {"QEL save of the card", "QEL", "CWMU", true,
+     [](int32_t n, bool) { return readerOpen(n) + "\\F3 " + qeltest::typed("9") + " \\F8"; }, nullptr},
+    {"QEL save of the name", "QEL", "CWMU", false,
+     [](int32_t n, bool) { return readerOpen(n) + "\\F3 \\TBL " + qeltest::typed("9") + " \\F8"; }, nullptr},
+    {"QEL deletion", "QEL", "CWMU", true, [](int32_t n, bool) { return readerOpen(n) + "\\F7 T"; }, nullptr},
+    {"group modification", "QEL", "TWMU", true,
+     [](int32_t n, bool) {
+       const std::string one = std::to_string(n);
+       return "\\ENTE \\F8 \\F4 " + one + " \\ENTE " + one +
+              " \\ENTE \\F4 m o T 100 \\ENTE a \\ENTE \\ENTE T K P C \\ENTE 9 \\ENTE T";
+     },
+     nullptr},
+    {"group deletion", "QEL", "TWMU", true,
+     [](int32_t n, bool) {
+       const std::string one = std::to_string(n);
+       return "\\ENTE \\F8 \\F4 " + one + " \\ENTE " + one + " \\ENTE \\F4 u s T A K";
+     },
+     nullptr},
+    {"DAQ W", "DAQ", "CWMU", true, [](int32_t, bool) { return importReplacingKeys('W', "100/n", "r.iso"); },
+     "qel.log"},
+    {"DAQ F", "DAQ", "CWMU", true, [](int32_t, bool) { return importReplacingKeys('F', "100/n", "r.iso"); },
+     "qel.log"},
+    {"FEQ", "FEQ", "CWMU", true,
+     [](int32_t n, bool) {
+       return "\\ENTE \\F5 0 \\ENTE " + qeltest::typed(n == 6 ? "C2" : "C5") + "\\ENTE \\ENTE \\F0 \\F0";
+     },
+     "feq.log"},
+    // TEVA's entry names the authority database after the readers (and,
+    // in the pair's form, the books database before it: the second of its
+    // databases is then the authority one).
+    {"TEVA", "TEVA", "CWMU", true,
+     [](int32_t, bool pair) { return std::string(pair ? "\\ENTE 2 " : "\\ENTE ") + "\\F8 \\F6 \\F0 \\F2 \\ESC C"; },
+     "khw.log"},
+};
+
+// Every writer of a reader, through an entry that names the readers
+// database alone and through the pair's form (the books database after
+// it), on C2, who holds an overdue loan, and on C5, who holds nothing.  In
+// the pair's form the loans file is looked at: C2 keeps the card number
+// and the document ("Książka wypożyczona"), C5 changes and goes.  Alone it
+// cannot be: every change of a card number and every deletion is refused
+// with message 0716, which names the pair's form, the reader and the loans
+// file as they were; a change beside the card number is made.
+TEST(LentCopyCataloguer, EveryWriterOfAReaderThroughTheReadersAloneAndThePair) {
+  // The fixtures, made once for each reader (C2, then C5): the pair with
+  // its loans file, the authority database of the reader's heading, the
+  // help files and the import's input (the reader's export with the card
+  // number's digit made 9).
+  Sandbox fixtures[2];
+  for (int k = 0; k < 2; ++k) {
+    Sandbox& f = fixtures[k];
+    for (const char* help : {"qelv.hlp", "daqv.hlp", "feqv.hlp", "khwv.hlp"}) f.write(help, qeltest::kOperatorHelp);
+    f.write("bazospis", "SYS\nCzytelnicy T czyt\n");
+    ASSERT_EQ(qeltest::inDir(f,
+                             [k] {
+                               const std::string e = qelfix::build("khw", readersAuthority(k == 0));
+                               return e.empty() ? loanstest::buildSet(loanstest::kStandardBooks, aloneReaders(),
+                                                                      loanstest::kStandardLoans)
+                                                : e;
+                             }),
+              "");
+    ASSERT_EQ(exportOne(f, k == 0 ? 6 : 9, "r.iso").exit_code, 0);
+    std::string iso = f.read("r.iso");
+    const size_t at = iso.find(std::string("\x1f") + "aC" + (k == 0 ? "2" : "5"));
+    ASSERT_NE(at, std::string::npos) << iso;
+    iso.replace(at + 3, 1, "9");
+    f.write("r.iso", iso);
+  }
+  for (const ReaderWriter& w : kReaderWriters) {
+    for (const bool pair : {false, true}) {
+      for (const int32_t n : {6, 9}) {
+        const bool holds = n == 6;
+        SCOPED_TRACE(std::string(w.name) + (pair ? " through the pair" : " through the readers alone") +
+                     (holds ? ", C2 (a loan)" : ", C5 (nothing held)"));
+        Sandbox box;
+        copyInto(fixtures[holds ? 0 : 1], box);
+        const bool teva = std::string(w.program) == "TEVA";
+        const std::string names = teva ? (pair ? " {HW=2:1:4:0:2:3:1:1,YYN=} czyt kat khw\n"
+                                               : " {HW=1:1:4:0:1:3:1:1,YYN=} czyt khw\n")
+                                       : (pair ? " czyt kat\n" : " czyt\n");
+        box.write("bazospis", std::string("SYS\nCzytelnicy ") + w.letters + names);
+        const std::string before = stored(box, n, "czyt"), loans = loansBytes(box);
+        const RunResult r = box.run(w.program, {"bazospis"}, w.keys(n, pair), onTheDay());
+        EXPECT_TRUE(loansBytes(box) == loans);
+        const std::string said = w.log ? (box.exists(w.log) ? box.read(w.log) : "") : r.screen_text();
+        const bool lent = saidIn(said, w.log, "Książka wypożyczona");
+        const bool alone = saidIn(said, w.log, "Zmienia tylko wpis z bazą książek: Czytelnicy CWMU czytelnicy ksiazki");
+        if (w.cardChanged && (!pair || holds)) {
+          EXPECT_EQ(stored(box, n, "czyt"), before) << said << r.screen_text();
+          EXPECT_EQ(lent, pair) << said << r.screen_text();
+          EXPECT_EQ(alone, !pair) << said << r.screen_text();
+        } else {
+          EXPECT_NE(stored(box, n, "czyt"), before) << said << r.screen_text();
+          EXPECT_FALSE(lent || alone) << said << r.screen_text();
+        }
       }
     }
   }
