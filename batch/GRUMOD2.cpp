@@ -31,6 +31,7 @@
 #include "document/OPISTR.h"
 #include "document/PODGLAD.h"
 #include "platform/dosfile.h"
+#include "platform/number.h"
 #include "retrieval/CZYKRY.h"
 #include "retrieval/OPRBUF.h"
 #include "retrieval/SZU.h"
@@ -696,8 +697,8 @@ int LISscan1() {
       continue;
     }
     int32_t code = 0;
-    int used = 0;
-    if (LICZdz(answer.c_str(), 249, &code, &used) == 1 && answer[static_cast<size_t>(used)] == 0 && code >= 127) {
+    size_t used = 0;
+    if (plat::number_digits(answer, 249, &code, &used) == plat::kNumberRead && used == answer.size() && code >= 127) {
       CLREKRi(22);
       return code;
     }
@@ -855,7 +856,7 @@ int LISmod2c() {
     }
     std::string bytes;
     if (!plat::read_file_upto(name, kListFileMax + 1, bytes)) {
-      BLAN(350);
+      BLAwejN(350, name);
       continue;
     }
     if (bytes.size() > kListFileMax) {
@@ -1442,7 +1443,7 @@ void listLineBegun() {
 // blanks); false at its end.
 bool externalBlock(std::string& out) {
   char buf[255];
-  const int32_t n = g_external >= 0 ? plat::read(g_external, buf, sizeof buf) : 0;
+  const int32_t n = g_external >= 0 ? plat::read_input(g_external, buf, sizeof buf) : 0;
   if (n <= 0) return false;
   out.assign(buf, static_cast<size_t>(n));
   for (char& c : out)
@@ -1471,9 +1472,9 @@ bool LISmov8a(std::string& out) {
     }
     out.assign(buf, static_cast<size_t>(n));
     if (!file) return true;
-    g_external = plat::open(out, O_RDONLY);
+    g_external = plat::open_plain(out);
     if (g_external >= 0) return externalBlock(out);
-    BLAN(285);
+    BLAwejN(285, out);
   }
 }
 

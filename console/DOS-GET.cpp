@@ -1,6 +1,7 @@
 // The key reader, key scripts and the keyboard polls of long operations.
 #include "console/DOS-GET.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "console/DOS-EKR.h"
@@ -12,6 +13,8 @@
 #include "console/mazovia.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
+#include "platform/keyfile.h"
+#include "platform/stop.h"
 #include "retrieval/WEWY1.h"
 #include "storage/BLADY.h"
 #include "storage/ascii.h"
@@ -49,6 +52,13 @@ int from_keyboard(int c) {
 
 }  // namespace
 
+bool SKRotw(const char* name) {
+  if (FDskr) std::fclose(FDskr);
+  FDskr = plat::fopen_input(name, static_cast<int64_t>(plat::kKeyFileMax));
+  if (FDskr == nullptr && (plat::not_plain(errno) || errno == EFBIG)) BLAwejN(0, name);
+  return FDskr != nullptr;
+}
+
 void SKRwyb() {
   unsigned char save[4000];
   EKRscaTb(save);
@@ -56,11 +66,7 @@ void SKRwyb() {
   CLREKRj(20, 25);
   KlaSkr = 0;
   ROZdom[0] = 0;
-  if (CZYTnaz1(20, 12, 0) != -1) {
-    if (FDskr) std::fclose(FDskr);
-    // A plain file only: a pipe or a device is refused at once.
-    FDskr = plat::fopen_plain(ROBtmp);
-  }
+  if (CZYTnaz1(20, 12, 0) != -1) SKRotw(ROBtmp);
   EKRdisTb(save);
   KURSOR(mode);
   GOTOXY2((y - 1) * 100 + x - 1);
@@ -259,7 +265,12 @@ int getzn4(const char* allowed, int c) {
 }
 
 int getskr() {
-  if (!FDskr) return kNoScript;
+  // A key read: a stop asked is taken here, as at the keyboard, however
+  // many keys the script still holds.  While the program ends for a stop
+  // its questions are answered as the closed keyboard answers them, not
+  // from the script.
+  plat::take_stop();
+  if (!FDskr || plat::stopping()) return kNoScript;
   if ((MENwskI & kMenIReplayPauses) && BTIMsek(10) == -1) WaitChar();
   for (;;) {
     if (KlaSkr == 1) {

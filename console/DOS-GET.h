@@ -11,6 +11,12 @@
 extern int CZYeof;
 // The open key script, or none.
 extern std::FILE* FDskr;
+// Opens the key script name as FDskr (a script open before is closed): a
+// plain file of at most plat::kKeyFileMax bytes, read through
+// plat::fopen_input.  A name that is no plain file, or a longer file, is
+// said (1491, 1490) and leaves no script; a name that does not open
+// otherwise leaves none silently.  true when the script is open.
+bool SKRotw(const char* name);
 // 0 reading the script; 1 keys from the keyboard, stored; 2 replaying them.
 extern int KlaSkr;
 // Stored keys of "\*": byte 0 the count, then the keys and a zero.

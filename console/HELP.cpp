@@ -179,7 +179,7 @@ int32_t HLPczzn(int fd, HelpChunk& c) {
   c.pos = 0;
   int32_t got = 0;
   while (c.len < c.room) {
-    const int32_t n = plat::read(fd, c.buf + c.len, static_cast<uint32_t>(c.room - c.len));
+    const int32_t n = plat::read_input(fd, c.buf + c.len, static_cast<uint32_t>(c.room - c.len));
     if (n < 0) return -1;
     if (n == 0) {
       c.end = true;
@@ -309,7 +309,7 @@ int HLPdsp(int page, int descriptor) {
   if (page < 0 || page >= HELP.count || descriptor < 0) return -1;
   unsigned char raw[kHelpPageBytes];
   if (plat::lseek(descriptor, HELP.page[page].offset, SEEK_SET) < 0) return -1;
-  int32_t n = plat::read(descriptor, raw, sizeof raw);
+  int32_t n = plat::read_input(descriptor, raw, sizeof raw);
   if (n <= 0) return -1;
   int i = 0;
   while (i < n && raw[i] != '\n') ++i;

@@ -104,7 +104,7 @@ int load_macro_file() {
   }
   // One byte more than a macro file may hold tells a file that is too long.
   unsigned char text[kFileMax + 1];
-  const int32_t n = plat::read(FDwe, text, sizeof text);
+  const int32_t n = plat::read_input(FDwe, text, sizeof text);
   plat::close_settled(FDwe);
   FDwe = -1;
   // An empty file, a half entry or a file that would be played cut.

@@ -473,9 +473,15 @@ int MENUb9cB(int p, int second) {
     LISnrC(0);
     return e;
   }
-  const int h = plat::open(name, O_RDONLY);
-  const int r = h >= 0 ? BUFrobC(h) : -1;
-  if (h >= 0) plat::close_settled(h);
+  // The keystroke buffers read whole, from a plain file of the format's
+  // size at most (a longer one is refused, 1490).
+  const int h = plat::open_input(name, kBufFileSize);
+  if (h < 0) {
+    BLAwejN(20, name);
+    return e;
+  }
+  const int r = BUFrobC(h);
+  plat::close_settled(h);
   if (r != 0) BLAN(20);
   return e;
 }
@@ -808,11 +814,7 @@ int setListKey(const OptionKey& k) {
       if (second == 'S') {
         char name[128];
         next = fileValue(v, name, sizeof name);
-        if (name[0]) {
-          if (FDskr) std::fclose(FDskr);
-          // A plain file only: a pipe or a device is refused at once.
-          FDskr = plat::fopen_plain(name);
-        }
+        if (name[0]) SKRotw(name);
       } else if (second == 'M') {
         char name[128];
         next = fileValue(v, name, sizeof name);
@@ -864,7 +866,7 @@ static_assert(kListRoom <= kRobSize, "the list is read into rob");
 int32_t MENUczytL(int fd, unsigned char* t) {
   int32_t got = 0;
   while (got < kListRead) {
-    const int32_t n = plat::read(fd, t + got, static_cast<uint32_t>(kListRead - got));
+    const int32_t n = plat::read_input(fd, t + got, static_cast<uint32_t>(kListRead - got));
     if (n < 0) {
       const int err = errno;
       t[0] = 0;

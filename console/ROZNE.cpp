@@ -6,6 +6,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 
@@ -18,6 +19,7 @@
 #include "document/MODBUF.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
+#include "platform/number.h"
 #include "retrieval/CZYKRY.h"
 #include "retrieval/SZU.h"
 #include "retrieval/WEWY2.h"
@@ -564,13 +566,26 @@ int USTdlu() {
   return 0;
 }
 
+namespace {
+// qel.ini was refused at the start (no plain file, or past its size): it
+// is not the program's to replace.
+bool g_iniRefused = false;
+}  // namespace
+
 int IniBuf() {
   std::memset(Bacl, 0, sizeof Bacl);
   std::memset(Bacb, 0, sizeof Bacb);
-  int h = plat::open(".\\qel.ini", O_RDONLY);
-  if (h < 0) return 0;
+  g_iniRefused = false;
+  int h = plat::open_input(".\\qel.ini", static_cast<int64_t>(sizeof Bacb));
+  if (h < 0) {
+    if (plat::not_plain(errno) || errno == EFBIG) {
+      g_iniRefused = true;
+      BLAwejN(0, "qel.ini");
+    }
+    return 0;
+  }
   bool ok = plat::filelength(h) == static_cast<int64_t>(sizeof Bacb) &&
-            plat::read(h, Bacb, sizeof Bacb) == static_cast<int32_t>(sizeof Bacb);
+            plat::read_input(h, Bacb, sizeof Bacb) == static_cast<int32_t>(sizeof Bacb);
   plat::close_settled(h);
   if (!ok) {
     std::memset(Bacb, 0, sizeof Bacb);
@@ -585,6 +600,7 @@ int IniBuf() {
 }
 
 int ZapBuf() {
+  if (g_iniRefused) return 0;
   for (int i = 0; i < 6; ++i)
     if (Bacl[i] >= 0 && Bacl[i] < 12) history_line(i, Bacl[i])[0] = 0;
   // The history goes to a new file first and replaces the old one only when
@@ -954,29 +970,12 @@ int WYBkol() {
   return 0;
 }
 
-int LICZdz(const char* text, int32_t max, int32_t* value, int* used) {
-  int n = 0;
-  int64_t v = 0;
-  bool over = false;
-  for (; text[n] >= '0' && text[n] <= '9'; ++n) {
-    // Held once past the bound: later digits change nothing.
-    if (!over) v = v * 10 + (text[n] - '0');
-    if (v > max) over = true;
-  }
-  if (used) *used = n;
-  *value = 0;
-  if (n == 0) return 0;
-  if (over) return -1;
-  *value = static_cast<int32_t>(v);
-  return 1;
-}
-
 int LICZodp(const char* answer, int32_t low, int32_t high, int32_t* value) {
   *value = 0;
   if (answer[0] == 0) return 0;
   int32_t v = 0;
-  int used = 0;
-  if (LICZdz(answer, high, &v, &used) == 1 && answer[used] == 0 && v >= low) {
+  size_t used = 0;
+  if (plat::number_digits(answer, high, &v, &used) == plat::kNumberRead && answer[used] == 0 && v >= low) {
     *value = v;
     return 1;
   }

@@ -45,15 +45,10 @@ int DatyBiZn();
 // after it.
 int DISPdat(int pos);
 
-// The one reader of a decimal number taken from an input (a parameter or
-// settings file, a list, a typed answer): the run of digits at the start
-// of text, read whole, its value into *value when it is at most max (>= 0).
-// 1 read; 0 no digit there (*value 0); -1 refused: the value passes max
-// (a run of any length: it never wraps).  *used, when given: the digits
-// the run holds.
-int LICZdz(const char* text, int32_t max, int32_t* value, int* used = nullptr);
 // A number typed as the whole answer to a prompt: digits only (leading
-// zeros taken; a sign, a blank or a letter refused), read by LICZdz and
+// zeros taken; a sign, a blank or a letter refused), read by
+// plat::number_digits (platform/number.h, the one reader of a number of an
+// outside input) and
 // taken when it lies from low to high, never cut to a bound or wrapped.
 // 1 taken (*value); 0 an empty answer (*value 0); -1 refused, said as
 // message 0935 "Niepoprawny numer" (waiting for Esc), *value 0: the
@@ -92,7 +87,13 @@ int scanjw2e();
 int TEKSTn(int n);
 int USTsep(int a);
 int USTdlu();
+// The input history from ".\qel.ini" (exactly the size of Bacb: a file of
+// another length is no history; a longer one, or a name that is no plain
+// file, is said, 1490 or 1491, and left alone by ZapBuf).  0.
 int IniBuf();
+// The input history written to ".\qel.ini" (through a new file that
+// replaces the old one whole); nothing when IniBuf refused the file there.
+// 0.
 int ZapBuf();
 
 // Yes/no questions.

@@ -641,8 +641,13 @@ int OPRBi1p1(int start) {
   } else {
     if (!closeLabels(false)) return kLabelsNotWritten;
     const std::string name(KODkreZ, strnlen(KODkreZ, sizeof KODkreZ));
-    FDkre1 = name.empty() ? nullptr : plat::fopen(name, "rb");
-    if (FDkre1 == nullptr) return -1;
+    // The template is an outside input: a plain file within its bound (a
+    // pipe, a device or a longer file refused, said naming it).
+    FDkre1 = name.empty() ? nullptr : plat::fopen_input(name, kLabelTemplateMax);
+    if (FDkre1 == nullptr) {
+      if (!name.empty()) BLAwejN(0, name);
+      return -1;
+    }
     if (!FDkre2.open(KODkreF ? "kody.kre" : "kody.tmp", KODkreF ? "ab" : "w")) {
       std::fclose(FDkre1);
       FDkre1 = nullptr;

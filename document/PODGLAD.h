@@ -22,10 +22,13 @@
 // with KODkreF, appended to "kody.kre".
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/checkedfile.h"
 
+// The most bytes a label template may hold (a longer one is refused).
+constexpr int64_t kLabelTemplateMax = 1 << 20;
 // The open label template (nullptr while closed) and label output, kept
 // open across the documents of a batch run.  A document's labels go to the
 // output together, whole or not at all.

@@ -26,6 +26,7 @@
 #include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/console_backend.h"
+#include "platform/dosfile.h"
 #include "platform/keyfile.h"
 #include "platform/stop.h"
 
@@ -38,8 +39,6 @@
 #include <sys/stat.h>
 #include <cstdlib>
 #include <deque>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace plat {
@@ -256,10 +255,21 @@ class HeadlessConsole : public ConsoleBackend {
     if (closed_) return;
     const char* path = std::getenv("QEL_KEYS");
     if (!path || !*path) return;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    for (const auto& k : parse_key_file(ss.str(), keyboard_codepage())) keys_.push_back(k);
+    // An outside input as any other: a plain file read to its bound, a
+    // device or a pipe in its place refused at once (no keys), a longer
+    // file refused whole, each said on standard error.
+    std::string text;
+    const bool read = read_file_upto(path, kKeyFileMax + 1, text);
+    const int err = errno;
+    if (read && text.size() > kKeyFileMax) {
+      std::fprintf(stderr, "QEL_KEYS: %s: zbior klawiszy dluzszy niz %zu bajtow\n", path, kKeyFileMax);
+      return;
+    }
+    if (!read) {
+      if (not_plain(err)) std::fprintf(stderr, "QEL_KEYS: %s: to nie jest zwykly zbior\n", path);
+      return;
+    }
+    for (const auto& k : parse_key_file(text, keyboard_codepage())) keys_.push_back(k);
   }
 
   bool loaded_ = false;

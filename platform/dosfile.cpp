@@ -140,24 +140,29 @@ bool store_failed(int err) { return disk_full(err) || err == EFBIG || err == EIO
 
 namespace {
 
-// An input read whole may wait without end on a pipe or a device (an open
-// of a pipe waits for its writer, a read for its next bytes): with
-// stoppable, a stop asked meanwhile is taken there, as at a key read,
+// A read of an outside input may be long (a huge file, a slow disk): a
+// stop asked meanwhile is taken before each block, as at a key read,
 // nothing being written then.  The stop layer sets the way it is taken
 // (set_read_stop); nullptr while none.
 void (*g_readStop)() = nullptr;
 
-// open(2) by DOS path, tried again when a signal interrupts it; with
-// stoppable, a stop asked is taken first.
-int openLoop(const std::string& path, int flags, int mode, bool stoppable) {
+// open(2) by DOS path, tried again when a signal interrupts it.  No open
+// waits: a pipe with nobody at its other end would hold an open until
+// someone came (a pipe named as an output with no reader is refused,
+// ENXIO); the handle then reads and writes as one opened without the
+// flag.
+int openLoop(const std::string& path, int flags, int mode) {
   reserve_std_handles();
   if (inject(FileOp::Open, -1, 0)) return -1;
   std::string p = to_linux(path);
+  const bool waits = (flags & O_NONBLOCK) == 0;
   int fd;
-  do {
-    if (stoppable && g_readStop) g_readStop();
-    fd = ::open(p.c_str(), flags | O_CLOEXEC, mode);
-  } while (fd < 0 && errno == EINTR);
+  do fd = ::open(p.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+  while (fd < 0 && errno == EINTR);
+  if (fd >= 0 && waits) {
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  }
   return lift(fd);
 }
 
@@ -175,32 +180,42 @@ int32_t readLoop(int h, void* buf, uint32_t n, bool stoppable) {
 
 }  // namespace
 
-int open(const std::string& path, int flags, int mode) { return openLoop(path, flags, mode, false); }
+int open(const std::string& path, int flags, int mode) { return openLoop(path, flags, mode); }
 
-int open_plain(const std::string& path) {
-  // Opened without waiting (a pipe nobody writes would hold an open for
-  // reading until a writer came), and looked at through the handle, so
-  // that what is checked is what is read.
-  const int h = openLoop(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, false);
+int open_plain(const std::string& path, int flags) {
+  // Opened without waiting, and looked at through the handle, so that what
+  // is checked is what is read.
+  const int h = openLoop(path, flags | O_NOCTTY, 0664);
   if (h < 0) return -1;
   struct stat st;
   if (::fstat(h, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool folder = S_ISDIR(st.st_mode);
     ::close(h);
-    errno = EINVAL;
+    errno = folder ? EISDIR : ENXIO;
     return -1;
   }
-  // Reads of a plain file never wait: the flag goes only for form's sake.
-  const int fl = ::fcntl(h, F_GETFL);
-  if (fl >= 0) ::fcntl(h, F_SETFL, fl & ~O_NONBLOCK);
   return h;
 }
 
-std::FILE* fopen_plain(const std::string& path) {
-  const int h = open_plain(path);
-  if (h < 0) return nullptr;
-  std::FILE* f = ::fdopen(h, "rb");
-  if (f == nullptr) ::close(h);
-  return f;
+bool not_plain(int err) { return err == ENXIO || err == EISDIR; }
+
+int open_input(const std::string& path, int64_t max) {
+  const int h = open_plain(path, O_RDONLY);
+  if (h < 0) return -1;
+  struct stat st;
+  if (::fstat(h, &st) != 0 || st.st_size > max) {
+    ::close(h);
+    errno = EFBIG;
+    return -1;
+  }
+  return h;
+}
+
+int32_t read_input(int h, void* buf, uint32_t n) { return readLoop(h, buf, n, true); }
+
+int32_t pread_input(int h, void* buf, uint32_t n, int64_t offset) {
+  if (g_readStop) g_readStop();
+  return pread(h, buf, n, offset);
 }
 
 void set_read_stop(void (*take)()) { g_readStop = take; }
@@ -878,14 +893,16 @@ int copy_file(const std::string& from, const std::string& to) {
   return rc;
 }
 
-bool read_file_upto(const std::string& path, size_t max, std::string& data) {
-  data.clear();
-  const int h = openLoop(path, O_RDONLY, 0, true);
-  if (h < 0) return false;
+namespace {
+
+// Reads an open handle from where it stands to its end or until max bytes
+// are in data; with stoppable, a stop asked is taken before each block.
+// The handle is closed.  false (errno set) when a read fails.
+bool readAll(int h, size_t max, std::string& data, bool stoppable) {
   char buf[65536];
   while (data.size() < max) {
     const size_t want = max - data.size() < sizeof buf ? max - data.size() : sizeof buf;
-    const int32_t n = readLoop(h, buf, static_cast<uint32_t>(want), true);
+    const int32_t n = readLoop(h, buf, static_cast<uint32_t>(want), stoppable);
     if (n < 0) {
       const int err = errno;
       close_settled(h);
@@ -899,7 +916,21 @@ bool read_file_upto(const std::string& path, size_t max, std::string& data) {
   return true;
 }
 
-bool read_file(const std::string& path, std::string& data) { return read_file_upto(path, SIZE_MAX, data); }
+}  // namespace
+
+bool read_file_upto(const std::string& path, size_t max, std::string& data) {
+  data.clear();
+  const int h = open_plain(path, O_RDONLY);
+  if (h < 0) return false;
+  return readAll(h, max, data, true);
+}
+
+bool read_file(const std::string& path, std::string& data) {
+  data.clear();
+  const int h = openLoop(path, O_RDONLY, 0);
+  if (h < 0) return false;
+  return readAll(h, SIZE_MAX, data, false);
+}
 
 namespace {
 
@@ -907,6 +938,7 @@ namespace {
 struct TextCookie {
   int fd;
   bool pending_cr = false;  // a CR read at the end of the last chunk
+  bool input = false;       // an outside input: read by read_input
 };
 
 ssize_t text_read(void* c, char* buf, size_t size) {
@@ -915,7 +947,7 @@ ssize_t text_read(void* c, char* buf, size_t size) {
   while (out == 0) {
     char raw[4096];
     size_t want = size < sizeof raw ? size : sizeof raw;
-    ssize_t n = ::read(t->fd, raw, want);
+    ssize_t n = t->input ? read_input(t->fd, raw, static_cast<uint32_t>(want)) : ::read(t->fd, raw, want);
     if (n < 0) {
       if (errno == EINTR) continue;
       return -1;
@@ -960,12 +992,53 @@ int text_seek(void* c, off64_t* pos, int whence) {
 
 int text_close(void* c) {
   auto* t = static_cast<TextCookie*>(c);
-  int r = close(t->fd);
+  int r = 0;
+  if (t->input) close_settled(t->fd);
+  else r = close(t->fd);
   delete t;
   return r;
 }
 
+// A binary stream of an outside input: its buffer refilled by read_input.
+ssize_t input_read(void* c, char* buf, size_t size) {
+  auto* t = static_cast<TextCookie*>(c);
+  return read_input(t->fd, buf, size > (1u << 30) ? (1u << 30) : static_cast<uint32_t>(size));
+}
+
 }  // namespace
+
+std::FILE* fopen_input(const std::string& path, int64_t max, bool text) {
+  const int h = open_input(path, max);
+  if (h < 0) return nullptr;
+  auto* cookie = new TextCookie{h, false, true};
+  cookie_io_functions_t io{};
+  io.read = text ? text_read : input_read;
+  io.seek = text_seek;
+  io.close = text_close;
+  std::FILE* f = ::fopencookie(cookie, "r", io);
+  if (f == nullptr) {
+    const int err = errno;
+    ::close(h);
+    delete cookie;
+    errno = err;
+  }
+  return f;
+}
+
+std::FILE* fopen_plain(const std::string& path) { return fopen_input(path, INT64_MAX, false); }
+
+bool read_line(std::FILE* f, size_t max, std::string& line, bool* longer) {
+  line.clear();
+  bool cut = false, any = false;
+  for (int c = std::getc(f); c != EOF; c = std::getc(f)) {
+    any = true;
+    if (c == '\n') break;
+    if (line.size() < max) line.push_back(static_cast<char>(c));
+    else cut = true;
+  }
+  if (longer) *longer = cut;
+  return any && !std::ferror(f);
+}
 
 std::FILE* fopen(const std::string& path, const char* mode) {
   reserve_std_handles();

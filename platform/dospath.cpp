@@ -25,9 +25,12 @@ DriveTable& drives() {
   if (!t.ready) {
     t.ready = true;
     t.dir['C' - 'A'].assign(1, '/');
+    // The start folder; "" when the system cannot tell its path (removed
+    // before the start): the drive is then the working folder itself, its
+    // names resolved by the system against it (kRelative), never against
+    // the root.
     char buf[PATH_MAX];
     if (::getcwd(buf, sizeof buf)) t.dir['D' - 'A'] = buf;
-    else t.dir['D' - 'A'].assign(1, '/');
     if (const char* env = std::getenv("QEL_DRIVES")) {
       std::string s(env);
       size_t p = 0;
@@ -92,11 +95,19 @@ std::string join(const std::vector<std::string>& parts, size_t from = 0) {
   return s.empty() ? "/" : s;
 }
 
+// The path of the working folder; "" when the system cannot tell it (the
+// folder removed under the program, or a path past PATH_MAX): a relative
+// name is then left for the system to resolve against the folder itself
+// (kRelative), where a removed folder takes no file, rather than against
+// the root.
 std::string real_cwd() {
   char buf[PATH_MAX];
   if (::getcwd(buf, sizeof buf)) return buf;
-  return "/";
+  return std::string();
 }
+
+// The base of a path resolved by the system against the working folder.
+const char* const kRelative = ".";
 
 }  // namespace
 
@@ -110,7 +121,11 @@ char current_drive() { return drives().current; }
 
 std::string resolve_ci(const std::string& linux_path) {
   std::vector<std::string> parts = split(linux_path);
-  std::string cur;
+  parts.erase(std::remove(parts.begin(), parts.end(), std::string(".")), parts.end());
+  // A path relative to the working folder (to_linux makes one only when
+  // the folder's own path cannot be had) is walked from "." on.
+  const std::string root = !linux_path.empty() && linux_path[0] == '/' ? std::string() : std::string(kRelative);
+  std::string cur = root;
   size_t from = 0;
   // Most paths name a file as it is on the disk, or a new file in a
   // directory named so: the walk then starts past what exists as written
@@ -118,10 +133,10 @@ std::string resolve_ci(const std::string& linux_path) {
   // each of its parts as written).
   if (!parts.empty()) {
     struct stat st;
-    const std::string whole = join(parts);
+    const std::string whole = root + join(parts);
     if (::lstat(whole.c_str(), &st) == 0) return whole;
     const std::string parent = whole.substr(0, whole.size() - parts.back().size() - 1);
-    if (parts.size() > 1 && ::lstat(parent.c_str(), &st) == 0) {
+    if ((parts.size() > 1 || !root.empty()) && ::lstat(parent.c_str(), &st) == 0) {
       cur = parent;
       from = parts.size() - 1;
     }
@@ -151,13 +166,34 @@ std::string resolve_ci(const std::string& linux_path) {
     }
     if (found.empty()) {
       // Nothing on disk: the rest is kept as written.
-      return cur + join(parts, i);
+      return cur + plat::join(parts, i);
     }
     cur += '/';
     cur += found;
   }
   return cur.empty() ? "/" : cur;
 }
+
+namespace {
+
+// The components of rest after base (a relative base when base_known is
+// false: components kept as a path from the working folder, its ".."
+// parts too), as to_linux joins them.
+std::string joinFrom(std::vector<std::string> base, size_t floor, bool base_known, const std::string& rest) {
+  if (base_known) {
+    for (const auto& c : split(rest)) push_component(base, c, floor);
+    return resolve_ci(join(base));
+  }
+  std::vector<std::string> parts;
+  for (const auto& c : split(rest)) {
+    if (c == ".") continue;
+    if (c == ".." && !parts.empty() && parts.back() != "..") parts.pop_back();
+    else parts.push_back(c);
+  }
+  return resolve_ci(std::string(kRelative) + join(parts));
+}
+
+}  // namespace
 
 std::string to_linux(const std::string& path) {
   DriveTable& t = drives();
@@ -166,18 +202,30 @@ std::string to_linux(const std::string& path) {
   size_t floor = 0;
   bool has_drive = rest.size() >= 2 && rest[1] == ':' &&
                    ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z'));
+  // Whether the base folder's path is known: a drive's folder, or the
+  // working folder, that the system cannot tell leaves the name relative
+  // (joinFrom), never resolved against the root.
+  bool known = true;
   if (has_drive) {
     char l = up(rest[0]);
     std::string root = t.dir[l - 'A'];
-    if (root.empty()) root.assign(1, '/');
-    base = split(root);
-    floor = base.size();
     rest = rest.substr(2);
     bool absolute = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
-    if (!absolute && l == t.current) {
+    if (root.empty() && l == t.current) {
+      // The start folder whose path could not be had: the working folder.
+      const std::string cwd = real_cwd();
+      known = !cwd.empty();
+      root = cwd;
+    } else if (root.empty()) {
+      root.assign(1, '/');
+    }
+    base = split(root);
+    floor = base.size();
+    if (known && !absolute && l == t.current) {
       // Relative to the current directory when it lies on this drive.
-      std::vector<std::string> cwd = split(real_cwd());
-      bool inside = cwd.size() >= base.size();
+      const std::string cwdPath = real_cwd();
+      std::vector<std::string> cwd = split(cwdPath);
+      bool inside = !cwdPath.empty() && cwd.size() >= base.size();
       for (size_t i = 0; inside && i < base.size(); ++i) inside = cwd[i] == base[i];
       if (inside) base = cwd;
     }
@@ -185,21 +233,29 @@ std::string to_linux(const std::string& path) {
     base.clear();  // a Linux absolute path
   } else if (!rest.empty() && rest[0] == '\\') {
     std::string root = t.dir[t.current - 'A'];
-    base = split(root.empty() ? "/" : root);
+    if (root.empty()) root = real_cwd();
+    known = !root.empty();
+    base = split(root);
     floor = base.size();
   } else {
-    base = split(real_cwd());
+    const std::string cwd = real_cwd();
+    known = !cwd.empty();
+    base = split(cwd);
   }
-  for (const auto& c : split(rest)) push_component(base, c, floor);
-  return resolve_ci(join(base));
+  return joinFrom(base, floor, known, rest);
 }
 
 std::string real_path(const std::string& path) {
   // The parts still to walk, the next one last; links put their target's
   // parts in front of the rest.
-  std::vector<std::string> todo = split(to_linux(path));
+  const std::string start = to_linux(path);
+  // A path left relative to the working folder (its own path unknown)
+  // stays so, until a link leads elsewhere.
+  bool relative = start.empty() || start[0] != '/';
+  std::vector<std::string> todo = split(start);
   std::reverse(todo.begin(), todo.end());
   std::vector<std::string> done;
+  auto joined = [&] { return relative ? kRelative + join(done) : join(done); };
   int links = 0;
   constexpr int kMaxLinks = 40;  // the system's own limit: a loop of links ends
   while (!todo.empty()) {
@@ -207,10 +263,11 @@ std::string real_path(const std::string& path) {
     todo.pop_back();
     if (c == ".") continue;
     if (c == "..") {
-      if (!done.empty()) done.pop_back();
+      if (!done.empty() && done.back() != "..") done.pop_back();
+      else if (relative) done.push_back(c);
       continue;
     }
-    const std::string dir = join(done);
+    const std::string dir = joined();
     std::string at = (dir == "/" ? std::string() : dir) + "/" + c;
     struct stat st;
     bool found = ::lstat(at.c_str(), &st) == 0;
@@ -232,7 +289,10 @@ std::string real_path(const std::string& path) {
       char buf[PATH_MAX];
       const ssize_t n = ::readlink(at.c_str(), buf, sizeof buf);
       if (n > 0) {
-        if (buf[0] == '/') done.clear();
+        if (buf[0] == '/') {
+          done.clear();
+          relative = false;
+        }
         const std::vector<std::string> target = split(std::string(buf, static_cast<size_t>(n)));
         for (auto it = target.rbegin(); it != target.rend(); ++it) todo.push_back(*it);
         continue;
@@ -240,7 +300,7 @@ std::string real_path(const std::string& path) {
     }
     done.push_back(c);
   }
-  return join(done);
+  return joined();
 }
 
 std::string to_dos(const std::string& linux_path) {
@@ -274,7 +334,10 @@ std::string to_dos(const std::string& linux_path) {
   return s;
 }
 
-std::string dos_getcwd() { return to_dos(real_cwd()); }
+std::string dos_getcwd() {
+  const std::string cwd = real_cwd();
+  return cwd.empty() ? std::string() : to_dos(cwd);
+}
 
 std::string base_name(const std::string& path) { return path.substr(dir_length(path.data(), path.size())); }
 

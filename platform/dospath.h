@@ -23,16 +23,23 @@ namespace plat {
 std::string drive_dir(char letter);
 char current_drive();
 
-// The current directory in DOS form, e.g. "D:\" or "D:\DANE".
+// The current directory in DOS form, e.g. "D:\" or "D:\DANE"; "" when the
+// system cannot tell its path (the folder removed under the program).
 std::string dos_getcwd();
 
-// A DOS or Linux path as the Linux path of the file it names.
+// A DOS or Linux path as the Linux path of the file it names.  A name
+// relative to the working folder (or to the start folder, D:) whose path
+// the system cannot tell - the folder removed under the program - is
+// given as a path relative to the folder itself ("./name"): the system
+// resolves it there, and a removed folder takes no file (ENOENT), where a
+// name is never resolved against another folder (the root).
 std::string to_linux(const std::string& path);
 // A Linux path in DOS form (upper-cased, backslashes, drive letter).
 std::string to_dos(const std::string& linux_path);
 
-// Resolve an absolute Linux path component by component without regard to
-// case (the components that do not exist are kept as written).
+// Resolve a Linux path component by component without regard to case (the
+// components that do not exist are kept as written); a relative one is
+// walked from the working folder and stays relative.
 std::string resolve_ci(const std::string& linux_path);
 
 // The Linux path of the file a DOS or Linux path reaches once every symbolic

@@ -32,12 +32,18 @@
 //   Enter gives the console byte 13, as a keyboard does.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "platform/keymap.h"
 
 namespace plat {
+
+// The most bytes a key file (QEL_KEYS) or a program's key script (the
+// list's WS=, Alt+W, in the notation of the programs' scripts) may hold:
+// some two million keys.  A longer one is refused, never read without end.
+constexpr size_t kKeyFileMax = 16 << 20;
 
 struct QueuedKey {
   Key key;

@@ -14,7 +14,7 @@ int BUFrobC(int fd) {
   unsigned char file[kBufFileSize];
   int32_t got = 0;
   while (got < kBufFileSize) {
-    const int32_t n = plat::read(fd, file + got, static_cast<uint32_t>(kBufFileSize - got));
+    const int32_t n = plat::read_input(fd, file + got, static_cast<uint32_t>(kBufFileSize - got));
     if (n <= 0) break;
     got += n;
   }

@@ -13,9 +13,9 @@
 
 int LISnrC(int mode) {
   LISzam();
-  const int h = plat::open(ROBtmp, O_RDONLY);
+  const int h = plat::open_input(ROBtmp, kNumberListMax);
   if (h < 0) {
-    BLAN(350);
+    BLAwejN(350, ROBtmp);
     return -1;
   }
   FDlis = h;

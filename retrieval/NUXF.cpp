@@ -16,6 +16,7 @@
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "platform/dosfile.h"
+#include "platform/number.h"
 #include "retrieval/CZYKRY.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -73,6 +74,9 @@ void logNumber(const char* text, int32_t number) {
 // the screen that showed it along.  A log not open for the run is opened
 // for the line.
 const char kLastDocument[] = "Ostatni opracowany dokument: ";
+// The bytes of a session-log line kept when the log is read back (a longer
+// line is passed over past them).
+constexpr size_t kLogLineMax = 4096;
 const char* const kFillFrom = MZ("Wypełnianie indeksów od dokumentu: ");
 void logAlways(const char* text, int32_t number) { LOGzaw((text + std::to_string(number)).c_str()); }
 
@@ -97,18 +101,22 @@ void stretchUndone() {
 // Only an ordinary filling's line counts: HUV's stage 1 and the structure
 // program's duplicate index log the same words for runs of their own.
 int32_t loggedResumePoint() {
-  std::string text;
-  if (!plat::read_file(".\\qel.log", text)) return 0;
+  // The session log grows with every run: read line by line, each line to
+  // kLogLineMax bytes (the lines looked for are far shorter), so that the
+  // memory stays small and a stop is taken at each block whatever its
+  // length (an outside input: a plain file only).
+  std::FILE* f = plat::fopen_plain(".\\qel.log");
+  if (f == nullptr) {
+    // No plain file: said (1491), no point to resume from.
+    if (plat::not_plain(errno)) BLAwejN(0, "qel.log");
+    return 0;
+  }
   const std::string opening = "Otwarcie logu (baza ";
   const std::string ours = opening + NAZbaz + ")";
   bool inOurs = false, filling = false;
   int32_t found = 0;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(at, end - at);
-    at = end + 1;
+  std::string line;
+  while (plat::read_line(f, kLogLineMax, line)) {
     if (line.find(opening) != std::string::npos) {
       inOurs = line.find(ours) != std::string::npos;
     } else if (!inOurs) {
@@ -117,15 +125,16 @@ int32_t loggedResumePoint() {
       filling = true;
     } else if (size_t p = line.find(kLastDocument); p != std::string::npos) {
       if (!filling) continue;
+      // A number no document can have names no point to resume from.
       int32_t v = 0;
-      for (size_t i = p + sizeof kLastDocument - 1; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
-        v = v * 10 + (line[i] - '0');
+      plat::number_digits(std::string_view(line).substr(p + sizeof kLastDocument - 1), kDocNumberMax, &v);
       found = v;
     } else if (line.find(MZ("Wypełnianie indeksu duplikatów")) != std::string::npos ||
                line.find(MZ("tworzenie zbioru roboczego")) != std::string::npos) {
       filling = false;
     }
   }
+  std::fclose(f);
   return found;
 }
 
@@ -431,15 +440,18 @@ int DOPindw8() {
   return -1;
 }
 
-// A document number typed at a prompt on a new line; 0 for none.
+// A document number typed at a prompt on a new line; 0 for none.  A
+// number no document can have (past kDocNumberMax, or anything but
+// digits) is refused (message 935) and asked again.
 static int32_t askNumber(const char* prompt) {
-  printN(1);
-  printw(prompt);
-  char text[16] = {};
-  scanjw(text, 10);
-  int32_t v = 0;
-  for (const char* p = text; *p >= '0' && *p <= '9'; ++p) v = v * 10 + (*p - '0');
-  return v;
+  for (;;) {
+    printN(1);
+    printw(prompt);
+    char text[16] = {};
+    scanjw(text, 10);
+    int32_t v = 0;
+    if (LICZodp(text, 0, kDocNumberMax, &v) >= 0) return v;
+  }
 }
 
 // The index's line of a run of modes 1 and 2, on row 22, the output area

@@ -3,6 +3,7 @@
 #include "retrieval/USTKRY.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -279,11 +280,17 @@ int PISZkry(int check) {
 int USTkry6() {
   KRYTileU(0);
   if (!askFile(false)) return -1;
-  std::FILE* f = plat::fopen(ROBtmp, "r");
+  // A plain file only (read to the rows a question holds, no further), in
+  // text mode as it was written.
+  std::FILE* f = plat::fopen_input(ROBtmp, INT64_MAX, true);
+  if (f == nullptr) {
+    BLAwejN(500, ROBtmp);
+    return -1;
+  }
   PytHead h{};
   static PytRow rows[kKrytCriteria];
-  const bool ok = f != nullptr && readQuestion(f, h, rows);
-  if (f != nullptr) std::fclose(f);
+  const bool ok = readQuestion(f, h, rows);
+  std::fclose(f);
   if (!ok) {
     BLAN(500);
     return -1;

@@ -22,10 +22,12 @@
 #include "document/MODBUF.h"
 #include "platform/dospath.h"
 #include "platform/dosfile.h"
+#include "platform/number.h"
 #include "retrieval/IND.h"
 #include "retrieval/WEWY2.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
+#include "storage/DOKUM.h"
 #include "storage/KLUCZE.h"
 #include "storage/NAZWY.h"
 #include "storage/blockfile.h"
@@ -87,7 +89,7 @@ void listCheck() {
 int listByte() {
   if (g_list.at >= g_list.have) {
     if (FDlis < 0) return -1;
-    const int32_t n = plat::read(FDlis, g_list.buf, sizeof g_list.buf);
+    const int32_t n = plat::read_input(FDlis, g_list.buf, sizeof g_list.buf);
     if (n <= 0) return -1;
     g_list.have = n;
     g_list.at = 0;
@@ -251,9 +253,9 @@ int WYPope(int ask, int flags) {
 }
 
 int WEJope() {
-  const int h = plat::open(ROBtmp, O_RDONLY);
+  const int h = plat::open_plain(ROBtmp);
   if (h < 0) {
-    BLAN(350);
+    BLAwejN(350, ROBtmp);
     return -1;
   }
   FDwe = h;
@@ -303,10 +305,10 @@ int WEWYotw(int row, int kind) {
     FDwyTxt = 0;
     return 0;
   }
-  FDwe = plat::open(ROBtmp, O_RDONLY);
+  FDwe = plat::open_plain(ROBtmp);
   if (FDwe < 0) {
     FDwe = -1;
-    BLAN(350);
+    BLAwejN(350, ROBtmp);
     return -1;
   }
   return 0;
@@ -372,22 +374,25 @@ int LISnrC2() {
 
 int LISnrC1(int32_t* number, int occurrences) {
   listCheck();
-  NrWyst = 0;
-  int d;
-  do {
-    d = classify(listByte());
-    if (d == -1) return -1;
-  } while (d < 0);
-  int64_t value = 0;
-  for (; d >= 0; d = classify(listByte())) value = std::min<int64_t>(value * 10 + d, INT32_MAX);
-  *number = static_cast<int32_t>(value);
-  if (d == -2 && occurrences) {
-    int64_t occ = 0;
-    while ((d = classify(listByte())) >= 0) occ = std::min<int64_t>(occ * 10 + d, INT32_MAX);
-    NrWyst = static_cast<int32_t>(occ);
+  for (;;) {
+    NrWyst = 0;
+    int d;
+    do {
+      d = classify(listByte());
+      if (d == -1) return -1;
+    } while (d < 0);
+    plat::DigitRun value(kDocNumberMax);
+    for (; d >= 0; d = classify(listByte())) value.add(static_cast<char>('0' + d));
+    if (d == -2 && occurrences) {
+      plat::DigitRun occ(INT32_MAX);
+      while ((d = classify(listByte())) >= 0) occ.add(static_cast<char>('0' + d));
+      occ.result(&NrWyst);
+    }
+    if (d != -1) listUnread();
+    // A number no document can have is no entry of the list.
+    if (value.result(number) == plat::kNumberRead) return 0;
+    NrWyst = 0;
   }
-  if (d != -1) listUnread();
-  return 0;
 }
 
 int LISnrCb() {

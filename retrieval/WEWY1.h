@@ -12,7 +12,10 @@
 //              number
 //   reading    any run of digits is a number, anything else separates (so
 //              the header line gives nothing); read with occurrences, a '/'
-//              right after a number introduces its occurrence digits
+//              right after a number introduces its occurrence digits; a
+//              number past the largest document number (kDocNumberMax) is
+//              no document's and is passed over with its occurrence
+//   bound      kNumberListMax bytes: a longer file is refused whole (1490)
 //
 // KeystrokeBuffers file (binary, 2084 bytes; packed and unpacked only by
 // BUFrobP and BUFrobC):
@@ -110,8 +113,14 @@ int WEJotw();
 
 // ---- document-number lists
 
+// The most bytes a document-number list file (or a list of index keys) may
+// hold: some 1.3 million numbers of ten digits, far past the 64000 a
+// marked list takes.
+constexpr int64_t kNumberListMax = 16 << 20;
+
 // Opens the list file named in ROBtmp as FDlis (message 350 and -1 when it
-// cannot be opened).  Mode 2 leaves it open for reading number by number.
+// cannot be opened; 1491 when it is no plain file, 1490 when it is longer
+// than kNumberListMax: BLAwejN).  Mode 2 leaves it open for reading number by number.
 // Modes 0 and 1 (0 first empties the document list) add every number read
 // that the list does not hold yet (LISwsk set), stop at a full list
 // (message 575) and close the file; a program that keeps no list fills
@@ -123,7 +132,8 @@ int LISnrC(int mode);
 void LISzam();
 // The next number of FDlis into *number, NrWyst cleared; with occurrences,
 // a '/' right after the number is followed by occurrence digits stored in
-// NrWyst (without it the '/' separates).  0, or -1 at the end of the file.
+// NrWyst (without it the '/' separates; occurrence digits past INT32_MAX
+// give 0).  A number past kDocNumberMax is passed over.  0, or -1 at the end of the file.
 // The byte that ended the number is left unread, so that a reader of the
 // text after the number (LISnrCb) starts right behind it.
 int LISnrC1(int32_t* number, int occurrences);

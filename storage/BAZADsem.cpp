@@ -97,7 +97,7 @@ bool staleLock(int h, bool locked) {
 // Removes the lock file at path when it is stale; true when the create may
 // be tried again.
 bool takeOverStale(const char* path) {
-  int h = plat::open(path, O_RDWR);
+  int h = plat::open_plain(path, O_RDWR);
   if (h < 0) return errno == ENOENT;
   bool locked = plat::lock(h, 0, 0, true, false) == 0;
   if (!locked && (errno == EAGAIN || errno == EACCES)) {

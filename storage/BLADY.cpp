@@ -327,6 +327,7 @@ const char* const TabBla[] = {
     MZ("1483 Znaki spoza kodowania zastąpione w $$$$$$ dok.: "),
     MZ("1485 Skrypt drukowania zakończył się błędem ($$$): "),
     MZ("1490 Zbiór dłuższy, niż może być zbiór tego rodzaju: "),
+    MZ("1491 To nie jest zwykły zbiór (potok, urządzenie lub katalog): "),
     MZ("9999 Drukarka niedostępna"),
     "q",
 };
@@ -493,6 +494,7 @@ std::string BLAsys(int err) {
     case EROFS: return MZ("dysk tylko do odczytu");
     case EFBIG: return MZ("zbiór przekroczył dopuszczalną wielkość");
     case EISDIR: return MZ("to jest katalog, nie zbiór");
+    case ENXIO: return MZ("to nie jest zwykły zbiór (potok lub urządzenie)");
     case EMFILE:
     case ENFILE: return MZ("za dużo otwartych zbiorów");
     // A block file's path is refused before the system sees it, past the
@@ -518,6 +520,14 @@ int BLANnaz(int n, const std::string& name, int32_t value) {
   if (!head.empty() && head.back() != ' ') head += ": ";
   const std::string text = head + NAZkrot(name, static_cast<int>(head.size()), 78);
   BLADa(text.c_str(), value);
+  return -1;
+}
+
+int BLAwejN(int n, const std::string& name) {
+  const int err = errno;
+  if (plat::not_plain(err)) return BLANnaz(1491, name);
+  if (err == EFBIG) return BLANnaz(1490, name);
+  if (n != 0) BLAN(n);
   return -1;
 }
 
@@ -787,7 +797,8 @@ int32_t RDFDwe(char* buffer, int32_t size) {
     BLAN(15);
     return 0;
   }
-  int32_t n = plat::read(FDwe, buffer, static_cast<uint32_t>(size));
+  // An outside input: a stop asked meanwhile is taken before each block.
+  int32_t n = plat::read_input(FDwe, buffer, static_cast<uint32_t>(size));
   if (n < 0) {
     BLAN(210);
     return 0;

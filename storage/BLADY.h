@@ -80,10 +80,16 @@ std::string BLAsys(int err);
 std::string NAZkrot(const std::string& path, int n, int width = 79);
 // Message n followed by a file's name (fitted to the row as NAZkrot fits
 // it), its run of "$" replaced by value: the messages that name the file
-// they are about (1480, 1485, 1490, and 360 the list that cannot be
+// they are about (1480, 1485, 1490, 1491, and 360 the list that cannot be
 // opened); ": " between a message that does not end in a blank and the
 // name.  -1.
 int BLANnaz(int n, const std::string& name, int32_t value = 0);
+// Says why an outside input named name was not opened or not read, by
+// errno (platform/dosfile.h, "Outside inputs"): 1491 naming it when it is
+// no plain file (a pipe, a device, a folder: plat::not_plain), 1490 naming
+// it when it is longer than its format allows (EFBIG), else the caller's
+// own message n (350 an input, 360 a list, ...; 0 none).  -1.
+int BLAwejN(int n, const std::string& name);
 // Message n for a failed write of a user's output that has a message of
 // its own (the export's 60, "cannot create" of an output), noted in the
 // run's latch as BLAwewy notes it.  0.

@@ -280,7 +280,7 @@ int replay(Repair& r, const OpenFileEntry& e, const uint8_t* own, BlockFileHeade
   }
   char name[kPathSize + 8];
   btJournalName(e.path, e.dotPos, e.journalExt, name);
-  r.jfd = plat::open(name, O_RDONLY);
+  r.jfd = plat::open_plain(name);
   if (r.jfd < 0) {
     // A write open under a new journal stopped before the journal reached the
     // disk, while the system had written its state M back: no block was
@@ -476,14 +476,14 @@ int btJournalFits(const char* path, const JournalBlockFn& each) {
   int rc = RS_OK;
   uint8_t own[kHeaderSize] = {};
   BlockFileHeader h;
-  r.fd = plat::open(os, O_RDONLY);
+  r.fd = plat::open_plain(os);
   if (r.fd < 0) {
     rc = sysFail(r, RS_OPEN);
   } else if (!readAt(r.fd, 0, own, kHeaderRead)) {
     rc = sysFail(r, RS_HEADER);
   } else if (unpackHeader(own, h), h.blockLen < 1 || h.blockLen > kMaxBlockLen) {
     rc = RS_HEADER;
-  } else if ((r.jfd = plat::open(journal, O_RDONLY)) < 0) {
+  } else if ((r.jfd = plat::open_plain(journal)) < 0) {
     rc = errno == ENOENT ? RS_NOJOURNAL : sysFail(r, RS_NOJOURNAL);
   } else {
     r.L = h.blockLen;
@@ -527,7 +527,7 @@ int closedFileJournal(const char* path, const std::function<int(const char* jour
   char os[kPathSize + 8], journal[kPathSize + 8];
   fileNames(path, os, journal);
   if (btPathTooLong() || !plat::exists(journal)) return 1;
-  const int fd = plat::open(os, O_RDWR);
+  const int fd = plat::open_plain(os, O_RDWR);
   if (fd < 0) return -1;
   int rc = 1;
   uint8_t image[kHeaderSize] = {};
@@ -547,7 +547,7 @@ int btStaleJournalAside(const char* path, std::string* kept) {
 int btIdleJournalRemove(const char* path) {
   return closedFileJournal(path, [](const char* journal) {
     // Another program that keeps it between its opens holds it shared.
-    const int h = plat::open(journal, O_RDONLY);
+    const int h = plat::open_plain(journal);
     const int held = h < 0 ? 0 : plat::lock_conflicts(h, 0, 0, true);
     if (h >= 0) plat::close_settled(h);
     return held == 1 ? 1 : plat::remove_freeing(journal);
@@ -581,7 +581,7 @@ int restore(const char* path, int32_t listSize, int32_t* list, int slot) {
   btSetEntryPath(e);
   char os[kPathSize + 8];
   btOsName(e.path, e.dotPos, os);
-  r.fd = plat::open(os, O_RDWR);
+  r.fd = plat::open_plain(os, O_RDWR);
   if (r.fd < 0) return finish(r, sysFail(r, RS_OPEN));
   e.handle = static_cast<int16_t>(r.fd > INT16_MAX ? INT16_MAX : r.fd);
   // A file another process is writing is not touched.
@@ -649,7 +649,7 @@ int restore(const char* path, int32_t listSize, int32_t* list, int slot) {
 
 std::string btCheckFile(const char* path, std::vector<int32_t>* records, bool allowOrphans) {
   if (records) records->clear();
-  int fd = plat::open(path, O_RDONLY);
+  int fd = plat::open_plain(path);
   if (fd < 0) return "cannot be opened";
   struct Closer {
     int fd;

@@ -240,7 +240,10 @@ int CZYzbB(const std::string& member, const std::string& path) {
 }
 
 int CZYzb(const char* path) {
-  int h = plat::open(path, O_RDONLY);
+  // Looked at without waiting: a pipe under the name is there (and is
+  // refused by the open that reads it).
+  int h = plat::open_plain(path);
+  if (h < 0 && plat::not_plain(errno)) return 1;
   if (h < 0) return errno == ENOENT ? 0 : 1;
   plat::close_settled(h);
   return 1;

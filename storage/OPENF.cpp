@@ -433,7 +433,9 @@ namespace {
 int openDataFile(const OpenFileEntry& e, bool write, int* fd) {
   char os[kPathSize + 8];
   btOsName(e.path, e.dotPos, os);
-  *fd = plat::open(os, write ? O_RDWR : O_RDONLY);
+  // A database file is a plain file: a pipe or a device under its name is
+  // refused at once (plat::not_plain), never waited for.
+  *fd = plat::open_plain(os, write ? O_RDWR : O_RDONLY);
   if (*fd < 0) return ST_OSERR;
   if (*fd > INT16_MAX) {
     errno = EMFILE;
@@ -731,7 +733,7 @@ int markOpenAgain(int idx) {
   btJournalName(e.path, e.dotPos, e.journalExt, name);
   uint8_t image[kJournalStart];
   errno = 0;
-  const int jh = e.journalMode != 0 ? plat::open(name, O_RDONLY) : -1;
+  const int jh = e.journalMode != 0 ? plat::open_plain(name) : -1;
   const bool read = jh >= 0 && plat::pread(jh, image, kJournalStart, 0) == kJournalStart;
   const int err = errno;
   if (jh >= 0) plat::close_settled(jh);

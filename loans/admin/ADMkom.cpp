@@ -201,7 +201,7 @@ void DOPjedStop() { plat::remove(kRobJox); }
 // The change counter of an index file's header (bytes 94-97): every write
 // open moves it.  -1 when it cannot be read.
 int64_t licznik(const std::string& path) {
-  const int h = plat::open(path, O_RDONLY);
+  const int h = plat::open_plain(path);
   if (h < 0) return -1;
   uint8_t b[4] = {};
   const int32_t n = plat::pread(h, b, 4, 94);

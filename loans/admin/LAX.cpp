@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -34,6 +35,7 @@
 #include "loans/lib/JOXWYN.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "platform/number.h"
 #include "retrieval/WEWY1.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -62,7 +64,7 @@ int32_t blokN = 0, blokP = 0;
 
 int nastBajt() {
   if (blokP >= blokN) {
-    blokN = plat::read(fdLista, blok, sizeof blok);
+    blokN = plat::read_input(fdLista, blok, sizeof blok);
     blokP = 0;
     if (blokN <= 0) {
       blokN = 0;
@@ -79,18 +81,16 @@ bool cyfra(int c) { return c >= '0' && c <= '9'; }
 void LIS2bZer() { blokN = blokP = 0; }
 
 int LIS2b(int32_t* number) {
-  int c = nastBajt();
-  while (c >= 0 && !cyfra(c)) c = nastBajt();
-  if (c < 0) return -1;
-  int64_t v = 0;
-  while (c >= 0 && cyfra(c)) {
-    // A run of digits too long for a document number stays at the top: no
-    // document has it, and it does not wrap into a small one.
-    if (v < INT32_MAX) v = v * 10 + (c - '0');
-    c = nastBajt();
+  for (;;) {
+    int c = nastBajt();
+    while (c >= 0 && !cyfra(c)) c = nastBajt();
+    if (c < 0) return -1;
+    // A run of digits past the largest document number is no document's:
+    // passed over, never wrapped into a small one.
+    plat::DigitRun run(kDocNumberMax);
+    for (; c >= 0 && cyfra(c); c = nastBajt()) run.add(static_cast<char>(c));
+    if (run.result(number) == plat::kNumberRead) return 0;
   }
-  *number = v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
-  return 0;
 }
 
 int LISdod(int32_t number) {
@@ -150,9 +150,10 @@ int LIS2c(int fd) {
 
 int LIS2() {
   if (LIS2a() != 0) return -1;
-  const int fd = plat::open(ROBtmp, O_RDONLY);
+  const int fd = plat::open_input(ROBtmp, kNumberListMax);
   if (fd < 0) {
-    loans::BLAD(MZ("Nie można otworzyć zbioru"));
+    if (plat::not_plain(errno) || errno == EFBIG) loans::BLAwejN(0, ROBtmp);
+    else loans::BLAD(MZ("Nie można otworzyć zbioru"));
     CLREKRi(24);
     return -1;
   }
@@ -605,7 +606,7 @@ int WYKON2() {
   loans::WYKON2b();
   // The loans file is opened read-only beside the database when it is
   // there; the statistics never read it, so a missing one is not made.
-  const int fd = plat::open(loans::PTRB0 + 2000, O_RDONLY);
+  const int fd = plat::open_plain(loans::PTRB0 + 2000);
   const bool jox = fd >= 0;
   if (jox) plat::close_settled(fd);
   if (loans::OTWbaz0(0, 'r', 'r', 'r', jox ? 'r' : 0) != 0) return -1;

@@ -49,8 +49,9 @@ int LIS2();
 // when nothing was typed.
 int LIS2a();
 // The next number of the open list file FDwe: 0 (the number in *number),
-// -1 at the end of the file.  Every run of decimal digits is a number;
-// any other byte separates.
+// -1 at the end of the file.  Every run of decimal digits is a number (a
+// run past the largest document number is passed over); any other byte
+// separates.
 int LIS2b(int32_t* number);
 // Resets the reading of LIS2b (a new file).
 void LIS2bZer();

@@ -160,6 +160,8 @@ const char* const TabBla[kTabBla] = {
     MZ("0750 Zbiory robocze są używane przez inny program"),
     MZ("0755 Indeksy wypożyczeń niespójne - wykonaj sprawdzenie zapisów w programie JOXADM"),
     MZ("0760 Indeks historii wypożyczeń błędny - napraw zbiór wypożyczeń programem GOZ"),
+    MZ("0765 To nie jest zwykły zbiór (potok, urządzenie lub katalog)"),
+    MZ("0770 Zbiór dłuższy, niż może być zbiór tego rodzaju"),
     MZ("9999 Koniec"),
 };
 
@@ -279,6 +281,13 @@ int BLANnaz(int n, const std::string& name) {
   const std::string head = std::string(BLAtek) + ": ";
   BLAD((head + ::NAZkrot(name, static_cast<int>(head.size()), 78)).c_str());
   return -1;
+}
+
+int BLAwejN(int n, const std::string& name) {
+  const int err = errno;
+  if (plat::not_plain(err)) return BLANnaz(765, name);
+  if (err == EFBIG) return BLANnaz(770, name);
+  return n != 0 ? BLAN(n) : -1;
 }
 
 int BLANzapis(int err) { return BLAN(plat::disk_full(err) ? 110 : 635); }

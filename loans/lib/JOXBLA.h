@@ -1,4 +1,4 @@
-// Messages of the loans programs: one numbered table of their own (139
+// Messages of the loans programs: one numbered table of their own (141
 // texts "NNNN text" in Mazovia, sorted by number, the last "9999 Koniec"),
 // shown on the message line, row 24, with the core's wait for Esc; the
 // desk's error codes turned into messages; the reactions to a failed
@@ -23,8 +23,8 @@
 
 namespace loans {
 
-// The message table: 139 entries.
-constexpr int kTabBla = 139;
+// The message table: 141 entries.
+constexpr int kTabBla = 141;
 extern const char* const TabBla[kTabBla];
 // The message line: the text of the message shown last (behind its number).
 extern char BLAtek[96];
@@ -53,6 +53,11 @@ int BLANnaz(int n, const std::string& name);
 // dyskowej" for a full disk, else 0635 "Wystąpił błąd wejścia - wyjścia".
 // -1.
 int BLANzapis(int err);
+// Says why an outside input named name was not opened (errno, as the
+// core's BLAwejN): 0765 naming it when it is no plain file (a pipe, a
+// device, a folder), 0770 naming it when it is longer than its format
+// allows, else message n (0 none).  -1.
+int BLAwejN(int n, const std::string& name);
 // An operation done whose log line could not be written (errno err): said
 // as such, so that no one does it again, with the cause (a full disk, or a
 // failed write).  -1.

@@ -71,7 +71,7 @@ int32_t getNumber(const char* line, int col) {
 }
 
 bool readLine(int fd, char* line) {
-  return plat::read(fd, line, kLaxLine) == kLaxLine && line[kLaxLine - 1] == '\n';
+  return plat::read_input(fd, line, kLaxLine) == kLaxLine && line[kLaxLine - 1] == '\n';
 }
 
 }  // namespace
@@ -234,11 +234,14 @@ int CZYTnaz1(int a, int kind) {
       continue;
     }
     defaultExtension();
-    const int fd = plat::open(ROBtmp, O_RDONLY);
+    // Looked at without waiting: a pipe or a device under the name is
+    // there, and refused by the open that reads it (WEJope).
+    const int fd = plat::open_plain(ROBtmp);
     if (fd >= 0) {
       plat::close_settled(fd);
       return 1;
     }
+    if (plat::not_plain(errno)) return 1;
     if (errno == ENOENT || errno == ENOTDIR) return 0;
     BLAN(35);  // "Błąd przy otwieraniu zbioru"
   }
@@ -264,13 +267,13 @@ int WYPope(int flags) {
 }
 
 int WEJope() {
-  const int fd = plat::open(ROBtmp, O_RDONLY);
-  return fd < 0 ? BLAN(455) : fd;  // "Nie można otworzyć zbioru wejściowego"
+  const int fd = plat::open_plain(ROBtmp);
+  return fd < 0 ? BLAwejN(455, ROBtmp) : fd;  // "Nie można otworzyć zbioru wejściowego"
 }
 
 int RDFDwe(char* buffer, int size) {
   if (size <= 0) return 0;
-  const int32_t n = plat::read(FDwe, buffer, static_cast<uint32_t>(size - 1));
+  const int32_t n = plat::read_input(FDwe, buffer, static_cast<uint32_t>(size - 1));
   if (n < 0) {
     BLAN(errno == EBADF ? 20 : 185);
     buffer[0] = 0;

@@ -479,7 +479,7 @@ bool trzymana(const std::string& journal) { return g_kronika >= 0 && plat::is_op
 void odlozPozostawiona(const char* name) {
   const std::string journal = kronika(name);
   if (!plat::exists(journal) || trzymana(journal)) return;
-  const int h = plat::open(journal, O_RDONLY);
+  const int h = plat::open_plain(journal);
   if (h < 0) return;
   const int held = plat::lock_conflicts(h, 0, 0, true);
   plat::close_settled(h);
@@ -491,7 +491,7 @@ void trzymaj(const char* name) {
   const std::string journal = kronika(name);
   if (trzymana(journal)) return;
   JOXpuscKronike();
-  const int h = plat::open(journal, O_RDONLY);
+  const int h = plat::open_plain(journal);
   if (h < 0) return;
   if (plat::lock(h, 0, 0, false, false) != 0) {
     plat::close_settled(h);

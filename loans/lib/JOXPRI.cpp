@@ -208,7 +208,8 @@ int PRIust(int kind) {
   // The entry's US= names a reminder template: opened once; when it opens
   // reminders use it without asking.
   if (opcje.NAZmon[0] && FDmon <= 0 && opcje.DRUmonS != 0) {
-    const int h = plat::open(opcje.NAZmon, O_RDONLY);
+    const int h = plat::open_plain(opcje.NAZmon);
+    if (h < 0 && (plat::not_plain(errno))) BLAwejN(0, opcje.NAZmon);
     if (h >= 0) {
       FDmon = h;
       opcje.DRUmonS = 1;
@@ -282,9 +283,9 @@ int PRIust(int kind) {
 
 int PRIust5() {
   closeTemplate();
-  const int h = plat::open(opcje.OPImon, O_RDONLY);
+  const int h = plat::open_plain(opcje.OPImon);
   if (h < 0) {
-    BLAN(425);
+    BLAwejN(425, opcje.OPImon);
     return -1;
   }
   FDmon = h;

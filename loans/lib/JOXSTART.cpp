@@ -27,6 +27,7 @@
 #include "loans/lib/JOXREW.h"
 #include "loans/lib/JOXROZ.h"
 #include "platform/dosfile.h"
+#include "platform/keyfile.h"
 #include "platform/process.h"
 #include "storage/BLADY.h"
 #include "storage/btree.h"
@@ -159,11 +160,13 @@ bool STAhaslo(Haslo tryb) {
 }
 
 void STAskr() {
-  // Keys come from the script (silently none when it does not open, or is
-  // no plain file: a pipe is never waited for).
+  // Keys come from the script: a plain file within the scripts' bound (a
+  // pipe is never waited for); none, said, when it is no plain file or
+  // longer (0765, 0770), silently none when it does not open.
   if (opcje.NAZskr[0]) {
     if (FDskr) std::fclose(FDskr);
-    FDskr = plat::fopen_plain(opcje.NAZskr);
+    FDskr = plat::fopen_input(opcje.NAZskr, static_cast<int64_t>(plat::kKeyFileMax));
+    if (FDskr == nullptr) BLAwejN(0, opcje.NAZskr);
   }
 }
 
@@ -204,8 +207,8 @@ int STApara(Haslo tryb, bool* odmowa) {
   // The receipt template of options D, T, F: its reading comes with the
   // receipts; here whether it opens.
   if (opcje.REWbuf[0]) {
-    int fd = plat::open(opcje.REWbuf, O_RDONLY);
-    if (fd < 0) BLAN(465);
+    int fd = plat::open_plain(opcje.REWbuf);
+    if (fd < 0) BLAwejN(465, opcje.REWbuf);
     else plat::close_settled(fd);
   }
   return 0;

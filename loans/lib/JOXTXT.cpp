@@ -699,7 +699,7 @@ int TXTczyt(int kind) {
     if (CZYTopin(d, 0) != 0) return -1;
   std::vector<uint8_t> src(kTxtRoom);
   plat::lseek(TXTfd, 0, SEEK_SET);
-  int32_t got = TXTfd >= 0 ? plat::read(TXTfd, src.data(), kTxtRoom) : -1;
+  int32_t got = TXTfd >= 0 ? plat::read_input(TXTfd, src.data(), kTxtRoom) : -1;
   int rc = 0;
   if (got < 0) {
     BLAN(kind ? 30 : 25);
@@ -841,9 +841,11 @@ bool REWjest() { return TXTszab[1].length >= 0 && kan::DRUdlw[2] > 0; }
 int REWlad() {
   TXTszab[1].length = -1;
   if (opcje.REWbuf[0] == 0) return 0;
-  const int h = plat::open(opcje.REWbuf, O_RDONLY);
+  // A template is read to its room (TXTczyt: 0735 says a longer one is
+  // cut) from a plain file only.
+  const int h = plat::open_plain(opcje.REWbuf);
   if (h < 0) {
-    BLAN(465);
+    BLAwejN(465, opcje.REWbuf);
     return -1;
   }
   kan::DRUdlt[2] = 60;

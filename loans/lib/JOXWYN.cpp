@@ -223,7 +223,7 @@ int32_t LAXwyp2a(int fd, int32_t* table, int32_t max) {
   char block[2100];
   bool full = false;
   for (;;) {
-    const int32_t got = plat::read(fd, block, sizeof block);
+    const int32_t got = plat::read_input(fd, block, sizeof block);
     if (got <= 0) break;
     for (int32_t i = 0; i < got; ++i) {
       // A byte after max whole lines begins a line past the limit.
@@ -279,7 +279,7 @@ int LAXwyp2(int fd) {
     int32_t got = 0;
     if (at >= 0) {
       if (plat::lseek(fd, at, SEEK_SET) < 0) return -1;
-      got = plat::read(fd, block, 2100);
+      got = plat::read_input(fd, block, 2100);
       if (got < 0) got = 0;
     }
     block[got] = 0;

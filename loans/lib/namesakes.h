@@ -25,9 +25,10 @@
 // BLANnaz: message n of the loans table (TabBla), ": " and the name.
 // BLAN1: takes the value as a parameter and fills every "$" run from the right.
 // BLAtek: the message line of the loans table's texts, 96 characters.
+// BLAwejN: messages 0765 and 0770 of the loans table (the core's 1491 and 1490).
 // BLAwewy: messages 0110 and 0635 of the loans table; no count of failed writes.
 // FATAL: the loans fatal stop: closes the pair, "KONIEC PROGRAMU", exit code 0.
-// TabBla: the loans programs' own 135 texts (numbers 0005 to 0735).
+// TabBla: the loans programs' own 141 texts (numbers 0005 to 0770).
 // ---- screen output (JOXEKR.h)
 // EKRpri: prints the text as given in the attribute; only "#?*" is special.
 // EKRpri1: normal colour, text as given.

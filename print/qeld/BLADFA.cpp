@@ -1,11 +1,13 @@
 // Fatal errors of the print-out program.
 #include "print/qeld/BLADFA.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "platform/console.h"
+#include "platform/dosfile.h"
 #include "print/qeld/QELDkon.h"
 
 std::string LICtek;
@@ -126,6 +128,13 @@ void BLADFA(int code) {
   }
   DMpri(MZ("\nDok. %d, Bląd fatalny - %d, naciśnij esc\n"), static_cast<int>(nrdok), code);
   BLADkon();
+}
+
+void BLADwej(int code, const std::string& path) {
+  const int err = errno;
+  if (plat::not_plain(err)) DMpri("\nto nie jest zwykly zbior: %s", path.c_str());
+  else if (err == EFBIG) DMpri("\nzbior dluzszy niz dopuszczalny: %s", path.c_str());
+  BLADFA(code);
 }
 
 void BLADkon() {

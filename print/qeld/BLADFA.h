@@ -18,6 +18,11 @@ const char* BLADtek(int code);
 // Shows the code's text (codes up to 97) and "Dok. N, Bląd fatalny - C,
 // naciśnij esc", waits for a key and ends with exit code 1.
 [[noreturn]] void BLADFA(int code);
+// BLADFA(code) for an input that was not read, said first when it was
+// refused as an outside input (errno, platform/dosfile.h): "to nie jest
+// zwykly zbior" (a pipe, a device, a folder) or "zbior dluzszy niz
+// dopuszczalny" (past its bound, EFBIG), with its name.
+[[noreturn]] void BLADwej(int code, const std::string& path);
 // The message prepared for LICBRA (the names the format lacks).
 extern std::string LICtek;
 // Shows the prepared message and "naciśnij Esc" on new lines, waits for a

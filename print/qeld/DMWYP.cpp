@@ -10,7 +10,7 @@
 #include "console/DOS-GET.h"
 #include "console/ROZNE.h"
 #include "document/BUFOR.h"
-#include "platform/stop.h"
+#include "platform/number.h"
 #include "print/qeld/BLADFA.h"
 #include "print/qeld/DMuid.h"
 #include "print/qeld/DMnrpl.h"
@@ -148,12 +148,15 @@ int WYPnr() {
 // number typed.
 int DMpkop() {
   if (KONczy() != 0) return -1;
-  // A number past what a signed 32-bit value holds is refused and asked
-  // again.
+  // The number the answer begins with (nothing typed, or no digit first: no
+  // copy); one past what a signed 32-bit value holds, or a sign before it,
+  // is refused and asked again.
   for (;;) {
     DMpri("\nPodaj liczbe kopii, nacisnij ENTER:");
+    const std::string word = DMslowo(10);
     int32_t copies = 0;
-    if (LICZdz(DMslowo(10).c_str(), INT32_MAX, &copies) >= 0) return copies;
+    const bool signed_ = !word.empty() && (word[0] == '-' || word[0] == '+');
+    if (!signed_ && plat::number_digits(word, INT32_MAX, &copies) >= 0) return copies;
     if (KONczy() != 0) return -1;
   }
 }
@@ -184,12 +187,10 @@ int DMoprbuf() {
 int DMnrSprawdz() {
   int32_t number = 0;
   int r;
-  do {
-    // A long file is read with no key asked for: a stop asked meanwhile
-    // is taken here.
-    plat::take_stop();
-    r = WCZYTnrP(DMnrPlik, &number);
-  } while (r == kNrCzyt);
+  // A long file is read with no key asked for: the stream takes a stop
+  // asked meanwhile at each refill (plat::fopen_input).
+  do r = WCZYTnrP(DMnrPlik, &number);
+  while (r == kNrCzyt);
   if (r == kNrOdmowa) return -1;
   std::clearerr(DMnrPlik);
   return std::fseek(DMnrPlik, 0, SEEK_SET) == 0 ? 0 : -1;

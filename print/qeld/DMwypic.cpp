@@ -3,6 +3,7 @@
 #include "print/qeld/DMwypic.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -511,7 +512,11 @@ void DMotw(int fatal) {
     // and their sections come to a few hundred KB): whatever bears the
     // format's name is never read without end.  One longer cannot be
     // opened as a format.
-    if (!plat::read_file_upto(DMformN, kFormatMax + 1, g_fmt) || g_fmt.size() > kFormatMax) BLADFA(fatal);
+    if (!plat::read_file_upto(DMformN, kFormatMax + 1, g_fmt)) BLADwej(fatal, DMformN);
+    if (g_fmt.size() > kFormatMax) {
+      errno = EFBIG;
+      BLADwej(fatal, DMformN);
+    }
     g_fmtRead = true;
     ++g_tablesAge;
   }

@@ -1,6 +1,8 @@
 // The print-out program QELD: start-up, parameters, the run and its end.
 #include "print/qeld/QELD.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "platform/console.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "platform/number.h"
 #include "platform/process.h"
 #include "print/qeld/BLADFA.h"
 #include "print/qeld/DMWYP.h"
@@ -74,14 +77,17 @@ std::string upper(std::string s) {
 
 [[noreturn]] void startFailure(const char* text);
 
-// The number at the start of a parameter's value (0 when it starts with
-// no digit).  A number past what a signed 32-bit value holds is refused:
-// the run does not start (message with the parameter's name).
+// The number at the start of a parameter's value, after any blanks (0 when
+// it starts with no digit).  No field has negative values: a sign before
+// the digits is refused, as a number past what a signed 32-bit value holds
+// is: the run does not start (message with the parameter's name).
 int number(const std::string& s, const char* name) {
+  const size_t at = std::min(s.find_first_not_of(' '), s.size());
+  const bool signed_ = at < s.size() && (s[at] == '-' || s[at] == '+');
   int32_t v = 0;
-  if (LICZdz(s.c_str(), INT32_MAX, &v) < 0) {
+  if (signed_ || plat::number_digits(std::string_view(s).substr(at), INT32_MAX, &v) < 0) {
     static std::string text;
-    text = std::string("za duza liczba: ") + name;
+    text = std::string(signed_ ? "niepoprawna liczba: " : "za duza liczba: ") + name;
     startFailure(text.c_str());
   }
   return v;
@@ -263,8 +269,17 @@ void prepareSelection() {
     // read (a device or a pipe, which may never end, is refused as a file
     // that is not there).
     const std::string path = SCIEZKA(name);
-    if (plat::is_regular_file(path)) DMnrPlik = plat::fopen(path, "rb");
-    if (DMnrPlik == nullptr || DMnrSprawdz() != 0) startFailure(kNrPlikBlad);
+    DMnrPlik = plat::fopen_input(path, kNumberListMax);
+    if (DMnrPlik == nullptr) {
+      // No plain file, or longer than a number list may be: said so,
+      // naming it; a file that is not there as before.
+      static std::string text;
+      if (plat::not_plain(errno)) text = "to nie jest zwykly zbior: " + name;
+      else if (errno == EFBIG) text = "zbior dluzszy niz lista numerow: " + name;
+      else text = kNrPlikBlad;
+      startFailure(text.c_str());
+    }
+    if (DMnrSprawdz() != 0) startFailure(kNrPlikBlad);
   }
 }
 

@@ -62,7 +62,7 @@ bool loadPage(int keyChar) {
     ++p;
   if (p >= HLPnrs || FDhp < 0) return false;
   char buf[601];
-  const int32_t n = plat::pread(FDhp, buf, 600, HELP.page[p].offset);
+  const int32_t n = plat::pread_input(FDhp, buf, 600, HELP.page[p].offset);
   if (n <= 0) return false;
   buf[n] = 0;
   const char* cr = static_cast<const char*>(std::memchr(buf, '\r', static_cast<size_t>(n)));

@@ -156,7 +156,7 @@ std::string SCIEZKA(const std::string& name) {
 
 void DMparCzyt(const std::string& path) {
   std::string data;
-  if (!plat::read_file_upto(path, kParFileMax + 1, data)) BLADFA(0);
+  if (!plat::read_file_upto(path, kParFileMax + 1, data)) BLADwej(0, path);
   const bool atLimit = data.size() > kParFileMax;
   if (atLimit) data.resize(kParFileMax);
   const std::vector<std::string> f = parFields(data, atLimit);
@@ -172,7 +172,7 @@ void DMparCzyt(const std::string& path) {
 
 void DMustCzyt(const std::string& path, bool parRead) {
   std::string data;
-  if (!plat::read_file_upto(path, kSettingsFileMax + 1, data)) BLADFA(99);
+  if (!plat::read_file_upto(path, kSettingsFileMax + 1, data)) BLADwej(99, path);
   const bool atLimit = data.size() > kSettingsFileMax;
   if (atLimit) data.resize(kSettingsFileMax);
   size_t i = 0;

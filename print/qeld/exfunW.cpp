@@ -57,8 +57,9 @@ std::string regName(int v, size_t n) {
 // same way rather than leave the copy cut short.
 void copyFile(const std::string& name, bool convert) {
   const std::string path = DMplik(name, 29);
-  if (!plat::is_regular_file(path)) BLADFA(29);
-  std::FILE* f = plat::fopen(path, "rb");
+  // An outside input: its buffer refilled by plat::read_input, which takes
+  // a stop asked meanwhile.
+  std::FILE* f = plat::fopen_plain(path);
   if (f == nullptr) BLADFA(29);
   unsigned char buf[4096];
   for (size_t got; (got = std::fread(buf, 1, sizeof buf, f)) > 0;) {

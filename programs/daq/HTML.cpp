@@ -457,8 +457,8 @@ int HTMLpr2(const std::string& path) {
   // Read to one byte past what the work buffer takes, which tells a
   // description too long.
   const size_t room = DLBUF > 0 ? static_cast<size_t>(DLBUF) : 0;
-  if (!plat::is_regular_file(path) || !plat::read_file_upto(path, room + 1, data)) {
-    BLAN(kMsgCannotRead);
+  if (!plat::read_file_upto(path, room + 1, data)) {
+    BLAwejN(kMsgCannotRead, path);
     return -1;
   }
   if (!wyp::fits(data.size())) {

@@ -539,7 +539,7 @@ int WPRdpoc() {
   g_textMarks = true;
   std::vector<uint8_t> chunk(65536);
   for (int64_t at = 0;; at += static_cast<int64_t>(chunk.size())) {
-    const int32_t got = plat::pread(FDwe, chunk.data(), static_cast<uint32_t>(chunk.size()), at);
+    const int32_t got = plat::pread_input(FDwe, chunk.data(), static_cast<uint32_t>(chunk.size()), at);
     if (got <= 0) break;
     for (int32_t k = 0; k < got; ++k)
       if (chunk[k] == kFieldEnd || chunk[k] == kSubfieldMark) g_textMarks = false;

@@ -148,9 +148,9 @@ int WPRepoc1() {
         BLAN(250);
         continue;
       }
-      const int h = plat::open(name, O_RDONLY);
+      const int h = plat::open_plain(name);
       if (h < 0) {
-        BLAN(45);
+        BLAwejN(45, name);
         continue;
       }
       FDmem = h;
@@ -175,7 +175,7 @@ bool WPRe1a(const uint8_t* v, int32_t n) {
   }
   if (!digits || block == 0 || FDmem < 0) return false;
   uint8_t buf[kMemoTaken];
-  const int32_t got = plat::pread(FDmem, buf, kMemoTaken, block * kMemoBlock);
+  const int32_t got = plat::pread_input(FDmem, buf, kMemoTaken, block * kMemoBlock);
   if (got <= 0) return false;
   int32_t from = 0, to = got;
   bool cut = false;

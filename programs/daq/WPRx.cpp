@@ -54,7 +54,7 @@ inline int next() {
 // The encoding named by the XML declaration at the file's start.
 int declared() {
   char head[256];
-  const int32_t got = plat::pread(FDwe, head, sizeof head - 1, 0);
+  const int32_t got = plat::pread_input(FDwe, head, sizeof head - 1, 0);
   if (got <= 0) return 0;
   std::string h(head, static_cast<size_t>(got));
   const size_t end = h.find("?>");

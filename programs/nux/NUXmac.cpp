@@ -585,7 +585,7 @@ int NUXmac3a(int how, Text& text, char* name, int* nameLen) {
   std::memcpy(ROZdom, ext, sizeof ROZdom);
   if (opened != 0) return -1;
   unsigned char bytes[kMACplik + 1];
-  const int32_t n = plat::read(FDwe, bytes, sizeof bytes);
+  const int32_t n = plat::read_input(FDwe, bytes, sizeof bytes);
   plat::close_settled(FDwe);
   FDwe = -1;
   const int taken = MACplik(bytes, n);

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -33,7 +34,6 @@ namespace {
 constexpr int kMsgWriteFailed = 70;   // "Błąd przy zapisywaniu dokumentu"
 constexpr int kMsgNotEmpty = 1190;    // "Skreślane pola / podpola nie są puste"
 constexpr int kMsgConversionPending = 1450;  // "Baza w trakcie zmiany kodu; ..."
-constexpr int kMsgTooLong = 1490;            // "Zbiór dłuższy, niż może być ...: " and the name
 
 // A write of the run that failed (the run file, or a stretch's commit):
 // message 70, noted as a failed write of the run (BLAwewyN).  -1.
@@ -142,11 +142,16 @@ bool unpackPlan(const std::string& s, Plan& p) {
 constexpr size_t kRunFileMax = kTableAt + kEntrySize * static_cast<size_t>(kMaxElements);
 
 // The run file into bytes, read to the length a run file can have, never
-// to the end of whatever bears its name (a device, a pipe): 0; -1 it
-// cannot be read; -2 it is longer, so no run file of this program.
+// to the end of whatever bears its name: 0; -1 it cannot be read; -2 it
+// is longer, or no plain file at all (a device, a pipe: errno says
+// plat::not_plain), so no run file of this program.
 int readRunFile(std::string& bytes) {
-  if (!plat::read_file_upto(NUXrunPath(), kRunFileMax + 1, bytes)) return -1;
-  return bytes.size() > kRunFileMax ? -2 : 0;
+  if (!plat::read_file_upto(NUXrunPath(), kRunFileMax + 1, bytes)) return plat::not_plain(errno) ? -2 : -1;
+  if (bytes.size() > kRunFileMax) {
+    errno = EFBIG;
+    return -2;
+  }
+  return 0;
 }
 
 // Writes bytes at an offset of the run file and syncs them: 0 or -1.
@@ -420,7 +425,7 @@ int rewriteDescription(const Plan& p) {
 
 // Whether a block file's header says it was closed (state Z).
 bool closedClean(const char* path) {
-  const int h = plat::open(path, O_RDONLY);
+  const int h = plat::open_plain(path);
   if (h < 0) return false;
   uint8_t state = 0;
   const bool read = plat::pread(h, &state, 1, kStateAt) == 1;
@@ -540,9 +545,9 @@ int NUXrunFinish() {
   std::string bytes;
   Plan p;
   const int read = readRunFile(bytes);
-  // Not a run file this program wrote: the database is refused, and the
-  // file is left to whoever made it.
-  if (read == -2) return BLANnaz(kMsgTooLong, NUXrunPath());
+  // Not a run file this program wrote (1490 longer, 1491 no plain file):
+  // the database is refused, and the file is left to whoever made it.
+  if (read == -2) return BLAwejN(0, NUXrunPath());
   if (read != 0 || !unpackPlan(bytes, p)) {
     // Not whole: it was being written before the first change.
     plat::remove_freeing(NUXrunPath());

@@ -79,8 +79,8 @@ std::string NUXrunPath();
 int NUXrun(RunOperation op, int oldCount, int (*check)() = nullptr);
 // Finishes a pending run of the database in the name buffer (no slot
 // open).  0 done or none pending, -1 failed (the run stays pending; also
-// a file in the run file's place longer than a run file can be: message
-// 1490 names it, and it is left as it is).
+// a file in the run file's place longer than a run file can be, or no
+// plain file: message 1490 or 1491 names it, and it is left as it is).
 int NUXrunFinish();
 // The progress of a walk over the documents: the document number at 2221
 // and the running count at 2230, right-aligned in six columns, shown on the

@@ -534,9 +534,9 @@ int forget() {
 int IsoDAQwpz() {
   if (ISOnaz[0] == 0 && ISOczytN() != 0) return -1;
   if (ISOnaz[0] == 0) return -1;
-  const int h = plat::open(ISOnaz, O_RDONLY);
+  const int h = plat::open_plain(ISOnaz);
   if (h < 0) {
-    BLAN(350);
+    BLAwejN(350, ISOnaz);
     return -1;
   }
   struct Closer {
@@ -548,7 +548,7 @@ int IsoDAQwpz() {
   if (WskCD == 0 && ISOlic >= length) return forget();
   static std::vector<uint8_t> window;
   window.resize(kWindow);
-  int32_t got = plat::pread(h, window.data(), kWindow, ISOlic);
+  int32_t got = plat::pread_input(h, window.data(), kWindow, ISOlic);
   if (got < 0) got = 0;
   window.resize(static_cast<size_t>(got));
   int32_t used = 0;

@@ -137,10 +137,10 @@ constexpr int kMsgTooLong = 1490;  // "Zbiór dłuższy, niż może być ...: " 
 int readValues() {
   g_at = 0;
   // A plain file only: a pipe or a device in its place is refused
-  // without waiting in the open.
-  if (!plat::is_regular_file(ROBtmp) || !plat::read_file_upto(ROBtmp, kValuesFileMax + 1, g_values)) {
+  // without waiting in the open (1491).
+  if (!plat::read_file_upto(ROBtmp, kValuesFileMax + 1, g_values)) {
     g_values.clear();
-    BLAN(350);
+    BLAwejN(350, ROBtmp);
     return -1;
   }
   if (g_values.size() > kValuesFileMax) {

@@ -43,10 +43,12 @@ TEST(ReplacementList, ErrorsNameThePair) {
   }
 }
 
-// A replacement-list file that never ends (/dev/zero in its place) is read
-// only to the limit a list can reach and refused as a list too long; after
-// Esc the operation does not start (it was read without end).
-TEST(ReplacementList, AnEndlessFileIsAListTooLong) {
+// A replacement-list file that never ends (/dev/zero in its place) is
+// refused at once as no plain file, naming it, and the name asked again
+// (it was read without end); a plain file past the limit a list can reach
+// (256 KB and one byte, a sparse file) is refused as a list too long, and
+// after Esc the operation does not start.
+TEST(ReplacementList, AnEndlessFileIsRefusedAListPastItsBoundTooLong) {
   qeltest::RunOptions o;
   o.timeout_seconds = 30;
   qeltest::Sandbox box;
@@ -54,10 +56,17 @@ TEST(ReplacementList, AnEndlessFileIsAListTooLong) {
   auto r = box.run("lisprobe", {"run", "2"}, kListKeys, o);
   EXPECT_FALSE(r.timed_out);
   ASSERT_EQ(r.exit_code, kKeysUsedUp) << r.err;
-  EXPECT_EQ(r.row(24).rfind("Za długa lista zamian", 0), 0u) << r.row(24);
+  EXPECT_EQ(r.message_row().rfind("To nie jest zwykły zbiór (potok, urządzenie lub katalog): zam.txt", 0), 0u)
+      << r.screen_text();
   qeltest::Sandbox again;
-  ASSERT_EQ(::symlink("/dev/zero", again.path("zam.txt").c_str()), 0);
-  r = again.run("lisprobe", {"run", "2"}, std::string(kListKeys) + " \\ESC", o);
+  again.write("zam.txt", "");
+  ASSERT_EQ(::truncate(again.path("zam.txt").c_str(), 256 * 1024 + 1), 0);
+  r = again.run("lisprobe", {"run", "2"}, kListKeys, o);
+  EXPECT_EQ(r.row(24).rfind("Za długa lista zamian", 0), 0u) << r.row(24);
+  qeltest::Sandbox third;
+  third.write("zam.txt", "");
+  ASSERT_EQ(::truncate(third.path("zam.txt").c_str(), 256 * 1024 + 1), 0);
+  r = third.run("lisprobe", {"run", "2"}, std::string(kListKeys) + " \\ESC", o);
   EXPECT_FALSE(r.timed_out);
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "rc -1 1 2 3 4 5 6\n");

@@ -120,8 +120,9 @@ TEST(DatabaseListRun, ErrorsAreReportedWithTheListMessages) {
 // tells a byte written past the list buffer); an empty list is refused as
 // a list with no entry; a pipe nobody writes, a device or a folder in the
 // list's place is refused at once as a list that cannot be opened, and in
-// the key script's place passed over (no keys from it): never read without
-// end nor waited for.
+// the key script's place refused as no plain file, naming it (1491, after
+// Esc the entry is taken, no keys from the script): never read without end
+// nor waited for.
 TEST(DatabaseListRun, TheListAndItsKeyScriptAsInputs) {
   enum Form { kPlain, kPipe, kDevice, kFolder };
   struct Case {
@@ -138,6 +139,7 @@ TEST(DatabaseListRun, TheListAndItsKeyScriptAsInputs) {
     return t + std::string(n - t.size(), 'x');
   };
   const std::string entry = "Katalog T {WS=skrypt} kat";
+  const char* const kScriptRefused = "To nie jest zwykły zbiór (potok, urządzenie lub katalog): skrypt";
   const std::vector<Case> cases = {
       {"at the bound", sized(149998, entry), kPlain, kPlain, ""},
       {"one past", sized(149999, entry), kPlain, kPlain, ""},
@@ -146,8 +148,8 @@ TEST(DatabaseListRun, TheListAndItsKeyScriptAsInputs) {
       {"a pipe", "", kPipe, kPlain, "Nie można otworzyć zbioru z nazwami"},
       {"a device", "", kDevice, kPlain, "Nie można otworzyć zbioru z nazwami"},
       {"a folder", "", kFolder, kPlain, "Nie można otworzyć zbioru z nazwami"},
-      {"the key script a pipe", "SYS 1\n" + entry + "\n", kPlain, kPipe, ""},
-      {"the key script a device", "SYS 1\n" + entry + "\n", kPlain, kDevice, ""},
+      {"the key script a pipe", "SYS 1\n" + entry + "\n", kPlain, kPipe, kScriptRefused},
+      {"the key script a device", "SYS 1\n" + entry + "\n", kPlain, kDevice, kScriptRefused},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,7 +175,13 @@ TEST(DatabaseListRun, TheListAndItsKeyScriptAsInputs) {
       EXPECT_EQ(r.exit_code, 0) << r.screen_text() << r.err;
       EXPECT_EQ(r.out, "chosen 0 [Katalog] kat\n");
     } else {
-      EXPECT_NE(r.row(24).find(c.said), std::string::npos) << r.screen_text();
+      EXPECT_NE(r.message_row().find(c.said), std::string::npos) << r.screen_text();
+    }
+    if (c.said == kScriptRefused) {
+      // Past the message the entry is taken, its keys the keyboard's.
+      r = box.run("menprobe", {"bazospis"}, "\\ESC x", o);
+      EXPECT_EQ(r.exit_code, 0) << r.screen_text() << r.err;
+      EXPECT_EQ(r.out, "chosen 0 [Katalog] kat\n");
     }
   }
 }

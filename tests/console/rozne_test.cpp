@@ -368,42 +368,6 @@ TEST_F(History, FileIsReplacedOnlyWhenTheNewOneIsComplete) {
   EXPECT_EXIT(HistoryFileSurvivesAFailedWrite(), ::testing::ExitedWithCode(0), "");
 }
 
-// The one reader of a decimal number from an input: the digits at the
-// start, read whole; a value past the bound refused, never wrapped, at any
-// length of the run; what follows the digits left alone.
-TEST(BoundedNumber, TakenUpToItsBoundRefusedPastIt) {
-  const struct {
-    const char* text;
-    int32_t max;
-    int result;
-    int32_t value;
-    int used;
-  } cases[] = {
-      {"", 100, 0, 0, 0},
-      {"abc", 100, 0, 0, 0},
-      {"-5", 100, 0, 0, 0},
-      {"0", 100, 1, 0, 1},
-      {"7#x", 100, 1, 7, 1},
-      {"100", 100, 1, 100, 3},
-      {"101", 100, -1, 0, 3},
-      {"000000000000000000000042", 100, 1, 42, 24},
-      {"2147483647", INT32_MAX, 1, INT32_MAX, 10},
-      {"2147483648", INT32_MAX, -1, 0, 10},
-      {"4294967301", INT32_MAX, -1, 0, 10},   // 2^32 + 5: 5 in 32 bits
-      {"99999999999", INT32_MAX, -1, 0, 11},
-      {"9999999999999999999999999999999999999999", INT32_MAX, -1, 0, 40},
-      {"3 4", 3, 1, 3, 1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    int32_t v = -7;
-    int used = -1;
-    EXPECT_EQ(LICZdz(c.text, c.max, &v, &used), c.result);
-    EXPECT_EQ(v, c.value);
-    EXPECT_EQ(used, c.used);
-  }
-}
-
 // A number typed as a prompt's whole answer: taken from low to high,
 // leading zeros and all; past the bound, past 32 bits, with a sign, a
 // blank or a letter refused with message 0935, never cut or wrapped.

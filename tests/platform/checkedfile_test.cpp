@@ -2,9 +2,11 @@
 // on the disk in each mode, a full device, a disk that fills part way.
 #include "platform/checkedfile.h"
 #include "platform/dosfile.h"
+#include "platform/stop.h"
 #include "support/harness.h"
 #include "support/smalldisk.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,33 +122,44 @@ TEST(ReplaceWithContent, WholeOrNotAtAll) {
   EXPECT_EQ(errno, ENOENT);
 }
 
-TEST(ReadFileUpto, ReadsToTheEndOrToTheLimit) {
+TEST(ReadFileUpto, ReadsAPlainFileToTheEndOrToTheLimit) {
   Sandbox box;
   box.write("SHORT", "0102");
+  box.mkdir("DIR");
+  ASSERT_EQ(::mkfifo(box.path("PIPE").c_str(), 0644), 0);
   struct Case {
     std::string path;
     size_t max;
     bool ok;
+    int err;  // when not ok
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {box.path("SHORT"), 20, true, "0102"},
-      {box.path("SHORT"), 2, true, "01"},
-      {"/dev/full", 20, true, std::string(20, '\0')},
-      {"/dev/zero", 200000, true, std::string(200000, '\0')},
-      {box.path("MISSING"), 20, false, ""},
+      {box.path("SHORT"), 20, true, 0, "0102"},
+      {box.path("SHORT"), 2, true, 0, "01"},
+      // Anything but a plain file is refused at once, never read to the
+      // limit nor waited for.
+      {"/dev/full", 20, false, ENXIO, ""},
+      {"/dev/zero", 200000, false, ENXIO, ""},
+      {box.path("PIPE"), 20, false, ENXIO, ""},
+      {box.path("DIR"), 20, false, EISDIR, ""},
+      {box.path("MISSING"), 20, false, ENOENT, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     std::string data = "junk";
+    errno = 0;
     EXPECT_EQ(plat::read_file_upto(c.path, c.max, data), c.ok);
+    if (!c.ok) EXPECT_EQ(errno, c.err);
+    if (!c.ok) EXPECT_EQ(plat::not_plain(errno), c.err == ENXIO || c.err == EISDIR);
     EXPECT_EQ(data, c.expected);
   }
 }
 
-// An input that must be a plain file: anything else is refused (EINVAL)
-// at once - a pipe nobody writes does not hold the open -, a plain file
-// (also through a link) is opened for reading and reads as written.
+// An input that must be a plain file: anything else is refused at once - a
+// pipe nobody writes does not hold the open - (ENXIO, a folder EISDIR:
+// not_plain), a plain file (also through a link) is opened and reads as
+// written; a bound refuses a longer file (EFBIG) before it is read.
 TEST(OpenPlain, APlainFileOrNothingAndNeverAWait) {
   Sandbox box;
   box.write("PLAIN", "0102");
@@ -162,8 +175,8 @@ TEST(OpenPlain, APlainFileOrNothingAndNeverAWait) {
   };
   const std::vector<Case> cases = {
       {box.path("PLAIN"), 0, "0102"},      {box.path("LINK"), 0, "0102"},    {box.path("EMPTY"), 0, ""},
-      {box.path("PIPE"), EINVAL, ""},      {box.path("ZERO"), EINVAL, ""},   {"/dev/null", EINVAL, ""},
-      {box.path("DIR"), EINVAL, ""},       {box.path("NONE"), ENOENT, ""},
+      {box.path("PIPE"), ENXIO, ""},       {box.path("ZERO"), ENXIO, ""},    {"/dev/null", ENXIO, ""},
+      {box.path("DIR"), EISDIR, ""},       {box.path("NONE"), ENOENT, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -172,14 +185,17 @@ TEST(OpenPlain, APlainFileOrNothingAndNeverAWait) {
     if (c.err != 0) {
       EXPECT_LT(h, 0);
       EXPECT_EQ(errno, c.err);
+      EXPECT_EQ(plat::not_plain(errno), c.err != ENOENT);
       std::FILE* f = plat::fopen_plain(c.path);
       EXPECT_EQ(f, nullptr);
       if (f) std::fclose(f);
+      // A pipe opened for writing too is never waited for.
+      EXPECT_LT(plat::open_plain(c.path, O_RDWR), 0);
       continue;
     }
     ASSERT_GE(h, 3);
     char buf[16] = {};
-    EXPECT_EQ(plat::read(h, buf, sizeof buf), static_cast<int32_t>(c.content.size()));
+    EXPECT_EQ(plat::read_input(h, buf, sizeof buf), static_cast<int32_t>(c.content.size()));
     EXPECT_EQ(std::string(buf), c.content);
     plat::close_settled(h);
     std::FILE* f = plat::fopen_plain(c.path);
@@ -187,6 +203,100 @@ TEST(OpenPlain, APlainFileOrNothingAndNeverAWait) {
     EXPECT_EQ(std::fread(buf, 1, sizeof buf, f), c.content.size());
     std::fclose(f);
   }
+  // The bound: a file of its length is opened, one byte more is refused.
+  const struct {
+    int64_t max;
+    int err;
+  } bounds[] = {{4, 0}, {3, EFBIG}, {0, EFBIG}};
+  for (const auto& b : bounds) {
+    SCOPED_TRACE(b.max);
+    errno = 0;
+    const int h = plat::open_input(box.path("PLAIN"), b.max);
+    if (b.err == 0) {
+      EXPECT_GE(h, 3);
+      plat::close_settled(h);
+    } else {
+      EXPECT_LT(h, 0);
+      EXPECT_EQ(errno, b.err);
+      EXPECT_FALSE(plat::not_plain(errno));
+      EXPECT_EQ(plat::fopen_input(box.path("PLAIN"), b.max), nullptr);
+    }
+  }
+  EXPECT_LT(plat::open_input(box.path("PIPE"), 100), 0);
+  EXPECT_EQ(errno, ENXIO);
+}
+
+// A stream of an outside input: binary or in text mode (CR LF read as
+// "\n"), it seeks (a caller that reads a file twice), and its lines are
+// read to a bound, the rest of a longer line passed over.
+TEST(OpenPlain, StreamsAndBoundedLines) {
+  Sandbox box;
+  box.write("TEXT", "ab\r\ncd\r\n" + std::string(5000, 'x') + "\nlast");
+  std::FILE* t = plat::fopen_input(box.path("TEXT"), 1 << 20, true);
+  ASSERT_NE(t, nullptr);
+  std::string line;
+  bool longer = true;
+  ASSERT_TRUE(plat::read_line(t, 100, line, &longer));
+  EXPECT_EQ(line, "ab");
+  EXPECT_FALSE(longer);
+  ASSERT_TRUE(plat::read_line(t, 100, line, &longer));
+  EXPECT_EQ(line, "cd");
+  ASSERT_TRUE(plat::read_line(t, 100, line, &longer));
+  EXPECT_EQ(line, std::string(100, 'x'));
+  EXPECT_TRUE(longer);
+  ASSERT_TRUE(plat::read_line(t, 100, line, &longer));
+  EXPECT_EQ(line, "last");
+  EXPECT_FALSE(longer);
+  EXPECT_FALSE(plat::read_line(t, 100, line, &longer));
+  ASSERT_EQ(std::fseek(t, 0, SEEK_SET), 0);
+  ASSERT_TRUE(plat::read_line(t, 100, line));
+  EXPECT_EQ(line, "ab");
+  std::fclose(t);
+  // Binary: the CR stays.
+  std::FILE* b = plat::fopen_input(box.path("TEXT"), 1 << 20);
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(plat::read_line(b, 100, line));
+  EXPECT_EQ(line, "ab\r");
+  std::fclose(b);
+  // Past its bound the stream is not opened.
+  EXPECT_EQ(plat::fopen_input(box.path("TEXT"), 10, true), nullptr);
+  EXPECT_EQ(errno, EFBIG);
+}
+
+// Every read of an outside input (read_input, pread_input, the streams'
+// refills, read_file_upto's blocks) looks at a stop first, once per
+// block: the stop layer's way of taking it is called before each.
+int g_looks = 0;
+void countLook() { ++g_looks; }
+
+TEST(OpenPlain, EveryBlockOfAnInputLooksAtAStop) {
+  Sandbox box;
+  box.write("DATA", std::string(200000, 'd'));
+  plat::set_read_stop(countLook);
+  g_looks = 0;
+  std::string data;
+  ASSERT_TRUE(plat::read_file_upto(box.path("DATA"), 1 << 20, data));
+  EXPECT_EQ(data.size(), 200000u);
+  // Four blocks of 64 KB and the read that finds the end.
+  EXPECT_EQ(g_looks, 5);
+  g_looks = 0;
+  const int h = plat::open_plain(box.path("DATA"));
+  char buf[16];
+  EXPECT_EQ(plat::read_input(h, buf, sizeof buf), 16);
+  EXPECT_EQ(plat::pread_input(h, buf, sizeof buf, 100), 16);
+  EXPECT_EQ(plat::read(h, buf, sizeof buf), 16) << "a read of the program's own file";
+  plat::close_settled(h);
+  EXPECT_EQ(g_looks, 2);
+  g_looks = 0;
+  std::FILE* f = plat::fopen_plain(box.path("DATA"));
+  ASSERT_NE(f, nullptr);
+  size_t total = 0;
+  for (int c = std::getc(f); c != EOF; c = std::getc(f)) ++total;
+  std::fclose(f);
+  EXPECT_EQ(total, 200000u);
+  EXPECT_GE(g_looks, 2);
+  // Back to the stop layer's way (it takes nothing while no stop is asked).
+  plat::set_read_stop(plat::take_stop);
 }
 
 // Only a missing name or a plain file is an output's to replace.

@@ -1,15 +1,18 @@
 // DOS paths mapped to Linux paths, names resolved without regard to case.
 #include "platform/dospath.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include "platform/dosfile.h"
 #include "support/freshprocess.h"
 
 namespace dospath_test {
@@ -263,6 +266,46 @@ TEST_F(DosPath, ListsTheEntriesMatchingAPattern) {
     }
     EXPECT_EQ(got, c.want) << c.path;
   }
+}
+
+// The working folder removed under the program: a name relative to it (a
+// bare name, ".\\name", the current drive's root "\\name" or "D:name")
+// is never resolved against another folder, the root above all: the system
+// resolves it against the removed folder, where no file can be made (the
+// write fails with ENOENT) and none is read; the current folder's DOS form
+// is then unknown ("").  A name from a folder that stands still works.
+TEST_F(DosPath, ARemovedWorkingFolderTakesNoFileAndNoOtherFolderDoes) {
+  if (ranElsewhere()) return;
+  const std::string gone = root_ + "/gone";
+  ASSERT_EQ(::mkdir(gone.c_str(), 0777), 0);
+  ASSERT_EQ(::chdir(gone.c_str()), 0);
+  ASSERT_EQ(::rmdir(gone.c_str()), 0);
+  EXPECT_EQ(plat::dos_getcwd(), "");
+  struct stat before {};
+  const bool rootHad = ::stat("/qel.ini", &before) == 0;
+  for (const char* name : {"qel.ini", ".\\qel.ini", "sub\\..\\qel.ini"}) {
+    SCOPED_TRACE(name);
+    const std::string linux = plat::to_linux(name);
+    EXPECT_NE(linux[0], '/') << linux << ": relative to the removed folder";
+    errno = 0;
+    const int h = plat::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0664);
+    EXPECT_LT(h, 0);
+    EXPECT_EQ(errno, ENOENT);
+    if (h >= 0) (void)plat::close(h);
+    EXPECT_FALSE(plat::exists(name));
+  }
+  // The start folder's drive still names the start folder (here the
+  // sandbox, which stands): its names are made there.
+  const int d = plat::open("D:\\made.txt", O_WRONLY | O_CREAT | O_TRUNC, 0664);
+  EXPECT_GE(d, 3);
+  if (d >= 0) EXPECT_EQ(plat::close(d), 0);
+  EXPECT_TRUE(plat::exists(root_ + "/made.txt"));
+  // Nothing landed in the root.
+  struct stat after {};
+  const bool rootHas = ::stat("/qel.ini", &after) == 0;
+  EXPECT_EQ(rootHas, rootHad);
+  if (rootHad && rootHas) EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(::access("/qel.in~", F_OK), -1);
 }
 
 }  // namespace dospath_test

@@ -59,7 +59,13 @@ TEST_F(ListFile, ReadingRule) {
       {"123/4\n9 /2", 1, {{123, 4}, {9, 0}, {2, 0}}},  // "/" only right after the number
       {"7/\n8", 1, {{7, 0}, {8, 0}}},
       {"1/2/3", 1, {{1, 2}, {3, 0}}},
-      {"99999999999", 0, {{INT32_MAX, 0}}},
+      // A number no document can have is passed over, its occurrence
+      // with it: never held at the top, never wrapped into a small one.
+      {"99999999999", 0, {}},
+      {"99999999999/3 8", 1, {{8, 0}}},
+      {"2147418112 2147418113", 0, {{2147418112, 0}}},
+      {"4294967301 6", 0, {{6, 0}}},  // 2^32 + 5: 5 in 32 bits
+      {"7/99999999999", 1, {{7, 0}}},  // an occurrence past 32 bits gives 0
       {"", 0, {}},
       {"abc\r\n", 0, {}},
   };

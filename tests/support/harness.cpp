@@ -332,6 +332,7 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  r.ended = std::chrono::system_clock::now();
   if (fifo_writer >= 0) close(fifo_writer);
   if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
   else if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);

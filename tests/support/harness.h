@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,13 +43,17 @@ struct RunOptions {
   // A signal sent to the program once it waits at a "\<pause>" of its key
   // file (seen by its screen dump appearing); 0: none.
   int signal_at_pause = 0;
+  // "NAME:SIG:NTH": the NTH read of the program's file NAME (any case) is
+  // preceded by the signal SIG sent to itself (readfault.c): a stop asked
+  // while an input is read; "NAME:SIG:@FROM" at the first read at an offset
+  // of FROM or more: a stop asked while a long check reads.  With
+  // QEL_FAULT_MARK=PATH among env the file PATH is made as the signal goes
+  // (its time the signal's).
+  std::string read_signal;
   // "NAME:SIG:FROM": the first write to the program's file NAME (any case)
   // at an offset of FROM or more is preceded by the signal SIG sent to
   // itself (readfault.c).
   std::string write_signal;
-  // "NAME:SIG:FROM": the same at the first read (pread) of the file NAME at
-  // an offset of FROM or more: a stop asked while a long check reads.
-  std::string read_signal;
   // "NAME:ERRNO:NTH": the NTH write to the program's file NAME (any case)
   // fails with ERRNO and writes nothing (readfault.c; "NAME:ERRNO:NTH@0"
   // counts only the writes of the file's header; several, each counted on
@@ -100,6 +105,9 @@ struct RunResult {
   int signal = 0;         // the signal that killed it, 0 when none
   bool timed_out = false;
   bool signal_sent = false;  // signal_at_pause or fifo_signal was sent
+  // When the harness saw the program end (the real clock, to compare with
+  // a file's time, such as read_signal's mark).
+  std::chrono::system_clock::time_point ended;
   std::string out;        // standard output
   std::string err;        // standard error
   std::vector<std::string> screen;  // 25 rows of 80 cells, UTF-8
@@ -132,7 +140,7 @@ std::string source_path(const std::string& relative);
 bool sanitizer_run();
 // full in the normal run, small in the sanitizer build's.
 int32_t scaled(int32_t full, int32_t small);
-// Whether the fault hooks of RunOptions (read_fault, write_signal,
+// Whether the fault hooks of RunOptions (read_fault, read_signal, write_signal,
 // write_fault, close_fault, call_fault: a library preloaded into the
 // program) reach a program of the build: not when it is linked statically
 // (QELD in the normal build).

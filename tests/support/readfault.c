@@ -1,6 +1,7 @@
 /* Faults on demand for the end-to-end tests, preloaded into a program under
- * test: read errors (RunOptions::read_fault), a signal at the first read
- * or write of a file, a failing write, a write held until a test lets it go and a
+ * test: read errors (RunOptions::read_fault), a signal at a read of an
+ * input (read_signal), a signal at the first write
+ * of a file, a failing write, a write held until a test lets it go and a
  * failing close (write_signal, write_fault, write_pause and close_fault,
  * further down).  QEL_READ_FAULT=NAME:OFFSET makes every
  * read of a file whose name ends with "/NAME" fail with EIO once the file
@@ -42,10 +43,49 @@ static long long allowed(int fd, long long at) {
   return at >= limit ? 0 : limit - at;
 }
 
+/* QEL_READ_SIGNAL=NAME:SIG:NTH: the NTH read (read or pread, counted from
+ * 1) of a file whose name ends with "/NAME" (any case) first sends the
+ * signal SIG to the program itself, then reads as usual: a stop asked
+ * while an input is read.  NAME:SIG:@FROM does it at the first read at an
+ * offset of FROM or more instead: a stop asked while a long check reads
+ * the file.  QEL_FAULT_MARK=PATH makes the file PATH as it strikes (its
+ * time is the signal's). */
+static void signal_on_read(int fd, long long at) {
+  static int seen = 0;
+  static int fired = 0;
+  const char* wanted = getenv("QEL_READ_SIGNAL");
+  const char* colon = wanted ? strchr(wanted, ':') : NULL;
+  const char* nth = colon ? strchr(colon + 1, ':') : NULL;
+  if (!nth || colon == wanted) return;
+  char link[64], target[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, target, sizeof target - 1);
+  if (n <= 0) return;
+  target[n] = 0;
+  size_t name_len = (size_t)(colon - wanted);
+  if ((size_t)n <= name_len || target[(size_t)n - name_len - 1] != '/' ||
+      strncasecmp(target + (size_t)n - name_len, wanted, name_len) != 0)
+    return;
+  if (nth[1] == '@') {
+    if (fired || at < atoll(nth + 2)) return;
+    fired = 1;
+  } else if (++seen != atoi(nth + 1)) {
+    return;
+  }
+  const char* mark = getenv("QEL_FAULT_MARK");
+  if (mark) {
+    const int m = open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (m >= 0) close(m);
+  }
+  kill(getpid(), atoi(colon + 1));
+}
+
 ssize_t read(int fd, void* buf, size_t count) {
   static read_fn real = NULL;
   if (!real) real = (read_fn)dlsym(RTLD_NEXT, "read");
-  long long left = allowed(fd, (long long)lseek(fd, 0, SEEK_CUR));
+  const long long at = (long long)lseek(fd, 0, SEEK_CUR);
+  signal_on_read(fd, at);
+  long long left = allowed(fd, at);
   if (left == 0 && count > 0) {
     errno = EIO;
     return -1;
@@ -53,8 +93,6 @@ ssize_t read(int fd, void* buf, size_t count) {
   if (left > 0 && (long long)count > left) count = (size_t)left;
   return real(fd, buf, count);
 }
-
-static void signal_on_read(int fd, long long at);
 
 ssize_t pread(int fd, void* buf, size_t count, off_t offset) {
   static pread_fn real = NULL;
@@ -82,29 +120,6 @@ static void signal_on_write(int fd, long long at) {
   static int fired = 0;
   if (fired) return;
   const char* wanted = getenv("QEL_WRITE_SIGNAL");
-  const char* colon = wanted ? strchr(wanted, ':') : NULL;
-  const char* from = colon ? strchr(colon + 1, ':') : NULL;
-  if (!colon || colon == wanted || (from && at < atoll(from + 1))) return;
-  char link[64], target[4096];
-  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  ssize_t n = readlink(link, target, sizeof target - 1);
-  if (n <= 0) return;
-  target[n] = 0;
-  size_t name_len = (size_t)(colon - wanted);
-  if ((size_t)n <= name_len || target[(size_t)n - name_len - 1] != '/' ||
-      strncasecmp(target + (size_t)n - name_len, wanted, name_len) != 0)
-    return;
-  fired = 1;
-  kill(getpid(), atoi(colon + 1));
-}
-
-/* QEL_READ_SIGNAL=NAME:SIG:FROM: the same at the first read (pread) of a
- * file whose name ends with "/NAME" (any case) at an offset of FROM or
- * more: a signal that arrives while a long check reads the file. */
-static void signal_on_read(int fd, long long at) {
-  static int fired = 0;
-  if (fired) return;
-  const char* wanted = getenv("QEL_READ_SIGNAL");
   const char* colon = wanted ? strchr(wanted, ':') : NULL;
   const char* from = colon ? strchr(colon + 1, ':') : NULL;
   if (!colon || colon == wanted || (from && at < atoll(from + 1))) return;

@@ -21,13 +21,12 @@ InFile::~InFile() { close(); }
 bool InFile::open(const std::string& path, FailHandler on_fail) {
   close();
   // Only a plain file is read: a directory opens for reading but has no
-  // bytes to read, and a device or a pipe may never end.
-  if (!plat::is_regular_file(path)) {
-    errno = plat::is_directory(path) ? EISDIR : plat::exists(path) ? EINVAL : ENOENT;
+  // bytes to read, and a device or a pipe may never end (plat::not_plain).
+  fd_ = plat::open_plain(path);
+  if (fd_ < 0) {
+    if (plat::not_plain(errno)) Say("\nTo nie jest zwykly zbior: %s", path.c_str());
     return false;
   }
-  fd_ = plat::open(path, O_RDONLY);
-  if (fd_ < 0) return false;
   buf_ = static_cast<unsigned char*>(std::malloc(kInSize));
   if (!buf_) {
     close();
@@ -52,7 +51,7 @@ int InFile::refill() {
   if (fd_ < 0) return -1;
   base_ += static_cast<int64_t>(len_);
   len_ = pos_ = 0;
-  int32_t n = plat::read(fd_, buf_, kInSize);
+  int32_t n = plat::read_input(fd_, buf_, kInSize);
   if (n < 0) {
     if (on_fail_) on_fail_(*this);
     return -1;

@@ -1,6 +1,7 @@
 // File names of the print utilities: completion with the current directory,
 // and the print file chosen through QELD.PAR.
 #include <cctype>
+#include <cerrno>
 #include <climits>
 
 #include "platform/dosfile.h"
@@ -20,7 +21,9 @@ std::string PathCompletion(const std::string& name, size_t max_dir, int fatal_nu
 bool ReadQeldPar(const std::string& path, std::string& par) {
   // Field 1 with its "#" is all that NameFromQeldPar takes: the rest of the
   // file (whatever bears its name: a device, a pipe) is never read.
-  return plat::read_file_upto(path, kQeldParName + 1, par);
+  if (plat::read_file_upto(path, kQeldParName + 1, par)) return true;
+  if (plat::not_plain(errno)) Say("\nTo nie jest zwykly zbior: %s", path.c_str());
+  return false;
 }
 
 bool NameFromQeldPar(const std::string& par, const std::string& argument, std::string& name) {

@@ -45,10 +45,18 @@ int EndCode(int code);
 
 // ---- byte files ------------------------------------------------------------
 
-// The whole content of a plain file; false when it cannot be opened or
-// read (a directory, a read error; a device or a pipe, which may never
-// end): never a shorter content taken for the whole.
-bool ReadAll(const std::string& path, std::string& data);
+// The bounds of the inputs read whole: a print file taken by a TeX
+// post-processor (MERV, NOLT, SKEL), and a list or table file (GRIV's and
+// JENK's replacement lists, FALM's code table).
+constexpr size_t kTexInputMax = 256 << 20;
+constexpr size_t kListFileMax = 1 << 20;
+// The whole content of a plain file of at most max bytes, read by
+// plat::read_file_upto; false when it cannot be opened or read (a read
+// error, a missing file), or is refused: a directory, a device or a pipe
+// (which may never end), or a file longer than max, each said on the
+// screen naming it ("\nTo nie jest zwykly zbior: ", "\nZbior dluzszy niz
+// ... bajtow: ").  Never a shorter content taken for the whole.
+bool ReadAll(const std::string& path, size_t max, std::string& data);
 
 // Sequential reader with a large buffer.  A read that fails calls the
 // handler given at open, which is expected not to return: an input that
@@ -152,7 +160,7 @@ void OpenOutputOrStop(OutFile& out, const std::string& path);
 bool ReadInputLine(InFile& in, std::string& line, size_t max, int number);
 
 // The files of the TeX post-processors MERV and NOLT: the whole input into
-// data (one that cannot be opened or read shows "\nNie mozna otworzyc zbioru
+// data (ReadAll, to kTexInputMax) (one that cannot be opened or read shows "\nNie mozna otworzyc zbioru
 // wejsciowego" and stops with fatal 3), then the output opened under its
 // working name (else "\nNie mozna otworzyc zbioru wyjsc." and fatal 4).
 void ReadInputOpenOutput(const std::string& input, std::string& data, const std::string& output, OutFile& out);
@@ -170,7 +178,8 @@ std::string PathCompletion(const std::string& name, size_t max_dir = 79, int fat
 // The longest field 1 of QELD.PAR taken (the database path before its "#").
 constexpr size_t kQeldParName = 45;
 // The start of QELD.PAR into par, as far as NameFromQeldPar reads it
-// (field 1 and its "#"); false when it cannot be opened or read.
+// (field 1 and its "#"); false when it cannot be opened or read, or is no
+// plain file (said naming it, as ReadAll says it).
 bool ReadQeldPar(const std::string& path, std::string& par);
 // The name of the print file that QELD.PAR selects: the base name of its
 // field 1 (up to "#", at most 45 characters), a "." and the extension of

@@ -96,7 +96,7 @@ int32_t Proper(int32_t coding) {
 // table value, as decimal numbers separated by any other characters.
 void ReadTableFile(const std::string& name) {
   std::string text;
-  if (!ptools::ReadAll(name, text)) Fatal(33);
+  if (!ptools::ReadAll(name, ptools::kListFileMax, text)) Fatal(33);
   size_t i = text.find('k');
   if (i == std::string::npos) Fatal(34);
   auto number = [&](size_t& p, int eof_fatal) {

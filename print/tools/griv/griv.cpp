@@ -317,7 +317,7 @@ int main(int argc, char** argv) {
   InFile in;
   OpenInputOrStop(in, frame.input());
   std::string list_text;
-  if (!ReadAll(list_name, list_text)) {
+  if (!ReadAll(list_name, kListFileMax, list_text)) {
     Say("\nNie mozna otworzyc zbioru listy zamian: %s", list_name.c_str());
     FatalStop(7);
   }

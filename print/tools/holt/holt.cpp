@@ -89,10 +89,12 @@ std::string format(const char* fmt, ...) {
 void say(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 std::string read_whole(const Run& run, const std::string& path, int number, const std::string& message) {
-  // A plain file ends; a device or a pipe may never end, and is refused as
-  // a file that cannot be opened.
+  // A plain file of at most kHoltFileMax bytes (a source, its working
+  // copy, a compiled format: no format is longer than QELD reads); a
+  // device or a pipe, which may never end, or a longer file is refused as
+  // a file that cannot be opened, said naming it (ptools::ReadAll).
   std::string data;
-  if (!plat::is_regular_file(path) || !plat::read_file(path, data)) fatal(run, number, message);
+  if (!ptools::ReadAll(path, kHoltFileMax, data)) fatal(run, number, message);
   return data;
 }
 

@@ -58,6 +58,9 @@ enum Fatal : int {
 
 // The whole of a file; a fatal error with the given number and message when
 // it cannot be read.
+// The most bytes HOLT reads of a source, its working copy or a compiled
+// format: as long as QELD takes a compiled format.
+constexpr size_t kHoltFileMax = 16 << 20;
 std::string read_whole(const Run& run, const std::string& path, int number, const std::string& message);
 
 // printf-style formatting into a std::string.

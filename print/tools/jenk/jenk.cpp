@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   auto input_failed = [](const InFile&) { Stop("\nNie mozna otworzyc zbioru wejsciowego"); };
   if (!in.open(frame.input(), input_failed)) Stop("\nNie mozna otworzyc zbioru wejsciowego");
   std::string list_text;
-  if (!ReadAll(list_name, list_text)) Stop("\nNie mozna otworzyc zbioru listy zamian");
+  if (!ReadAll(list_name, kListFileMax, list_text)) Stop("\nNie mozna otworzyc zbioru listy zamian");
   OutFile out;
   if (!OpenByteOutput(out, frame.output())) {
     Say("\nNie mozna otworzyc zbioru wyjsciowego");

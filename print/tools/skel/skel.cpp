@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   std::string marker = argc > 2 ? argv[2] : "\\zglo{";
 
   std::string data;
-  if (!ReadAll(input, data)) {
+  if (!ReadAll(input, kTexInputMax, data)) {
     Say("\nNie można otworzyć zbioru wej.");
     return 1;
   }

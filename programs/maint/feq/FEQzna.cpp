@@ -40,6 +40,8 @@
 namespace {
 
 constexpr const char* kAlphabet = "+-?!";
+// The most bytes a file of identifiers (F6) may hold: some million lines.
+constexpr size_t kIdentFileMax = 16 << 20;
 constexpr int kLoanMarker = 3;  // "+!": the loans operation's alone
 
 using Entry = DocEntry;
@@ -502,15 +504,16 @@ int ZNACZ(int source) {
       char name[284] = {};
       if (scanjw(name, 280) <= 0) return 0;
       FEQident = name;
-      const int h = plat::open(name, 0);
-      if (h < 0) {
-        WYKblad(20);
+      // Read whole, to the bound of an identifier file; one that is no
+      // plain file or longer is said naming it (1491, 1490).
+      if (!plat::read_file_upto(name, kIdentFileMax + 1, file) || file.size() > kIdentFileMax) {
+        if (file.size() > kIdentFileMax) errno = EFBIG;
+        const int err = errno;
+        file.clear();
+        if (plat::not_plain(err) || err == EFBIG) BLAwejN(0, name);
+        else WYKblad(20);
         continue;
       }
-      char buf[4096];
-      int32_t n;
-      while ((n = plat::read(h, buf, sizeof buf)) > 0) file.append(buf, static_cast<size_t>(n));
-      plat::close_settled(h);
       WYKblad(9);
       break;
     }

@@ -765,7 +765,7 @@ int GOZjox(const char* basePath) {
   g_nienaprawiony = false;
   g_bledny = false;
   const std::string path = joxPath(basePath);
-  const int fd = plat::open(path, O_RDWR);
+  const int fd = plat::open_plain(path, O_RDWR);
   if (fd < 0) {
     // No loans file, but a copy a compression kept beside it: the loans
     // are in the copy, and the database is not whole without them.
@@ -788,7 +788,7 @@ int GOZjox(const char* basePath) {
   {
     std::string journal = path;
     journal.back() = '~';
-    const int j = plat::open(journal, O_RDONLY);
+    const int j = plat::open_plain(journal);
     if (j >= 0) {
       const int held = plat::lock_conflicts(j, 0, 0, true);
       plat::close_settled(j);

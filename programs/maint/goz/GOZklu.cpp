@@ -227,7 +227,7 @@ bool mend(const Compared& c, const std::vector<std::string>& del, const std::vec
 bool ready() {
   const char* nb = reinterpret_cast<const char*>(BUFOR);
   for (int at : {kNameBaz, kNameInd, kNameOrg}) {
-    const int fd = plat::open(nb + at, O_RDONLY);
+    const int fd = plat::open_plain(nb + at);
     if (fd < 0) return false;
     uint8_t image[kHeaderSize] = {};
     const bool read = plat::pread(fd, image, kHeaderRead, 0) == kHeaderRead;
@@ -596,7 +596,7 @@ bool repeatsAKey(const std::vector<std::string>& held) {
 // of the closed index file at path, in place (the one byte of each
 // descriptor, under the write lock): false when it could not be written.
 bool mendLetters(const std::string& path) {
-  const int fd = plat::open(path, O_RDWR);
+  const int fd = plat::open_plain(path, O_RDWR);
   if (fd < 0) return false;
   uint8_t image[kHeaderSize] = {};
   bool ok = btTakeWriteLock(fd) == 0 && plat::pread(fd, image, kHeaderRead, 0) == kHeaderRead;

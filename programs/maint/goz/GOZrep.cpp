@@ -188,7 +188,7 @@ void GOZponownie(int err) {
 
 bool GOZoznacz(const char* path) {
   const std::string os = osName(path);
-  const int fd = plat::open(os, O_RDWR);
+  const int fd = plat::open_plain(os, O_RDWR);
   if (fd < 0) return false;
   bool ok = false;
   uint8_t state = 0;
@@ -299,7 +299,7 @@ int zalozInd(Stan& s, const char* path, const std::string& made, const std::stri
   // The header names the file by the path it will have.
   if (rc == 0) {
     CONNAZ(path);
-    const int fd = plat::open(madeOs, O_RDWR);
+    const int fd = plat::open_plain(madeOs, O_RDWR);
     BlockFileHeader head;
     uint8_t image[kHeaderSize] = {};
     errno = 0;
@@ -341,7 +341,7 @@ int zalozInd(Stan& s, const char* path, const std::string& made, const std::stri
 int GOZnowyInd(Stan& s, const char* path, bool unreadable) {
   if (GOZopf(s, path) == -2) return 0;
   closeRaw(s);
-  const int fd = plat::open(s.os, O_RDONLY);
+  const int fd = plat::open_plain(s.os);
   if (fd < 0) return 0;
   uint8_t image[kHeaderSize] = {};
   const int64_t F = plat::filelength(fd);

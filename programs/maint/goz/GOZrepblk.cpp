@@ -101,7 +101,7 @@ int GOZopf(Stan& s, const char* path) {
   // errno is the reason of this open's failure, never one left by an
   // earlier call.
   errno = 0;
-  s.RRfd = plat::open(s.os, O_RDWR);
+  s.RRfd = plat::open_plain(s.os, O_RDWR);
   if (s.RRfd < 0) return -1;
   // Raw writes go under the lock of a live writer, which the engine's
   // opens respect; a file whose lock another process holds is left alone.

@@ -114,7 +114,7 @@ bool plausible(const Tally& t) { return t.good > 0 && t.bad * 8 <= t.good; }
 // The block length in the header image of the file's journal, 0 when there
 // is no journal or its image is not complete.
 int32_t journalBlockLen(Stan& s) {
-  const int fd = plat::open(s.journal, O_RDONLY);
+  const int fd = plat::open_plain(s.journal);
   if (fd < 0) return 0;
   uint8_t image[kHeaderSize] = {};
   const bool read = plat::pread(fd, image, kHeaderSize, 0) == kHeaderSize;

@@ -231,7 +231,7 @@ SPRwynik SPRbadaj(int32_t handle, const char* symbol, bool whole) {
 }
 
 bool SPRzajety(const char* path) {
-  const int fd = plat::open(path, O_RDONLY);
+  const int fd = plat::open_plain(path);
   if (fd < 0) return false;
   const bool live = btWriterLive(fd);
   plat::close_settled(fd);

@@ -334,7 +334,9 @@ namespace {
 class SortedFile {
  public:
   bool open() {
-    f_ = plat::fopen(kSortedFile, "rb");
+    // Written by the sort program: an outside input, a plain file only,
+    // its buffer refilled by plat::read_input (a stop taken meanwhile).
+    f_ = plat::fopen_plain(kSortedFile);
     if (f_) std::setvbuf(f_, nullptr, _IOFBF, 1 << 16);
     return f_ != nullptr;
   }
@@ -451,7 +453,14 @@ int DOPjedB() {
     ZAMlog();
     return JedBlad(text), 0;
   };
-  if (!in.open()) return stop(MZ("Nie można otworzyć zbioru roboczego \"huv1.rob\""));
+  if (!in.open()) {
+    if (plat::not_plain(errno)) {
+      ZAMbaz(0);
+      ZAMlog();
+      return BLAwejN(0, "huv1.rob"), 0;
+    }
+    return stop(MZ("Nie można otworzyć zbioru roboczego \"huv1.rob\""));
+  }
   uint8_t text[huvrob::kControlText];
   huvrob::Control c;
   if (in.read(text, huvrob::kControlText) < huvrob::kControlText)

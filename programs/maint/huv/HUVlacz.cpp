@@ -15,6 +15,7 @@
 #include "document/BUFOR.h"
 #include "platform/checkedfile.h"
 #include "platform/dosfile.h"
+#include "platform/dospath.h"
 #include "programs/maint/huv/HUV.h"
 #include "programs/maint/huv/HUVrob.h"
 #include "retrieval/NUXF.h"
@@ -91,7 +92,8 @@ int workFileFailed(const char* text, int err, std::initializer_list<const char*>
 int Dziel() {
   CLREKR();
   EKRpri2(622, MZ(" DZIELENIE ZBIORU NA KILKA ZBIORÓW "));
-  File in(plat::fopen(".\\huv.rob", "rb"));
+  File in(plat::fopen_plain(".\\huv.rob"));
+  if (!in.f && plat::not_plain(errno)) return BLAwejN(0, "huv.rob"), 0;
   if (!in.f) return JedBlad(MZ("Nie można otworzyć zbioru huv.rob")), 0;
   uint8_t control[huvrob::kControlSize];
   if (std::fseek(in.f, -huvrob::kControlSize, SEEK_END) != 0 ||
@@ -160,7 +162,8 @@ int Lacz() {
   SortedPart parts[kParts];
   std::vector<std::unique_ptr<File>> files;
   for (int p = 0; p < kParts; ++p) {
-    files.push_back(std::make_unique<File>(plat::fopen(kSortedNames[p], "rb")));
+    files.push_back(std::make_unique<File>(plat::fopen_plain(kSortedNames[p])));
+    if (!files.back()->f && plat::not_plain(errno)) return BLAwejN(0, plat::base_name(kSortedNames[p])), 0;
     if (!files.back()->f) return JedBlad(MZ("Nie można otworzyć jednego ze zbiorów huw/hux/huy/huz")), 0;
     parts[p].f = files.back()->f;
   }

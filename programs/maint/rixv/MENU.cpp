@@ -180,11 +180,21 @@ bool CzytZb() {
   std::string name = NazMenu;
   const bool batch = !name.empty() && name[0] == '*';
   if (batch) name.erase(0, 1);
-  // Read to its end or to the limit: a name that is a device (as
-  // /dev/zero) gives the limit, never a read without end.
+  // Read to its end or to the limit, from a plain file only: a name that
+  // is a device or a pipe is refused at once (said naming it), never read
+  // without end nor waited for.
   std::string data;
   bool opened = plat::read_file_upto(name, kFileMax, data);
-  if (!opened && !NAZzKat(name.c_str())) opened = plat::read_file_upto(KATprog() + name, kFileMax, data);
+  bool refused = !opened && plat::not_plain(errno);
+  if (!opened && !refused && !NAZzKat(name.c_str())) {
+    opened = plat::read_file_upto(KATprog() + name, kFileMax, data);
+    refused = !opened && plat::not_plain(errno);
+  }
+  if (refused) {
+    BLAN1(1491);
+    message(1200, (BLAtek + (": " + name)).c_str());
+    return false;
+  }
   if (!opened) {
     message(1200, MZ("Nie można otworzyć opcjospisu"));
     return false;
@@ -397,8 +407,8 @@ int WybNaz() {
 // ------------------------------------------------------------ menu.tmp
 
 // The state: its first 20 characters, '0' where missing or not a digit.
-// Only those are read (menu.tmp on a device, as /dev/full, reads without
-// end).
+// Only those are read, of a plain file only (menu.tmp on a device, as
+// /dev/full, is no state).
 std::string readState() {
   std::string s;
   if (!plat::read_file_upto(kStateFile, kStateSize, s)) s.clear();

@@ -192,7 +192,7 @@ namespace {
 // of the run, and -1: tmp.zaz must then stay as it is.
 int keepLastList() {
   if (!plat::exists(".\\tmp.zaz")) return 0;
-  const int h = plat::open(".\\tmp.zaz", O_RDONLY);
+  const int h = plat::open_plain(".\\tmp.zaz");
   const int64_t len = h >= 0 ? plat::filelength(h) : 0;
   if (h >= 0) plat::close_settled(h);
   if (len <= 1 || plat::rename(".\\tmp.zaz", ".\\tmp1.zaz") == 0) return 0;

@@ -1,5 +1,6 @@
-// LAX's marked list read from a file: every run of digits is a number, any
-// other byte separates, each number is kept once in the order first read,
+// LAX's marked list read from a file: every run of digits is a number (a
+// run past the largest document number passed over), any other byte
+// separates, each number is kept once in the order first read,
 // and a full list keeps its first 16000.
 #include <gtest/gtest.h>
 
@@ -49,8 +50,11 @@ TEST(LaxList, NumbersAreRunsOfDigitsKeptOnceInOrder) {
       {"5\n6\n5\n6\n7", {5, 6, 7}},
       // Digits glued to letters still make numbers.
       {"nr12x13", {12, 13}},
-      // A run too long for a document number stays at the top.
-      {"99999999999 4", {INT32_MAX, 4}},
+      // A run past the largest document number is no document's: passed
+      // over, never wrapped nor held at the top; the largest is kept.
+      {"99999999999 4", {4}},
+      {"2147418113 2147418112", {2147418112}},
+      {"4294967301 5", {5}},  // 2^32 + 5: 5 in 32 bits
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

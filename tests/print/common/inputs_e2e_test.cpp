@@ -20,12 +20,12 @@ using qeltest::Sandbox;
 
 // An endless file (/dev/zero) in an input's place ends the run at once
 // with that input's refusal, no output made (it was read without end, to
-// the harness's timeout).  As QELD.PAR it has no "#" within the first
-// field's 45 bytes, so the input keeps its name "*", which is not there
-// (FALM has its own start; KRUP stands for the filters that share the
-// frame).  As an input read whole (a filter's input and its replacement
-// list, FALM's code table, HOLT's source) it is refused as a file that
-// cannot be opened.
+// the harness's timeout): it is no plain file, said naming it, and then
+// the input's own refusal.  As QELD.PAR it is a QELD.PAR that is not
+// there (FALM has its own start; KRUP stands for the filters that share
+// the frame).  As an input read whole (a filter's input and its
+// replacement list, FALM's code table, HOLT's source) it is refused as a
+// file that cannot be opened.
 TEST(ToolInputs, AnEndlessFileInAnInputsPlaceEndsTheRunAtOnce) {
   struct Case {
     const char* tool;
@@ -36,8 +36,8 @@ TEST(ToolInputs, AnEndlessFileInAnInputsPlaceEndsTheRunAtOnce) {
   };
   const std::string list = "ABCDEFGHIJKLMNOP\r\n;x;z;\r\n";
   const Case cases[] = {
-      {"FALM", {"*", "W.PSO", "OUT.PRN"}, "QELD.PAR", {}, "Bląd fatalny - 1,"},
-      {"KRUP", {"*", "OUT.PRN"}, "QELD.PAR", {}, "Nie mozna otworzyc zbioru wejsciowego"},
+      {"FALM", {"*", "W.PSO", "OUT.PRN"}, "QELD.PAR", {}, "Bląd fatalny - 23,"},
+      {"KRUP", {"*", "OUT.PRN"}, "QELD.PAR", {}, "Brak zbioru QELD.PAR"},
       {"GRIV", {"IN.TEX", "OUT.PRN", "L.CEX"}, "IN.TEX", {{"L.CEX", list}}, "Bląd fatalny - 8,"},
       {"GRIV", {"IN.TEX", "OUT.PRN", "L.CEX"}, "L.CEX", {{"IN.TEX", "x\r\n"}}, "Bląd fatalny - 7,"},
       {"FALM", {"IN.PRN", "W.PSO", "OUT.PRN", "232", "186", "187", "0", "t"}, "T.KNF", {{"IN.PRN", "x\r\n"}},
@@ -56,6 +56,8 @@ TEST(ToolInputs, AnEndlessFileInAnInputsPlaceEndsTheRunAtOnce) {
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 1) << r.out;
     EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("To nie jest zwykly zbior: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.endless), std::string::npos) << r.out;
     EXPECT_FALSE(box.exists("OUT.PRN"));
     EXPECT_FALSE(box.exists("OPTXTEST.TTT"));
   }

@@ -515,11 +515,11 @@ INSTANTIATE_TEST_SUITE_P(FreeSizes, QeldAlternativeOutputs, ::testing::ValuesIn(
 // ---- inputs read to a limit ----------------------------------------------------
 
 // An endless file (/dev/zero) in the place of each input QELD reads ends
-// the run at once with that input's own refusal, never a read without end
-// (the harness's timeout would end it): QELD.PAR has a field longer than
-// allowed (501), the settings file cannot be read (99), the compiled
-// format cannot be opened (53), the number file of mode 3 is refused as
-// one that is not there.
+// the run at once, never a read without end (the harness's timeout would
+// end it): it is no plain file, said naming it, then the input's own
+// refusal: QELD.PAR cannot be read (0), the settings file cannot be read
+// (99), the compiled format cannot be opened (53); the number file of
+// mode 3 is refused so at the start.
 TEST(QeldInputs, AnEndlessFileInAnInputsPlaceEndsTheRun) {
   struct Case {
     const char* input;
@@ -528,10 +528,10 @@ TEST(QeldInputs, AnEndlessFileInAnInputsPlaceEndsTheRun) {
     const char* said;
   };
   const Case cases[] = {
-      {"QELD.PAR", {}, "", "fatalny - 501"},
+      {"QELD.PAR", {}, "", "fatalny - 0"},
       {"USTX.UST", {"=X"}, par("0", ""), "fatalny - 99"},
       {"OPEPKART.TTT", {}, par("0", ""), "nie można otworzyć formatu"},
-      {"numery.zaz", {}, par("3", "numery"), "brak zewn.listy zazn."},
+      {"numery.zaz", {}, par("3", "numery"), "to nie jest zwykly zbior: NUMERY.ZAZ"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -545,25 +545,27 @@ TEST(QeldInputs, AnEndlessFileInAnInputsPlaceEndsTheRun) {
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 1) << r.screen_text();
     EXPECT_TRUE(r.screen_contains(c.said)) << r.screen_text();
+    EXPECT_TRUE(r.screen_contains("to nie jest zwykly zbior")) << r.screen_text();
   }
 }
 
-// SIGTERM while QELD waits in the read of QELD.PAR (a pipe whose writer
-// writes nothing) ends it there, as a stop at a key read does.
-TEST(QeldInputs, AStopDuringTheReadOfQeldParIsTaken) {
+// A pipe nobody writes in QELD.PAR's place is never waited for: refused
+// at once, said naming it; the run does not start.
+TEST(QeldInputs, APipeInQeldParsPlaceIsRefusedAtOnce) {
   Catalogue s;
+  ::unlink(s.box.path("QELD.PAR").c_str());
+  ASSERT_EQ(::mkfifo(s.box.path("QELD.PAR").c_str(), 0644), 0);
   qeltest::RunOptions o;
-  o.fifo_signal = "QELD.PAR:" + std::to_string(SIGTERM);
   o.timeout_seconds = 30;
   const RunResult r = s.box.run("QELD", {}, "\\Esc \\Esc", o);
-  EXPECT_TRUE(r.signal_sent);
   EXPECT_FALSE(r.timed_out);
-  EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.screen_text();
+  EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+  EXPECT_TRUE(r.screen_contains("to nie jest zwykly zbior")) << r.screen_text();
   EXPECT_FALSE(s.box.exists("KAT.PRN"));
 }
 
-// The number file of mode 3 must be a plain file: a pipe nobody writes or
-// a device in its place is refused at once as a file that is not there,
+// The number file of mode 3 must be a plain file: a pipe nobody writes, a
+// device or a folder in its place is refused at once, said naming it,
 // never waited for.
 TEST(QeldInputs, ANumberFileThatIsNoPlainFileIsRefusedAtOnce) {
   for (const char* kind : {"pipe", "device", "folder"}) {
@@ -583,7 +585,7 @@ TEST(QeldInputs, ANumberFileThatIsNoPlainFileIsRefusedAtOnce) {
     const RunResult r = s.box.run("QELD", {}, "\\Esc \\Esc \\Esc", o);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 1) << r.screen_text();
-    EXPECT_TRUE(r.screen_contains("brak zewn.listy zazn.")) << r.screen_text();
+    EXPECT_TRUE(r.screen_contains("to nie jest zwykly zbior: NUMERY.ZAZ")) << r.screen_text();
   }
 }
 
@@ -592,25 +594,33 @@ TEST(QeldInputs, ANumberFileThatIsNoPlainFileIsRefusedAtOnce) {
 // Every numeric field of QELD.PAR, and the settings file's "Sposob
 // wybierania", is read with a bound: the largest signed 32-bit value is
 // taken, a number past it (ten digits and more) refused - the run does not
-// start, its message names the field, QELD.PAR stays as it was.
+// start, its message names the field, QELD.PAR stays as it was.  No field
+// has negative values: a sign before the digits is refused so too
+// ("niepoprawna liczba"), where it was read as no number (0); blanks
+// before the digits are passed over.
 TEST(QeldParameters, ANumberPastItsBoundIsRefused) {
   const std::string over = "99999999999", huge = std::string(40, '9'), bound = "2147483647";
   struct Case {
     int field;  // of the twelve of QELD.PAR
     const char* name;
-  } fields[] = {{1, "Sposob wybierania"}, {3, "Druk"}, {5, "Konwersja"}, {7, "Od dokumentu"}, {8, "Liczba dokumentow"}};
+    const char* before = "";  // what the number follows ("S": a start by document number)
+  } fields[] = {{1, "Sposob wybierania"}, {3, "Druk"},           {5, "Konwersja"},
+                {7, "Od dokumentu"},      {7, "Od dokumentu", "S"}, {8, "Liczba dokumentow"}};
   for (const Case& c : fields) {
-    for (const std::string& value : {bound, std::string("2147483648"), over, huge}) {
-      SCOPED_TRACE(std::string(c.name) + " " + value);
+    for (const std::string& value : {bound, std::string("2147483648"), over, huge, std::string("-1"),
+                                     std::string("-2147483649"), std::string("+5"), std::string(" 1")}) {
+      SCOPED_TRACE(std::string(c.name) + " " + c.before + value);
       std::vector<std::string> f = {"KAT", "0", "", "2", "T", "3", "KART", "1", "*", "N", "", ""};
-      f[static_cast<size_t>(c.field)] = value;
+      f[static_cast<size_t>(c.field)] = c.before + value;
       Catalogue s;
       s.box.write("QELD.PAR", fullPar(f));
       const std::string before = s.box.read("QELD.PAR");
       const RunResult r = qeld(s.box, {}, "\\Esc \\Esc \\Esc");
-      const std::string said = std::string("za duza liczba: ") + c.name;
-      if (value == bound) {
+      const bool sign = value[0] == '-' || value[0] == '+';
+      const std::string said = std::string(sign ? "niepoprawna liczba: " : "za duza liczba: ") + c.name;
+      if (value == bound || value == " 1") {
         EXPECT_FALSE(r.screen_contains(said)) << r.screen_text();
+        EXPECT_FALSE(r.screen_contains("niepoprawna liczba")) << r.screen_text();
         continue;
       }
       EXPECT_EQ(r.exit_code, 1) << r.screen_text();
@@ -620,13 +630,14 @@ TEST(QeldParameters, ANumberPastItsBoundIsRefused) {
     }
   }
   // The settings file's mode.
-  for (const std::string& value : {over, huge}) {
+  for (const std::string& value : {over, huge, std::string("-2147483649"), std::string("-1")}) {
     SCOPED_TRACE("settings " + value);
     Catalogue s;
     s.box.write("USTKART.UST", settings({"KAT", value, "", "2", "", "3", "KART", "1", "*", "N", "", ""}));
     const RunResult r = qeld(s.box, {"=KART"}, "\\Esc \\Esc \\Esc");
     EXPECT_EQ(r.exit_code, 1) << r.screen_text();
-    EXPECT_TRUE(r.screen_contains("za duza liczba: Sposob wybierania")) << r.screen_text();
+    const char* said = value[0] == '-' ? "niepoprawna liczba: Sposob wybierania" : "za duza liczba: Sposob wybierania";
+    EXPECT_TRUE(r.screen_contains(said)) << r.screen_text();
     EXPECT_FALSE(s.box.exists("KAT.PRN"));
   }
 }

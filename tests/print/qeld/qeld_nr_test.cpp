@@ -10,9 +10,11 @@
 
 #include "console/mazovia.h"
 #include "platform/console.h"
+#include "platform/dosfile.h"
 #include "platform/stop.h"
 #include "print/qeld/BLADFA.h"
 #include "print/qeld/DMnrpl.h"
+#include "support/harness.h"
 #include "support/inproc.h"
 
 namespace qeld_nr_test {
@@ -74,23 +76,22 @@ TEST(QeldNumberFile, NumbersOutsideTheDocumentNumbersAreRefused) {
 }
 
 // A huge number file is read with no key asked for: a stop asked meanwhile
-// (SIGTERM) ends the program with 143 within the first 64 KB of a run of
-// bytes, not after the whole file.  A file of 1 MB shows it (zeros, no
-// digit in them; one run of digits as long).
+// (SIGTERM) ends the program with 143 at the next refill of the stream, as
+// QELD opens the file (an outside input, plat::fopen_input), not after the
+// whole file.  A file of 1 MB shows it (zeros, no digit in them; one run
+// of digits as long).
 TEST(QeldNumberFile, AStopIsTakenWhileAHugeFileIsRead) {
   for (const char digit : {'\0', '7'}) {
     SCOPED_TRACE(digit == 0 ? "zeros" : "digits");
+    qeltest::Sandbox box;
+    box.write("NUMERY.ZAZ", digit != 0 ? std::string(1 << 20, digit) : std::string());
+    if (digit == 0) ASSERT_EQ(::truncate(box.path("NUMERY.ZAZ").c_str(), 1 << 20), 0);
+    const std::string path = box.path("NUMERY.ZAZ");
     EXPECT_EXIT(
         {
-          std::FILE* f = std::tmpfile();
+          plat::install_stop_signals();
+          std::FILE* f = plat::fopen_input(path, 16 << 20);
           if (f == nullptr) std::_Exit(3);
-          if (digit != 0) {
-            const std::string run(1 << 20, digit);
-            std::fwrite(run.data(), 1, run.size(), f);
-          } else if (::ftruncate(::fileno(f), 1 << 20) != 0) {
-            std::_Exit(3);
-          }
-          std::rewind(f);
           plat::request_stop(SIGTERM);
           int32_t n = 0;
           WCZYTnrP(f, &n);

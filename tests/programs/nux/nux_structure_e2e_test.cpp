@@ -7,6 +7,7 @@
 // the database meanwhile.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -575,49 +576,68 @@ std::map<std::string, std::string> withoutRunFile(const Sandbox& box) {
   return out;
 }
 
-// An endless file (/dev/zero) in the place of the run file is read only to
-// the length a run file can have: message 1490 names it, the database is
-// refused before its structure menu, and the file is left as it is (it
-// was read without end, SIGTERM not taken meanwhile).
+// An endless file (/dev/zero) in the place of the run file is no plain
+// file: message 1491 names it at once, the database is refused before its
+// structure menu, and the file is left as it is (it was read without end,
+// SIGTERM not taken meanwhile); a plain file longer than a run file can
+// be (a sparse file) is refused so with 1490.
 TEST(NuxRunFile, AnEndlessFileInItsPlaceIsRefused) {
+  for (const bool sparse : {false, true}) {
+  SCOPED_TRACE(sparse ? "a long plain file" : "/dev/zero");
   Sandbox box;
   buildFixture(box, 5);
   const auto before = withoutRunFile(box);
-  ASSERT_EQ(::symlink("/dev/zero", box.path("kat.nux").c_str()), 0);
+  if (sparse) {
+    box.write("kat.nux", "");
+    ASSERT_EQ(::truncate(box.path("kat.nux").c_str(), 3LL << 30), 0);
+  } else {
+    ASSERT_EQ(::symlink("/dev/zero", box.path("kat.nux").c_str()), 0);
+  }
   RunOptions o;
   o.timeout_seconds = 30;
   // The keys end at the message.
   const RunResult said = box.run("NUX", {}, "kat \\ENTE T", o);
   EXPECT_FALSE(said.timed_out);
-  EXPECT_EQ(said.row(24).rfind("Zbiór dłuższy, niż może być zbiór tego rodzaju: ", 0), 0u) << said.screen_text();
-  EXPECT_NE(said.row(24).find("kat.nux"), std::string::npos) << said.screen_text();
+  const char* const message = sparse ? "Zbiór dłuższy, niż może być zbiór tego rodzaju: "
+                                     : "To nie jest zwykły zbiór (potok, urządzenie lub katalog): ";
+  EXPECT_EQ(said.message_row().rfind(message, 0), 0u) << said.screen_text();
+  EXPECT_NE(said.message_row().find("kat.nux"), std::string::npos) << said.screen_text();
   // Answered: the name asked again, an empty one ends the run.
   const RunResult left = box.run("NUX", {}, "kat \\ENTE T \\ESC \\ENTE", o);
   EXPECT_FALSE(left.timed_out);
   EXPECT_EQ(left.exit_code, 0) << left.screen_text();
   EXPECT_FALSE(left.screen_contains("F1: przeglądanie struktury bazy")) << left.screen_text();
-  std::string target(64, 0);
-  ASSERT_GT(::readlink(box.path("kat.nux").c_str(), target.data(), target.size()), 0);
-  EXPECT_EQ(target.c_str(), std::string("/dev/zero"));
+  if (sparse) {
+    struct stat st {};
+    ASSERT_EQ(::stat(box.path("kat.nux").c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 3LL << 30);
+  } else {
+    std::string target(64, 0);
+    ASSERT_GT(::readlink(box.path("kat.nux").c_str(), target.data(), target.size()), 0);
+    EXPECT_EQ(target.c_str(), std::string("/dev/zero"));
+  }
   EXPECT_EQ(withoutRunFile(box), before);
+  }
 }
 
-// SIGTERM while NUX waits in the read of the run file (a pipe whose writer
-// writes nothing) ends it there, as a stop at a key read does: nothing of
-// the database changed, no lock left.
-TEST(NuxRunFile, AStopDuringItsReadIsTaken) {
+// A pipe nobody writes in the place of the run file is never waited for:
+// refused at once (1491 naming it), nothing of the database changed, no
+// lock left, the pipe left as it is.
+TEST(NuxRunFile, APipeInItsPlaceIsRefusedAtOnce) {
   Sandbox box;
   buildFixture(box, 5);
   const auto before = withoutRunFile(box);
+  ASSERT_EQ(::mkfifo(box.path("kat.nux").c_str(), 0644), 0);
   RunOptions o;
-  o.fifo_signal = "kat.nux:" + std::to_string(SIGTERM);
   o.timeout_seconds = 30;
   const RunResult r = box.run("NUX", {}, "kat \\ENTE T \\ESC \\ENTE", o);
-  EXPECT_TRUE(r.signal_sent);
   EXPECT_FALSE(r.timed_out);
-  EXPECT_EQ(r.exit_code, 128 + SIGTERM) << r.screen_text();
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   EXPECT_EQ(withoutRunFile(box), before);
   EXPECT_FALSE(box.exists("TMP/kat.tmp"));
+  struct stat st {};
+  ASSERT_EQ(::lstat(box.path("kat.nux").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace

@@ -440,7 +440,7 @@ TEST_F(ListMenu, MarkingByValuesFromAHugeFileIsRefused) {
 
 // The values file must be a plain file: a device (one that never ends), a
 // pipe nobody writes or a folder in its place is refused at once with
-// message 350, never read nor waited for; nothing is marked.
+// message 1491 naming it, never read nor waited for; nothing is marked.
 TEST_F(ListMenu, MarkingByValuesFromNoPlainFileIsRefusedAtOnce) {
   catalogue();
   int round = 0;
@@ -459,7 +459,8 @@ TEST_F(ListMenu, MarkingByValuesFromNoPlainFileIsRefusedAtOnce) {
     o.timeout_seconds = 60;
     RunResult r = run(std::string(kToList) + markByValues("", name), o);
     EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.row(24).rfind("Nie można otworzyć zbioru wejściowego", 0), 0u) << r.screen_text();
+    EXPECT_EQ(r.row(24).rfind("To nie jest zwykły zbiór (potok, urządzenie lub katalog): ", 0), 0u) << r.screen_text();
+    EXPECT_NE(r.row(24).find(name), std::string::npos) << r.screen_text();
   }
 }
 

@@ -1406,7 +1406,7 @@ TEST(GozStopInAScan, TermOrHangUpEndsTheScanAndTheNextRunFinishes) {
       return f;
     });
     qeltest::RunOptions stop;
-    stop.read_signal = "kat.baz:" + std::to_string(sig) + ":128";
+    stop.read_signal = "kat.baz:" + std::to_string(sig) + ":@128";
     const RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"}, "", stop);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.exit_code, 128 + sig) << r.screen_text();
