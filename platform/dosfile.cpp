@@ -4,6 +4,12 @@
 
 #include <fcntl.h>
 #include <sys/statvfs.h>
+#include <sys/vfs.h>
+#include <sys/ioctl.h>
+#include <sys/sysmacros.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <linux/magic.h>
 #include <pthread.h>
 #include <signal.h>
 #include <linux/aio_abi.h>
@@ -232,6 +238,23 @@ void close_settled(int h) { ::close(h); }
 
 namespace {
 
+// This process's id, kept: a child made by fork learns its own at once
+// (the handler the first look registers), and every look after is no call
+// into the system.
+bool g_pidKept = false;
+pid_t g_pid = 0;
+
+void forkedChild() { g_pid = ::getpid(); }
+
+pid_t selfPid() {
+  if (!g_pidKept) {
+    if (::pthread_atfork(nullptr, nullptr, forkedChild) != 0) return ::getpid();
+    g_pid = ::getpid();
+    g_pidKept = true;
+  }
+  return g_pid;
+}
+
 // The closes close_later hands over, and the one thread that makes them.
 // Each process has its own, made at its first such close: a child made by
 // fork has a copy of its parent's without the thread, and leaves it alone
@@ -289,7 +312,7 @@ void closeLoop(Closer* c) {
 // some were still pending (the space of the files they end may be free
 // now), false when none was.
 bool closesSettle() {
-  if (g_closer == nullptr || g_closerOwner != ::getpid()) return false;
+  if (g_closer == nullptr || g_closerOwner != selfPid()) return false;
   std::unique_lock<std::mutex> hold(g_closer->lock);
   if (g_closer->pending == 0) return false;
   g_closer->settled.wait(hold, [] { return g_closer->pending == 0; });
@@ -308,7 +331,7 @@ bool g_forkHandled = false;
 }  // namespace
 
 void close_later(int h) {
-  const pid_t self = ::getpid();
+  const pid_t self = selfPid();
   if (!g_forkHandled) {
     g_forkHandled = ::pthread_atfork(settleBeforeFork, nullptr, nullptr) == 0;
   }
@@ -496,8 +519,16 @@ int discard_range(int h, int64_t offset, int64_t length) {
   return ::fallocate(h, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, offset, length);
 }
 
+namespace {
+// The syncs made and the ones another sync's flush covered (sync_counts).
+SyncCounts g_syncCounts;
+}  // namespace
+
 int datasync(int h) {
-  if (!inject(FileOp::Sync, h, 0) && ::fdatasync(h) == 0) return 0;
+  if (!inject(FileOp::Sync, h, 0) && ::fdatasync(h) == 0) {
+    ++g_syncCounts.synced;
+    return 0;
+  }
   const int err = errno;
   note_write_failure(err);
   errno = err;
@@ -512,7 +543,7 @@ aio_context_t g_aio = 0;
 pid_t g_aioOwner = 0;
 
 bool aioReady() {
-  const pid_t self = ::getpid();
+  const pid_t self = selfPid();
   if (g_aio != 0 && g_aioOwner == self) return true;
   g_aio = 0;
   if (::syscall(SYS_io_setup, 2 * 16, &g_aio) != 0) {
@@ -575,58 +606,243 @@ bool processorsBusy() {
   static const long cpus = ::sysconf(_SC_NPROCESSORS_ONLN);
   static const int loadavg = lift(::open("/proc/loadavg", O_RDONLY | O_CLOEXEC));
   if (loadavg < 0 || cpus <= 0) return false;
+  // The count moves slower than saves follow one another: one look serves
+  // for a tenth of a second.
+  static int64_t lookedAt = 0;
+  static bool busy = false;
+  const int64_t now = coarse_clock_ns();
+  if (lookedAt != 0 && now - lookedAt < 100000000) return busy;
+  lookedAt = now;
+  busy = false;
   // "0.52 0.58 0.59 3/1234 5678": runnable tasks before the slash.
   char text[128];
   const ssize_t n = ::pread(loadavg, text, sizeof text - 1, 0);
   if (n <= 0) return false;
   text[n] = 0;
   long running = 0;
-  return std::sscanf(text, "%*s %*s %*s %ld", &running) == 1 && running > cpus;
+  busy = std::sscanf(text, "%*s %*s %*s %ld", &running) == 1 && running > cpus;
+  return busy;
 }
 
 }  // namespace
 
+namespace {
+
+// Whether the file system under st_dev is an ext2/3/4 mounted without
+// data journalling or direct access (the super options in the system's
+// table of mounts): there a rewrite of blocks the file holds goes where
+// they lie, with nothing of the file system's own records changed.  Each
+// device is looked up once.
+bool plainMount(dev_t dev) {
+  struct Known {
+    dev_t dev;
+    bool plain;
+  };
+  static std::vector<Known> known;
+  for (const Known& k : known)
+    if (k.dev == dev) return k.plain;
+  bool plain = false;
+  if (std::FILE* f = std::fopen("/proc/self/mountinfo", "re")) {
+    char line[4096];
+    const std::string id = std::to_string(major(dev)) + ":" + std::to_string(minor(dev));
+    while (std::fgets(line, sizeof line, f)) {
+      // "36 35 98:0 /mnt1 /mnt2 rw,noatime master:1 - ext3 /dev/root rw,errors=continue"
+      char* fields[64];
+      int n = 0;
+      for (char* save = nullptr, *t = strtok_r(line, " \n", &save); t && n < 64; t = strtok_r(nullptr, " \n", &save))
+        fields[n++] = t;
+      if (n < 3 || id != fields[2]) continue;
+      int dash = 3;
+      while (dash < n && std::strcmp(fields[dash], "-") != 0) ++dash;
+      if (dash + 3 >= n) break;
+      const std::string type = fields[dash + 1];
+      const std::string opts = "," + std::string(fields[dash + 3]) + ",";
+      plain = (type == "ext4" || type == "ext3" || type == "ext2") && opts.find(",data=journal,") == std::string::npos &&
+              opts.find(",dax") == std::string::npos;
+      break;
+    }
+    std::fclose(f);
+  }
+  known.push_back(Known{dev, plain});
+  return plain;
+}
+
+// Whether the bytes [offset, offset + length) of h lie in blocks the file
+// system holds for the file as written data: no hole, nothing reserved
+// and not yet placed, no extent written in advance (unwritten), shared or
+// kept in any other form.
+bool placedAsWritten(int h, int64_t offset, int64_t length) {
+  constexpr uint32_t kAsked = 4;
+  alignas(struct fiemap) uint8_t room[sizeof(struct fiemap) + kAsked * sizeof(struct fiemap_extent)];
+  auto* map = reinterpret_cast<struct fiemap*>(room);
+  const int64_t end = offset + length;
+  int64_t at = offset;
+  while (at < end) {
+    std::memset(room, 0, sizeof room);
+    map->fm_start = static_cast<uint64_t>(at);
+    map->fm_length = static_cast<uint64_t>(end - at);
+    map->fm_extent_count = kAsked;
+    if (::ioctl(h, FS_IOC_FIEMAP, map) != 0 || map->fm_mapped_extents == 0) return false;
+    for (uint32_t i = 0; i < map->fm_mapped_extents && i < kAsked; ++i) {
+      const struct fiemap_extent& x = map->fm_extents[i];
+      if (static_cast<int64_t>(x.fe_logical) > at) return false;
+      if ((x.fe_flags & ~static_cast<uint32_t>(FIEMAP_EXTENT_LAST | FIEMAP_EXTENT_MERGED)) != 0) return false;
+      at = static_cast<int64_t>(x.fe_logical + x.fe_length);
+      if (at >= end) return true;
+      if (x.fe_flags & FIEMAP_EXTENT_LAST) return false;
+    }
+  }
+  return true;
+}
+
+// Whether the rewrites of part p lie where the file held them, so that
+// writing them out needs no change of the file system's records: then
+// they are on the disk once written and a flush of the disk follows.
+// Its device in *dev.
+// rewrites_stay_in_place, giving the file's device and length.
+bool stayInPlace(int h, struct stat* st) {
+  struct statfs fs;
+  if (::fstatfs(h, &fs) != 0 || fs.f_type != EXT4_SUPER_MAGIC) return false;
+  if (::fstat(h, st) != 0 || !S_ISREG(st->st_mode) || !plainMount(st->st_dev)) return false;
+  // A file whose data goes through the file system's journal, or is kept
+  // in its inode, is not written where it lies.
+  int flags = 0;
+  return ::ioctl(h, FS_IOC_GETFLAGS, &flags) == 0 &&
+         (flags & (FS_JOURNAL_DATA_FL | FS_INLINE_DATA_FL | FS_DAX_FL | FS_COMPR_FL)) == 0;
+}
+
+bool rewrittenInPlace(const SyncPart& p, dev_t* dev) {
+  if (p.rewrites < 0 || (p.rewrites > 0 && p.rewritten == nullptr)) return false;
+  struct stat st;
+  if (!stayInPlace(p.handle, &st)) return false;
+  for (int r = 0; r < p.rewrites; ++r) {
+    const int64_t at = p.rewritten[2 * r];
+    const int64_t n = p.rewritten[2 * r + 1];
+    if (at < 0 || n < 0 || at + n > st.st_size) return false;
+    if (n > 0 && !placedAsWritten(p.handle, at, n)) return false;
+  }
+  *dev = st.st_dev;
+  return true;
+}
+
+}  // namespace
+
+bool rewrites_stay_in_place(int h) {
+  struct stat st;
+  return stayInPlace(h, &st);
+}
+
 int datasync_together(const int* handles, int count) {
+  std::vector<SyncPart> parts(static_cast<size_t>(count > 0 ? count : 0));
+  for (int i = 0; i < count; ++i) parts[static_cast<size_t>(i)].handle = handles[i];
+  return datasync_together(parts.data(), count);
+}
+
+int datasync_together(const SyncPart* parts, int count) {
   // The fault injector is asked in the order given, and the syncs it lets
-  // through up to the first refusal are then issued at once, as
-  // asynchronous requests that the system carries out side by side: the
-  // disk gets their writes and flushes together rather than one after
-  // another.  Those requests are carried out by the system's workers on
-  // the caller's processor, and when every processor is taken each of
-  // them waits its turn there; then, and where the system takes no such
-  // request, the syncs are made one after the other here, the writes of
-  // them all started first so that they travel to the disk together.
-  // The call returns when every one has ended.
+  // through up to the first refusal are then made.
   int allowed = 0;
   int refused = 0;
   for (; allowed < count; ++allowed)
-    if (inject(FileOp::Sync, handles[allowed], 0)) {
+    if (inject(FileOp::Sync, parts[allowed].handle, 0)) {
       refused = errno;
       break;
     }
+  std::vector<int> handles(static_cast<size_t>(allowed));
+  for (int i = 0; i < allowed; ++i) handles[static_cast<size_t>(i)] = parts[i].handle;
   std::vector<int> errs(static_cast<size_t>(allowed), 0);
-  if (allowed > 1 && !processorsBusy() && syncTogether(handles, allowed, errs.data())) {
+  // A handle whose writes only rewrote blocks the file held, where they
+  // lie, needs no sync of its own: its writes are made and waited for, and
+  // the flush of the disk that another handle's sync on the same disk
+  // makes after them puts them on the disk with its own.  At least one
+  // handle of each disk is synced.
+  std::vector<char> covered(static_cast<size_t>(allowed), 0);
+  std::vector<dev_t> devs(static_cast<size_t>(allowed), 0);
+  bool anyCovered = false;
+  if (allowed > 1) {
+    for (int i = 0; i < allowed; ++i) {
+      dev_t d = 0;
+      if (rewrittenInPlace(parts[i], &d)) {
+        covered[static_cast<size_t>(i)] = 1;
+        devs[static_cast<size_t>(i)] = d;
+        anyCovered = true;
+      }
+    }
+  }
+  if (anyCovered) {
+    std::vector<char> known(static_cast<size_t>(allowed), 0);
+    for (int i = 0; i < allowed; ++i) {
+      struct stat st;
+      if (covered[static_cast<size_t>(i)]) {
+        known[static_cast<size_t>(i)] = 1;
+      } else if (::fstat(handles[static_cast<size_t>(i)], &st) == 0) {
+        devs[static_cast<size_t>(i)] = st.st_dev;
+        known[static_cast<size_t>(i)] = 1;
+      }
+    }
+    // A disk with no handle synced gets its last covered one synced.
+    for (int i = allowed - 1; i >= 0; --i) {
+      if (!covered[static_cast<size_t>(i)]) continue;
+      bool flushed = false;
+      for (int j = 0; j < allowed && !flushed; ++j)
+        flushed = !covered[static_cast<size_t>(j)] && known[static_cast<size_t>(j)] &&
+                  devs[static_cast<size_t>(j)] == devs[static_cast<size_t>(i)];
+      if (!flushed) covered[static_cast<size_t>(i)] = 0;
+    }
+  }
+  // The writes of all of them are started first, so that they travel to
+  // the disk together.
+  if (allowed > 1)
+    for (int h : handles) ::sync_file_range(h, 0, 0, SYNC_FILE_RANGE_WRITE);
+  std::vector<int> synced;
+  std::vector<size_t> at;
+  for (int i = 0; i < allowed; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    if (!covered[k]) {
+      synced.push_back(handles[k]);
+      at.push_back(k);
+      continue;
+    }
+    // Written and waited for before any sync of the call flushes the disk.
+    if (::sync_file_range(handles[k], 0, 0,
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0)
+      errs[k] = errno ? errno : EIO;
+    ++g_syncCounts.covered;
+  }
+  // The syncs issued at once, as asynchronous requests that the system
+  // carries out side by side: the disk gets their writes and flushes
+  // together rather than one after another.  Those requests are carried
+  // out by the system's workers on the caller's processor, and when every
+  // processor is taken each of them waits its turn there; then, and where
+  // the system takes no such request, the syncs are made one after the
+  // other here.  The call returns when every one has ended.
+  const int n = static_cast<int>(synced.size());
+  std::vector<int> syncErrs(synced.size(), 0);
+  g_syncCounts.synced += n;
+  if (n > 1 && !processorsBusy() && syncTogether(synced.data(), n, syncErrs.data())) {
     // done
   } else {
-    if (allowed > 1)
-      for (int i = 0; i < allowed; ++i) ::sync_file_range(handles[i], 0, 0, SYNC_FILE_RANGE_WRITE);
-    for (int i = 0; i < allowed; ++i) {
-      if (::fdatasync(handles[i]) == 0) continue;
-      errs[static_cast<size_t>(i)] = errno ? errno : EIO;
+    for (int i = 0; i < n; ++i) {
+      if (::fdatasync(synced[static_cast<size_t>(i)]) == 0) continue;
+      syncErrs[static_cast<size_t>(i)] = errno ? errno : EIO;
       break;
     }
   }
-  int err = refused;
+  for (size_t i = 0; i < synced.size(); ++i) errs[at[i]] = syncErrs[i];
+  int err = 0;
   for (int e : errs)
     if (e != 0) {
       err = e;
       break;
     }
+  if (err == 0) err = refused;
   if (err == 0) return 0;
   note_write_failure(err);
   errno = err;
   return -1;
 }
+
+SyncCounts sync_counts() { return g_syncCounts; }
 
 int64_t coarse_clock_ns() {
   struct timespec ts;

@@ -218,6 +218,39 @@ int discard_range(int h, int64_t offset, int64_t length);
 // has ended: 0, or -1 with the errno of the first failure in the order
 // given.
 int datasync_together(const int* handles, int count);
+// One handle of datasync_together, with what its caller knows of the
+// writes made through it since its last sync: when each of them rewrote
+// bytes the file held already, where they were (rewrites pairs of offset
+// and length in rewritten; 0 when nothing was written).  rewrites -1:
+// not known, or the file was made longer or shorter.
+struct SyncPart {
+  int handle = -1;
+  int rewrites = -1;
+  const int64_t* rewritten = nullptr;
+};
+// datasync_together of parts.  A handle whose rewrites lie where the file
+// system holds the file's data as written (a file system that writes them
+// in place without changing a record of its own, checked for each range)
+// is not synced alone: its writes are made and waited for before the
+// others' syncs, and the flush of the disk that a sync of another handle
+// on the same disk makes after them puts them on the disk too.  Every
+// disk of the call gets at least one sync.
+int datasync_together(const SyncPart* parts, int count);
+// Whether the file system under h writes a rewrite of bytes the file holds
+// where they lie, changing no record of its own: an ext2, ext3 or ext4 not
+// mounted to journal data or for direct access, the file neither
+// journalling its data nor keeping it in its inode.  Only there does
+// datasync_together let another handle's flush take a part's rewrites.
+bool rewrites_stay_in_place(int h);
+// Counts of syncs: those made (datasync and datasync_together) and the
+// handles of datasync_together that another's flush covered instead.
+struct SyncCounts {
+  int64_t synced = 0;
+  int64_t covered = 0;
+};
+// This process's counts of syncs so far, for the benchmarks, which print
+// them per save.
+SyncCounts sync_counts();
 
 // A clock for short intervals, read without a call into the system: it
 // never goes back and is as coarse as the system's tick (nanoseconds).

@@ -179,6 +179,7 @@ int failOpen(int idx, int code) {
 int bumpCounter(int idx) {
   OpenFileEntry& e = metrpo[idx];
   setTailCounter(e.tail, static_cast<int32_t>(static_cast<uint32_t>(tailCounter(e.tail)) + 1u));
+  btNoteWrite(idx, kCounterOffset, 4);
   if (plat::pwrite(e.handle, e.tail, 4, kCounterOffset) != 4) {
     if (errno == 0) errno = EIO;
     return btWriteFailed(idx, ST_OSERR);

@@ -499,6 +499,11 @@ void OPENF5(int idx, int fd, bool write, const BlockFileHeader& h) {
   e.indexCount = h.indexCount;
   e.firstDir = h.firstDir;
   std::memcpy(e.tail, metrda + kHeaderTail, kTailSize);
+  std::memcpy(e.head, metrda, kHeaderTail);
+  // The file is as long as its blocks (the open tested that): nothing of
+  // it written yet.
+  e.syncedEnd = e.writtenEnd = blockOffset(h.blocks + 1, h.blockLen);
+  e.rewrites = 0;
 }
 
 namespace {
@@ -519,6 +524,7 @@ int markOpen(int idx, int fd, BlockFileHeader& h, bool* keepJournal) {
   uint8_t marked[kHeaderSize];
   std::memcpy(marked, metrda, kHeaderSize);
   if (deferSync) markJournaledOpen(marked);
+  btNoteWrite(idx, 0, kHeaderSize);
   int32_t done = plat::pwrite(fd, marked, kHeaderSize, 0);
   if (done != kHeaderSize) {
     if (errno == 0) errno = EIO;
@@ -527,7 +533,10 @@ int markOpen(int idx, int fd, BlockFileHeader& h, bool* keepJournal) {
     return ST_OSERR;
   }
   *keepJournal = true;
-  if (!deferSync && plat::datasync(fd) != 0) return ST_OSERR;
+  if (!deferSync) {
+    if (plat::datasync(fd) != 0) return ST_OSERR;
+    btNoteSynced(idx);
+  }
   e.syncDue = deferSync;
   return ST_OK;
 }
@@ -563,6 +572,7 @@ int topUpFreeBlocks(int idx, int fd, BlockFileHeader& h) {
       h.freeCount = e.freeCount;
       h.freeHead = e.freeHead;
       packHeader(h, metrda);
+      btNoteWrite(idx, 0, kHeaderSize);
       if (plat::pwrite(fd, metrda, kHeaderSize, 0) != kHeaderSize) {
         if (errno == 0) errno = EIO;
         return ST_OSERR;
@@ -700,7 +710,9 @@ int releaseEntry(int idx) {
 int writeClosedHeader(int idx) {
   OpenFileEntry& e = metrpo[idx];
   BlockFileHeader h;
-  if (btReadHeader(e, kHeaderTail, h) != ST_OK) return ST_OSERR;
+  std::memcpy(metrda, e.head, kHeaderTail);
+  std::memcpy(metrda + kHeaderTail, e.tail, kTailSize);
+  unpackHeader(metrda, h);
   h.state = 'Z';
   h.type = e.type;
   h.freeCount = e.freeCount;
@@ -710,11 +722,14 @@ int writeClosedHeader(int idx) {
   h.indexCount = e.indexCount;
   h.firstDir = e.firstDir;
   packHeader(h, metrda);
+  btNoteWrite(idx, 0, kHeaderSize);
   if (plat::pwrite(e.handle, metrda, kHeaderSize, 0) != kHeaderSize) {
     if (errno == 0) errno = EIO;
     return ST_OSERR;
   }
-  return plat::datasync(e.handle) == 0 ? ST_OK : ST_OSERR;
+  if (plat::datasync(e.handle) != 0) return ST_OSERR;
+  btNoteSynced(idx);
+  return ST_OK;
 }
 
 // The handle of btSyncWithCommit, -1 none.
@@ -742,11 +757,14 @@ int markOpenAgain(int idx) {
     return ST_OSERR;
   }
   image[kStateAt] = 'M';
+  btNoteWrite(idx, 0, kHeaderRead);
   if (plat::pwrite(e.handle, image, kHeaderRead, 0) != kHeaderRead) {
     if (errno == 0) errno = EIO;
     return ST_OSERR;
   }
-  return plat::datasync(e.handle) == 0 ? ST_OK : ST_OSERR;
+  if (plat::datasync(e.handle) != 0) return ST_OSERR;
+  btNoteSynced(idx);
+  return ST_OK;
 }
 
 // The last closes of the write opens of entries idx[0..count), as one
@@ -790,15 +808,22 @@ int commitSteps(const int* idx, int count) {
   bool synced[kOpenFiles] = {};
   for (int i = 0; i < count; ++i) synced[i] = metrpo[idx[i]].syncDue;
   if (btJournalSync(idx, due, count, also) != ST_OK) return ST_OSERR;
-  int data[kOpenFiles] = {};
+  // The blocks rewritten in place need no sync of their own where the
+  // flush of another's sync can take them (btSyncPart).
+  plat::SyncPart data[kOpenFiles];
+  int dataIdx[kOpenFiles] = {};
   int n = 0;
   for (int i = 0; i < count; ++i) {
     OpenFileEntry& e = metrpo[idx[i]];
     if (e.held != 0) synced[i] = false;
     if (btHeldWrite(idx[i]) != ST_OK) return ST_OSERR;
-    if (!synced[i]) data[n++] = e.handle;
+    if (!synced[i]) {
+      dataIdx[n] = idx[i];
+      data[n++] = btSyncPart(idx[i]);
+    }
   }
   if (plat::datasync_together(data, n) != 0) return ST_OSERR;
+  for (int i = 0; i < n; ++i) btNoteSynced(dataIdx[i]);
   // A closing header written again after the disk refused it: the errno of
   // that refusal, 0 none.
   int pastFailure = 0;

@@ -124,8 +124,9 @@ int writeHeld(int idx, int32_t count) {
   OpenFileEntry& e = metrpo[idx];
   const int32_t size = e.blockLen + kBlockHead;
   for (int32_t i = 0; i < count; ++i) {
-    int32_t done = plat::pwrite(e.handle, g_heldData[g_flushSlots[i]], static_cast<uint32_t>(size),
-                                blockOffset(g_flushBlocks[i], e.blockLen));
+    const int64_t at = blockOffset(g_flushBlocks[i], e.blockLen);
+    btNoteWrite(idx, at, size);
+    int32_t done = plat::pwrite(e.handle, g_heldData[g_flushSlots[i]], static_cast<uint32_t>(size), at);
     if (done != size) {
       if (errno == 0) errno = EIO;
       return ST_OSERR;
@@ -133,6 +134,70 @@ int writeHeld(int idx, int32_t count) {
     heldRelease(g_flushSlots[i]);
   }
   return ST_OK;
+}
+
+// ------------------------------------------------------------ read blocks
+
+// Blocks a journaled write open has read from its file, as the file holds
+// them.  No other program writes the file while the open holds its write
+// lock, so they stay what the file holds until this program writes them
+// (every write of the entry's file is noted, btNoteWrite, and lets the
+// blocks it covers go, a cut every block of the entry): a block read again
+// (the index walks of a save meet the same pages more than once) and the
+// before-image its first change journals come from here, not from the
+// file.  The blocks of an entry go when it is freed (btAheadDrop).  Reads
+// governed by a fault injector are all made, as btMappedBlock leaves them.
+constexpr int kReadKept = 32;
+struct ReadKept {
+  int16_t idx;  // -1 a free place
+  int32_t block;
+};
+ReadKept g_readKept[kReadKept] = {};
+uint8_t g_readKeptData[kReadKept][kBlockHead + kMaxBlockLen];
+int g_readKeptNext = 0;
+bool g_readKeptReady = false;
+
+void readKeptInit() {
+  if (g_readKeptReady) return;
+  for (ReadKept& k : g_readKept) k.idx = -1;
+  g_readKeptReady = true;
+}
+
+bool keepsReads(const OpenFileEntry& e) {
+  return e.access == 2 && e.journalMode != 0 && !plat::faults_injected();
+}
+
+// The place holding block n of entry idx, -1 none.
+int readKeptFind(int idx, int32_t n) {
+  if (!g_readKeptReady) return -1;
+  for (int i = 0; i < kReadKept; ++i)
+    if (g_readKept[i].idx == idx && g_readKept[i].block == n) return i;
+  return -1;
+}
+
+// Keeps block n of entry idx, size bytes as read from the file.
+void readKeep(int idx, int32_t n, const uint8_t* data, uint32_t size) {
+  readKeptInit();
+  int i = readKeptFind(idx, n);
+  if (i < 0) {
+    i = g_readKeptNext;
+    g_readKeptNext = (g_readKeptNext + 1) % kReadKept;
+  }
+  g_readKept[i].idx = static_cast<int16_t>(idx);
+  g_readKept[i].block = n;
+  std::memcpy(g_readKeptData[i], data, size);
+}
+
+// Lets go of the kept blocks of entry idx that the bytes [offset, end) of
+// its file touch.
+void readKeptDrop(int idx, int64_t offset, int64_t end) {
+  if (!g_readKeptReady) return;
+  const int64_t size = metrpo[idx].blockLen + kBlockHead;
+  for (ReadKept& k : g_readKept) {
+    if (k.idx != idx) continue;
+    const int64_t at = blockOffset(k.block, metrpo[idx].blockLen);
+    if (at < end && offset < at + size) k.idx = -1;
+  }
 }
 
 // ------------------------------------------------------------ read-ahead
@@ -212,13 +277,18 @@ int rereadHeader(OpenFileEntry& e) {
 // Writes bufor as block n at once (a write open without a journal).  A new
 // block written only in part is cut off again: the file keeps exactly its
 // counted blocks, which every open demands.
-int writeNow(OpenFileEntry& e, int32_t n, uint32_t size, bool isNew) {
+int writeNow(int idx, int32_t n, uint32_t size, bool isNew) {
+  OpenFileEntry& e = metrpo[idx];
+  btNoteWrite(idx, blockOffset(n, e.blockLen), size);
   int32_t done = plat::pwrite(e.handle, bufor, size, blockOffset(n, e.blockLen));
   if (done != static_cast<int32_t>(size)) {
     if (errno == 0) errno = EIO;
     const int err = errno;
     g_untouched = done < 0;
-    if (isNew && done > 0 && plat::truncate(e.handle, blockOffset(n, e.blockLen)) == 0) g_untouched = true;
+    if (isNew && done > 0 && plat::truncate(e.handle, blockOffset(n, e.blockLen)) == 0) {
+      btNoteCut(idx, blockOffset(n, e.blockLen));
+      g_untouched = true;
+    }
     errno = err;
     return ST_OSERR;
   }
@@ -266,14 +336,21 @@ int WZblo(int idx, int32_t n, bool write) {
       if (aheadServe(idx, n, size)) return ST_OK;
       if (next && aheadFill(idx, n, size) && aheadServe(idx, n, size)) return ST_OK;
     }
+    const bool keep = keepsReads(e);
+    const int kept = keep ? readKeptFind(idx, n) : -1;
+    if (kept >= 0) {
+      std::memcpy(bufor, g_readKeptData[kept], size);
+      return ST_OK;
+    }
     int32_t got = plat::pread(e.handle, bufor, size, blockOffset(n, e.blockLen));
     if (got != static_cast<int32_t>(size)) {
       if (got >= 0) errno = EIO;
       return ST_OSERR;
     }
+    if (keep) readKeep(idx, n, bufor, size);
     return ST_OK;
   }
-  int rc = e.journalMode != 0 ? hold(idx, n, size) : writeNow(e, n, size, isNew);
+  int rc = e.journalMode != 0 ? hold(idx, n, size) : writeNow(idx, n, size, isNew);
   // A block not written leaves the operation that wrote it half done: the
   // write open will not commit.
   if (rc != ST_OK) return btWriteFailed(idx, rc);
@@ -294,6 +371,13 @@ bool btWrittenBegin(int idx) {
 }
 
 const std::vector<WrittenBlock>& btWrittenBlocks() { return g_written; }
+
+bool btReadKept(int idx, int32_t n, uint8_t* out) {
+  const int kept = keepsReads(metrpo[idx]) ? readKeptFind(idx, n) : -1;
+  if (kept < 0) return false;
+  std::memcpy(out, g_readKeptData[kept], static_cast<size_t>(metrpo[idx].blockLen + kBlockHead));
+  return true;
+}
 
 void btWrittenEnd() { g_writtenIdx = -1; }
 
@@ -318,6 +402,7 @@ void unmapFile(int idx) {
 }  // namespace
 
 void btAheadDrop(int idx) {
+  readKeptDrop(idx, 0, INT64_MAX);
   if (g_ahead.idx == idx) g_ahead.idx = -1;
   g_lastRead[idx] = 0;
   plat::unmap_view(g_aheadView[idx], kHeaderSize);
@@ -377,19 +462,23 @@ int btHeldJournal(int idx, bool* due) {
 }
 
 int btJournalSync(const int* idx, const bool* due, int count, int also) {
-  // The journals first, then the files whose state M waits for its sync.
-  int handles[2 * kOpenFiles + 1] = {};
+  // The journals first, then the files whose state M waits for its sync:
+  // nothing else of theirs is written yet, and the state rewrites their
+  // header where it lies, which the flush of the journals' syncs can put
+  // on the disk with them.
+  plat::SyncPart parts[2 * kOpenFiles + 1];
   int n = 0;
-  if (also >= 0) handles[n++] = also;
+  if (also >= 0) parts[n++].handle = also;
   for (int i = 0; i < count; ++i) {
     const OpenFileEntry& e = metrpo[idx[i]];
-    if ((due[i] || e.syncDue) && e.journalHandle != 0) handles[n++] = e.journalHandle;
+    if ((due[i] || e.syncDue) && e.journalHandle != 0) parts[n++].handle = e.journalHandle;
   }
   for (int i = 0; i < count; ++i)
-    if (metrpo[idx[i]].syncDue) handles[n++] = metrpo[idx[i]].handle;
-  if (plat::datasync_together(handles, n) != 0) return ST_OSERR;
+    if (metrpo[idx[i]].syncDue) parts[n++] = btSyncPart(idx[i]);
+  if (plat::datasync_together(parts, n) != 0) return ST_OSERR;
   for (int i = 0; i < count; ++i) {
     if (due[i]) WZkroSynced(idx[i]);
+    if (metrpo[idx[i]].syncDue) btNoteSynced(idx[i]);
     metrpo[idx[i]].syncDue = false;
   }
   return ST_OK;
@@ -439,6 +528,61 @@ void btHeldDrop(int idx) {
   for (int32_t s = 0; s < kHeldBlocks; ++s)
     if (g_held[s].idx == idx) heldRelease(s);
   metrpo[idx].held = 0;
+}
+
+void btNoteWrite(int idx, int64_t offset, int64_t length) {
+  OpenFileEntry& e = metrpo[idx];
+  const int64_t end = offset + length;
+  readKeptDrop(idx, offset, end);
+  if (end > e.writtenEnd) e.writtenEnd = end;
+  if (e.rewrites < 0) return;
+  // Past the length the disk holds: the file grows, and its sync must
+  // record that.
+  if (end > e.syncedEnd) {
+    e.rewrites = -1;
+    return;
+  }
+  // Blocks are written in ascending order: a write mostly meets the range
+  // before it.
+  for (int r = e.rewrites - 1; r >= 0; --r) {
+    int64_t& at = e.rewritten[2 * r];
+    int64_t& n = e.rewritten[2 * r + 1];
+    if (offset > at + n || end < at) continue;
+    const int64_t from = std::min(at, offset);
+    n = std::max(at + n, end) - from;
+    at = from;
+    return;
+  }
+  constexpr int kKept = static_cast<int>(sizeof e.rewritten / sizeof e.rewritten[0] / 2);
+  if (e.rewrites == kKept) {
+    e.rewrites = -1;
+    return;
+  }
+  e.rewritten[2 * e.rewrites] = offset;
+  e.rewritten[2 * e.rewrites + 1] = length;
+  ++e.rewrites;
+}
+
+void btNoteCut(int idx, int64_t length) {
+  OpenFileEntry& e = metrpo[idx];
+  readKeptDrop(idx, 0, INT64_MAX);
+  e.rewrites = -1;
+  e.writtenEnd = length;
+}
+
+plat::SyncPart btSyncPart(int idx) {
+  const OpenFileEntry& e = metrpo[idx];
+  plat::SyncPart p;
+  p.handle = e.handle;
+  p.rewrites = e.rewrites;
+  p.rewritten = e.rewritten;
+  return p;
+}
+
+void btNoteSynced(int idx) {
+  OpenFileEntry& e = metrpo[idx];
+  e.syncedEnd = e.writtenEnd;
+  e.rewrites = 0;
 }
 
 void btReservedWritten(int idx, int32_t n) { g_reserved.erase(reservedKey(idx, n)); }

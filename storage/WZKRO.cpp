@@ -217,8 +217,10 @@ int WZkro2b(int idx, int32_t n) {
   // start of the record.
   if (g_staged + static_cast<int32_t>(blockSize) + 9 > kStage && writeStaged(e) != 0) return -1;
   uint8_t* at = g_stage + g_staged + 6;
-  int32_t got = plat::pread(e.handle, at, blockSize, blockOffset(n, e.blockLen));
-  if (got != static_cast<int32_t>(blockSize)) return failWith(got < 0 ? errno : EIO);
+  if (!btReadKept(idx, n, at)) {
+    int32_t got = plat::pread(e.handle, at, blockSize, blockOffset(n, e.blockLen));
+    if (got != static_cast<int32_t>(blockSize)) return failWith(got < 0 ? errno : EIO);
+  }
   // A free block needs only its link; a block in use all of its bytes.
   BlockHead h = unpackBlockHead(at);
   int32_t imageLen = h.nextFree != 0 ? 4 : static_cast<int32_t>(blockSize);

@@ -93,6 +93,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dosfile.h"
+
 // Whether the operations check their invariants (see the top of this file).
 #ifdef NDEBUG
 constexpr bool kCheckInvariants = false;
@@ -253,6 +255,11 @@ struct OpenFileEntry {
   int64_t journalPos;    // where the next journal record goes
   int64_t journalEnd;    // the journal's length (zero-filled up to here)
   uint8_t tail[kTailSize];  // this file's own header bytes 94-127
+  uint8_t head[kHeaderTail];  // header bytes 0-93 as the open read them
+                              // (the last close writes them back, with the
+                              // live counts and the state, without reading
+                              // them again: a write open's own writes change
+                              // nothing else of them)
   int32_t markTop;       // journaled opens: blocks up to here existed at the
                          // open or have their new-block mark due or written
   int32_t markDone;      // new-block marks written up to here
@@ -264,6 +271,15 @@ struct OpenFileEntry {
   int32_t failed;        // a journaled write open: the errno of the first
                          // of its writes or syncs that failed, 0 while none.
                          // Such an open never commits (see CLOSEF)
+  // The writes of a write open since the file's data last reached the
+  // disk (its open, or its last sync), for that sync (btSyncPart):
+  int64_t syncedEnd;     // the file's length then
+  int64_t writtenEnd;    // the end of the furthest write since (at least
+                         // syncedEnd)
+  int16_t rewrites;      // the ranges of rewritten[] in use; -1 once the
+                         // file grew or was cut, or was written in more
+                         // places than are kept
+  int64_t rewritten[2 * 16];  // offset, length: the bytes rewritten in place
 };
 
 extern OpenFileEntry metrpo[kOpenFiles];
@@ -507,6 +523,10 @@ int32_t btReadRun(int idx, int32_t first, int32_t count, uint8_t* out);
 // grown, and released when the entry closes (btAheadDrop).
 const uint8_t* btMappedBlock(int idx, int32_t n);
 inline int WEZBLO(int idx, int32_t n) { return WZblo(idx, n, true); }
+// Block n of a journaled write open as its file holds it, when the open
+// has read it and not written it since: copied to out (the block head and
+// its data), true; false when it is to be read from the file.
+bool btReadKept(int idx, int32_t n, uint8_t* out);
 // After a failed WEZBLO: true when nothing of the block reached the file.
 bool WZbloUntouched();
 // Lets go of the blocks entry idx has read ahead (when the entry is freed
@@ -537,6 +557,16 @@ int btHeldJournal(int idx, bool* due);
 // also: a handle synced with them (btSyncWithCommit), -1 none.
 int btJournalSync(const int* idx, const bool* due, int count, int also = -1);
 int btHeldWrite(int idx);
+// The writes of entry idx that its next sync makes lasting: btNoteWrite
+// notes a write of length bytes at offset to its file (as it is made),
+// btNoteCut a cut of the file to length bytes; btSyncPart gives the
+// handle with what was rewritten in place since the last sync (a file
+// that grew, or was cut, is synced whole), and btNoteSynced notes that
+// sync made.
+void btNoteWrite(int idx, int64_t offset, int64_t length);
+void btNoteCut(int idx, int64_t length);
+plat::SyncPart btSyncPart(int idx);
+void btNoteSynced(int idx);
 // Reserved blocks of entry idx still unwritten go back to the free list.
 int btFreeReserved(int idx);
 // Forgets the reservations of entry idx without writing.

@@ -59,6 +59,7 @@
 #include <vector>
 
 #include "bench/benchsupport.h"
+#include "platform/dosfile.h"
 #include "document/BUFOR.h"
 #include "retrieval/SZU.h"
 #include "storage/BAZAD.h"
@@ -313,13 +314,30 @@ std::function<void()> counted(const std::function<void()>& f, std::vector<double
   };
 }
 
+// Per phase, the syncs our engine made in all its rounds, and the
+// handles another sync's flush covered instead (plat::sync_counts).
+std::map<std::string, plat::SyncCounts> g_syncs;
+
+// f run with our engine's syncs added to counts.
+std::function<void()> syncsOf(const std::function<void()>& f, plat::SyncCounts& counts) {
+  return [&f, &counts] {
+    const plat::SyncCounts before = plat::sync_counts();
+    f();
+    const plat::SyncCounts after = plat::sync_counts();
+    counts.synced += after.synced - before.synced;
+    counts.covered += after.covered - before.covered;
+  };
+}
+
 void phase(benchmark::State& state, const char* name, const std::function<void()>& ours,
            const std::function<void()>& lite, int items) {
   const std::function<void()> nothing = [] {};
   for (auto _ : state) {
     std::vector<double> cpuOurs, cpuLite;
+    plat::SyncCounts& syncs = g_syncs[name];
+    const std::function<void()> oursCounted = syncsOf(ours, syncs);
     const qelbench::Paired res =
-        qelbench::pairedRounds(rounds(), onlySide() == 2 ? nothing : counted(ours, cpuOurs),
+        qelbench::pairedRounds(rounds(), onlySide() == 2 ? nothing : counted(oursCounted, cpuOurs),
                                onlySide() == 1 ? nothing : counted(lite, cpuLite));
     g_results[name] = res;
     g_cpu[name] = {qelbench::median(cpuOurs), qelbench::median(cpuLite)};
@@ -377,6 +395,17 @@ int main(int argc, char** argv) {
     if (it == g_cpu.end()) continue;
     const auto [o, l] = it->second;
     std::printf("%-16s %12.3f %12.3f %8.2f\n", p, o, l, l > 0 ? o / l : 0.0);
+  }
+  // Where a save's time goes: its syncs (each a flush of the disk), and the
+  // files whose rewrites another sync's flush took along.
+  std::printf("\nsyncs of our engine per document saved (all rounds)\n%-16s %12s %12s\n", "phase", "synced",
+              "covered");
+  for (const char* p : phases) {
+    auto it = g_syncs.find(p);
+    if (it == g_syncs.end() || std::string(p) == "scan" || onlySide() == 2) continue;
+    const double saves = static_cast<double>(rounds()) * savesPerRound();
+    std::printf("%-16s %12.2f %12.2f\n", p, static_cast<double>(it->second.synced) / saves,
+                static_cast<double>(it->second.covered) / saves);
   }
   if (onlySide() != 0) {
     benchmark::Shutdown();

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -264,6 +265,9 @@ TEST_F(DosFile, SyncsTogetherAnswerAlikeWithProcessorsFreeOrTaken) {
   }
   for (bool taken : {false, true}) {
     SCOPED_TRACE(taken ? "processors taken" : "processors free");
+    // The count of tasks ready to run is looked at anew after a tenth of a
+    // second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
     std::atomic<bool> spin{taken};
     std::vector<std::thread> spinners;
     if (taken) {
@@ -297,6 +301,140 @@ TEST_F(DosFile, SyncsTogetherAnswerAlikeWithProcessorsFreeOrTaken) {
     for (auto& t : spinners) t.join();
   }
   for (int f : h) plat::close_settled(f);
+}
+
+// A part of datasync_together whose writes rewrote, in place, bytes its
+// file held needs no sync of its own where the file system writes such a
+// rewrite where it lies: another handle's sync on the same disk flushes it
+// with its own.  Anything else is synced: a file that grew, a range past
+// the end, over a hole or over space taken in advance, a part alone.
+// Every part's data is in its file after the call, and the fault injector
+// is asked for each part in order.
+namespace cover {
+
+// One file of a case: its content (written and synced before), then the
+// write since (at offset), and what the caller tells of it.
+struct File {
+  int64_t size = 8192;       // bytes written and synced first
+  int64_t sparseTo = 0;      // > size: the file is made this long, the rest a hole
+  int64_t reservedTo = 0;    // > size: space taken in advance up to there
+  int64_t writeAt = 100;     // the write since, of 100 bytes; -1 none
+  int told = 1;              // rewrites told (-1 not known)
+  int64_t toldAt = -1;       // the range told, at (default: the write's)
+  int64_t toldLength = 100;
+};
+
+struct Case {
+  const char* name;
+  std::vector<File> files;
+  int coveredWhereInPlace;  // parts covered where the file system keeps rewrites in place
+};
+
+std::ostream& operator<<(std::ostream& o, const Case& c) { return o << c.name; }
+
+const Case kCases[] = {
+    {"rewritten beside a file that grew", {{.told = -1}, {}}, 1},
+    {"nothing written beside a file synced", {{.told = -1}, {.writeAt = -1, .told = 0}}, 1},
+    {"two rewritten: the last synced", {{}, {.writeAt = 4000}}, 1},
+    {"three rewritten, one file grown", {{}, {.told = -1, .toldLength = 0}, {.writeAt = 8000, .toldAt = 8000}}, 2},
+    {"alone: synced", {{}}, 0},
+    {"the file grew", {{.told = -1}, {.writeAt = 8192, .told = -1}}, 0},
+    {"a range told past the end", {{.told = -1}, {.writeAt = 8100, .toldAt = 8100, .toldLength = 200}}, 0},
+    {"a rewrite into a hole", {{.told = -1}, {.sparseTo = 65536, .writeAt = 20000}}, 0},
+    {"a rewrite into space taken in advance", {{.told = -1}, {.reservedTo = 65536, .writeAt = 20000}}, 0},
+    {"an unknown count of rewrites", {{.told = -1}, {.told = -1}}, 0},
+};
+
+int g_asked = 0;
+int count(plat::FileOp op, int, uint32_t, uint32_t*) {
+  if (op == plat::FileOp::Sync) ++g_asked;
+  return 0;
+}
+
+}  // namespace cover
+
+class SyncCover : public DosFile, public ::testing::WithParamInterface<cover::Case> {};
+
+TEST_P(SyncCover, ARewriteInPlaceIsTakenByAnotherFlush) {
+  const cover::Case& c = GetParam();
+  const size_t n = c.files.size();
+  std::vector<int> h(n);
+  std::vector<std::string> want(n);
+  std::vector<int64_t> ranges(2 * n);
+  std::vector<plat::SyncPart> parts(n);
+  for (size_t i = 0; i < n; ++i) {
+    const cover::File& f = c.files[i];
+    h[i] = plat::open(root_ + "/C" + std::to_string(i), O_RDWR | O_CREAT, 0666);
+    ASSERT_GE(h[i], 3);
+    want[i].assign(static_cast<size_t>(f.size), static_cast<char>('a' + i));
+    ASSERT_EQ(plat::pwrite(h[i], want[i].data(), static_cast<uint32_t>(f.size), 0), f.size);
+    if (f.sparseTo > f.size) {
+      ASSERT_EQ(plat::truncate(h[i], f.sparseTo), 0);
+      want[i].resize(static_cast<size_t>(f.sparseTo), '\0');
+    }
+    if (f.reservedTo > f.size) {
+      if (::fallocate(h[i], 0, f.size, f.reservedTo - f.size) != 0) GTEST_SKIP() << "no space taken in advance here";
+      want[i].resize(static_cast<size_t>(f.reservedTo), '\0');
+    }
+    ASSERT_EQ(plat::datasync(h[i]), 0);
+    if (f.writeAt >= 0) {
+      const std::string put(100, static_cast<char>('A' + i));
+      ASSERT_EQ(plat::pwrite(h[i], put.data(), 100, f.writeAt), 100);
+      if (want[i].size() < static_cast<size_t>(f.writeAt + 100)) want[i].resize(static_cast<size_t>(f.writeAt + 100));
+      want[i].replace(static_cast<size_t>(f.writeAt), 100, put);
+    }
+    ranges[2 * i] = f.toldAt >= 0 ? f.toldAt : f.writeAt;
+    ranges[2 * i + 1] = f.toldLength;
+    parts[i].handle = h[i];
+    parts[i].rewrites = f.told;
+    parts[i].rewritten = &ranges[2 * i];
+  }
+  const bool inPlace = plat::rewrites_stay_in_place(h[0]);
+  cover::g_asked = 0;
+  plat::set_fault_injector(cover::count);
+  const plat::SyncCounts before = plat::sync_counts();
+  EXPECT_EQ(plat::datasync_together(parts.data(), static_cast<int>(n)), 0);
+  const plat::SyncCounts after = plat::sync_counts();
+  plat::set_fault_injector(nullptr);
+  EXPECT_EQ(cover::g_asked, static_cast<int>(n));
+  const int covered = inPlace ? c.coveredWhereInPlace : 0;
+  EXPECT_EQ(after.covered - before.covered, covered) << (inPlace ? "rewrites stay in place" : "they do not here");
+  EXPECT_EQ(after.synced - before.synced, static_cast<int>(n) - covered);
+  for (size_t i = 0; i < n; ++i) {
+    plat::close_settled(h[i]);
+    EXPECT_EQ(raw("C" + std::to_string(i)), want[i]) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SyncCover, ::testing::ValuesIn(cover::kCases));
+
+// A part refused by the injector stops the list there, as for handles: the
+// parts before it are made (covered or synced), the call fails with the
+// refusal's errno.
+TEST_F(DosFile, ARefusedPartStopsTheSyncsTogether) {
+  int h[3];
+  int64_t range[2] = {0, 4};
+  plat::SyncPart parts[3];
+  for (int i = 0; i < 3; ++i) {
+    h[i] = plat::open(root_ + "/P" + std::to_string(i), O_RDWR | O_CREAT, 0666);
+    ASSERT_GE(h[i], 3);
+    ASSERT_EQ(plat::pwrite(h[i], "data", 4, 0), 4);
+    ASSERT_EQ(plat::datasync(h[i]), 0);
+    ASSERT_EQ(plat::pwrite(h[i], "DATA", 4, 0), 4);
+    parts[i].handle = h[i];
+    parts[i].rewrites = 1;
+    parts[i].rewritten = range;
+  }
+  together::g_syncs = 0;
+  together::g_refuseAt = 3;
+  plat::set_fault_injector(together::inject);
+  errno = 0;
+  EXPECT_EQ(plat::datasync_together(parts, 3), -1);
+  EXPECT_EQ(errno, EIO);
+  EXPECT_EQ(together::g_syncs, 3);
+  plat::set_fault_injector(nullptr);
+  for (int f : h) plat::close_settled(f);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(raw("P" + std::to_string(i)), "DATA");
 }
 
 TEST_F(DosFile, CopyRemoveRenameByDosPath) {

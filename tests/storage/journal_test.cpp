@@ -127,6 +127,89 @@ TEST_F(Journal, RecordsBeforeImagesOnceEachAndGoesAtTheClose) {
   }
 }
 
+TEST_F(Journal, ABlockReadInTheOpenIsJournaledAsTheFileHeldItAndReadAsWritten) {
+  // A write open reads blocks, changes them and reads them again, with
+  // flushes between or none: every read gives what the open last wrote,
+  // every before-image in the journal is the block as the file held it at
+  // the open, and the close commits what was written or the undo gives
+  // back the file as it was.
+  struct Row {
+    bool flushes;
+    bool undo;
+  };
+  for (const Row row : {Row{false, false}, Row{false, true}, Row{true, false}, Row{true, true}}) {
+    SCOPED_TRACE(std::string(row.flushes ? "flushes" : "no flush") + (row.undo ? ", undone" : ", closed"));
+    constexpr int32_t kL = 64;
+    ASSERT_EQ(MAKEF("R.DAT", kL), 0);
+    int32_t r1 = 0, r2 = 0, r3 = 0;
+    const Bytes d1 = pattern(kL, 1), d2 = pattern(kL, 2), d3 = pattern(kL, 3), d4 = pattern(kL, 4);
+    {
+      const int32_t h = openOk("r.dat", 'W');
+      ASSERT_EQ(ADDREC(h, &r1, d1.data(), kL, 0), 0);
+      ASSERT_EQ(ADDREC(h, &r2, d1.data(), kL, 0), 0);
+      ASSERT_EQ(ADDREC(h, &r3, d1.data(), kL, 0), 0);
+      ASSERT_EQ(CLOSEF(h), 0);
+    }
+    const Bytes atOpen = readFile("R.DAT");
+    const int32_t h = openOk("r.dat", 'V');
+    Bytes got(kL);
+    int32_t len = 0;
+    auto readsAs = [&](int32_t rec, const Bytes& want) {
+      len = kL;
+      std::fill(got.begin(), got.end(), 0);
+      ASSERT_EQ(GETREC(h, rec, got.data(), &len), 0);
+      ASSERT_EQ(len, kL);
+      EXPECT_EQ(got, want) << "record " << rec;
+    };
+    auto flush = [&] {
+      if (row.flushes) ASSERT_EQ(btFlushHeld(SZUFD(h)), 0);
+    };
+    readsAs(r1, d1);
+    readsAs(r2, d1);
+    ASSERT_EQ(PUTREC(h, r1, d2.data(), kL), 0);
+    flush();
+    readsAs(r1, d2);
+    readsAs(r2, d1);
+    // r2 read before r1's flush, changed only after it.
+    ASSERT_EQ(PUTREC(h, r2, d3.data(), kL), 0);
+    readsAs(r2, d3);
+    flush();
+    readsAs(r1, d2);
+    readsAs(r2, d3);
+    // Changed again after its bytes reached the file, and read.
+    ASSERT_EQ(PUTREC(h, r1, d4.data(), kL), 0);
+    flush();
+    readsAs(r1, d4);
+    readsAs(r3, d1);
+    if (row.flushes) {
+      // Each block changed is journaled once, as the file held it.
+      const std::vector<JRecord> recs = journalRecords(readFile("R.DA~"));
+      ASSERT_EQ(recs.size(), 2u);
+      for (const JRecord& r : recs) {
+        SCOPED_TRACE(r.block);
+        ASSERT_GE(r.image.size(), static_cast<size_t>(kL + 10));
+        EXPECT_EQ(Bytes(r.image.begin(), r.image.begin() + kL + 10), blockBytes(atOpen, r.block, kL));
+      }
+    }
+    if (row.undo) {
+      ASSERT_EQ(btUndoOpen(h), 0);
+      EXPECT_EQ(diff(readFile("R.DAT"), atOpen), "");
+    } else {
+      ASSERT_EQ(CLOSEF(h), 0);
+      const int32_t again = openOk("r.dat", 'R');
+      for (const auto& [rec, want] : {std::pair{r1, d4}, std::pair{r2, d3}, std::pair{r3, d1}}) {
+        len = kL;
+        ASSERT_EQ(GETREC(again, rec, got.data(), &len), 0);
+        EXPECT_EQ(got, want) << "record " << rec;
+      }
+      ASSERT_EQ(CLOSEF(again), 0);
+    }
+    EXPECT_FALSE(fileExists("R.DA~"));
+    EXPECT_EQ(checkSound("R.DAT"), "");
+    ::unlink("R.DAT");
+  }
+}
+
 TEST_F(Journal, AnExistingJournalRefusesAVOpen) {
   ASSERT_EQ(MAKEF("E.DAT", 16), 0);
   Bytes junk = pattern(300, 3);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
@@ -268,6 +269,49 @@ TEST_F(SaveGroupCrash, ThePlanOfTheSave) {
   // Two journals and two files, each synced at most four times.
   EXPECT_LE(syncs, 8);
   EXPECT_EQ(verdict(), "new");
+}
+
+// What the save's commit syncs: the two journals, the document file where
+// it grew (a new document is added past its end), and the two closing
+// headers, one after the other.  The states M, and the index file rewritten
+// in place (its pages had room), need no sync of their own where the file
+// system writes a rewrite where it lies: the flush of another sync of the
+// round takes them.  Elsewhere each of the four files is synced in each
+// round it is written in.  A deletion rewrites both files in place: the
+// last of them is synced.
+TEST_F(SaveGroupCrash, TheSyncsOfTheSave) {
+  for (const Change change : {Change::kNew, Change::kDelete}) {
+    SCOPED_TRACE(change == Change::kNew ? "a new document" : "a document deleted");
+    restart();
+    g_change = change;
+    int status = storetest::runChild([] {
+      if (qelfix::open("kat", 'c', 1) != 0) ::_exit(2);
+      const int h = plat::open("KAT.BAZ", O_RDONLY);
+      const bool inPlace = h >= 0 && plat::rewrites_stay_in_place(h);
+      if (h >= 0) plat::close_settled(h);
+      const plat::SyncCounts before = plat::sync_counts();
+      saveNew();
+      const plat::SyncCounts after = plat::sync_counts();
+      qelfix::close();
+      const std::string counts = std::to_string(after.synced - before.synced) + " " +
+                                 std::to_string(after.covered - before.covered) + " " + (inPlace ? "1" : "0");
+      storetest::writeFile("counts.txt", Bytes(counts.begin(), counts.end()));
+      ::_exit(0);
+    });
+    g_change = Change::kNew;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::vector<std::string> counts = docstest::lines("counts.txt");
+    ASSERT_EQ(counts.size(), 1u);
+    int synced = 0, covered = 0, inPlace = 0;
+    ASSERT_EQ(std::sscanf(counts[0].c_str(), "%d %d %d", &synced, &covered, &inPlace), 3);
+    if (inPlace) {
+      EXPECT_EQ(synced, 5);
+      EXPECT_EQ(covered, 3);
+    } else {
+      EXPECT_EQ(synced, 8);
+      EXPECT_EQ(covered, 0);
+    }
+  }
 }
 
 TEST_F(SaveGroupCrash, KilledAtEveryWriteAndSync) { killedAtEveryStep(); }
