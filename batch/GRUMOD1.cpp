@@ -459,7 +459,7 @@ void dropBlankLine(int keep) {
 
 }  // namespace
 
-int growRecordText(int pos, int count) {
+int LISmod5a(int pos, int count) {
   if (count <= 0) return 0;
   // The texts themselves must fit, the padding only where it still does.
   if (pos < 0 || pos > BUFmy1 || !roomFor(count)) return -1;
@@ -475,7 +475,7 @@ int growRecordText(int pos, int count) {
   return 0;
 }
 
-int shrinkRecordText(int pos, int count) {
+int LISmod5b(int pos, int count) {
   if (count <= 0 || pos < 0 || pos >= BUFmy1) return 0;
   count = std::min(count, BUFmy1 - pos);
   std::memmove(BUFOR1 + pos, BUFOR1 + pos + count, static_cast<size_t>(BUFmy1 - pos - count));

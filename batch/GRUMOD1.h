@@ -114,15 +114,17 @@ int LISgdzie(int how, int element, int target);
 // and by one line more when the last line is then all blanks.  No text ever
 // ends in the part dropped, since every text ends with 0xFD.
 //
-// Opens count bytes (blank) at text position pos: the bytes from pos on
+// The two edits of a text in place, by which every text of the batch
+// operations grows and shrinks.
+// LISmod5a opens count bytes (blank) at text position pos: the bytes from pos on
 // move up and every entry offset above pos grows by count, so the entry
 // whose text starts at pos now starts with the opened bytes.  When the
 // texts would reach DLBUF: message 665, -1, nothing changed.  0 done.
-int growRecordText(int pos, int count);
-// Takes out the count bytes at text position pos: the bytes behind them
+int LISmod5a(int pos, int count);
+// LISmod5b takes out the count bytes at text position pos: the bytes behind them
 // move down, the vacated end is blanked, and every entry offset above pos
 // shrinks by count.  0.
-int shrinkRecordText(int pos, int count);
+int LISmod5b(int pos, int count);
 // Rewrites the texts in entry order: with copy nonzero BUFOR1 is first
 // copied into the edit buffer BUFOR, which otherwise already holds the
 // copy the entries' offsets point into.  Each subfield entry gets its own

@@ -530,7 +530,7 @@ bool addEntry(int element, int at) { return LISdopq(element, at) == 0; }
 void dropNewSubfield(int i) {
   const int pos = textStart(i);
   USDOKQ1(i);
-  shrinkRecordText(pos, 1);
+  LISmod5b(pos, 1);
 }
 
 // Takes subfield entry i out (its text stays as dead bytes) and with it its
@@ -596,8 +596,6 @@ bool chosen(int sub, int field) {
 
 }  // namespace
 
-int LISmod5a(int pos, int count) { return growRecordText(pos, count); }
-int LISmod5b(int pos, int count) { return shrinkRecordText(pos, count); }
 
 // ===================================================================
 // Text modification (code 2)
@@ -1572,7 +1570,7 @@ bool LISmov9(int i, std::string content, Put how) {
   }
   for (;;) {
     const int at = how == Put::Start ? textStart(i) : textStart(i) + textLength(i);
-    if (growRecordText(at, static_cast<int>(content.size())) != 0) return false;
+    if (LISmod5a(at, static_cast<int>(content.size())) != 0) return false;
     std::memcpy(BUFOR1 + at, content.data(), content.size());
     if (source != 'Z') return true;
     // The rest of the external file, block after block, while it fits.
@@ -1717,7 +1715,7 @@ std::string g_number;
 
 // Writes the number into the new subfield at entry i and counts it up.
 bool LISnum6(int i) {
-  if (growRecordText(textStart(i), static_cast<int>(g_number.size())) != 0) return false;
+  if (LISmod5a(textStart(i), static_cast<int>(g_number.size())) != 0) return false;
   std::memcpy(BUFOR1 + textStart(i), g_number.data(), g_number.size());
   LISnumUp(g_number);
   return true;

@@ -84,7 +84,7 @@ std::string LISwynik();
 
 // ----------------------------------- operations on the text of documents
 //
-// Every growth of a text goes through growRecordText (GRUMOD1.h): a change
+// Every growth of a text goes through LISmod5a (GRUMOD1.h): a change
 // that would pass the record buffer is refused with message 665.  A text
 // modification refused so leaves its whole document as stored (its keys
 // too); an addition or a number refused so is left out of that occurrence.
@@ -115,10 +115,6 @@ int LISmod6a(unsigned char* text, int n, int choice, int direction);
 // (the first character stays) and the text end written behind: the new
 // length, or -1 when nothing was removed (the text untouched).
 int LISmod6b(unsigned char* text, int n, const bool removed[256]);
-// The two edits of a text in place: count blank bytes opened, or taken
-// out, at text position pos (growRecordText, shrinkRecordText).
-int LISmod5a(int pos, int count);
-int LISmod5b(int pos, int count);
 // Reads a replacement-list file: pairs "DfindDreplaceD" (D any character
 // that opens the pair, both texts 1 to 60 bytes, a pair on one line),
 // blanks between pairs, ";" comments to the line end.  The pairs in file

@@ -138,7 +138,6 @@ int GOTOXY2(int pos) {
   return 0;
 }
 
-int GOTOXY1(int pos) { return GOTOXY2(pos); }
 
 int KURSOR(int mode) {
   wskkur = mode;

@@ -33,8 +33,6 @@ int EKRust1(char* text);
 // Moves the cursor to RRCC pos; bit 0x1000 also shows the cursor, bit
 // 0x2000 clears the screen first.
 int GOTOXY2(int pos);
-// GOTOXY2 under the name the loans programs know it by.
-int GOTOXY1(int pos);
 // Sets the cursor: 0 hidden, 1 a line, 2 a block.
 int KURSOR(int mode);
 // The cursor's position as RRCC (also the result), and as column and row

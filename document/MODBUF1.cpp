@@ -356,18 +356,6 @@ bool askText() {
   return true;
 }
 
-// The byte is one that texts must not hold.
-bool invalidByte(unsigned char b) {
-  if (b < 32) return true;
-  if (b < 128) return false;
-  if (b == 0xBA || b == kNameFiller || b == kTextEnd || b == 0xFE) return false;
-  for (int j = 0; j < 9; ++j) {
-    const int row = wsklitM >= 0 && wsklitM <= 3 ? 2 * wsklitM + 3 : 1;
-    if (b == TK[row][j] || b == TK[row + 1][j]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int KLFUNM(int scan) {
@@ -609,14 +597,10 @@ int KLFUNM15(int scan) {
 }
 
 int KLFUNMz() {
-  for (int p = BUFxy + 1; p < BUFmy - 1; ++p) {
-    if (invalidByte(BUFOR[p])) {
-      BUFxy = p;
-      USTir(insrep);
-      return 0;
-    }
-  }
-  BLAN(612);
+  // The display's search for a character texts must not hold (message 612
+  // when there is none to the end).
+  const int p = DAJtek2(BUFxy + 1);
+  if (p >= 0) BUFxy = p;
   USTir(insrep);
   return 0;
 }

@@ -406,16 +406,16 @@ int firstMatch(const ZnakISO* table, bool internal, const uint8_t* data, int ava
 
 }  // namespace
 
-int WYP4wpr4(const ZnakISO* table, const uint8_t* text, int avail, int* length) {
+int WYP4wpr4T(const ZnakISO* table, const uint8_t* text, int avail, int* length) {
   return firstMatch(table, true, text, avail, 0, length);
 }
-int WYP4wpr4(const uint8_t* text, int avail, int* length) { return WYP4wpr4(PtrK, text, avail, length); }
+int WYP4wpr4(const uint8_t* text, int avail, int* length) { return WYP4wpr4T(PtrK, text, avail, length); }
 
-bool PtrKpo(int row) { return PtrKpo(PtrK, row); }
-const char* PtrKpara(int row) { return PtrKpara(PtrK, row); }
-bool PtrKprzed(int row) { return PtrKprzed(PtrK, row); }
+bool PtrKpo(int row) { return PtrKpoT(PtrK, row); }
+const char* PtrKpara(int row) { return PtrKparaT(PtrK, row); }
+bool PtrKprzed(int row) { return PtrKprzedT(PtrK, row); }
 
-bool PtrKpo(const ZnakISO* table, int row) {
+bool PtrKpoT(const ZnakISO* table, int row) {
   if (table == TABunik || row < 0) return false;
   const char* t = table[row].in;
   const int e = escapeLength(t);
@@ -424,12 +424,12 @@ bool PtrKpo(const ZnakISO* table, int row) {
   return cp >= 0x300 && cp <= 0x36F;
 }
 
-const char* PtrKpara(const ZnakISO* table, int row) {
-  if (!PtrKpo(table, row) || endOfTable(table[row + 1]) || table[row + 1].in[0] != 0) return "";
+const char* PtrKparaT(const ZnakISO* table, int row) {
+  if (!PtrKpoT(table, row) || endOfTable(table[row + 1]) || table[row + 1].in[0] != 0) return "";
   return table[row + 1].ext;
 }
 
-bool PtrKprzed(const ZnakISO* table, int row) {
+bool PtrKprzedT(const ZnakISO* table, int row) {
   if (row < 0) return false;
   const auto* e = reinterpret_cast<const uint8_t*>(table[row].ext);
   if (e[0] == 0 || e[1] != 0) return false;
@@ -482,40 +482,40 @@ int readBase(const ZnakISO* table, const uint8_t* input, int avail, int from, st
 
 int readCharacter(const ZnakISO* table, const uint8_t* input, int avail, int from, std::string* text, int depth) {
   int len = 0;
-  const int row = PtrKwej(table, input, avail, from, &len);
+  const int row = PtrKwejT(table, input, avail, from, &len);
   if (row < 0) return -1;
   const char* t = table[row].in;
-  if (PtrKpo(table, row)) {
+  if (PtrKpoT(table, row)) {
     // Stored after its letter, as Unicode orders a combining mark.
     const int n = readBase(table, input + len, avail - len, from, text, depth);
     *text += t;
     return len + n;
   }
   *text += t;
-  if (PtrKprzed(table, row)) return len + readBase(table, input + len, avail - len, from, text, depth);
+  if (PtrKprzedT(table, row)) return len + readBase(table, input + len, avail - len, from, text, depth);
   return len;
 }
 
 }  // namespace
 
-int PtrKznak(const ZnakISO* table, const uint8_t* input, int avail, int from, std::string* text) {
+int PtrKznakT(const ZnakISO* table, const uint8_t* input, int avail, int from, std::string* text) {
   text->clear();
   return readCharacter(table, input, avail, from, text, 0);
 }
 int PtrKznak(const uint8_t* input, int avail, int from, std::string* text) {
-  return PtrKznak(PtrK, input, avail, from, text);
+  return PtrKznakT(PtrK, input, avail, from, text);
 }
 
-int PtrKwej(const ZnakISO* table, const uint8_t* input, int avail, int from, int* length) {
+int PtrKwejT(const ZnakISO* table, const uint8_t* input, int avail, int from, int* length) {
   return firstMatch(table, false, input, avail, from, length);
 }
-int PtrKwej(const uint8_t* input, int avail, int from, int* length) { return PtrKwej(PtrK, input, avail, from, length); }
+int PtrKwej(const uint8_t* input, int avail, int from, int* length) { return PtrKwejT(PtrK, input, avail, from, length); }
 
 int WYP4wpr4a(const uint8_t* text, int avail, int* consumed, uint8_t* out) {
-  return WYP4wpr4a(PtrK, text, avail, consumed, out);
+  return WYP4wpr4aT(PtrK, text, avail, consumed, out);
 }
 
-int WYP4wpr4a(const ZnakISO* table, const uint8_t* text, int avail, int* consumed, uint8_t* out) {
+int WYP4wpr4aT(const ZnakISO* table, const uint8_t* text, int avail, int* consumed, uint8_t* out) {
   if (table != TABunik || avail < 2 || text[0] != '~' || text[1] != '{') return -1;
   // Kept bytes ("~{#", exchange/MARC8.h) carry no character number.
   if (avail > 2 && text[2] == '#') return -1;

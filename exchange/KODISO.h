@@ -122,11 +122,11 @@ bool ISO6937para(uint8_t mark, uint8_t letter);
 // from `from` on matches.
 int PtrKznak(const uint8_t* input, int avail, int from, std::string* text);
 
-// The same routines with the table passed.
-int WYP4wpr4(const ZnakISO* table, const uint8_t* text, int avail, int* length);
-int WYP4wpr4a(const ZnakISO* table, const uint8_t* text, int avail, int* consumed, uint8_t* out);
-int PtrKwej(const ZnakISO* table, const uint8_t* input, int avail, int from, int* length);
-bool PtrKpo(const ZnakISO* table, int row);
-const char* PtrKpara(const ZnakISO* table, int row);
-bool PtrKprzed(const ZnakISO* table, int row);
-int PtrKznak(const ZnakISO* table, const uint8_t* input, int avail, int from, std::string* text);
+// The same routines with the table passed (their names end in T).
+int WYP4wpr4T(const ZnakISO* table, const uint8_t* text, int avail, int* length);
+int WYP4wpr4aT(const ZnakISO* table, const uint8_t* text, int avail, int* consumed, uint8_t* out);
+int PtrKwejT(const ZnakISO* table, const uint8_t* input, int avail, int from, int* length);
+bool PtrKpoT(const ZnakISO* table, int row);
+const char* PtrKparaT(const ZnakISO* table, int row);
+bool PtrKprzedT(const ZnakISO* table, int row);
+int PtrKznakT(const ZnakISO* table, const uint8_t* input, int avail, int from, std::string* text);

@@ -58,7 +58,7 @@ int tableRow(const ZnakISO* table, int codePage, const std::string& w, int p, in
     for (char& b : m) b = static_cast<char>(toMazovia(codePage, static_cast<uint8_t>(b)));
     from = reinterpret_cast<const uint8_t*>(m.data());
   }
-  return WYP4wpr4(table, from, span, len);
+  return WYP4wpr4T(table, from, span, len);
 }
 
 // UTF-8 bytes of one combining diacritical mark (U+0300 to U+036F).
@@ -87,7 +87,7 @@ int putBaseUtf8(int codePage, const std::string& w, int p, std::string& out) {
   const uint8_t* at = reinterpret_cast<const uint8_t*>(w.data()) + p;
   uint8_t u[8];
   int consumed = 0;
-  const int k = WYP4wpr4a(TABunik, at, static_cast<int>(w.size()) - p, &consumed, u);
+  const int k = WYP4wpr4aT(TABunik, at, static_cast<int>(w.size()) - p, &consumed, u);
   if (k > 0) {
     if (combiningMark(reinterpret_cast<const char*>(u), static_cast<size_t>(k))) return 0;
     out.append(reinterpret_cast<const char*>(u), static_cast<size_t>(k));
@@ -190,20 +190,20 @@ char32_t storedChar(int codePage, const std::string& w, int p, int len) {
 int rowOfChar(const ZnakISO* table, char32_t cp) {
   std::string u, form = "~{" + std::to_string(cp) + "}x";
   int len = 0;
-  if (const int row = WYP4wpr4(table, reinterpret_cast<const uint8_t*>(form.data()), static_cast<int>(form.size()), &len);
+  if (const int row = WYP4wpr4T(table, reinterpret_cast<const uint8_t*>(form.data()), static_cast<int>(form.size()), &len);
       row >= 0 && len == static_cast<int>(form.size()))
     return row;
   // The guillemets' stored form is the screen's escape.
   if (const char e = guillemetEscape(cp); e != 0) {
     const char escape[] = {'~', e};
-    if (const int row = WYP4wpr4(table, reinterpret_cast<const uint8_t*>(escape), 2, &len); row >= 0 && len == 2)
+    if (const int row = WYP4wpr4T(table, reinterpret_cast<const uint8_t*>(escape), 2, &len); row >= 0 && len == 2)
       return row;
   }
   plat::append_utf8(u, cp);
   for (int i = 0; !(TABunik[i].ext[0] == 'q' && TABunik[i].ext[1] == 0); ++i) {
     if (u != TABunik[i].ext) continue;
     form = TABunik[i].in;
-    const int row = WYP4wpr4(table, reinterpret_cast<const uint8_t*>(form.data()), static_cast<int>(form.size()), &len);
+    const int row = WYP4wpr4T(table, reinterpret_cast<const uint8_t*>(form.data()), static_cast<int>(form.size()), &len);
     if (row >= 0 && len == static_cast<int>(form.size())) return row;
   }
   char32_t first = 0, mark = 0;
@@ -214,7 +214,7 @@ int rowOfChar(const ZnakISO* table, char32_t cp) {
     const char* in = TABunik[i].in;
     if (m != TABunik[i].ext || in[0] != '~' || in[1] == 0 || in[2] != 0) continue;
     form = std::string(in) + static_cast<char>(first);
-    const int row = WYP4wpr4(table, reinterpret_cast<const uint8_t*>(form.data()), static_cast<int>(form.size()), &len);
+    const int row = WYP4wpr4T(table, reinterpret_cast<const uint8_t*>(form.data()), static_cast<int>(form.size()), &len);
     if (row >= 0 && len == static_cast<int>(form.size())) return row;
   }
   return -1;
@@ -268,7 +268,7 @@ bool Writer::recompose(char32_t mark) {
   const auto* last = reinterpret_cast<const uint8_t*>(out_.data()) + letters_.start;
   const int bytes = static_cast<int>(out_.size() - letters_.start);
   int len = 0;
-  const int read = PtrKwej(table_, last, bytes, 0, &len);
+  const int read = PtrKwejT(table_, last, bytes, 0, &len);
   char32_t cp = 0;
   if (read >= 0 && len == bytes) {
     const std::string in = table_[read].in;
@@ -279,7 +279,7 @@ bool Writer::recompose(char32_t mark) {
   }
   const char32_t composed = cp != 0 ? marc8::compose(cp, mark) : 0;
   const int row = composed != 0 ? rowOfChar(table_, composed) : -1;
-  if (row < 0 || PtrKpo(table_, row) || PtrKprzed(table_, row)) return false;
+  if (row < 0 || PtrKpoT(table_, row) || PtrKprzedT(table_, row)) return false;
   out_.erase(letters_.start);
   letters_.right.clear();
   letters_.base = letters_.start;
@@ -323,8 +323,8 @@ void Writer::markAfter(const std::string& bytes, const char* right) {
 
 void Writer::putRow(int row) {
   const char* ext = table_[row].ext;
-  if (PtrKpo(table_, row)) {
-    markAfter(ext, PtrKpara(table_, row));
+  if (PtrKpoT(table_, row)) {
+    markAfter(ext, PtrKparaT(table_, row));
     return;
   }
   startLetter();
@@ -344,7 +344,7 @@ void Writer::putRow(int row) {
   // A diacritic begins the character that it marks (a second one before
   // the same letter keeps that beginning); a row of diacritics and a letter
   // has its letter after them.
-  letters_.marked = PtrKprzed(table_, row);
+  letters_.marked = PtrKprzedT(table_, row);
   const auto* e = reinterpret_cast<const uint8_t*>(ext);
   for (size_t k = 0; e[k] != 0 && e[k + 1] != 0; ++k) {
     const bool diacritic = options_.coding == Coding::kIso6937 ? e[k] >= 0xC1 && e[k] <= 0xCF : ansel() && e[k] >= 0xE0;
@@ -538,7 +538,7 @@ void Writer::convert(const uint8_t* src, int n) {
       if (options_.coding == Coding::kUtf8) {
         uint8_t u[8];
         int consumed = 0;
-        const int k = WYP4wpr4a(table_, at, rest, &consumed, u);
+        const int k = WYP4wpr4aT(table_, at, rest, &consumed, u);
         if (k > 0) {
           const std::string bytes(reinterpret_cast<const char*>(u), static_cast<size_t>(k));
           const char32_t ch = onlyCodePoint(bytes.c_str());
@@ -576,7 +576,7 @@ void Writer::convert(const uint8_t* src, int n) {
         // ISO 6937 combines a diacritic with some letters only: before any
         // other character (or none) the two are one character the coding
         // lacks.
-        if (options_.coding == Coding::kIso6937 && PtrKprzed(table_, row) && !combines(ext, w, p + len)) {
+        if (options_.coding == Coding::kIso6937 && PtrKprzedT(table_, row) && !combines(ext, w, p + len)) {
           startLetter();
           p += substitute(storedLength(options_.codePage, w, p));
           continue;
@@ -605,7 +605,7 @@ void Writer::convert(const uint8_t* src, int n) {
         if (ansel()) {
           if (!marc8Char(cp)) substituteLetter();
         } else if (!recompose(cp)) {
-          if (bare >= 0 && PtrKprzed(table_, bare)) markAfter(table_[bare].ext, "");
+          if (bare >= 0 && PtrKprzedT(table_, bare)) markAfter(table_[bare].ext, "");
           else substituteLetter();
         }
         p += size;

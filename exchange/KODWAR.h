@@ -27,7 +27,13 @@
 //
 // Reading (read, KODWARread.cpp): the bytes of one value in a coding become
 // the stored value, one stored form per character whatever coding brought
-// it and in whatever order its marks came (see Reader).  The exchange
+// it and in whatever order its marks came (see Reader).  A control
+// character (U+0001-U+001F, isControl) is stored, whatever reader and
+// coding bring it, as one blank in the form the reader stores a blank in
+// (a control field's "+"), and the reader is told (ReadHooks::control), so
+// that it says so and a control field keeps its length through every
+// writer.  Readers that take bytes of a value without this conversion (the
+// exchange program's other kinds) store it the same way (isControl).  The exchange
 // program's ISO 2709 reader and the cataloguing program's ISO reader call
 // it with the coding of the file, what they store a blank and a "|" as, and
 // their hooks (a character stored, a byte the coding does not read).
@@ -247,6 +253,10 @@ char guillemetEscape(char32_t c);
 
 // ---- reading
 
+// A control character of a value (U+0001-U+001F): stored as a blank and
+// said by every reader (NUL, which no text holds, is left out).
+constexpr bool isControl(int c) { return c >= 1 && c < 32; }
+
 // How a value read from an exchange file is stored besides its coding.
 struct ReadOptions {
   Coding coding = Coding::kNone;
@@ -267,11 +277,13 @@ class ReadHooks {
   // A byte of the input that the coding does not read (stored as "~N" and
   // the byte, or in MARC-8 kept with its designation).
   virtual void unread(uint8_t byte) { (void)byte; }
+  // A control character (isControl) of the input, stored as a blank.
+  virtual void control(uint8_t byte) { (void)byte; }
 };
 
 // Converts the n bytes of one value at p, in options' coding, to the
 // stored value appended to out:
-//   kNone: the bytes as they are, control bytes and 254 left out;
+//   kNone: the bytes as they are, NUL and 254 left out;
 //   a single-byte coding (ISO 6937, Windows 1250): a byte above 127 by the
 //     coding's table (a diacritic with the letter it marks), "~N" and the
 //     byte when no row reads it;
@@ -279,9 +291,11 @@ class ReadHooks {
 //     marks after it stored one way (Reader::storeCharacter); a byte that
 //     starts no character "~N" and the byte, in MARC-8 a byte no set in
 //     force reads kept with its designation (marc8::keptEscape).
-// In every coding "~" is stored "~~", and control bytes, the edit form's
-// own marks (252, 253) and 255 are never stored as themselves.  The
-// table's texts are in the database's code page.
+// In every coding "~" is stored "~~", a control character (isControl, in
+// MARC-8 also an ESC that designates no set) as options.blank with the
+// hooks told (ReadHooks::control), and the edit form's own marks (252,
+// 253) and 255 are never stored as themselves.  The table's texts are in
+// the database's code page.
 void read(const uint8_t* p, size_t n, const ReadOptions& options, ReadHooks* hooks, std::string& out);
 
 }  // namespace kodwar

@@ -98,7 +98,7 @@ int unicodeRow(char32_t cp) {
   std::string u;
   plat::append_utf8(u, cp);
   int len = 0;
-  const int row = PtrKwej(TABunik, reinterpret_cast<const uint8_t*>(u.data()), static_cast<int>(u.size()), 0, &len);
+  const int row = PtrKwejT(TABunik, reinterpret_cast<const uint8_t*>(u.data()), static_cast<int>(u.size()), 0, &len);
   return row >= 0 && len == static_cast<int>(u.size()) ? row : -1;
 }
 
@@ -106,7 +106,7 @@ int unicodeRow(char32_t cp) {
 // diacritic): it stands for that character, not for its parts.
 bool escapeOfAnother(const std::string& t) {
   int len = 0;
-  const int row = WYP4wpr4(TABunik, reinterpret_cast<const uint8_t*>(t.data()), static_cast<int>(t.size()), &len);
+  const int row = WYP4wpr4T(TABunik, reinterpret_cast<const uint8_t*>(t.data()), static_cast<int>(t.size()), &len);
   return row >= 0 && len == static_cast<int>(t.size());
 }
 
@@ -157,6 +157,14 @@ class Reader {
   // A blank and a "|" as the reader stores them.
   int sign(int c) const { return c == ' ' ? options_.blank : c == '|' ? options_.bar : c; }
 
+  // A control character: one blank as the reader stores a blank, the
+  // reader told; it counts as a character (a non-filing count passes it).
+  void controlCharacter(uint8_t byte) {
+    put(sign(' '));
+    hooks_.control(byte);
+    character();
+  }
+
   // The bytes [p, end) one character after another (a single-byte
   // coding, or bytes as they are).
   void copyBytes(const uint8_t* p, const uint8_t* end) {
@@ -164,7 +172,12 @@ class Reader {
       int c = *p;
       // 254 is a character of the single-byte codings (t with cedilla,
       // eng, the comma above), read through their table.
-      if (c < 32 || (c == 254 && !coded())) {
+      if (c == 0 || (c == 254 && !coded())) {
+        ++p;
+        continue;
+      }
+      if (isControl(c)) {
+        controlCharacter(static_cast<uint8_t>(c));
         ++p;
         continue;
       }
@@ -202,6 +215,14 @@ class Reader {
         ++i;
         continue;
       }
+      if (c >= marc8::kUnread && c < marc8::kDangling && isControl(static_cast<int>(c - marc8::kUnread))) {
+        // A control byte (an ESC that designates no set among them).
+        controlCharacter(static_cast<uint8_t>(c - marc8::kUnread));
+        designation.clear();
+        g1 = 0;
+        ++i;
+        continue;
+      }
       if (c >= marc8::kUnread && c < marc8::kDangling) {
         const uint8_t b = static_cast<uint8_t>(c - marc8::kUnread);
         hooks_.unread(b);
@@ -231,10 +252,15 @@ class Reader {
         ++i;
         continue;
       }
-      if (c < 32 || (isMark(c) && !dangling)) {
-        // A control byte is not stored; a mark with no character before
-        // it is stored as "~{n}".
-        if (c >= 32) {
+      if (isControl(static_cast<int>(c))) {
+        controlCharacter(static_cast<uint8_t>(c));
+        ++i;
+        continue;
+      }
+      if (c == 0 || (isMark(c) && !dangling)) {
+        // NUL is not stored; a mark with no character before it is stored
+        // as "~{n}".
+        if (c != 0) {
           markAfter(c);
           character();
         }
@@ -386,7 +412,7 @@ class Reader {
     // The first ten rows of ISO 6937 read its acute letters as the Polish
     // ones; past them the acute stays an escape.
     const int from = options_.coding == Coding::kIso6937 && options_.iso6937Acute ? 10 : 0;
-    const int len = PtrKznak(tableOf(static_cast<int>(options_.coding)), p, avail, from, &t_);
+    const int len = PtrKznakT(tableOf(static_cast<int>(options_.coding)), p, avail, from, &t_);
     if (len > 0) {
       text(t_.c_str());
       return p + len;

@@ -171,12 +171,17 @@ int compareCoded(int r, const uint8_t* text, int n) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   }
   int from = 0;
-  const int vn = valueSpan(v, kKrytTyped, &from);
+  const int vn = valueSpan(v, kKrytValue, &from);
   for (int i = 0; i < vn; ++i) {
     const int c = coded.next();
     if (c < 0) return -1;  // the value's last byte is not zero: the text ran out first
     if (c != v[from + i]) return c < v[from + i] ? -1 : 1;
   }
+  // A value that fills the row's bytes is one cut there (a text longer than
+  // the row holds, KRYkoduj; its last byte may be the separator the cut
+  // left out): it stands for every text that begins so, as an index key
+  // cut at its length stands for every text it begins.
+  if (from + vn >= kKrytValue - 1) return 0;
   return coded.codesLeft() ? 1 : 0;
 }
 
@@ -361,7 +366,9 @@ void KRYkoduj(int r, const uint8_t* text, int n, uint8_t* out) {
   // whole text, with the punctuation of its subfield's index.  The walk
   // aligns the value (SZUadj), so it stays as typed here.
   // A text longer than the key is cut where the index cuts its keys: at
-  // the key length, after coding.
+  // the key length, after coding.  A field or subfield row keeps the whole
+  // text as far as the row's bytes hold it (kKrytValue codes; a longer one
+  // is cut there and compared as such, compareCoded).
   KeyCoding c;
   int room = kKrytTyped;
   if (KRYkind(r) == 0 && KRYkod(r) >= 0) {
@@ -369,6 +376,7 @@ void KRYkoduj(int r, const uint8_t* text, int n, uint8_t* out) {
     if (c.keyLen > 0 && c.keyLen < room) room = c.keyLen;
   } else {
     c.punct = KRYpunct(r);
+    room = kKrytValue;
   }
   KLwar(c, text, n, out, room, false);
 }

@@ -136,12 +136,14 @@ int KRYkod(int r);
 // else 0: what the editor takes as a character of the value.
 int KRYpunct(int r);
 // The value of row r for a text of n bytes, coded into out (kKrytValue
-// bytes, zero-filled, at most kKrytTyped codes): an index row as its index
-// codes its keys (the first key the text gives: one word of a word index,
-// the text before a bracket the index leaves out, ...), so that a value
-// typed as the text stands in a document finds it; a field or subfield row
-// the whole text, with the punctuation of its subfield's index, as the
-// document test compares it.
+// bytes, zero-filled): an index row as its index codes its keys (the first
+// key the text gives: one word of a word index, the text before a bracket
+// the index leaves out, ...), at most kKrytTyped codes and cut at the key
+// length, so that a value typed as the text stands in a document finds it;
+// a field or subfield row the whole text, with the punctuation of its
+// subfield's index, as the document test compares it: up to kKrytValue
+// codes (a row typed past its 40 cells), a longer text cut there and
+// compared as a key cut at that length (the text's first kKrytValue codes).
 void KRYkoduj(int r, const uint8_t* text, int n, uint8_t* out);
 
 // The text of stored entry i (OPIdok1 over BUFOR1) and its length up to the

@@ -78,6 +78,9 @@ int INDdisp(int type);
 // GETKEY mode letter: 0 found (key and reference of IND0 replaced), -1
 // none.
 int KLUdaj(char mode);
+// The fetch by the name the index check and the browsers of the index list
+// use: one routine, both names.
+inline constexpr auto& KLUdajI = KLUdaj;
 // As KLUdaj, merged with the authority index when that applies; *kind
 // gets 1 for an entry of the own index, 2 for one of the authority index
 // alone.  0 or -1.

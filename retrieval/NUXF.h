@@ -164,7 +164,6 @@ int JAKApom(int openIt);
 int MACwybV();
 // The unsigned number as exactly width decimal digits, no terminator.
 int ltoa1(uint32_t number, char* buffer, int width);
-int KLUdajI(char mode);
 // "błąd nr" with the number, then the text of the status of the last
 // description write (rcnux) under the tag NUX, and the bell; 0.
 int nuxblad(int number);

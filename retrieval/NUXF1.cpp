@@ -479,8 +479,6 @@ int ltoa1(uint32_t number, char* buffer, int width) {
   return 0;
 }
 
-int KLUdajI(char mode) { return KLUdaj(mode); }
-
 int nuxblad(int number) {
   printw1(MZ("\nbłąd nr$$$$   "), number);
   printN(1);

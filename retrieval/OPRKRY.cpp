@@ -44,27 +44,60 @@ int lineOf(int r) { return kFirstLine + r; }
 int at(int line, int col) { return EKRscaCc(line * 80 + col); }
 
 // The characters typed or pasted past the last cell of a row's value, which
-// the cells cannot show: kept beside the line, they are taken with the
+// the cells cannot show: kept beside their row, one rest for each row, so
+// that every row run past its width keeps its own; they are taken with the
 // cells as one text, coded and cut to the key length as the index cuts its
 // keys, so that a value longer than the row (a title pasted from its
-// record) still finds the record.  A change of the line's cells, or the
-// form drawn again, drops them.
+// record) still finds the record, beside any number of others.  A change
+// of the row's cells, or the form drawn again, drops that row's rest (the
+// form drawn again shows each value as taken in, which fits its cells).
 struct PastTheRow {
-  int line = -1;       // the line they follow; -1 none
   bool open = false;   // the last key filled the last cell: the next goes here
   uint8_t text[256];
   int n = 0;
 };
-PastTheRow g_past;
+PastTheRow g_past[kKrytCriteria];
 
-void dropPast() {
-  g_past.line = -1;
-  g_past.open = false;
-  g_past.n = 0;
+// The rest of screen line `line`, nullptr for a line of no row.
+PastTheRow* pastOf(int line) {
+  const int r = line - kFirstLine;
+  return r >= 0 && r < kKrytCriteria ? &g_past[r] : nullptr;
+}
+
+void dropPast(int line) {
+  if (PastTheRow* p = pastOf(line)) {
+    p->open = false;
+    p->n = 0;
+  }
+}
+
+void dropAllPast() {
+  for (int r = 0; r < kKrytCriteria; ++r) dropPast(kFirstLine + r);
+}
+
+bool pattern(int c);
+
+// The form drawn again: a field or subfield row whose value holds more
+// codes than its cells show (a text taken in from past its width) gets
+// them back as its rest, decoded as the cells show the others, so that the
+// next take-in codes the same whole value.
+void restFromValue(int r) {
+  PastTheRow& p = g_past[r];
+  p.open = false;
+  p.n = 0;
+  const int op = KRYop(r);
+  if (KRYkind(r) != 1 || pattern(op) || JAKIopR(op) > 7) return;
+  const uint8_t* v = KRYval(r);
+  const int w = DISPkry3(r);
+  if (v[0] == 0 || w <= 0 || w >= kKrytValue) return;  // empty, or aligned right by a walk
+  int last = kKrytValue;
+  while (last > w && v[last - 1] == 0) --last;
+  for (int k = w; k < last && p.n < static_cast<int>(sizeof p.text); ++k)
+    p.text[p.n++] = static_cast<uint8_t>(DEKODz(v[k]));
 }
 
 void setAt(int line, int col, int c) {
-  if (line == g_past.line) dropPast();
+  dropPast(line);
   EKRdisCi(line * 80 + col, c, EnoriZ);
 }
 bool blankCell(int c) { return c == ' ' || c == kEmpty; }
@@ -149,18 +182,18 @@ void typed(int c) {
     return;
   }
   if (pattern(at(EKRx, kOp)) ? c < 32 : !takenIn(r, c)) return;
-  if (g_past.open && g_past.line == EKRx) {
+  PastTheRow* past = pastOf(EKRx);
+  if (past && past->open) {
     // Past the last cell: kept beside the row, never over its last cell.
-    if (g_past.n < static_cast<int>(sizeof g_past.text)) g_past.text[g_past.n++] = static_cast<uint8_t>(c);
+    if (past->n < static_cast<int>(sizeof past->text)) past->text[past->n++] = static_cast<uint8_t>(c);
     return;
   }
   if (insrep == 0) INSERTK(c);
   else REPLACK(c);
-  if (EKRy >= EKRmy) {
+  if (past && EKRy >= EKRmy) {
     // The last cell filled: what follows goes past it.
-    g_past.line = EKRx;
-    g_past.open = true;
-    g_past.n = 0;
+    past->open = true;
+    past->n = 0;
   }
 }
 
@@ -195,15 +228,16 @@ void takeValue(int line, int r, int op, uint8_t out[kKrytValue]) {
   }
   for (int k = 0; k < w; ++k)
     cells[k] = static_cast<uint8_t>(TOSP1(cells[k]));
-  if (line != g_past.line || g_past.n == 0 || w == 0) {
+  const PastTheRow* past = pastOf(line);
+  if (!past || past->n == 0 || w == 0) {
     KRYkoduj(r, cells, w, out);
     return;
   }
   // The cells and what was typed past them: one text.
-  uint8_t whole[kKrytTyped + sizeof g_past.text];
+  uint8_t whole[kKrytTyped + sizeof past->text];
   std::memcpy(whole, cells, static_cast<size_t>(w));
-  std::memcpy(whole + w, g_past.text, static_cast<size_t>(g_past.n));
-  KRYkoduj(r, whole, w + g_past.n, out);
+  std::memcpy(whole + w, past->text, static_cast<size_t>(past->n));
+  KRYkoduj(r, whole, w + past->n, out);
 }
 
 // An operator that needs no value: blank, '>' and those above '@'.
@@ -382,10 +416,11 @@ void addVariable() {
 // ------------------------------------------------------------- the screen
 
 int USTdisp() {
-  dropPast();
+  dropAllPast();
   CLREKR();
   MENU2b(0);
   DISPkry();
+  for (int r = 0; r < rowCount(); ++r) restFromValue(r);
   USTsl();
   USTir(0);
   EKRx = kFirstLine;
@@ -467,6 +502,7 @@ int DOPkry(int kind, int element, int reuse) {
   }
   KRYnew(n, kind, element, ' ', ' ');
   if (n + 1 > KRYTile()) KRYTileU(n + 1);
+  dropPast(lineOf(n));  // a row put in place of another starts without a rest
   DISPkry1(n);
   return 0;
 }
@@ -528,7 +564,7 @@ int REPLACK(int c) {
       return 0;
     }
     if (c == ' ' || (op >= 8 && op <= 17)) {
-      if (line == g_past.line) dropPast();
+      dropPast(line);
       KRYopU(r, c);
       KRYop2U(r, ' ');
       std::memset(KRYval(r), 0, kKrytValue);
@@ -788,7 +824,8 @@ int OPRkry() {
     else if (k < 32) rc = STERK(k);
     else typed(k);
     // Any key but a character typed goes on no longer past the row.
-    if (k < 32) g_past.open = false;
+    if (k < 32)
+      for (PastTheRow& p : g_past) p.open = false;
     if (rc != 0) return rc;
   }
 }

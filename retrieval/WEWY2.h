@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Write position in the edit buffer while input is laid out.
 extern int32_t yyy;
@@ -185,8 +186,29 @@ extern int32_t syn[2];
 // the identifier and the field ranges.  0, or -1 when cancelled.
 int WPRjak0();
 // Imports every batch: 0, or -1 when a write failed (said where it failed)
-// and the import stopped there.
+// and the import stopped there.  A record whose reader met control
+// characters (WPRster) is said through the import's error reporting
+// (message 1486: its number in the input and the bytes), and the count of
+// such records at the end of each input (1487) on the screen and in the
+// session log, whatever the error reporting.
 int WPRall();
+// After a key the index refused (the pair 805/806 reported by blawej9),
+// when the duplicate signal is on (BLwe2 1): the question on row 24
+// whether the import goes on ("(T/N, Enter = N)"): T leaves BLwe2 0 (go
+// on, not asked again), any other answer sets it to 2 (the import stops
+// after this document and is not asked again).  0.
+int WPRkont();
+// The control characters (kodwar::isControl) of the record being read:
+// every reader stores one as a blank (in the form a blank takes where it
+// stands) and notes it here, each byte once.
+void WPRster(uint8_t byte);
+// A byte of a value as a reader takes it: a control character is a blank,
+// noted (WPRster); any other byte itself.
+int WPRzn(int c);
+// The report of the control characters noted since the last one: message
+// 1486, where (the record's place in its input), ", bajty" and the bytes;
+// "" when none were noted.  The notes are cleared.
+std::string WPRsterTekst(const std::string& where);
 // One batch: the stored documents (those on the disk: a group whose
 // commit failed is not counted) and those with errors are added to the
 // counts.  0, or -1 when a write failed (said where it failed): the batch

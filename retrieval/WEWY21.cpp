@@ -28,6 +28,7 @@
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
 #include "document/OPISTR.h"
+#include "exchange/KODWAR.h"
 #include "platform/dosfile.h"
 #include "retrieval/OPRBUF.h"
 #include "retrieval/WEWY2.h"
@@ -212,6 +213,7 @@ void addKeys() {
     report(806);
   }
   blawej9();
+  WPRkont();
 }
 
 // Removes the keys of the stored document as it was before the write, then
@@ -531,6 +533,55 @@ void keepImportPoint() {
 
 }  // namespace
 
+int WPRkont() {
+  // Asked once: 2 is the answer that stops the import.
+  if (BLwe2 != 1) return 0;
+  CLREKRi(24);
+  GOTOXY2((2400 + EKRpri1(2400, MZ("Czy kontynuować import (T/N, Enter = N)")) + 2) | 0x1000);
+  BLwe2 = CZYtak() == 0 ? 0 : 2;
+  CLREKRi(24);
+  return 0;
+}
+
+namespace {
+
+// The current record's control characters (" 09 01"), and the records of
+// the current input that had some.
+std::string g_ster;
+int32_t g_sterRecords = 0;
+
+// The record just read, when it held control characters: said through the
+// import's error reporting (a screen line cut to the row).
+void sayControl() {
+  std::string t = WPRsterTekst(MZ("rekord nr ") + std::to_string(g_records));
+  if (t.empty()) return;
+  ++g_sterRecords;
+  if (BLwe != 2 && t.size() > 78) t = t.substr(0, 75) + "...";
+  BlaWej(t.c_str());
+}
+
+}  // namespace
+
+void WPRster(uint8_t byte) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, " %02X", byte);
+  if (g_ster.find(hex) == std::string::npos) g_ster += hex;
+}
+
+int WPRzn(int c) {
+  if (!kodwar::isControl(c)) return c;
+  WPRster(static_cast<uint8_t>(c));
+  return ' ';
+}
+
+std::string WPRsterTekst(const std::string& where) {
+  if (g_ster.empty()) return "";
+  BLAN1(1486);
+  std::string t = std::string(BLAtek) + where + ", bajty" + g_ster;
+  g_ster.clear();
+  return t;
+}
+
 int WPRall1(int32_t* count, int32_t* errors) {
   ojc[0] = ojc[1] = syn[0] = syn[1] = 0;
   const int kept = nrdok;
@@ -558,9 +609,11 @@ int WPRall1(int32_t* count, int32_t* errors) {
   while (CZYkon() == 0) {
     BLwe1 = 0;
     EKRpri1(1874, "(C)");
+    g_ster.clear();
     const int r = WPRjedc();
     if (r == -1) break;
     ++g_records;
+    sayControl();
     if (r != 0) continue;
     // The database's lock before the stored document a record replaces or
     // merges with is found and read, before the look at the copies the
@@ -653,6 +706,13 @@ int WPRall() {
       LOGwpi(0, line.c_str(), 0);
     }
     BLANa(750, count);
+    // The records with control characters, said whatever the error
+    // reporting, and in the session log for whoever reads it later.
+    if (g_sterRecords > 0) {
+      LOGzaw(BLAliczba(1487, g_sterRecords).c_str());
+      BLANa(1487, g_sterRecords);
+    }
+    g_sterRecords = 0;
     if (stopped != 0) {
       nrdok = kept;
       WskSygnMod = 0;

@@ -326,6 +326,8 @@ const char* const TabBla[] = {
     MZ("1482 Rekordów z bajtami bez znaku w kodowaniu: $$$$$$"),
     MZ("1483 Znaki spoza kodowania zastąpione w $$$$$$ dok.: "),
     MZ("1485 Skrypt drukowania zakończył się błędem ($$$): "),
+    MZ("1486 Znaki sterujące zapisane jako spacja: "),
+    MZ("1487 Rekordów ze znakami sterującymi (zapisanymi jako spacja): $$$$$$"),
     MZ("1490 Zbiór dłuższy, niż może być zbiór tego rodzaju: "),
     MZ("1491 To nie jest zwykły zbiór (potok, urządzenie lub katalog): "),
     MZ("9999 Drukarka niedostępna"),
@@ -708,13 +710,6 @@ int blawej9() {
   if (BLwe == 2) {
     blawej99(805);
     --BLwe1;  // the pair is one error
-  }
-  // Asked once: 2 is the answer that stops the import.
-  if (BLwe2 == 1) {
-    CLREKRi(24);
-    GOTOXY2((2400 + EKRpri1(2400, MZ("Czy kontynuować import (T/N, Enter = N)")) + 2) | 0x1000);
-    BLwe2 = CZYtak() == 0 ? 0 : 2;
-    CLREKRi(24);
   }
   return 0;
 }

@@ -55,10 +55,8 @@ int BlaWej(const char* text);
 int BlaMov(int position, const char* text);
 int blawej99(int n);
 // A key the index refused during an import: with BLwe 2 messages 805 and 806
-// go to the log as one error; then, when BLwe2 is 1, the question on row
-// 24 whether the import goes on ("(T/N, Enter = N)"): T leaves BLwe2 0 (go
-// on, not asked again), any other answer sets it to 2 (the import stops,
-// and is not asked again), as the import reads BLwe2.  0.
+// go to the log as one error.  0.  (Whether the import goes on is the
+// import's question, WPRkont: the messages' layer asks nothing.)
 int blawej9();
 int bladok(int element, int subelement, int kind);
 // Says a failed write by errno: message 105 when there is no room for the

@@ -49,9 +49,6 @@ int PORKLB(const uint8_t* k1, const uint8_t* k2, int32_t n) {
   return 0;
 }
 
-// Type L: signed 32-bit words, as type B.
-int PORKLL(const uint8_t* k1, const uint8_t* k2, int32_t n) { return PORKLB(k1, k2, n); }
-
 // Type U: unsigned 32-bit words.
 int PORKLU(const uint8_t* k1, const uint8_t* k2, int32_t n) {
   for (int32_t i = 0; i + 4 <= n; i += 4) {

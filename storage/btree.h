@@ -15,8 +15,8 @@
 //                 change counter and the reader's view of other writers
 //   BTS2.cpp      CREATXa, DELETX, INFORB, INFORT, INFORMd, SZUFI, DLKLU
 //   BTS3.cpp      the page cache: CZYTBL, ZWOBUF, USTODS
-//   BTS4.cpp      key order and page search: PORKL (PORKLA, PORKLB,
-//                 PORKLL, PORKLU), MOVKL, SZUZAP,
+//   BTS4.cpp      key order and page search: PORKL (PORKLA, PORKLB for
+//                 types B and L, PORKLU), MOVKL, SZUZAP,
 //                 DAJZAP
 //   BTS5.cpp      walking the tree: DAJA, DAJZ, DAJN, DAJP
 //   BTS6.cpp      INFORi1, INFORi2: depth and tree check
@@ -320,8 +320,10 @@ int GETKEY(int32_t handle, const char* symbol, void* key, int32_t* ref, char mod
 
 // Key comparisons of each type over n key bytes: <0, 0, >0.
 int PORKLA(const uint8_t* k1, const uint8_t* k2, int32_t n);
+// PORKLB compares the keys of type B and of type L (both signed words).
 int PORKLB(const uint8_t* k1, const uint8_t* k2, int32_t n);
-int PORKLL(const uint8_t* k1, const uint8_t* k2, int32_t n);
+// Type L by its own name: one routine, both names.
+inline constexpr auto& PORKLL = PORKLB;
 int PORKLU(const uint8_t* k1, const uint8_t* k2, int32_t n);
 // The order of two entries of the index of descriptor desc (an index of
 // metbpo): 1 when (key1, ref1) orders first, 2 when after, 0 equal, -1 for

@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
   std::strcpy(NAZbaz, "kat");
   loans::WYKON2b();
   loans::WYKON2c();
-  loans::KLUust(0, &OPIind.e[1]);  // both sides as the identifier index ID
-  loans::KLUust(1, &OPIind.e[1]);
+  loans::KLUkodUst(0, &OPIind.e[1]);  // both sides as the identifier index ID
+  loans::KLUkodUst(1, &OPIind.e[1]);
   if (const char* failed = loansbench::createEmptyJox()) fail(failed);
   std::printf("files on %s; %d cycles a measure\n", qelbench::fsKind(dir.path()), n);
   // The bare cycles, median of three rounds.

@@ -79,8 +79,8 @@ void loansFile(int entries, int books) {
   std::strcpy(NAZbaz, "kat");
   loans::WYKON2b();
   loans::WYKON2c();
-  loans::KLUust(0, &OPIind.e[1]);  // both sides as the identifier index ID
-  loans::KLUust(1, &OPIind.e[1]);
+  loans::KLUkodUst(0, &OPIind.e[1]);  // both sides as the identifier index ID
+  loans::KLUkodUst(1, &OPIind.e[1]);
   if (const char* failed = loansbench::createJox()) fail(failed);
   const int32_t h = loans::FDjox;
   uint8_t reader[32], other[32];
@@ -107,8 +107,8 @@ void loansFile(int entries, int books) {
   if (SPRbt(h, "st") != ST_OK) fail("SPRbt");
   if (CLOSEX(h) != ST_OK) fail("CLOSEX");
   loans::FDjox = 0;
-  loans::KLUust(0, nullptr);
-  loans::KLUust(1, nullptr);
+  loans::KLUkodUst(0, nullptr);
+  loans::KLUkodUst(1, nullptr);
   qelfix::close();
 }
 

@@ -87,8 +87,8 @@ void buildPair(int nBooks, int nReaders) {
 // of book i % books to reader (i * 7) % readers, returned after a week.
 void buildHistory(int n, int nBooks, int nReaders) {
   if (qelfix::open("kat", 'r') != 0) fail("open kat");
-  loans::KLUust(0, &OPIind.e[1]);  // both sides as the identifier index ID
-  loans::KLUust(1, &OPIind.e[1]);
+  loans::KLUkodUst(0, &OPIind.e[1]);  // both sides as the identifier index ID
+  loans::KLUkodUst(1, &OPIind.e[1]);
   if (const char* failed = loansbench::createJox()) fail(failed);
   const int32_t h = loans::FDjox;
   for (int i = 0; i < n; ++i) {
@@ -105,8 +105,8 @@ void buildHistory(int n, int nBooks, int nReaders) {
   }
   if (CLOSEX(h) != ST_OK) fail("CLOSEX");
   loans::FDjox = 0;
-  loans::KLUust(0, nullptr);
-  loans::KLUust(1, nullptr);
+  loans::KLUkodUst(0, nullptr);
+  loans::KLUkodUst(1, nullptr);
   qelfix::close();
 }
 

@@ -549,8 +549,6 @@ void ADMmon() {
   if (n >= 0) BLAN(225);
 }
 
-void ADMrewZ() { ZALbazZ(); }
-void ADMrewU() { USUbazZ(); }
 
 // ----------------------------------------------------------- compression
 

@@ -56,8 +56,6 @@ int GRUmod2(int32_t* day);
 void ADMmon();   // removal of reminder data
 // What the reminder removal does: 'M' the latest, 'W' all, -1 Enter.
 int USUmon1();
-void ADMrewZ();  // the receipt queue created
-void ADMrewU();  // the receipt queue emptied
 void ADMkom();   // compression of the loans file
 // The compression's screen: the title and the text group from entry first
 // (0 the explanation, 20 the failure, 22 the success).

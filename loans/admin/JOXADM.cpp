@@ -131,8 +131,8 @@ int ADMmor() {
     }
     switch (item) {
       case 2: loans::ADMmon(); break;
-      case 3: loans::ADMrewZ(); break;
-      case 4: loans::ADMrewU(); break;
+      case 3: loans::ZALbazZ(); break;  // the receipt queue created
+      case 4: loans::USUbazZ(); break;  // the receipt queue emptied
       case 5: loans::ADMkom(); break;
       case 6: return 0;
       default: return -1;

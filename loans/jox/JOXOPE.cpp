@@ -750,7 +750,6 @@ int WYKop15a() {
   return 0;
 }
 
-int WYKope15() { return WYKop15a(); }
 
 // ---- the document's own copy
 

@@ -72,8 +72,6 @@ int WYKope09();
 // State 14: a box with the counts of the panel's items: identifiers, lent,
 // overdue, reserved.
 int WYKope14();
-// State 15: reads an identifier and looks it up (WYKop15a).
-int WYKope15();
 // State 17: on the books panel, selects the copy whose identifier the
 // document itself holds.
 int WYKope17();
@@ -111,6 +109,8 @@ int WYKop09b();
 int WYKop09c(int32_t document);
 // Reads the identifier and looks it up: the state to go to.
 int WYKop15a();
+// State 15 is its step alone: one routine, both names.
+inline constexpr auto& WYKope15 = WYKop15a;
 // Loans view: shows lent item item from row row (identifier, the other
 // side's fields, loan data); the next free row, -1 when it did not fit.
 int WYKop18a(int item, int row);

@@ -216,6 +216,10 @@ void closeFatal() {
 // An operation of the run not done (NIEwyk).
 bool g_niewykonane = false;
 
+// The fatal stop (FATAL, OVDYSK) came first: it closed every file itself,
+// and the end that follows (KONIEC) closes nothing again and ends with 5.
+bool g_fatalEnd = false;
+
 // Message 230 and the end of the process; an end that would be 0 is 1 when
 // a write of the run failed or an operation was not done.
 [[noreturn]] void finish(int exitCode) {
@@ -317,7 +321,8 @@ int BLAwewy() {
 void OVDYSK() {
   closeFatal();
   BLAN(10);
-  finish(5);
+  g_fatalEnd = true;
+  KONIEC();
 }
 
 void FATAL(int code, int place) {
@@ -331,7 +336,8 @@ void FATAL(int code, int place) {
   while (getzn("*", "", 0) < 0) {
   }
   CLREKRi(24);
-  finish(5);
+  g_fatalEnd = true;
+  KONIEC();
 }
 
 void NIEwyk() { g_niewykonane = true; }
@@ -340,10 +346,15 @@ bool NIEwykonano() { return g_niewykonane; }
 
 void KONIEC() {
   KURSOR(0);
-  // The books database with the loans file, then the readers database.
-  ZAMbaz(0);
-  ZAMbaz(1);
-  finish(0);
+  // The books database with the loans file, then the readers database;
+  // after a fatal stop they are closed already (every write open put back
+  // from its journal), and closing them again could take a journal the
+  // repair needs.
+  if (!g_fatalEnd) {
+    ZAMbaz(0);
+    ZAMbaz(1);
+  }
+  finish(g_fatalEnd ? 5 : 0);
 }
 
 }  // namespace loans

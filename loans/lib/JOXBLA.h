@@ -13,9 +13,10 @@
 // as clean in the middle of a change) and release a held lock, and only
 // then show their messages and wait: another desk is never kept waiting
 // behind a message, and a stop from outside during the wait finds nothing
-// open.  They end the process with exit code 5; KONIEC, the orderly end,
-// closes the databases and ends with 0 (1 when a write of the run failed
-// or an operation was not done).
+// open.  Both then end through KONIEC, the loans programs' one end: message
+// 230, the screen cleared, and exit code 5 after a fatal stop; called
+// alone it closes the pair first and ends with 0 (1 when a write of the
+// run failed or an operation was not done).
 #pragma once
 
 #include <cstdint>
@@ -80,8 +81,10 @@ int BLAwewy();
 // Message 155, then "Wystąpił błąd" with the code and place and a wait
 // for a character key, then message 230 and the end (exit 5).
 [[noreturn]] void FATAL(int code, int place);
-// The orderly end: the loans file and the databases closed, message 230,
-// the screen cleared with the cursor shown, exit code 0 (or 1 as above).
+// The end of a loans program: the loans file and the databases closed
+// (unless a fatal stop closed them), message 230, the screen cleared with
+// the cursor shown; exit code 5 after FATAL or OVDYSK, else 0 (or 1 as
+// above).
 [[noreturn]] void KONIEC();
 
 // An operation that did not do what the operator asked of it, for a cause

@@ -154,7 +154,6 @@ int DISPrev(int flag, int row, int from, int to) {
   paint(row, from, to, flag ? EinsiZ : EnoriZ);
   return 0;
 }
-int DISPrev0(int row, int from, int to) { return DISPoff(row, from, to); }
 
 int EKRmov1(int n) { return EKRmovO(EKRind.left, EKRind.right + 1, EKRind.top, EKRind.top + EKRindWY, n); }
 

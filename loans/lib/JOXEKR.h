@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "console/DOS-EKR.h"
+
 namespace loans {
 
 // The text in the attribute from row, column; a text beginning with "#?*"
@@ -28,10 +30,10 @@ int EKRpriM(int pos, const char* text);  // fourth colour
 int EKRpri3(int pos, const char* text, int k);
 // Normal colour with cells k1 and k2 of the text marked intense.
 int EKRpri4(int pos, const char* text, int k1, int k2);
-// A menu line with up to six hot-key cells marked: the offsets are taken in
-// order; a first offset of 1000 or more marks cell 0 and ends, a negative
-// -k marks cell k and ends, any other k marks cell k and goes on; after the
-// last offset given the last is repeated (so it ends the list).
+// A menu line with up to six hot-key cells marked: the offsets are taken
+// in order; a first offset of 1000 or more marks cell 0 and ends, a
+// negative -k marks cell k and ends, any other k marks cell k and goes on;
+// after the last offset given the last is repeated (so it ends the list).
 int EKRpriN1(int pos, const char* text, int k1);
 int EKRpriN2(int pos, const char* text, int k1, int k2);  // two offsets
 int EKRpriN3(int pos, const char* text, int k1, int k2, int k3);  // three
@@ -57,10 +59,16 @@ int pricc(int pos, int c);
 // core's prib1 for one character).  0.
 int prib();
 
+// The loans programs know the core's GOTOXY2 as GOTOXY1: one routine, both
+// names.
+inline constexpr auto& GOTOXY1 = ::GOTOXY2;
+
 // Cells from..to-1 of a row in the reverse colour.
 int DISPon(int row, int from, int to);
 // Cells from..to-1 of a row back in the normal colour.
 int DISPoff(int row, int from, int to);
+// Back to normal as DISPrev without its flag: one routine, both names.
+inline constexpr auto& DISPrev0 = DISPoff;
 // One cell of a row in the intense colour.
 int DISPpod(int row, int column);
 // Cells from..to-1 of a row in the colour of list option P=W, the intense
@@ -68,8 +76,6 @@ int DISPpod(int row, int column);
 int DISPpot(int row, int from, int to);
 // Cells from..to-1 of a row in the intense colour (flag set) or normal.
 int DISPrev(int flag, int row, int from, int to);
-// Cells from..to-1 of a row back in the normal colour (DISPoff).
-int DISPrev0(int row, int from, int to);
 
 // Scrolls the key window of the focused panel (EKRind: columns left to
 // right, the EKRindWY text rows from top) by n rows, up for n > 0 and down

@@ -129,6 +129,8 @@ int HLPdsp(int page, int fd) {
   return HLPdsp1(kLayout);
 }
 
+int HLPdzw() { return EKRdisCi(24 * 80 + 66, dzwon ? 0x0F : ' ', EnoriZ); }
+
 int HLPcdd(int has_previous, int has_next, int page) {
   CLREKRi(24);
   if (has_next) barKey(2400, " N ", MZ("następny"));
@@ -136,7 +138,7 @@ int HLPcdd(int has_previous, int has_next, int page) {
   barKey(2425, " Esc ", "koniec");
   barKey(2441, " L ", MZ("ĄĆĘŁŃÓŚŹŻąćęłńóśźż"));
   EKRpri2(2463, " D ");
-  ::HLPdzw();
+  HLPdzw();
   EKRpri2(2469, " T ");
   DTIM(kClockPos, 0);
   for (;;) {
@@ -171,7 +173,7 @@ int HLPcdd(int has_previous, int has_next, int page) {
       case 'D':
         dzwon = !dzwon;
         BUCZ();
-        ::HLPdzw();
+        HLPdzw();
         break;
       case 'L':
         pollit = !pollit;

@@ -57,6 +57,11 @@ int HLP04();
 // The footer on row 24 and its keys: 127 end, a page step (+/-), or 0 show
 // the page again.
 int HLPcdd(int has_previous, int has_next, int page);
+// The footer's bell mark at row 24, column 66, as the loans footer gives
+// it: a blank while the bell sounds, the byte 0x0F while it is off (dzwon
+// set; the loans programs start so).  The core's shows it the other way
+// round.  0.
+int HLPdzw();
 
 // Name lists of the current panel's database (the structure and mask
 // loaded: OPIstr, OPInaz).  kind 1 lists its fields from row 1; kind 2

@@ -81,13 +81,16 @@ int refuse() {
 std::set<std::string> g_cale;
 std::string g_caleZbior;
 
+}  // namespace
+
 // Opens the write window of store operation op, which needs the indexes
-// syms (JOXcaly): the lock taken, the file reopened for writing, the
-// indexes judged whole (JOXspojny: a loans file used only then) and, in
-// debug builds, its faults noted (JOXPARY.h).  -1 (nothing written) when
+// syms (JOXcaly; none for the administrator's rewrites): the lock taken,
+// the file reopened for writing, the indexes judged whole (JOXspojny: a
+// loans file used only then) and, in debug builds, its faults noted
+// (JOXPARY.h).  -1 (nothing written) when
 // the file does not open or is not whole, the latter said after the
 // window is closed.
-int window(const char* op, const char* syms) {
+int JOXokno(const char* op, const char* syms) {
   if (OTWbazRw('w') != 0) return -1;
   if (const int n = JOXspojny(syms); n != 0) {
     refuse();
@@ -98,6 +101,8 @@ int window(const char* op, const char* syms) {
   JOXparyPrzed(op);
   return 0;
 }
+
+namespace {
 
 // Leaves the write window: read-only again, the lock released.  A full disk
 // met inside the window ends the program now.  In debug builds a window
@@ -608,7 +613,7 @@ int WPIindW() {
   MOVstrWP();
   MOVstrWS();
   MOVstrWO();
-  if (window("WPIindW", kJoxWyp) != 0) return -1;
+  if (JOXokno("WPIindW", kJoxWyp) != 0) return -1;
   if (INDadde("lw", nrdok[1], 1) != 0) return refuse();
   if (INDadde("pw", nrdok[0], 1) != 0) return refuse();
   INDadde("st", nrdok[0], 1);
@@ -624,7 +629,7 @@ int WPIindW2() {
   MOVstrWS();
   MOVstrWO();
   stLoanDate();
-  if (window("WPIindW2", kJoxMiej) != 0) return -1;
+  if (JOXokno("WPIindW2", kJoxMiej) != 0) return -1;
   INDadde("so", 1, 1);
   closeHistory();
   // A window whose close failed did not commit: not done, not logged.
@@ -654,7 +659,7 @@ bool nextSecond(uint8_t* t) {
 int WPIindR() {
   MOVstrRP();
   MOVstrRO();
-  if (window("WPIindR", JOXopc.visitOnRes ? kJoxRezL : kJoxRez) != 0) return -1;
+  if (JOXokno("WPIindR", JOXopc.visitOnRes ? kJoxRezL : kJoxRez) != 0) return -1;
   // A second reservation of the copy by the same reader is refused by pr;
   // another reader's in the same second takes the next free second, so
   // that the queue keeps the order the readers came in.
@@ -684,7 +689,7 @@ int WPIindR() {
 
 int SKRindW() {
   MOVstrWL();
-  if (window("SKRindW", kJoxWyp) != 0) return -1;
+  if (JOXokno("SKRindW", kJoxWyp) != 0) return -1;
   // The copy's lw entry is read under the lock: another desk may have
   // returned the copy and lent it again since the desk showed this loan,
   // and that loan is not this one to close.
@@ -717,7 +722,7 @@ int SKRindW() {
 int SKRindR(int log) {
   // The reservation is looked up under the lock, in indexes found whole:
   // one whose count was lost would hide it.
-  if (window("SKRindR", kJoxAnul) != 0) return -1;
+  if (JOXokno("SKRindR", kJoxAnul) != 0) return -1;
   int32_t ref = 0;
   if (INDget("pr", &ref, 'E') != 0) {
     BLAN(175);
@@ -738,7 +743,7 @@ int INDmodW(const char* word) {
   // pw carries the block that lw carries; st and so are built from the
   // entry written, not taken from whatever the images held.
   MOVstrWP();
-  if (window("INDmodW", JOXopc.visitOnRes ? kJoxModL : kJoxMod) != 0) {
+  if (JOXokno("INDmodW", JOXopc.visitOnRes ? kJoxModL : kJoxMod) != 0) {
     CLREKRi(23);
     return 0;
   }
@@ -786,7 +791,7 @@ int INDmodW(const char* word) {
 }
 
 int WPIindSO() {
-  if (window("WPIindSO", kJoxOdw) != 0) return 0;
+  if (JOXokno("WPIindSO", kJoxOdw) != 0) return 0;
   INDadde("so", 1, 1);
   leave();
   return 0;
@@ -802,7 +807,7 @@ int ModIdent(int reservation, const uint8_t* newId) {
   // The identifier's places in the two images: the book's or the reader's.
   uint8_t* inR = EKRllpp == 0 ? (reservation ? PTRsygRP : PTRsygWP) : (reservation ? PTRideRP : PTRideWP);
   uint8_t* inB = EKRllpp == 0 ? (reservation ? PTRsygRL : PTRsygWL) : (reservation ? PTRideRL : PTRideWL);
-  if (window("ModIdent", reservation ? "LRPR" : "LWPW") != 0) return -1;
+  if (JOXokno("ModIdent", reservation ? "LRPR" : "LWPW") != 0) return -1;
   int rc = 0;
   if (INDadde(byReader, nrdok[0], 0) != 0) rc = BLAN(535);
   if (rc == 0 && INDadde(byBook, nrdok[1], 0) != 0) {
@@ -833,7 +838,6 @@ int ModIdent(int reservation, const uint8_t* newId) {
   return rc;
 }
 
-int JOXokno(const char* op) { return window(op, ""); }
 
 int JOXoknoKoniec(bool cofnij) {
   if (cofnij) return refuse();

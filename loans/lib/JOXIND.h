@@ -174,7 +174,7 @@ int WPIdoLOG(const char* word, int reservation);
 // fault the change brought aborts), or with cofnij put back from its
 // journal as it was at JOXokno; read-only again and the lock released.  0,
 // or -1 when it did not commit (undone, or its close failed).
-int JOXokno(const char* op);
+int JOXokno(const char* op, const char* syms = "");
 int JOXoknoKoniec(bool cofnij);
 
 // Closes everything after a fatal error (a write open under the journal put

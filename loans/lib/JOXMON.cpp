@@ -456,7 +456,7 @@ int MONity() {
     break;
   }
   EKRpri1(700, kind == Kind::kReminder ? "Monity:" : "Zawiadomienia:");
-  EKRpriN5(803, MZ("zbiorcze (Z), wg czytelników (C), wg książek (K), dla wybr. czytelników (W)"), 10, 31, 46, 72, -72);
+  EKRpriN4(803, MZ("zbiorcze (Z), wg czytelników (C), wg książek (K), dla wybr. czytelników (W)"), 10, 31, 46, -72);
   // Enter's answer after the last choice: the line above has no room.
   EKRpriN1(903, MZ("zbiorcze poczynając od wybranego czytelnika (P), Enter = rezygnacja"), -45);
   int mode = PRIodp(775, "CKZWP", false);

@@ -322,7 +322,7 @@ int CZYTopii(int d) {
   if (d == 0) OPIind = t;
   // Each side's identifiers are coded as its own identifier index keys
   // them.
-  KLUust(d, &OPIindC.e[want]);
+  KLUkodUst(d, &OPIindC.e[want]);
   return 0;
 }
 

@@ -222,7 +222,7 @@ void MOVstrRO() {
 
 static_assert(kIdLen == kLoanIdLen, "the loans file's identifiers are the core's loans keys");
 
-void KLUust(int d, const IndexEntry* e) { KLUkod[d ? 1 : 0] = KLjak(e); }
+void KLUkodUst(int d, const IndexEntry* e) { KLUkod[d ? 1 : 0] = KLjak(e); }
 
 int KLUbud(const uint8_t* text, uint8_t* key32, int d) { return KLsyg(KLUkod[d ? 1 : 0], text, key32); }
 

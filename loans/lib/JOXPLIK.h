@@ -160,12 +160,12 @@ extern LoansOptions JOXopc;
 // the core's coding of its own identifier index (KLjak), so that an
 // identifier codes to the bytes of that catalogue's own index key: a
 // readers' index that keeps punctuation tells "A-1" from "A.1" even when
-// the books' index does not.  KLUust takes them from an index table entry
+// the books' index does not.  KLUkodUst takes them from an index table entry
 // (nullptr: plain coding, options 1, no punctuation, no alignment).
 extern KeyCoding KLUkod[2];
 // Sets side d's identifier coding from the index table entry e (nullptr:
 // plain coding).
-void KLUust(int d, const IndexEntry* e);
+void KLUkodUst(int d, const IndexEntry* e);
 // The 32-byte identifier of side d of a subfield text (ended by 0xFD or
 // 0xFB): the core's KLsyg under side d's coding - a trailing "(P)", "(R)",
 // "(W)" or "( )" dropped, the rest coded and zero-filled; -1 when it codes

@@ -54,38 +54,7 @@ std::string zazName() { return LAXstrona == 1 ? "jox0.zaz" : "jox1.zaz"; }
 // The side's identifier in the st image.
 const uint8_t* sideId() { return LAXstrona == 1 ? PTRideST : PTRsygST; }
 
-// Creates the counter file exclusively and locks it.  A file left by a
-// program that has ended (no lock on it) is taken over; one that a live
-// program holds is refused with message 750.  0, or -1.
-int robOpenImpl() {
-  int h = plat::open(kRob, O_RDWR | O_CREAT | O_EXCL, 0664);
-  if (h < 0 && errno == EEXIST) {
-    h = plat::open(kRob, O_RDWR, 0664);
-    if (h >= 0 && plat::lock(h, 0, 0, true, false) != 0) {
-      plat::close_settled(h);
-      BLAN(750);  // "Zbiory robocze są używane przez inny program"
-      return -1;
-    }
-    if (h >= 0 && plat::truncate(h, 0) != 0) {
-      plat::close_settled(h);
-      return -1;
-    }
-  } else if (h >= 0 && plat::lock(h, 0, 0, true, false) != 0) {
-    plat::close_settled(h);
-    return -1;
-  }
-  if (h < 0) return -1;
-  fdRob = h;
-  return 0;
-}
 
-// Removes the counter file, then closes it (its lock held until gone).
-void robCloseImpl() {
-  if (fdRob < 0) return;
-  plat::remove(kRob);
-  plat::close_settled(fdRob);
-  fdRob = -1;
-}
 
 // Whether a live program browses the side's sorted file: a shared lock
 // conflicts with our exclusive one.
@@ -151,8 +120,37 @@ int32_t getKey(const uint8_t* k) { return le_i32(k); }
 
 int LAXstrona = 0;
 
-int LAXrobOtw() { return robOpenImpl(); }
-void LAXrobZam() { robCloseImpl(); }
+// Creates the counter file exclusively and locks it.  A file left by a
+// program that has ended (no lock on it) is taken over; one that a live
+// program holds is refused with message 750.  0, or -1.
+int LAXrobOtw() {
+  int h = plat::open(kRob, O_RDWR | O_CREAT | O_EXCL, 0664);
+  if (h < 0 && errno == EEXIST) {
+    h = plat::open(kRob, O_RDWR, 0664);
+    if (h >= 0 && plat::lock(h, 0, 0, true, false) != 0) {
+      plat::close_settled(h);
+      BLAN(750);  // "Zbiory robocze są używane przez inny program"
+      return -1;
+    }
+    if (h >= 0 && plat::truncate(h, 0) != 0) {
+      plat::close_settled(h);
+      return -1;
+    }
+  } else if (h >= 0 && plat::lock(h, 0, 0, true, false) != 0) {
+    plat::close_settled(h);
+    return -1;
+  }
+  if (h < 0) return -1;
+  fdRob = h;
+  return 0;
+}
+// Removes the counter file, then closes it (its lock held until gone).
+void LAXrobZam() {
+  if (fdRob < 0) return;
+  plat::remove(kRob);
+  plat::close_settled(fdRob);
+  fdRob = -1;
+}
 
 uint16_t LAXlicznik(uint16_t counter) {
   if (counter == 0 || counter == 0xFFFF) return counter;

@@ -55,11 +55,6 @@ void minMax(int* lo, int* hi) {
   }
 }
 
-// Search positions back to the start (criteria made, a count run).
-void restart(int d) {
-  for (int r = 0; r < kKryRows; ++r) KRYT[d].row[r].position = 0;
-  lastDir[d] = 1;
-}
 
 }  // namespace
 
@@ -245,7 +240,11 @@ int SZUkry() {
   return rc;
 }
 
-void SZUstart(int d) { restart(d); }
+// Search positions back to the start (criteria made, a count run).
+void SZUstart(int d) {
+  for (int r = 0; r < kKryRows; ++r) KRYT[d].row[r].position = 0;
+  lastDir[d] = 1;
+}
 
 int SZUlic() {
   const int d = db();
@@ -255,7 +254,7 @@ int SZUlic() {
   const int32_t keepDoc = nrdok[d];
   const int32_t keepKtory = ktoryD[d];
   const int keepDir = KIERsz;
-  restart(d);
+  SZUstart(d);
   nrdok[d] = 0;
   KIERsz = 1;
   int n = 0;
@@ -274,7 +273,7 @@ int SZUlic() {
     }
   }
   CLREKRi(24);
-  restart(d);
+  SZUstart(d);
   nrdok[d] = keepDoc;
   ktoryD[d] = keepKtory;
   KIERsz = keepDir;

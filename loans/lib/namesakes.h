@@ -68,6 +68,7 @@
 // TestKod: the loans screen and keyboard test, skipped when asked.
 // ---- help files and name lists (JOXHLP.h)
 // HLPcdd: the loans footer (no picking, no F, clock at 72); no admin pages.
+// HLPdzw: the bell mark the other way round: a blank while the bell sounds, 0x0F while off.
 // HLPdsp: reads and shows a page (no "$X", "$P"): the non-blank count.
 // HLPotw: joxv.hlp or laxv.hlp by the program, no copy; 3-character keys.
 // HLPstr: field or subfield names of the focused panel's database.
@@ -135,7 +136,7 @@
 // KLUdaj: one lookup of the panel's index by a mode letter.
 // KLUlicz: counts the documents of the cursor row's key (F7).
 // KLUpod: the cursor row's highlight in the panel's index window.
-// KLUust: a code into the panel's key, or a key into an entry image.
+// KLUust: a code into the panel's key at a position.
 // KLUwpi1: takes the key of a window row into the index position.
 // KLUwyp: fills the panel's index window from its key.
 // KLUwyp1: shows the key of the index position on a window row.

@@ -31,12 +31,6 @@ constexpr int kKeyMax = 255;
 
 void out(unsigned char c) { DMpcp1(c); }
 void outRange(int from, int to) { DMpcpN(DBbuf + from, to - from); }
-// Removes the first n bytes of the working text.
-void cut(int n) {
-  n = std::clamp(n, 0, DBtb);
-  std::memmove(DBbuf, DBbuf + n, static_cast<size_t>(DBtb - n));
-  DBtb -= n;
-}
 int find(unsigned char c, int from = 0) {
   for (int i = from; i < DBtb; ++i)
     if (DBbuf[i] == c) return i;
@@ -78,7 +72,7 @@ void DMtrf0(int a) {
   }
   outRange(0, end);
   pad(a - end);
-  cut(end);
+  DMtrf9(end);
 }
 
 void DMtrf1(int a) {
@@ -90,7 +84,7 @@ void DMtrf1(int a) {
     if (p > 3) ++words;
   }
   outRange(0, p);
-  cut(p);
+  DMtrf9(p);
 }
 
 namespace {
@@ -110,16 +104,16 @@ void DMtrf2(int a) {
     if (p >= 1) {
       outRange(0, p);
       lineBreak();
-      cut(p + 1);
+      DMtrf9(p + 1);
     } else if (DMlch <= 1) {
       // A word longer than the line is broken at the line's end.
       const int n = std::clamp(a - std::max(DMlch, 0), 1, DBtb);
       outRange(0, n);
       lineBreak();
-      cut(n);
+      DMtrf9(n);
     } else {
       lineBreak();
-      if (DBbuf[0] == ' ') cut(1);
+      if (DBbuf[0] == ' ') DMtrf9(1);
     }
   }
   outRange(0, DBtb);
@@ -169,14 +163,14 @@ void DMtrf7() {
 void DMtrfa(int a) {
   const int p = find(static_cast<unsigned char>(a));
   if (p < 0) return;
-  cut(p + 1 < DBtb && DBbuf[p + 1] == a ? p + 2 : p + 1);
+  DMtrf9(p + 1 < DBtb && DBbuf[p + 1] == a ? p + 2 : p + 1);
 }
 
 void DMtrfb(int a) {
   int p = find(static_cast<unsigned char>(a));
   if (p < 0) p = DBtb;
   outRange(0, p);
-  cut(runEnd(p, static_cast<unsigned char>(a)));
+  DMtrf9(runEnd(p, static_cast<unsigned char>(a)));
 }
 
 void DMtrfc(int a) {
@@ -205,7 +199,12 @@ void DMtrf5() { DGlkop = workValue(); }
 
 void DMtrf8(int a) { Drejs[reg(a, 32)] = workValue(); }
 
-void DMtrf9(int a) { cut(a); }
+// Removes the first n bytes of the working text.
+void DMtrf9(int n) {
+  n = std::clamp(n, 0, DBtb);
+  std::memmove(DBbuf, DBbuf + n, static_cast<size_t>(DBtb - n));
+  DBtb -= n;
+}
 
 namespace {
 
@@ -298,12 +297,12 @@ int leading(int a) {
 
 }  // namespace
 
-void DMtrfh(int a) { cut(leading(a)); }
+void DMtrfh(int a) { DMtrf9(leading(a)); }
 
 void DMtrfi(int a) {
   const int p = leading(a);
   outRange(0, p);
-  cut(p);
+  DMtrf9(p);
 }
 
 void DMtrfj(int a) {
@@ -316,7 +315,7 @@ void DMtrfj(int a) {
     const unsigned char c = DBbuf[i];
     out(c >= 'A' && c <= 'Z' ? c + 32 : c);
   }
-  cut(runEnd(p, static_cast<unsigned char>(a)));
+  DMtrf9(runEnd(p, static_cast<unsigned char>(a)));
 }
 
 void DMtrfk() { std::reverse(DBbuf, DBbuf + DBtb); }

@@ -236,8 +236,6 @@ int WYPdokDAQ() {
   }
 }
 
-int SZUnrDAQ() { return SZUnr(); }
-
 int SZn() {
   zilu = 0;
   wsksz = 0;

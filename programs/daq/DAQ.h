@@ -50,6 +50,8 @@
 
 #include <cstdint>
 
+#include "retrieval/SZU.h"
+
 // The highlighted main-menu item is the core's NRoper (console/MENU.h),
 // numbered by its screen row - 9.
 // The leader map and the 008 map (above); set by USTLDR and UST008.
@@ -79,10 +81,10 @@ int WYKONb(int letter);
 int LIS();
 // Search by number with browsing: 0 at an empty number.
 int SZn();
-// DAQ's reading by number: the core's SZUnr (from nrdok in direction
-// KIERsz, past missing numbers, ILEop more skipped, the last laid out).
-// 0, -1 at the end of the database, 67 interrupted by F10.
-int SZUnrDAQ();
+// DAQ's reading by number is the core's SZUnr (from nrdok in direction
+// KIERsz, past missing numbers, ILEop more skipped, the last laid out):
+// one routine, both names.  0, -1 at the end, 67 interrupted by F10.
+inline constexpr auto& SZUnrDAQ = SZUnr;
 // The browse screen of the current document: the browse key ("?" next,
 // ">" previous, "X" forward by a count, "W" back by a count, "D" end).
 int WYPdokDAQ();

@@ -248,7 +248,11 @@ std::string WPRunesc(const char* text, int32_t n) {
 }
 
 bool wzcdt(const char* text, int32_t n) {
-  const std::string v = WPRunesc(text, n);
+  // A control character of the input is a blank (said with its record);
+  // the escapes of "*", CR and LF give them back afterwards.
+  std::string in(text, static_cast<size_t>(n < 0 ? 0 : n));
+  for (char& c : in) c = static_cast<char>(WPRzn(static_cast<unsigned char>(c)));
+  const std::string v = WPRunesc(in.data(), static_cast<int32_t>(in.size()));
   for (const char c : v)
     if (!WPRput(static_cast<unsigned char>(c))) return false;
   return WPRend();

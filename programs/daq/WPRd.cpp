@@ -180,7 +180,10 @@ int WPRdI3(const std::vector<uint8_t>& r, int e, int32_t p, int32_t first, int32
     WPRdnaz(q);
     // The fill character "|" as "!" (packing drops a "|" at a value's
     // start or end).
-    for (int32_t k = p; k < first; ++k) put(r[k] == ' ' ? '.' : r[k] == '|' ? '!' : valueByte(r[k]));
+    for (int32_t k = p; k < first; ++k) {
+      const int c = WPRzn(r[k]);
+      put(c == ' ' ? '.' : c == '|' ? '!' : valueByte(c));
+    }
     if (yyy - start >= 2 && BUFOR[start] == '.' && BUFOR[start + 1] == '.') BUFOR[start] = BUFOR[start + 1] = ' ';
     if (first - p >= 1 && r[p] >= '1' && r[p] <= '9') ISOwsk1 = r[p] - '0';
     if (first - p >= 2 && r[p + 1] >= '1' && r[p + 1] <= '9') ISOwsk2 = r[p + 1] - '0';
@@ -191,7 +194,10 @@ int WPRdI3(const std::vector<uint8_t>& r, int e, int32_t p, int32_t first, int32
     // A field without subfields (a control field) goes into its first
     // subfield.
     WPRdnaz(q);
-    for (int32_t k = p; k < first; ++k) put(control && r[k] == ' ' ? '#' : valueByte(r[k]));
+    for (int32_t k = p; k < first; ++k) {
+      const int c = WPRzn(r[k]);
+      put(control && c == ' ' ? '#' : valueByte(c));
+    }
     put(kTextEnd);
     return 1;
   }
@@ -214,7 +220,8 @@ void WPRdI4b(const std::vector<uint8_t>& r, int q, const char* tag, int code, in
   const int count = WPRgDa(tag, code, ISOwsk1, ISOwsk2);
   int written = 0;
   for (int32_t k = p; k < end; ++k) {
-    put(control && r[k] == ' ' ? '+' : valueByte(r[k]));
+    const int c = WPRzn(r[k]);
+    put(control && c == ' ' ? '+' : valueByte(c));
     if (++written == count) put('|');
   }
   put(kTextEnd);
@@ -413,7 +420,7 @@ void isczD2(int c) {
     for (; *e; ++e) put(*e);
     return;
   }
-  put(valueByte(c));
+  put(valueByte(WPRzn(c)));
 }
 
 size_t isczD1(const uint8_t* p, const uint8_t* end) {
@@ -476,7 +483,10 @@ void WPRdD6(int e, const std::vector<uint8_t>& d) {
       // place); two blank ones are none.
       WPRdnaz(q);
       const int32_t start = yyy;
-      for (size_t k = 0; k < end; ++k) isczD2(d[k] == ' ' ? '.' : d[k]);
+      for (size_t k = 0; k < end; ++k) {
+        const int c = WPRzn(d[k]);
+        isczD2(c == ' ' ? '.' : c);
+      }
       if (yyy - start >= 2 && BUFOR[start] == '.' && BUFOR[start + 1] == '.') BUFOR[start] = BUFOR[start + 1] = ' ';
       put(kTextEnd);
     } else {

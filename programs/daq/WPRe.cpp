@@ -198,7 +198,7 @@ bool WPRe1a(const uint8_t* v, int32_t n) {
   if (cut) BlaWej(MZ("Tekst memo dłuższy niż 1024 znaki, ucięty"));
   for (int32_t k = from; k < to; ++k) {
     const int c = buf[k];
-    WPRput(c < ' ' ? ' ' : c);
+    WPRput(c == 0 ? ' ' : WPRzn(c));
   }
   return true;
 }
@@ -214,7 +214,7 @@ void WPRe1() {
     const uint8_t* v = g_record.data() + c.offset;
     const int32_t n = c.offset + c.length <= g_length ? c.length : (g_length > c.offset ? g_length - c.offset : 0);
     if (!(c.memo && WPRe1a(v, n)))
-      for (int32_t k = 0; k < n; ++k) WPRput(v[k] == 0 ? ' ' : v[k]);
+      for (int32_t k = 0; k < n; ++k) WPRput(v[k] == 0 ? ' ' : WPRzn(v[k]));
     WPRend();
   }
 }

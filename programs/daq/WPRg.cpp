@@ -145,6 +145,8 @@ class Value : public kodwar::ReadHooks {
     if (++written_ == count_) out += '|';
   }
   void unread(uint8_t byte) override { noteUnread(byte); }
+  // A control character, stored as a blank: said with its record.
+  void control(uint8_t byte) override { WPRster(byte); }
 
   bool control_;
   int count_;
@@ -350,8 +352,11 @@ int WPRg4(int e, const uint8_t* p, const uint8_t* first, const uint8_t* end, boo
     if (WPRf2(q) != 0) return -1;
     // The fill character "|" as "!" (as in 00x fields): packing drops a
     // "|" at a value's start or end.
-    for (const uint8_t* k = p; k < first; ++k)
-      if (*k >= 32) WPRgput(*k == ' ' ? '.' : *k == '|' ? '!' : plainByte(*k));
+    // A control character is a blank there too, said with its record.
+    for (const uint8_t* k = p; k < first; ++k) {
+      const int c = WPRzn(*k);
+      if (c != 0) WPRgput(c == ' ' ? '.' : c == '|' ? '!' : plainByte(c));
+    }
     WPRgput(kTextEnd);
     if (p[0] >= '1' && p[0] <= '9') wsk1 = p[0] - '0';
     if (first - p >= 2 && p[1] >= '1' && p[1] <= '9') wsk2 = p[1] - '0';

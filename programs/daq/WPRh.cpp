@@ -12,6 +12,7 @@
 #include "programs/daq/DAQ.h"
 #include "programs/daq/WPRc.h"
 #include "programs/daq/WPZ.h"
+#include "retrieval/WEWY2.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 
@@ -97,7 +98,7 @@ void WPRh3(const std::vector<uint8_t>& r, const std::vector<Entry>& entries, int
   for (const Entry& e : entries) {
     WPRent(e.element, false);
     if (e.offset < 0) continue;
-    for (int32_t k = 0; k < e.length; ++k) WPRput(letter(r[data + e.offset + k]));
+    for (int32_t k = 0; k < e.length; ++k) WPRput(letter(WPRzn(r[data + e.offset + k])));
     WPRend();
   }
 }

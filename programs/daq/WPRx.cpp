@@ -145,8 +145,9 @@ void putText(const char* s, size_t n) {
       }
       char32_t cp = 0;
       if (const int l = reference(s + k, n - k, &cp)) {
-        // A control character given by its number is a blank.
-        if (cp < ' ' || cp == 127) u += ' ';
+        // A control character given by its number is one as any other
+        // reader brings it (stored as a blank and said); DEL a blank.
+        if (cp == 127) u += ' ';
         else plat::append_utf8(u, cp);
         k += static_cast<size_t>(l);
         continue;
@@ -171,7 +172,11 @@ void putText(const char* s, size_t n) {
   o.coding = kodwar::Coding::kUtf8;
   o.codePage = wsklitM;
   stored.clear();
-  kodwar::read(reinterpret_cast<const uint8_t*>(u.data()), u.size(), o, nullptr, stored);
+  // A control character is stored as a blank and said with its record.
+  struct Said : kodwar::ReadHooks {
+    void control(uint8_t byte) override { WPRster(byte); }
+  } said;
+  kodwar::read(reinterpret_cast<const uint8_t*>(u.data()), u.size(), o, &said, stored);
   WPRputN(stored.data(), static_cast<int32_t>(stored.size()));
 }
 

@@ -8,13 +8,15 @@
 // The text is decoded by the encoding the XML declaration names (UTF-8
 // when it names none; ISO-8859-2 and windows-1250 too) and the entities
 // "&nbsp;" (a blank), "&quot;", "&amp;", "&lt;", "&gt;" and "&apos;" and
-// the character references "&#n;" and "&#xh;" (a control character a
-// blank) are decoded; another "&" stays as it is.  The text is then stored
-// by exchange/KODWAR as the ISO import stores the same text in UTF-8: the
-// database's letters and "~" escapes, one stored form per character, a
-// combining mark with its letter, a "~" twice, a byte that starts no UTF-8
-// character "~N" and the byte, other control bytes left out.  Line breaks
-// and tabs are blanks, runs of blanks one.  A record larger than the input
+// the character references "&#n;" and "&#xh;" are decoded; another "&"
+// stays as it is.  The text is then stored by exchange/KODWAR as the ISO
+// import stores the same text in UTF-8: the database's letters and "~"
+// escapes, one stored form per character, a combining mark with its
+// letter, a "~" twice, a byte that starts no UTF-8 character "~N" and the
+// byte, a control character (a byte of the text or one given by its
+// number) a blank, said with its record (1486, 1487).  Line breaks and
+// tabs between and in the elements are the text's white space: blanks,
+// runs of blanks one.  A record larger than the input
 // buffer, and a value that would not fit the edit form, is reported and
 // skipped.
 #pragma once

@@ -65,6 +65,8 @@ void WPRnieznane();
 
 // The hook of the core's import engine: one record of the kind RDwe into the
 // edit form; 0 ready, -1 the end of the input, another value skips it.
+// Every reader stores a control character as a blank and notes it with the
+// engine (WPRster, WPRzn: retrieval/WEWY2.h), which says it.
 int WPRjedc();
 // WPRjedc without the count of records read from the current file.
 int WPRjedc1();

@@ -431,17 +431,17 @@ int WYP4plu(int row) {
 
 int WYP4kod(int row, bool enterAbandons) {
   const char* text = MZ("Nie kodować (N), UNICODE (U), ISO 6937 (I lub T), ANSEL (A) czy Win 1250 (W)");
+  // The question with its six answer letters (N U I T A W) highlighted, as
+  // the import's coding question shows its own.
+  CLREKRi(row);
+  EKRpriN6(row * 100, text, 13, 26, 40, 46, 57, 74);
   int k;
   if (enterAbandons) {
     // The keys and Enter's answer on the row below: beside the question
     // they would pass the screen's 80 columns.
-    CLREKRi(row);
-    EKRpri1(row * 100, text);
     k = WYP4ask(row + 1, MZ("(N, U, I, T, A lub W, Enter = rezygnacja)"), "UNITAW");
     if (k < 0) return -1;
   } else {
-    CLREKRi(row);
-    EKRpri1(row * 100, text);
     k = getznA("UNITAW", 2);
   }
   switch (k) {

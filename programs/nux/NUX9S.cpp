@@ -71,7 +71,6 @@ struct Symbol {
 
 using Action = int (*)();
 
-int convertAll() { return NUXzmG(); }
 int convertDocuments() { return NUXzmk(0); }
 int convertNames() { return NUXzmn(0); }
 
@@ -83,7 +82,7 @@ struct SysKey {
 constexpr SysKey kSysKeys[] = {
     {kKeyF2, NUXlic},
     {kKeyF3, NUXlii},
-    {kKeyF4, convertAll},
+    {kKeyF4, NUXzmG},
     {kKeyF5, convertDocuments},
     {kKeyF6, convertNames},
     {kKeyF7, REOorg},

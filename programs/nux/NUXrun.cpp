@@ -146,7 +146,7 @@ constexpr size_t kRunFileMax = kTableAt + kEntrySize * static_cast<size_t>(kMaxE
 // is longer, or no plain file at all (a device, a pipe: errno says
 // plat::not_plain), so no run file of this program.
 int readRunFile(std::string& bytes) {
-  if (!plat::read_file_upto(NUXrunPath(), kRunFileMax + 1, bytes)) return plat::not_plain(errno) ? -2 : -1;
+  if (!plat::read_file_upto(NUXnazwa(), kRunFileMax + 1, bytes)) return plat::not_plain(errno) ? -2 : -1;
   if (bytes.size() > kRunFileMax) {
     errno = EFBIG;
     return -2;
@@ -166,14 +166,14 @@ int writeRunFile(const std::string& path, int64_t at, const uint8_t* bytes, size
 // run file that names nothing would only be taken for a run under way.
 int writeWhole(const Plan& p) {
   const std::vector<uint8_t> b = packPlan(p);
-  if (writeRunFile(NUXrunPath(), 0, b.data(), b.size(), true) == 0) return 0;
-  plat::remove_freeing(NUXrunPath());
+  if (writeRunFile(NUXnazwa(), 0, b.data(), b.size(), true) == 0) return 0;
+  plat::remove_freeing(NUXnazwa());
   return -1;
 }
 
 int writePhase(const Plan& p) {
   const uint8_t b = p.phase;
-  return writeRunFile(NUXrunPath(), kPhaseAt, &b, 1, false);
+  return writeRunFile(NUXnazwa(), kPhaseAt, &b, 1, false);
 }
 
 // Names the stretch in the run file without syncing it: the handle, open,
@@ -181,7 +181,7 @@ int writePhase(const Plan& p) {
 int writeStretchForCommit(const Plan& p) {
   uint8_t b[kStretchSize];
   packStretch(p, b);
-  const int h = plat::open(NUXrunPath(), O_RDWR, 0664);
+  const int h = plat::open(NUXnazwa(), O_RDWR, 0664);
   if (h < 0) return -1;
   if (plat::pwrite(h, b, sizeof b, kStretchAt) != static_cast<int32_t>(sizeof b)) {
     plat::close_settled(h);
@@ -454,7 +454,7 @@ int runPlan(Plan& p) {
   if (rewriteDocuments(p, map) != 0) return -1;
   if (rewriteDescription(p) != 0) return -1;
   // The new description is on the disk: the run is over.
-  plat::remove_freeing(NUXrunPath());
+  plat::remove_freeing(NUXnazwa());
   return 0;
 }
 
@@ -489,13 +489,9 @@ void NUXpostep(int32_t number, int32_t count) {
   plat::flush();
 }
 
-std::string NUXrunPath() { return NUXnazwa(); }
-
-bool NUXrunPending() { return NUXtrwa(); }
-
 int NUXrun(RunOperation op, int oldCount, int (*check)()) {
   // A conversion stopped midway keeps the run file: it is finished first.
-  if (NUXrunPending()) {
+  if (NUXtrwa()) {
     ZAMbaz(0);
     return BLAN(kMsgConversionPending);
   }
@@ -521,19 +517,19 @@ int NUXrun(RunOperation op, int oldCount, int (*check)()) {
   // The plan is on the disk before the first change, and before the
   // documents are checked: from then on QEL keeps away from them.
   if (writeWhole(p) != 0) {
-    plat::remove_freeing(NUXrunPath());
+    plat::remove_freeing(NUXnazwa());
     return writeFailed();
   }
   if (check) {
     const int checked = OTWbaz0(0, 0, 'r', 0) != 0 ? -1 : check();
     ZAMbaz(0);
     if (checked != 0) {
-      plat::remove_freeing(NUXrunPath());
+      plat::remove_freeing(NUXnazwa());
       return -2;
     }
     p.phase = 1;
     if (writePhase(p) != 0) {
-      plat::remove_freeing(NUXrunPath());
+      plat::remove_freeing(NUXnazwa());
       return writeFailed();
     }
   }
@@ -541,22 +537,22 @@ int NUXrun(RunOperation op, int oldCount, int (*check)()) {
 }
 
 int NUXrunFinish() {
-  if (!NUXrunPending()) return 0;
+  if (!NUXtrwa()) return 0;
   std::string bytes;
   Plan p;
   const int read = readRunFile(bytes);
   // Not a run file this program wrote (1490 longer, 1491 no plain file):
   // the database is refused, and the file is left to whoever made it.
-  if (read == -2) return BLAwejN(0, NUXrunPath());
+  if (read == -2) return BLAwejN(0, NUXnazwa());
   if (read != 0 || !unpackPlan(bytes, p)) {
     // Not whole: it was being written before the first change.
-    plat::remove_freeing(NUXrunPath());
+    plat::remove_freeing(NUXnazwa());
     return 0;
   }
   if (p.phase == 0) {
     // Stopped while the documents were checked: nothing was changed, and
     // the change is given up.
-    plat::remove_freeing(NUXrunPath());
+    plat::remove_freeing(NUXnazwa());
     return 0;
   }
   RunLock lock;
@@ -576,7 +572,7 @@ namespace {
 
 // The pending run file read: 1 read, 0 none, -1 not whole.
 int readPlan(Plan& p) {
-  if (!NUXrunPending()) return 0;
+  if (!NUXtrwa()) return 0;
   std::string bytes;
   if (readRunFile(bytes) != 0 || !unpackPlan(bytes, p)) return -1;
   return 1;
@@ -592,7 +588,7 @@ int writePoint(Plan& p) {
   packStretch(p, b);
   std::memcpy(b + (kConvAt - kStretchAt), p.conv, sizeof p.conv);
   le_put32(b + (kNextAt - kStretchAt), p.next);
-  return writeRunFile(NUXrunPath(), kStretchAt, b, sizeof b, false);
+  return writeRunFile(NUXnazwa(), kStretchAt, b, sizeof b, false);
 }
 
 // ---- the keys of the documents a stopped conversion converted
@@ -706,7 +702,7 @@ int NUXconvWrite(const NUXconv& c) {
   Plan p;
   if (readPlan(p) == 1 && p.op == RunOperation::kConversion) {
     toPlan(c, p);
-    return writeRunFile(NUXrunPath(), kConvAt, p.conv, sizeof p.conv, false);
+    return writeRunFile(NUXnazwa(), kConvAt, p.conv, sizeof p.conv, false);
   }
   p.op = RunOperation::kConversion;
   p.phase = 1;
@@ -715,7 +711,7 @@ int NUXconvWrite(const NUXconv& c) {
   return writeWhole(p);
 }
 
-void NUXconvDone() { plat::remove_freeing(NUXrunPath()); }
+void NUXconvDone() { plat::remove_freeing(NUXnazwa()); }
 
 namespace {
 

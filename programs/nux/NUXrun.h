@@ -62,10 +62,8 @@ class NUXlock {
 };
 
 // Whether a run is pending for the database whose paths the name buffer
-// holds (its run file exists).
-bool NUXrunPending();
-// The run file's path for the paths in the name buffer.
-std::string NUXrunPath();
+// holds (its run file exists) is NUXtrwa, the run file's path NUXnazwa
+// (storage/BAZAD.h).
 
 // Starts and runs a rewrite over the open database in slot 0 (held by the
 // structure menu; closed here, not reopened): the work table IOPInaz with

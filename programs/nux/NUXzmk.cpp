@@ -210,12 +210,14 @@ int NUXzmk0(int flag) {
     NUXzmkPocz = first;
   }
   const char* const from = "Z kodu: Mazovii (M), IBM Latin 2 (L), ISO Latin 2 (I) czy Windows (W)";
-  EKRpri1(1200, from);
-  // The four letters highlighted.
-  for (const char* p = std::strchr(from, '('); p; p = std::strchr(p + 1, '(')) {
-    const char letter[2] = {p[1], 0};
-    EKRpriS(1200 + static_cast<int>(p + 1 - from), letter);
+  // The four letters, each after its "(", highlighted.
+  int hot[4] = {};
+  const char* p = from;
+  for (int& h : hot) {
+    p = std::strchr(p, '(') + 1;
+    h = static_cast<int>(p - from);
   }
+  EKRpriN4(1200, from, hot[0], hot[1], hot[2], hot[3]);
   GOTOXY2(1273);
   KURSOR(1);
   int source = -2;

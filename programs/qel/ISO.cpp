@@ -142,7 +142,8 @@ int gather(std::string& bytes, bool delimiters = true) {
 
 // A value's bytes converted from the file's coding (WskKod3) into the edit
 // form, stored as the exchange program stores them (exchange/KODWAR.h):
-// blanks and "|" as the reader stores them there.
+// blanks and "|" as the reader stores them there, a control character as a
+// blank, noted for the record's report.
 void putValue(const std::string& bytes, char blank = ' ', char bar = '|') {
   kodwar::ReadOptions o;
   o.coding = WskKod3 >= 1 && WskKod3 <= 3 ? static_cast<kodwar::Coding>(WskKod3) : kodwar::Coding::kWin1250;
@@ -153,7 +154,10 @@ void putValue(const std::string& bytes, char blank = ' ', char bar = '|') {
   o.iso6937Acute = (MENwskI2 & kMenI2Iso6937Acute) != 0;
   static std::string t;
   t.clear();
-  kodwar::read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), o, nullptr, t);
+  struct Noted : kodwar::ReadHooks {
+    void control(uint8_t byte) override { WPRster(byte); }
+  } noted;
+  kodwar::read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), o, &noted, t);
   for (const char c : t) put(static_cast<uint8_t>(c));
 }
 
@@ -304,6 +308,21 @@ int tagRule(char* tag) {
 void report(const std::string& text) {
   if (WskBlaI == 0) BLAD(text.c_str());
 }
+
+}  // namespace
+
+void IsoSter(int64_t from) {
+  // Said as the imports say it (message 1486), with the record's place in
+  // the file; in the session log whatever the error reporting, on the
+  // screen as the reader's other reports.
+  std::string t = WPRsterTekst(MZ("rekord od bajtu ") + std::to_string(from));
+  if (t.empty()) return;
+  LOGzaw(t.c_str());
+  if (t.size() > 78) t = t.substr(0, 75) + "...";
+  report(t);
+}
+
+namespace {
 
 // The directory: one entry per field.
 void IsoWPRdI1(const Leader& l, std::vector<DirEntry>& dir) {
@@ -461,6 +480,7 @@ int lastField() {
 int IsoWPRd(const uint8_t* data, int32_t size, int32_t* used) {
   in = Input{data, size, 0};
   *used = 0;
+  WPRsterTekst("");  // nothing noted before this record
   // The edit form as it was, put back when the record is not taken.
   const int entries0 = std::clamp<int>(OPIdok.h.count, 0, kDocEntryRoom);
   const int end0 = std::clamp(BUFmy, 0, DLBUF);
@@ -554,7 +574,9 @@ int IsoDAQwpz() {
   int32_t used = 0;
   const int r = IsoWPRd(window.data(), got, &used);
   if (r == kIsoRead) {
+    const int64_t from = ISOlic;
     ISOlic += used;
+    IsoSter(from);
     return 0;
   }
   if (r == kIsoBadForm) BLAD(MZ("Niepoprawna postać danych"));

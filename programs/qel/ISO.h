@@ -13,7 +13,7 @@
 // (kodwar::read, exchange/KODWAR.h), so that a text is stored one way
 // whichever program read it: ANSEL read as MARC-8, a character with its
 // marks in one form, "~" as "~~", a byte the coding does not read as "~N"
-// and the byte.
+// and the byte, a control character as a blank, said (IsoSter).
 //
 // A record is taken whole or not at all: a leader that names no record
 // (length 0 or above 16000, a base address below 25 or past the record's
@@ -37,6 +37,12 @@ int CzytISO();
 int ISOczytN();
 int USTLDR();
 
+// The control characters of the record read last, from byte `from` of the
+// file (each stored as a blank), said: message 1486 with the bytes, in the
+// session log and, unless the errors are not shown (WskBlaI), on the
+// screen.
+void IsoSter(int64_t from);
+
 // Opens the file ISOnaz and reads one record into the edit form: 0 loaded,
 // -1 not loaded (no file name, cannot open, end of file), -2 the record
 // could not be read (its message shown, the file forgotten).
@@ -50,7 +56,8 @@ constexpr int kIsoNoRoom = -3;    // the record does not fit the edit form
 // Reads one record from size bytes (the exchange file from the offset
 // ISOlic) into the edit form; *used receives the bytes taken.  A Ctrl+Z
 // ends the input; CR and LF are passed over (records may be broken into
-// lines), a tab or 0xFF reads as a blank.  With any result but kIsoRead the
+// lines), a tab or 0xFF reads as a blank (in a value a tab is a control
+// character: stored as a blank and said, IsoSter).  With any result but kIsoRead the
 // edit form is as it was before.  Reports unknown tags and subfield codes
 // itself (unless WskBlaI); the caller reports the result.
 int IsoWPRd(const uint8_t* data, int32_t size, int32_t* used);

@@ -158,8 +158,6 @@ void WYKON1c() {
   else if (o) DRUwsk3 = printNumbering(o);
 }
 
-int WYKON1f(int slot) { return JOXotw(slot); }
-
 // ------------------------------------------------------------ synonyms
 
 // ------------------------------------------------------------- opening

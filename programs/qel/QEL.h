@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "programs/qelshell/SHELL.h"
+#include "retrieval/OPRBUF.h"
 
 // Which of the switches the user changed while working with a database
 // (0x01 HLPwsk, 0x10 wskdop1, 0x60 wskdop2, 0x80 wprtst): a set bit keeps
@@ -37,8 +38,9 @@ int WYKON1a();
 void WYKON1b();
 // The print settings from the list's word and the description's.
 void WYKON1c();
-// Finds the loans identifier elements (slot 0) and opens the loans file.
-int WYKON1f(int slot);
+// Finds the loans identifier elements (slot 0) and opens the loans file:
+// the core's JOXotw, one routine, both names.
+inline constexpr auto& WYKON1f = JOXotw;
 // Opens slot 0 and the auxiliary databases: 0 or -1.
 int WYKON2();
 // One auxiliary database into the slot; the slot is not the same database

@@ -242,6 +242,10 @@ std::string tokenValue(int32_t from) {
       s += ' ';
     } else if (c == '~' && i + 1 < rob2 && (at(i + 1) == '~' || at(i + 1) == 'R')) {
       s += at(++i) == 'R' ? '%' : '~';
+    } else if (c < ' ') {
+      // Any other control character is a blank, said with its record (the
+      // text form's line ends and tabs are its white space).
+      s += static_cast<char>(WPRzn(c));
     } else {
       s += static_cast<char>(c);
     }

@@ -397,7 +397,7 @@ TEST_F(Order, GrowingAndShrinkingKeepThePadding) {
     setDoc({{F650, ""}, {X650, "ab"}, {Y650, "cd"}});
     std::memset(BUFOR1 + 6, ' ', static_cast<size_t>(c.used - 6));
     BUFmy1 = c.used;
-    EXPECT_EQ(c.grow ? growRecordText(c.pos, c.count) : shrinkRecordText(c.pos, c.count), 0);
+    EXPECT_EQ(c.grow ? LISmod5a(c.pos, c.count) : LISmod5b(c.pos, c.count), 0);
     EXPECT_EQ(BUFmy1, c.after);
     EXPECT_EQ(docString(), c.doc);
     for (int p = BUFmy1; p < c.used; ++p) ASSERT_EQ(BUFOR1[p], ' ') << p;  // vacated bytes blank
@@ -410,14 +410,14 @@ TEST_F(Order, GrowthPastTheBufferIsRefused) {
   BUFmy1 = DLBUF - 4;
   const std::vector<unsigned char> before(BUFOR1, BUFOR1 + DLBUF);
   docstest::clearMessage();
-  EXPECT_EQ(growRecordText(1, 4), -1);
+  EXPECT_EQ(LISmod5a(1, 4), -1);
   EXPECT_EQ(docstest::lastMessage(), 665);
   EXPECT_EQ(BUFmy1, DLBUF - 4);
   EXPECT_EQ(std::vector<unsigned char>(BUFOR1, BUFOR1 + DLBUF), before);
   EXPECT_EQ(docString(), "14 15:ab");
   // Three bytes fit: the padding stops at the buffer's end, and its last
   // line, all blank, goes.
-  EXPECT_EQ(growRecordText(1, 3), 0);
+  EXPECT_EQ(LISmod5a(1, 3), 0);
   EXPECT_EQ(BUFmy1, DLBUF - 80);
   EXPECT_EQ(docString(), "14 15:a   b");
 }

@@ -7,6 +7,7 @@
 #include "console/DOS-EKR.h"
 #include "console/KODUJ.h"
 #include "console/mazovia.h"
+#include "loans/lib/JOXEKR.h"
 #include "platform/console.h"
 #include "support/globals.h"
 
@@ -226,13 +227,13 @@ TEST_F(Screen, NamedCellCursorAndRowCalls) {
     EXPECT_EQ(ekranX, t.cursorX) << t.name;
     EXPECT_EQ(ekranY, t.cursorY) << t.name;
   }
-  // The logical cursor, 0-based, as column and row, after GOTOXY1 (GOTOXY2
-  // under its other name).
+  // The logical cursor, 0-based, as column and row, after GOTOXY2 (which
+  // the loans programs call GOTOXY1).
   const struct {
     int rrcc, column, row;
   } places[] = {{0, 0, 0}, {1005, 5, 10}, {2479, 79, 24}};
   for (const auto& p : places) {
-    GOTOXY1(p.rrcc);
+    (p.rrcc % 2 ? loans::GOTOXY1 : GOTOXY2)(p.rrcc);
     int column = -1, row = -1;
     EXPECT_EQ(DAJXY(&column, &row), 0);
     EXPECT_EQ(column, p.column) << p.rrcc;

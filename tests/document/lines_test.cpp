@@ -9,6 +9,7 @@
 #include "docfix.h"
 #include "document/BUFOR.h"
 #include "document/COMPR1.h"
+#include "document/MODBUF.h"
 #include "document/OPISTR.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
@@ -50,6 +51,23 @@ TEST_F(Lines, LineArithmetic) {
     EXPECT_EQ(KON(c.p), c.kon);
     EXPECT_EQ(KON1(c.p), c.kon1);
   }
+}
+
+// Ctrl+Z: the next character after the cursor that texts must not hold (a
+// control byte, a byte of 128 or more that is no Polish letter of the code
+// page nor one of the marks 0xBA 0xFC 0xFD 0xFE), found by the display's
+// search; none to the end: message 612 and the cursor stays.
+TEST_F(Lines, CtrlZGoesToTheNextCharacterTextsMustNotHold) {
+  setLines({"ab\x01" "cd", "ok \xFC\xFD\xBA", "x\x81" "y"});
+  BUFxy = 0;
+  clearMessage();
+  ASSERT_EQ(KLFUNMz(), 0);
+  EXPECT_EQ(BUFxy, 2);
+  ASSERT_EQ(KLFUNMz(), 0);
+  EXPECT_EQ(BUFxy, 161) << "0x81 is no letter of any code page";
+  ASSERT_EQ(KLFUNMz(), 0);
+  EXPECT_EQ(BUFxy, 161);
+  EXPECT_EQ(lastMessage(), 612);
 }
 
 TEST_F(Lines, CopyLineOverAnother) {

@@ -190,8 +190,9 @@ TEST(ValueReading, WrittenAndReadBackUnchanged) {
 
 // Besides the coding: what a blank and a "|" are stored as, ISO 6937's
 // acute letters kept as escapes, the database's code page; the bytes as
-// they are without a coding (no "~" doubled), and what the form cannot hold
-// (control bytes, 252, 253, 255) never stored as itself.
+// they are without a coding (no "~" doubled), what the form cannot hold
+// (252, 253, 255) never stored as itself, and a control character stored
+// as a blank is stored there, in every coding.
 TEST(ValueReading, OptionsBesidesTheCoding) {
   struct Case {
     const char* name;
@@ -214,10 +215,12 @@ TEST(ValueReading, OptionsBesidesTheCoding) {
       {"the acute option is ISO 6937's only", 4, "\x9F\xF3", ' ', '|', true, 0, "\xA6\xA2"},
       // Latin 2 (code page 1): z with the acute 0xAB, o with the acute 0xA2.
       {"code page Latin 2", 3, "\xC5\xBA\xC3\xB3", ' ', '|', false, 1, "\xAB\xA2"},
-      {"no coding: bytes as they are", 0, "a~b\xE9\x01\xFE", ' ', '|', false, 0, "a~b\xE9"},
+      {"no coding: bytes as they are", 0, "a~b\xE9\x01\xFE", ' ', '|', false, 0, "a~b\xE9 "},
       {"no coding: the form's marks", 0, "\xFC\xFD\xFF" "a", ' ', '|', false, 0, "   a"},
-      {"UTF-8 control bytes", 3, "a\x01\x1F" "b", ' ', '|', false, 0, "ab"},
-      {"Windows 1250 control bytes", 4, "a\x01\x1F" "b", ' ', '|', false, 0, "ab"},
+      {"UTF-8 control bytes", 3, "a\x01\x1F" "b", ' ', '|', false, 0, "a  b"},
+      {"Windows 1250 control bytes", 4, "a\x01\x1F" "b", ' ', '|', false, 0, "a  b"},
+      {"control bytes in a control field", 3, "a\tb\x1B", '+', '!', false, 0, "a+b+"},
+      {"MARC-8 control bytes", 2, "a\t\x1B" "cb", ' ', '|', false, 0, "a  cb"},
   };
   for (const Case& c : cases) {
     kodwar::ReadOptions o;
@@ -230,19 +233,21 @@ TEST(ValueReading, OptionsBesidesTheCoding) {
 }
 
 // The hooks: one call per stored character (a letter with its marks, an
-// escape, a byte not read), whatever the coding; each byte the coding does
-// not read named.
+// escape, a byte not read, a control character), whatever the coding; each
+// byte the coding does not read named, and each control character.
 TEST(ValueReading, HooksSeeEachCharacterAndEachByteNotRead) {
   struct Counter : kodwar::ReadHooks {
     void character(std::string& out) override { out += '|'; }
     void unread(uint8_t byte) override { bytes.push_back(byte); }
-    std::vector<uint8_t> bytes;
+    void control(uint8_t byte) override { controls.push_back(byte); }
+    std::vector<uint8_t> bytes, controls;
   };
   struct Case {
     int coding;
     const char* bytes;
     const char* stored;  // a "|" after each character
     std::vector<uint8_t> unread;
+    std::vector<uint8_t> controls = {};
   };
   const Case cases[] = {
       {3, "ab e\xCC\x81\xD0\x96\xC0", "a|b| |~'e|~{1046}\xA1|~N\xC0|", {0xC0}},
@@ -256,11 +261,18 @@ TEST(ValueReading, HooksSeeEachCharacterAndEachByteNotRead) {
       {3, "", "", {}},
       {3, "\xCC\x81x", "~{769}x|x|", {}},
       {3, "a\xC2\xA0\xCC\x81", "a|~'|", {}},
+      // Control characters, each one stored character in every coding.
+      {3, "a\tb\x01", "a| |b| |", {}, {9, 1}},
+      {1, "\x1F" "a", " |a|", {}, {31}},
+      {4, "a\x0Dz", "a| |z|", {}, {13}},
+      {2, "\x1B" "c\x07", " |c| |", {}, {27, 7}},
+      {0, "a\x0Bz", "a| |z|", {}, {11}},
   };
   for (const Case& c : cases) {
     Counter hooks;
     EXPECT_EQ(readAs(c.coding, c.bytes, {}, &hooks), c.stored) << c.bytes;
     EXPECT_EQ(hooks.bytes, c.unread) << c.bytes;
+    EXPECT_EQ(hooks.controls, c.controls) << c.bytes;
   }
 }
 

@@ -28,6 +28,9 @@ struct Text {
   const char* what;
   std::string stored;
   std::vector<Arrival> arrivals;
+  // A control character's row: the character (a format whose own
+  // structure the byte is, a separator or a line end, leaves the row out).
+  int control = 0;
 };
 
 inline const std::vector<Text>& texts() {
@@ -74,14 +77,25 @@ inline const std::vector<Text>& texts() {
       // The edit form's own end mark (253) never stored as itself: it would
       // end the value there.
       {"the edit form's end mark as a byte not read", "~N a", {{kUtf8, "\xFD" "a"}}},
-      {"control bytes, a tab among them",
-       "ab",
-       {{kUtf8, "a\tb"}, {kIso6937, "a\x01" "b"}, {kWin1250, "a\tb"}}},
       {"a letter and a blank before the mark of the next", "a ~'e",
        {{kUtf8, "a \xC3\xA9"}, {kUtf8, "a e\xCC\x81"}, {kIso6937, "a \xC2" "e"}, {kMarc8, "a \xE2" "e"},
         {kWin1250, "a \xE9"}}},
   };
-  return t;
+  static const std::vector<Text> all = [] {
+    std::vector<Text> r = t;
+    // Every control character, in every coding: one blank.
+    static const char* const names[32] = {
+        "", "U+0001", "U+0002", "U+0003", "U+0004", "U+0005", "U+0006", "U+0007", "U+0008", "U+0009 tab",
+        "U+000A line feed", "U+000B", "U+000C", "U+000D carriage return", "U+000E", "U+000F", "U+0010",
+        "U+0011", "U+0012", "U+0013", "U+0014", "U+0015", "U+0016", "U+0017", "U+0018", "U+0019", "U+001A",
+        "U+001B escape", "U+001C", "U+001D", "U+001E", "U+001F"};
+    for (int b = 1; b < 32; ++b) {
+      const std::string in = std::string("a") + static_cast<char>(b) + "z";
+      r.push_back({names[b], "a z", {{kUtf8, in}, {kIso6937, in}, {kMarc8, in}, {kWin1250, in}}, b});
+    }
+    return r;
+  }();
+  return all;
 }
 
 }  // namespace storedforms

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/NUXF.h"
+#include "tests/support/fixture.h"
+#include "tests/support/globals.h"
 #include "tests/support/inproc.h"
 
 namespace editor_test {
@@ -523,6 +526,311 @@ TEST(Pick, EachPickKeyAppendsItsRow) {
       EXPECT_EQ(KRYel(1), i == 1 ? kAnyElement : 10000 + i - 1);
     }
   }
+}
+
+
+// ------------------------------------------------- rows past their width
+
+// Rows whose values run past their cells: an index row holds as many
+// cells as its key is long (20 here), a field or subfield row 40.  What is
+// typed past a row's last cell stays with that row, however many others
+// run past theirs, and the search takes each row's whole value: an index
+// row's cut where the index cuts its keys, a field or subfield row's
+// compared whole (up to the 72 bytes of a row's value; a longer one as a
+// key cut there), a pattern row's from its cells.  The table: one row, two
+// rows of every pair of row kinds in every pair of operators each takes,
+// and all rows at once in every combination of their operators, long
+// beside short, AND and OR, and a range of two long values; the hits are
+// those an evaluation of the documents by the rules gives (the independent
+// coder of retfix).
+namespace longrows {
+
+const char* const kTA = "Ludzie bezdomni: powieść w dwóch tomach, wydanie trzecie poprawione";
+// The same key of 20 codes as kTA (the index cannot tell them apart).
+const char* const kTA2 = "Ludzie bezdomni: powieść współczesna";
+const char* const kTB = "Lalka, tom pierwszy i drugi razem wydane po raz pierwszy w Warszawie";
+const char* const kPA = "Kraków - historia miasta: od czasów najdawniejszych do współczesności";
+const char* const kPB = "Kraków - historia sztuki: malarstwo, rzeźba i architektura dawna";
+// Longer than the 72 bytes of a row's value; kLA2 the same over them.
+const char* const kLA =
+    "Zamek kaniowski. Powieść poetycka w trzech częściach, z przypisami wydawcy i słownikiem gwary ukraińskiej";
+const char* const kLA2 =
+    "Zamek kaniowski. Powieść poetycka w trzech częściach, z przypisami wydawcy oraz mapą okolic Kaniowa";
+const char* const kLB = "Pamiętnik z powstania warszawskiego, spisany w latach sześćdziesiątych";
+// Past 40 cells and within 72 codes; kMA2 the same over its first 40.
+const char* const kMA = "Opowieść o losach rodziny na tle przemian w dwudziestym wieku";
+const char* const kMA2 = "Opowieść o losach rodziny na tle przemian w dziewiętnastym wieku";
+const char* const kMB = "Zbiór esejów o literaturze polskiej i europejskiej okresu romantyzmu";
+
+// Documents 0-5: 245a, 246a, 500a, 520a ("" none).
+const char* const kDocs[6][4] = {
+    {kTA, kPA, kLA, kMA},   {kTA, kPB, kLB, kMA},   {kTB, kPA, kLB, kMB},
+    {kTB, kPB, kLA, ""},    {kTA2, kPA, kLA2, kMA2},
+    {"Krótki tytuł", "Hasło krótkie", "Uwaga", "Streszczenie krótkie"},
+};
+// Elements of the structure: 245 a, 246 a, 500 a, 520 a.
+const int kSub[4] = {1, 3, 5, 7};
+
+// The code points of UTF-8 text.
+std::u32string points(const std::string& u) {
+  std::u32string out;
+  for (size_t i = 0; i < u.size();) {
+    const unsigned char c = static_cast<unsigned char>(u[i]);
+    const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t cp = n == 1 ? c : c & (0x7F >> n);
+    for (int k = 1; k < n; ++k) cp = cp << 6 | (static_cast<unsigned char>(u[i + k]) & 0x3F);
+    out += cp;
+    i += static_cast<size_t>(n);
+  }
+  return out;
+}
+
+// A text's collation codes (the independent coder's), one separator
+// between words, cut at `cut` codes (0: not cut) with a separator left at
+// the cut dropped.
+std::vector<int> codes(const std::string& u, bool punct, size_t cut = 0) {
+  std::vector<int> out = rettest::coll(rettest::pl(u), punct);
+  if (cut > 0 && out.size() > cut) out.resize(cut);
+  while (!out.empty() && out.back() == 0) out.pop_back();
+  return out;
+}
+
+// -1, 0, 1: a text against a field row's value, the value whole when it
+// fits the row's 72 bytes, else cut there and standing for every text that
+// begins so.
+int compareWhole(const std::string& text, const std::string& value) {
+  const std::vector<int> all = codes(value, false);
+  const bool cut = all.size() > kKrytValue;
+  const std::vector<int> v = cut ? codes(value, false, kKrytValue) : all;
+  std::vector<int> t = codes(text, false);
+  if (cut && t.size() > v.size()) t.resize(v.size());
+  if (t == v) return 0;
+  return std::lexicographical_compare(t.begin(), t.end(), v.begin(), v.end()) ? -1 : 1;
+}
+
+std::u32string upperText(const std::string& u) {
+  static const std::u32string polish = U"ąćęłńóśźż", polishUp = U"ĄĆĘŁŃÓŚŹŻ";
+  std::u32string out;
+  for (char32_t c : points(u)) {
+    if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
+    const size_t k = polish.find(c);
+    out += k == std::u32string::npos ? c : polishUp[k];
+  }
+  return out;
+}
+
+// A pattern row: its cells hold the first 40 characters typed; without a
+// star the pattern needs to begin the text.
+bool begins(const std::string& text, const std::string& value) {
+  const std::u32string t = upperText(text), p = upperText(value).substr(0, 40);
+  return t.compare(0, p.size(), p) == 0;
+}
+
+struct RowSpec {
+  int kind;     // 0 an index row, 1 a subfield row
+  int which;    // index T1 / T2 (0, 1) or the subfield (0..3 of kSub)
+  std::string op;  // one or two characters
+  std::string value;
+};
+
+// Whether document d satisfies a row.
+bool holds(const RowSpec& r, int d) {
+  if (r.kind == 0) {
+    const bool punct = r.which == 1;
+    const std::vector<int> key = codes(kDocs[d][r.which], punct, 20);
+    const std::vector<int> v = codes(r.value, punct, 20);
+    const int c = key == v ? 0 : std::lexicographical_compare(key.begin(), key.end(), v.begin(), v.end()) ? -1 : 1;
+    const bool eq = r.op.size() > 1 && r.op[1] == '=';
+    if (r.op[0] == '>') return c > 0 || (c == 0 && eq);
+    if (r.op[0] == '<') return c < 0 || (c == 0 && eq);
+    return c == 0;
+  }
+  const std::string text = kDocs[d][r.which];
+  const bool present = !text.empty();
+  const char op = r.op[0];
+  const bool eq = r.op.size() > 1 && r.op[1] == '=';
+  if (op == '!') return !present || compareWhole(text, r.value) != 0;
+  if (!present) return false;
+  switch (op) {
+    case '=': return compareWhole(text, r.value) == 0;
+    case '#': return compareWhole(text, r.value) != 0;
+    case '<': return compareWhole(text, r.value) < 0 || (eq && compareWhole(text, r.value) == 0);
+    case '>': return compareWhole(text, r.value) > 0 || (eq && compareWhole(text, r.value) == 0);
+    case '@': return begins(text, r.value);
+    case '^': return !begins(text, r.value);
+    default: return true;
+  }
+}
+
+// The keys that type a value: its characters in the keyboard's code page,
+// Mazovia, as a key script holds them (a blank by its name).
+std::string typed(const std::string& u) {
+  std::string k;
+  for (const char c : qelfix::mz(u)) k += c == ' ' ? std::string(" \\SPAC ") : std::string(1, c);
+  return k;
+}
+
+struct Fixture {
+  std::vector<int32_t> numbers;
+  int indexPos[2] = {-1, -1};  // T1, T2 in the index list
+};
+
+const Fixture& fixture() {
+  static Fixture f;
+  std::string text =
+      "index T1 tytul 20\n"
+      "index T2 haslo 20 flags 02\n"
+      "field 245\nsub a index T1\n"
+      "field 246\nsub a index T2\n"
+      "field 500\nsub a\n"
+      "field 520\nsub a\n";
+  for (const auto& d : kDocs) {
+    text += "doc\n";
+    const char* tags[4] = {"245", "246", "500", "520"};
+    for (int k = 0; k < 4; ++k)
+      if (*d[k]) text += std::string(tags[k]) + " $a " + d[k] + "\n";
+  }
+  f.numbers = rettest::fresh("long", text);
+  // The texts of the database in its code page (the builder's Mazovia), as
+  // a program takes it when it opens the database; the keys typed in it.
+  wsklitM = wsklitB[0];
+  wsklitK = wsklitB[0];
+  for (int p = 0; p < OPIindI.count; ++p) {
+    const IndexEntry& x = OPIind.e[OPIindI.index[p]];
+    if (x.symbol[0] == 'T' && (x.symbol[1] == '1' || x.symbol[1] == '2')) f.indexPos[x.symbol[1] - '1'] = p;
+  }
+  return f;
+}
+
+// The rows typed into the editor, each on its own line; Enter; the hits.
+std::set<int32_t> run(const Fixture& f, const std::vector<RowSpec>& rows, int mode, std::string* why) {
+  std::vector<rettest::Row> blank;
+  for (const RowSpec& r : rows) blank.push_back({r.kind, r.kind == 0 ? f.indexPos[r.which] : kSub[r.which], " ", ""});
+  NRszu = 34;
+  szulic = 0;
+  rettest::table(blank, mode);
+  USTdisp();
+  std::string k;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) k += " \\STD ";
+    for (char c : rows[i].op) k += std::string(" ") + c + " ";
+    k += typed(rows[i].value);
+  }
+  rettest::keys(k + " \\ENTE");
+  const int ended = OPRkry();
+  qeltest::drop_script();
+  if (ended != 66 || MOVkry(1) != 0) {
+    *why = "not taken in";
+    return {};
+  }
+  return rettest::search();
+}
+
+std::string describe(const std::vector<RowSpec>& rows, int mode) {
+  static const char* const names[2][4] = {{"T1", "T2", "", ""}, {"245a", "246a", "500a", "520a"}};
+  std::string t = mode == 1 ? "OR:" : "AND:";
+  for (const RowSpec& r : rows)
+    t += " " + std::string(names[r.kind][r.which]) + r.op + "[" + std::to_string(points(r.value).size()) + "]";
+  return t;
+}
+
+void expectHits(const Fixture& f, const std::vector<RowSpec>& rows, int mode) {
+  std::set<int32_t> want;
+  for (int d = 0; d < 6; ++d) {
+    bool all = true, any = false;
+    for (const RowSpec& r : rows) {
+      const bool h = holds(r, d);
+      all = all && h;
+      any = any || h;
+    }
+    if (mode == 1 ? any : all) want.insert(f.numbers[static_cast<size_t>(d)]);
+  }
+  std::string why;
+  const std::set<int32_t> got = run(f, rows, mode, &why);
+  EXPECT_EQ(got, want) << describe(rows, mode) << " " << why;
+}
+
+// The row kinds: T1 and T2 index rows, 245a a subfield row of T1, 500a
+// and 520a subfield rows without an index; each with the operators it
+// takes and a value past its cells and one within them.
+struct Template {
+  int kind, which;
+  std::vector<std::string> ops;
+  const char* longValue;
+  const char* shortValue;
+};
+const std::vector<Template>& templates() {
+  static const std::vector<std::string> all = {"=", "#", "!", "<", "<=", ">", ">=", "@", "^"};
+  static const std::vector<Template> t = {
+      {0, 0, {"="}, kTA, "Krótki tytuł"},
+      {0, 1, {"="}, kPA, "Hasło krótkie"},
+      {1, 0, {"=", "#", "!", "@", "^"}, kTA, "Krótki tytuł"},
+      {1, 2, all, kLA, "Uwaga"},
+      {1, 3, all, kMA, "Streszczenie krótkie"},
+  };
+  return t;
+}
+
+}  // namespace longrows
+
+TEST(RowsPastTheirWidth, TheValuesAreWhatTheyFind) {
+  using namespace longrows;
+  qeltest::SavedGlobals saved{wsklitM, wsklitK};
+  // No value stands at the edge of the row's 72 bytes (where a cut and a
+  // whole value are alike).
+  for (const char* v : {kTA, kTB, kPA, kLA, kLB, kMA, kMB}) {
+    const size_t n = codes(v, false).size();
+    ASSERT_TRUE(n < kKrytValue - 1 || n > kKrytValue) << v;
+    ASSERT_GT(points(v).size(), 40u) << v;
+  }
+  ASSERT_GT(codes(kLA, false).size(), static_cast<size_t>(kKrytValue));
+  const Fixture& f = fixture();
+  ASSERT_EQ(f.numbers.size(), 6u);
+  ASSERT_GE(f.indexPos[0], 0);
+  ASSERT_GE(f.indexPos[1], 0);
+  const std::vector<Template>& t = templates();
+  // One row.
+  for (const Template& a : t)
+    for (const std::string& op : a.ops)
+      for (const char* v : {a.longValue, a.shortValue}) expectHits(f, {{a.kind, a.which, op, v}}, 0);
+  // Two rows: both past their cells, or one beside a short one.
+  for (size_t i = 0; i < t.size(); ++i)
+    for (size_t j = i + 1; j < t.size(); ++j)
+      for (const std::string& oa : t[i].ops)
+        for (const std::string& ob : t[j].ops)
+          for (int lengths = 0; lengths < 3; ++lengths)
+            for (int mode : {0, 1}) {
+              // OR takes index rows with no others (message 445).
+              if (mode == 1 && (t[i].kind == 0) != (t[j].kind == 0)) continue;
+              const char* va = lengths == 2 ? t[i].shortValue : t[i].longValue;
+              const char* vb = lengths == 1 ? t[j].shortValue : t[j].longValue;
+              expectHits(f, {{t[i].kind, t[i].which, oa, va}, {t[j].kind, t[j].which, ob, vb}}, mode);
+            }
+  // All rows past their cells, in every combination of the operators each
+  // takes: AND over all five, OR over the three field rows (the index rows
+  // with no others).
+  size_t combinations = 1;
+  for (const Template& a : t) combinations *= a.ops.size();
+  for (size_t i = 0; i < combinations; ++i) {
+    std::vector<RowSpec> rows;
+    size_t rest = i;
+    for (const Template& a : t) {
+      rows.push_back({a.kind, a.which, a.ops[rest % a.ops.size()], a.longValue});
+      rest /= a.ops.size();
+    }
+    expectHits(f, rows, 0);
+    rows.erase(rows.begin(), rows.begin() + 2);
+    expectHits(f, rows, 1);
+  }
+  // A range of two long values on one index, with and without its bounds,
+  // alone and beside a long field row.
+  for (const auto& [lo, hi] : std::vector<std::pair<std::string, std::string>>{{">", "<"}, {">=", "<"}, {">", "<="}}) {
+    std::vector<RowSpec> rows = {{0, 0, lo, kTB}, {0, 0, hi, kTA}};
+    expectHits(f, rows, 0);
+    rows.push_back({1, 3, "=", kMA});
+    expectHits(f, rows, 0);
+  }
+  rettest::closeAll();
 }
 
 }  // namespace

@@ -155,8 +155,9 @@ TEST(ConsoleKit, SubfieldByTypedName) {
   }
 }
 
-// KLUdajI: one fetch from the index at the current position of the index
-// list into IND0, with a positioned-search mode letter.
+// KLUdajI, the structure editor's console kit's name of the index
+// browser's fetch (KLUdaj): one entry from the index at the current position of the
+// index list into IND0, with a positioned-search mode letter.
 TEST(ConsoleKit, IndexEntryOfTheCurrentIndex) {
   qeltest::SavedGlobals saved{nrind, IND0, CZYss2};
   const std::vector<int32_t> n = rettest::fresh(

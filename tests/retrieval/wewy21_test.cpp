@@ -419,6 +419,31 @@ TEST_F(Import, AnsweringNoToADuplicateStopsAfterIt) {
   EXPECT_EQ(allDocs().size(), 2u);
 }
 
+// The import's question after a refused key (the duplicate signal on):
+// T, also lower-case, goes on and is not asked again (0); N, Enter and Esc
+// stop the import after the document (2); with the signal off or already
+// answered nothing is asked.  The question's row is cleared.
+TEST(ImportQuestion, GoOnOrStopAfterARefusedKey) {
+  const struct {
+    int we2;
+    const char* keys;  // "" not asked
+    int after;
+  } cases[] = {
+      {1, "T", 0}, {1, "t", 0}, {1, "N", 2}, {1, "\\ENTE", 2}, {1, "\\ESC", 2}, {0, "", 0}, {2, "", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.we2) + " " + c.keys);
+    BLwe2 = c.we2;
+    qeltest::feed_keys(*c.keys ? c.keys : "X");
+    EXPECT_EQ(WPRkont(), 0);
+    EXPECT_EQ(BLwe2, c.after);
+    EXPECT_EQ(qeltest::script_used(), *c.keys != 0) << "asked only with the signal on";
+    EXPECT_EQ(qeltest::screen_row(24).find("Czy"), std::string::npos);
+    qeltest::drop_script();
+  }
+  BLwe2 = 0;
+}
+
 // A refused key under each routing of the errors and each answer to the
 // question: the log takes the pair once per refusal, N, Enter and Esc stop
 // after the document, and without the question the import goes on.
@@ -430,7 +455,7 @@ TEST_F(Import, ARefusedKeyUnderEachRoutingAndAnswer) {
   } cases[] = {
       // Keys typed before the run are discarded: a script's answer reaches
       // the question as its end (no T); T itself is the question's own
-      // table (blawej9's).
+      // table (WPRkont's).
       {0, 0, "", 3, 2, 0}, {0, 1, "N", 1, 1, 0}, {0, 1, "\\ENTE", 1, 1, 0},
       {2, 0, "", 3, 2, 2}, {2, 1, "N", 1, 1, 1}, {2, 1, "\\ESC", 1, 1, 1},
   };

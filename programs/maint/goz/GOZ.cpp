@@ -228,8 +228,6 @@ int anyKey() { return getzn("*", "*", 0); }
 
 }  // namespace
 
-bool GOZbezTerminala() { return plat::console_input_closed(); }
-
 void GOZpowod(int lines) {
   GOZkod = 1;
   std::string reason;
@@ -249,7 +247,7 @@ void GOZpowod(int lines) {
 }
 
 int GOZkom() {
-  if (CZYpyt || GOZbezTerminala()) return 0;
+  if (CZYpyt || plat::console_input_closed()) return 0;
   BUCZ();
   anyKey();
   return 0;
@@ -257,7 +255,7 @@ int GOZkom() {
 
 int PriGet(const char* text) {
   show(-1, std::string(text) + L2("; naciśnij jakiś klawisz"));
-  if (CZYpyt || GOZbezTerminala()) return 0;
+  if (CZYpyt || plat::console_input_closed()) return 0;
   anyKey();
   return 0;
 }
@@ -267,7 +265,7 @@ bool GOZtak(bool always, bool enter) {
   bool unanswered = false;
   if (!always && CZYpyt == 1) yes = true;
   else if (!always && CZYpyt == 2) yes = false;
-  else if (GOZbezTerminala()) {
+  else if (plat::console_input_closed()) {
     // Nobody to ask: Enter's answer, which checks and changes nothing.
     yes = enter;
     unanswered = true;
@@ -418,7 +416,7 @@ void detailedChecks(const std::string& ind) {
   Lprintf0(0, L2("       (T = TAK, N = NIE, ? = wyrywkowo, Enter = T)  "));
   int answer = 'N';
   if (CZYpyt == 1) answer = 'T';
-  else if (CZYpyt == 0) answer = GOZbezTerminala() ? kKeyEnter : getznA("TtNn?\n", 0);
+  else if (CZYpyt == 0) answer = plat::console_input_closed() ? kKeyEnter : getznA("TtNn?\n", 0);
   // Enter: the whole check, which changes nothing without another T.
   if (answer == kKeyEnter) answer = 'T';
   if (answer >= 'a') answer -= 0x20;
@@ -476,7 +474,7 @@ void oneDatabase() {
   CLREKR();
   EKRpri1(2000, MZ("Zakończono sprawdzanie tej bazy"));
   protocolLost();
-  if (!CZYpyt && !GOZbezTerminala()) anyKey();
+  if (!CZYpyt && !plat::console_input_closed()) anyKey();
 }
 
 // One database name: from the command line, or typed.  false when the run
@@ -571,7 +569,7 @@ int GOZmain(int argc, char** argv) {
   MAClic = 0;
   // Without a terminal the core's messages wait for no Esc either: the
   // protocol keeps them.
-  if (GOZbezTerminala()) BLAbezEsc = 1;
+  if (plat::console_input_closed()) BLAbezEsc = 1;
   KURSOR(20);
   if (!CZYkom && !warning()) {
     HLPkon();

@@ -170,9 +170,6 @@ int GOZlog(const char* text, bool newEntry);
 // The run ends with 1, for the reason the protocol's last lines give
 // (lines: 1 or 2), which is also shown on standard error at its end.
 void GOZpowod(int lines = 2);
-// Started without a terminal (a night job): no key can be read, so nothing
-// waits for one and every question takes Enter's answer.
-bool GOZbezTerminala();
 // Waits for a key with a beep after an error or a repair; not with /P or
 // /R, nor without a terminal.
 int GOZkom();

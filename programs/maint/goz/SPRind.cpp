@@ -30,6 +30,7 @@
 #include "console/KODUJ.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "platform/console.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -109,7 +110,7 @@ bool SPRind1(int index, const IndexEntry& e, int code) {
     GOZodmowy.insert(sym);
     // The catalogue is not whole while the index is broken: the run ends
     // with 1 and says what to do (without a terminal GOZtak says it).
-    if (!GOZbezTerminala()) {
+    if (!plat::console_input_closed()) {
       Lprintf0(0, L2("Indeks błędny pozostawiono bez zmian; naprawa niedokończona:"));
       Lprintf0(0, L2("uruchom program GOZ ponownie i odpowiedz na to pytanie T"));
       GOZpowod();
@@ -251,7 +252,7 @@ int SPRkron(const char* path) {
 }
 
 void SPRkoniec() {
-  if (!CZYpyt && !GOZbezTerminala()) getzn("*", "*", 0);
+  if (!CZYpyt && !plat::console_input_closed()) getzn("*", "*", 0);
   CLREKRj(kCheckFirstRow, kCheckWarnRow);
   CLREKRi(kCheckWarnRow);
 }

@@ -192,8 +192,8 @@ TEST_F(LoansTest, EachSideCodedWithItsOwnIndexSettings) {
       {&plain, &plain, false, false},
   };
   for (const Case& c : cases) {
-    loans::KLUust(0, c.books);
-    loans::KLUust(1, c.readers);
+    loans::KLUkodUst(0, c.books);
+    loans::KLUkodUst(1, c.readers);
     EXPECT_EQ(loanstest::ident("A-1", 0) != loanstest::ident("A.1", 0), c.booksApart);
     EXPECT_EQ(loanstest::ident("A-1", 1) != loanstest::ident("A.1", 1), c.readersApart);
     EXPECT_EQ(loanstest::ident("A1", 0), loanstest::ident("A1", 1)) << "no punctuation: one key on both sides";

@@ -231,13 +231,14 @@ TEST_F(LoansHelp, FooterKeys) {
   qeltest::feed_keys("d ? \\ESC");
   EXPECT_EQ(loans::HLPcdd(0, 0, pageOf("abd")), 127);
   EXPECT_EQ(dzwon, 1) << "D toggles the bell";
-  // The core's bell mark: a blank while the bell is off, 15 while it sounds.
-  EXPECT_EQ(ekranZ[24 * 80 + 66], ' ') << "the mark of the bell off";
+  // The loans footer's bell mark: 15 while the bell is off, a blank while
+  // it sounds (the core's is the other way round).
+  EXPECT_EQ(ekranZ[24 * 80 + 66], 15) << "the mark of the bell off";
   EXPECT_EQ(qeltest::screen_row(23), "strona: abd");
   qeltest::feed_keys("d \ESC");
   EXPECT_EQ(loans::HLPcdd(0, 0, pageOf("abd")), 127);
   EXPECT_EQ(dzwon, 0);
-  EXPECT_EQ(ekranZ[24 * 80 + 66], 15) << "the mark of the bell on";
+  EXPECT_EQ(ekranZ[24 * 80 + 66], ' ') << "the mark of the bell on";
   qeltest::feed_keys("l");
   EXPECT_EQ(loans::HLPcdd(0, 0, 0), 0) << "L shows the page again";
   EXPECT_EQ(pollit, 1);

@@ -10,8 +10,8 @@ namespace loanstest {
 
 inline void codeIdentifiersAs(int index) {
   const IndexEntry* e = index >= 0 && index < kMaxIndexes ? &OPIind.e[index] : nullptr;
-  loans::KLUust(0, e);
-  loans::KLUust(1, e);
+  loans::KLUkodUst(0, e);
+  loans::KLUkodUst(1, e);
 }
 
 }  // namespace loanstest

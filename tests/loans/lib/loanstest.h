@@ -43,7 +43,7 @@ class LoansTest : public ::testing::Test {
   void cancelOf(const std::string& book, const std::string& reader);
 
   // A loans section, one statement a line, written through the store
-  // operations (identifiers coded as the identifier index set by KLUust):
+  // operations (identifiers coded as the identifier index set by KLUkodUst):
   //   lend BOOK READER BOOKDOC READERDOC DAY PERIOD
   //   reserve BOOK READER BOOKDOC READERDOC YYMMDD HHMMSS
   //   return BOOK READER BOOKDOC
@@ -63,7 +63,7 @@ class LoansTest : public ::testing::Test {
 };
 
 // The images filled as a desk fills them before an operation (identifiers
-// coded as the identifier index set by KLUust; today's date and time by
+// coded as the identifier index set by KLUkodUst; today's date and time by
 // default).
 void fillLoan(const std::string& book, const std::string& reader, int32_t bookDoc, int32_t readerDoc,
               int32_t day, int16_t period, const std::string& comment);

@@ -79,8 +79,10 @@ TEST(LoansMessages, DeskErrorCodes) {
   }
 }
 
-// The orderly end: message 230, exit code 0; 1 when an operation of the
-// run was not done or a write of it failed (the latch of platform/).
+// The one end of the loans programs: message 230, exit code 0; 1 when an
+// operation of the run was not done or a write of it failed (the latch of
+// platform/); 5 when the fatal stop or the nearly-full-disk stop ends the
+// program through it.
 TEST(LoansMessagesDeathTest, OrderlyEndEndsWithZeroUnlessSomethingFailed) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct Case {
@@ -92,6 +94,15 @@ TEST(LoansMessagesDeathTest, OrderlyEndEndsWithZeroUnlessSomethingFailed) {
       {"nothing failed", [] {}, 0},
       {"an operation not done", [] { loans::NIEwyk(); }, 1},
   };
+  const Case stops[] = {
+      {"the fatal stop", [] { loans::FATAL(999, 7); }, 5},
+      {"the disk nearly full", [] { loans::OVDYSK(); }, 5},
+  };
+  for (const Case& c : stops) {
+    SCOPED_TRACE(c.name);
+    plat::set_closed_input_key(27);
+    EXPECT_EXIT(c.before(), ::testing::ExitedWithCode(c.code), "");
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     plat::set_closed_input_key(27);

@@ -100,8 +100,10 @@ TEST_F(LoansScreen, HotKeysMarked) {
       {"Abcdefghij", {0, 2, 5, 7}, 4, "^ ^  ^ ^"},
       {"Abcdefghij", {1, -3, 5, 7}, 4, " ^ ^"},
       {"Abcdefghij", {1000, 2, 5, 7}, 4, "^"},
+      {"Abcdefghijkl", {0, 1, 3, 5, 8}, 5, "^^ ^ ^  ^"},
+      {"Abcdefghijkl", {0, 1, 3, -5, 8}, 5, "^^ ^ ^"},
       {"Abcdefghijkl", {0, 1, 3, 5, 8, 11}, 6, "^^ ^ ^  ^  ^"},
-      {"Abcdefghijkl", {0, 1, 3, -5, 8, 11}, 6, "^^ ^ ^"},
+      {"Abcdefghijkl", {1000, 1, 3, 5, 8, 11}, 6, "^"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -110,6 +112,7 @@ TEST_F(LoansScreen, HotKeysMarked) {
     if (c.given == 2) loans::EKRpriN2(1416, c.text, c.k[0], c.k[1]);
     if (c.given == 3) loans::EKRpriN3(1416, c.text, c.k[0], c.k[1], c.k[2]);
     if (c.given == 4) loans::EKRpriN4(1416, c.text, c.k[0], c.k[1], c.k[2], c.k[3]);
+    if (c.given == 5) loans::EKRpriN5(1416, c.text, c.k[0], c.k[1], c.k[2], c.k[3], c.k[4]);
     if (c.given == 6) loans::EKRpriN6(1416, c.text, c.k[0], c.k[1], c.k[2], c.k[3], c.k[4], c.k[5]);
     std::string marks;
     for (int i = 0; i < 20; ++i) marks += ekranS[14 * 80 + 16 + i] == EinsiZ ? '^' : ' ';
@@ -118,7 +121,7 @@ TEST_F(LoansScreen, HotKeysMarked) {
   }
 }
 
-// Cells back in the normal colour: DISPrev0 as DISPoff, DISPrev with its
+// Cells back in the normal colour: DISPoff (DISPrev0), DISPrev with its
 // flag clear; with the flag set the cells become intense.
 TEST_F(LoansScreen, CellsMarkedAndUnmarked) {
   struct Case {
@@ -126,10 +129,11 @@ TEST_F(LoansScreen, CellsMarkedAndUnmarked) {
     void (*paint)();
     const char* colours;  // row 3, columns 0-9: r reverse, i intense, n normal
   } cases[] = {
-      {"DISPrev0", [] { loans::DISPrev0(3, 2, 5); }, "rrnnnrrrrr"},
+      {"DISPoff", [] { loans::DISPoff(3, 2, 5); }, "rrnnnrrrrr"},
       {"DISPrev clear", [] { loans::DISPrev(0, 3, 2, 5); }, "rrnnnrrrrr"},
       {"DISPrev set", [] { loans::DISPrev(1, 3, 2, 5); }, "rriiirrrrr"},
-      {"DISPrev0 empty range", [] { loans::DISPrev0(3, 4, 4); }, "rrrrrrrrrr"},
+      {"DISPoff empty range", [] { loans::DISPoff(3, 4, 4); }, "rrrrrrrrrr"},
+      {"DISPrev0", [] { loans::DISPrev0(3, 2, 5); }, "rrnnnrrrrr"},
       // DISPpot in the colour of option P=W: intense while it is 0.
       {"DISPpot intense", [] { loans::opcje.PODppsW = 0; loans::DISPpot(3, 1, 4); }, "riiirrrrrr"},
       {"DISPpot in P=W's colour", [] { loans::opcje.PODppsW = 0x4E; loans::DISPpot(3, 6, 9); }, "rrrrrr???r"},

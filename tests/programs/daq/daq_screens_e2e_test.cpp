@@ -154,6 +154,13 @@ TEST(DaqScreens, TheCodingQuestionSaysEnterGivesTheExportUp) {
     ASSERT_EQ(asked.exit_code, qeltest::kKeysUsedUp) << asked.screen_text();
     EXPECT_EQ(asked.row(c.row), question) << asked.screen_text();
     EXPECT_EQ(asked.row(c.row + 1), keys) << asked.screen_text();
+    // Its six answer letters highlighted (N U I T A W), as the import's
+    // coding question shows its own; the text around them not.
+    for (int column = 0; column < 76; ++column) {
+      const bool letter = column == 13 || column == 26 || column == 40 || column == 46 || column == 57 || column == 74;
+      EXPECT_EQ(asked.attr(c.row, column), asked.attr(c.row, letter ? 13 : 0)) << column;
+    }
+    EXPECT_NE(asked.attr(c.row, 13), asked.attr(c.row, 0));
     // Answered to the output file's prompt: every question and its answer
     // still whole on its row.
     const RunResult named = kindMenu((std::string(c.keys) + " U" + c.rest).c_str());

@@ -22,6 +22,7 @@
 #include "programs/daq/WPRh.h"
 #include "programs/daq/WPZ.h"
 #include "console/mazovia.h"
+#include "retrieval/WEWY2.h"
 #include "retrieval/WEWY3.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -35,6 +36,14 @@ namespace wprc_test {
 namespace {
 
 const bool kConsole = (qeltest::start_headless_console(400), true);
+
+// The text of message 1486 (control characters stored as blanks).
+const char* BLAtxt1486() {
+  BLAN1(1486);
+  static std::string t;
+  t = BLAtek;
+  return t.c_str();
+}
 
 class TextReaders : public ::testing::Test {
  protected:
@@ -451,6 +460,22 @@ TEST_F(TextReaders, TresvinCases) {
     input(7, c.in);
     EXPECT_EQ(records(), c.out) << c.name;
   }
+}
+
+// A control character in a TUVO item or a TRESVIN value (the forms' line
+// ends and tabs are their white space) is a blank, noted for the record's
+// report; the escapes of CR and LF give those back as they were written.
+TEST_F(TextReaders, ControlCharactersAreBlanksAndNoted) {
+  WPRsterTekst("");
+  answers("000001");
+  input(3, "TI: a\x01" "b\x0B" "c~{13}d*");
+  EXPECT_EQ(records(), (std::vector<std::string>{"001=abcd|001=12|001=000001|TI=a b c\rd"}));
+  EXPECT_EQ(WPRsterTekst("r"), std::string(BLAtxt1486()) + "r, bajty 01 0B");
+  ASSERT_EQ(WPR3preP(), 0);
+  input(7, "1*TI*x*a\x1F" "b\x07" "c*\r\n");
+  EXPECT_EQ(records(), (std::vector<std::string>{"NR=1|TI=a b c"}));
+  EXPECT_EQ(WPRsterTekst("r"), std::string(BLAtxt1486()) + "r, bajty 1F 07");
+  EXPECT_EQ(WPRsterTekst("r"), "") << "the notes go with their report";
 }
 
 }  // namespace

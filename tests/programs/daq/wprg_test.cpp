@@ -494,6 +494,9 @@ TEST_F(UsmarcReader, OneStoredFormAsTheEditorStoresIt) {
   RDwe = 10;
   WskKod1a = 0;
   for (const storedforms::Text& t : storedforms::texts()) {
+    // The record's own bytes are no data: line ends (the reader's line
+    // breaks), the separators.
+    if (t.control == 10 || t.control == 13 || t.control >= 29) continue;
     for (const storedforms::Arrival& a : t.arrivals) {
       WskKod1 = a.coding;
       input(record({{"500", "\x1F" "a" + a.bytes}}));

@@ -98,13 +98,15 @@ class XmlText : public ::testing::Test {
 };
 
 // Every UTF-8 arrival of the one-stored-form table, in an XML file as in
-// an ISO record: the form the table gives.  (In XML a tab is white space,
-// a blank: the row of control bytes is left out.)
+// an ISO record: the form the table gives, every control character among
+// them (in XML a tab and a line end are white space, a blank as well; in
+// an ISO record a line end and a separator are the record's own bytes).
 TEST_F(XmlText, TheStoredFormsTable) {
   for (const storedforms::Text& t : storedforms::texts())
     for (const storedforms::Arrival& a : t.arrivals) {
-      if (a.coding != storedforms::kUtf8 || a.bytes.find('\t') != std::string::npos) continue;
+      if (a.coding != storedforms::kUtf8) continue;
       EXPECT_EQ(xml(a.bytes), t.stored) << t.what;
+      if (t.control == 10 || t.control == 13 || t.control >= 29) continue;
       EXPECT_EQ(iso(a.bytes), t.stored) << t.what;
     }
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "console/DOS-EKR.h"
 #include "document/BUFOR.h"
 #include "platform/dosfile.h"
 #include "programs/nux/NUX.h"
@@ -284,6 +285,19 @@ TEST(NuxConversionInProcess, AMasksElementNamesAreConvertedOnce) {
   qeltest::drop_script();
   EXPECT_EQ(subName(1), "\x9C");
   EXPECT_EQ(subName(0), "\x9C");
+}
+
+// The code dialog's line of source codes shows its four answer letters
+// highlighted, each after its "(", the text around them not.
+TEST(NuxConvert, TheSourceCodesLineHighlightsItsFourLetters) {
+  qeltest::feed_keys("\\ENTE");
+  EXPECT_EQ(NUXzmk0(0), -1);
+  qeltest::drop_script();
+  EXPECT_EQ(qeltest::screen_row(12), "Z kodu: Mazovii (M), IBM Latin 2 (L), ISO Latin 2 (I) czy Windows (W)");
+  for (int column = 0; column < 70; ++column) {
+    const bool letter = column == 17 || column == 34 || column == 51 || column == 67;
+    EXPECT_EQ(ekranS[12 * 80 + column], letter ? EinsiZ : EnoriZ) << column;
+  }
 }
 
 }  // namespace

@@ -494,12 +494,12 @@ TEST(RewriteFailing, EveryWriteFailingInTurnEndsWholeOrPending) {
     const bool unhurt = result == 20;
     const int code = unhurt ? 0 : result;
     textdb::setNameBuffer("kat");
-    const bool left = NUXrunPending();
+    const bool left = NUXtrwa();
     if (left) {
       ++pending;
       EXPECT_NE(code, 0);
       EXPECT_EQ(rewrite::deleteFailingAt(0, true), 0);
-      EXPECT_FALSE(NUXrunPending());
+      EXPECT_FALSE(NUXtrwa());
       EXPECT_TRUE(rewrite::read() == want);
     } else {
       const rewrite::State s = rewrite::read();
@@ -577,7 +577,7 @@ TEST(DocumentRewrite, DeletionRenumbersEveryDocumentOrNone) {
     EXPECT_EQ(qeltest::last_message(), c.message);
     ZAMbaz(0);
     textdb::setNameBuffer("kat");
-    EXPECT_FALSE(NUXrunPending());
+    EXPECT_FALSE(NUXtrwa());
     EXPECT_TRUE(rewrite::read() == (c.changed ? rewrite::deleted(pristine) : pristine));
   }
 }
@@ -614,7 +614,7 @@ TEST(DocumentRewrite, InsertionInTheMiddleRenumbersEveryDocument) {
     EXPECT_EQ(qeltest::last_message(), c.message);
     ZAMbaz(0);
     textdb::setNameBuffer("kat");
-    EXPECT_FALSE(NUXrunPending());
+    EXPECT_FALSE(NUXtrwa());
     EXPECT_TRUE(rewrite::read() == (c.changed ? rewrite::inserted(pristine) : pristine));
     if (c.changed) {
       // Mask 0 names the new subfield at its place.

@@ -5,7 +5,10 @@
 // reader fuzzed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -195,6 +198,9 @@ TEST_F(IsoReader, SingleByteCodings) {
 // whichever program read it.
 TEST_F(IsoReader, OneStoredFormAsTheImportStoresIt) {
   for (const storedforms::Text& t : storedforms::texts()) {
+    // The record's own bytes are no data: line ends (passed over), Ctrl+Z
+    // (the end of the input), the separators.
+    if (t.control == 10 || t.control == 13 || t.control == 26 || t.control >= 29) continue;
     for (const storedforms::Arrival& a : t.arrivals) {
       WskKod3 = a.coding;
       emptyForm();
@@ -204,6 +210,35 @@ TEST_F(IsoReader, OneStoredFormAsTheImportStoresIt) {
           << t.what << ", coding " << a.coding << ": " << ::testing::PrintToString(form());
     }
   }
+}
+
+// Control characters of a record's values: each a blank (a control
+// field's "+"), and the record said in qel.log with the bytes and where it
+// began in the file, whatever the error reporting; nothing said of a
+// record without them.
+TEST_F(IsoReader, ControlCharactersAreBlanksAndSaid) {
+  for (int coding : {1, 2, 3, 4}) {
+    SCOPED_TRACE(coding);
+    WskKod3 = coding;
+    emptyForm();
+    std::remove("qel.log");
+    ASSERT_EQ(read(record({{"008", "850101s1890\x01\x1B  pl|           000 1 pol |"},
+                           {"245", field("10", "$aTy\ttu\x07" "l")}})),
+              kIsoRead);
+    EXPECT_TRUE(has(form(), "245/a=Ty tu l")) << ::testing::PrintToString(form());
+    EXPECT_TRUE(has(form(), "008/a=850101s1890++++pl!+++++++++++000+1+pol+!")) << ::testing::PrintToString(form());
+    IsoSter(1234);
+    std::ifstream in("qel.log", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find(qelfix::mz("Znaki sterujące zapisane jako spacja: rekord od bajtu 1234, bajty 01 1B 09 07")),
+              std::string::npos)
+        << log;
+  }
+  emptyForm();
+  std::remove("qel.log");
+  ASSERT_EQ(read(record({{"245", field("10", "$aTytul")}})), kIsoRead);
+  IsoSter(0);
+  EXPECT_FALSE(std::ifstream("qel.log").good());
 }
 
 // The bytes before the first subfield are converted as a subfield's are:

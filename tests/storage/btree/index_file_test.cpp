@@ -812,10 +812,13 @@ TEST_F(KeyLayer, EntryOrderByKeyTypeThenReference) {
     EXPECT_EQ(PORKL(d, c.k1.data(), c.k2.data(), c.r1, c.r2), c.result)
         << c.symbol << " " << c.r1 << " " << c.r2;
   }
-  // The word comparisons of their own: -1, 0, 1 as signed words.
-  EXPECT_LT(PORKLL(words({-1}).data(), words({1}).data(), 4), 0);
-  EXPECT_GT(PORKLL(words({2, 1}).data(), words({2, 0}).data(), 8), 0);
-  EXPECT_EQ(PORKLL(words({3}).data(), words({3}).data(), 4), 0);
+  // The word comparisons of their own: -1, 0, 1 as signed words (types B
+  // and L alike).
+  for (auto* porkl : {PORKLB, PORKLL}) {
+    EXPECT_LT(porkl(words({-1}).data(), words({1}).data(), 4), 0);
+    EXPECT_GT(porkl(words({2, 1}).data(), words({2, 0}).data(), 8), 0);
+    EXPECT_EQ(porkl(words({3}).data(), words({3}).data(), 4), 0);
+  }
   // No descriptor, and a key type the layer does not know.
   EXPECT_EQ(PORKL(-1, a1.data(), a2.data(), 1, 1), -1);
   EXPECT_EQ(PORKL(kIndexes, a1.data(), a2.data(), 1, 1), -1);

@@ -190,28 +190,21 @@ TEST_F(BladyTest, AFailedWriteIsSaidWithTheSystemsReason) {
 }
 
 // A key the index refused during an import: the pair 805/806 goes to the
-// log as one error, then with BLwe2 set the question whether the import
-// goes on: T goes on without asking again (0), any other answer stops it
-// (2).  Nothing is logged when errors go to the screen or nowhere.
-TEST_F(BladyTest, RefusedKeyOfAnImportCountsOnceAndAsksWhetherToGoOn) {
+// log as one error; nothing is logged when errors go to the screen or
+// nowhere.  The messages' layer asks nothing (whether the import goes on
+// is the import's question): the duplicate signal is left as it was and no
+// key is read.
+TEST_F(BladyTest, RefusedKeyOfAnImportCountsOnceAndAsksNothing) {
   struct Case {
     const char* name;
-    int we, we2;       // BLwe, BLwe2 before
-    const char* keys;  // the answer typed, "" not asked
-    int errors;        // BLwe1 after (0 before)
-    bool pair;         // the pair in the log
-    int we2After;
+    int we, we2;  // BLwe, BLwe2 before
+    int errors;   // BLwe1 after (0 before)
+    bool pair;    // the pair in the log
   };
   const Case cases[] = {
-      {"log, no question", 2, 0, "", 1, true, 0},
-      {"log, T goes on", 2, 1, "T", 1, true, 0},
-      {"log, lower-case t goes on", 2, 1, "t", 1, true, 0},
-      {"log, N stops", 2, 1, "N", 1, true, 2},
-      {"log, Enter stops", 2, 1, "\\ENTE", 1, true, 2},
-      {"log, Esc stops", 2, 1, "\\ESC", 1, true, 2},
-      {"screen, T goes on", 1, 1, "T", 0, false, 0},
-      {"nowhere, N stops", 0, 1, "N", 0, false, 2},
-      {"nowhere, no question", 0, 0, "", 0, false, 0},
+      {"log", 2, 0, 1, true},          {"log, the signal on", 2, 1, 1, true},
+      {"screen, the signal on", 1, 1, 0, false}, {"nowhere, the signal on", 0, 1, 0, false},
+      {"nowhere", 0, 0, 0, false},
   };
   const std::string pair = std::string(MZ("Dokument zawiera podpole, którego wartość już jest w indeksie")) + "|" +
                            MZ("Tej wartości nie wprowadzono do indeksu!!! popraw ten błąd") + "|";
@@ -224,13 +217,14 @@ TEST_F(BladyTest, RefusedKeyOfAnImportCountsOnceAndAsksWhetherToGoOn) {
     BLwe = c.we;
     BLwe1 = 0;
     BLwe2 = c.we2;
-    if (*c.keys) qeltest::feed_keys(c.keys);
+    qeltest::feed_keys("N");
     EXPECT_EQ(blawej9(), 0);
     EXPECT_EQ(BLwe1, c.errors);
-    EXPECT_EQ(BLwe2, c.we2After);
-    EXPECT_TRUE(qeltest::script_used());
-    EXPECT_EQ(qeltest::screen_row(24).find("Czy"), std::string::npos);  // the question's row cleared
+    EXPECT_EQ(BLwe2, c.we2);
+    EXPECT_FALSE(qeltest::script_used()) << "no key read";
+    EXPECT_EQ(qeltest::screen_row(24).find("Czy"), std::string::npos);
     EXPECT_EQ(logged(), c.pair ? pair : "");
+    qeltest::drop_script();
   }
   BLwe2 = 0;
 }

@@ -1,0 +1,227 @@
+// Control characters (U+0001-U+001F) in the data of every reader of DAQ's
+// import: each is stored as one blank, in the form a blank takes where it
+// stands (a control field's "+", its "#" in an ISO text record), and said:
+// the record with its bytes in the import's report, the count of such
+// records at the end of the file on the screen and in qel.log.  A control
+// field that held them keeps its 40 places through every ISO writer and
+// coding.  (A format's own bytes are not data: the separators 29-31 of ISO
+// 2709, line ends, and the tabs of the text forms, which are their white
+// space.)
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/e2ehelp.h"
+#include "support/fixture.h"
+#include "support/harness.h"
+#include "tests/programs/daq/readers.h"
+#include "tests/programs/qel/isorecord.h"
+
+namespace control_e2e_test {
+
+namespace {
+
+using daqread::importKeys;
+using daqread::mzLines;
+using qeltest::RunResult;
+using qeltest::typed;
+
+const char* const kCatalogue =
+    "field 008\nsub a\n"
+    "field 245\nsub a\n"
+    "field TI\nsub a\n"
+    "field TYT\nsub ti\n"
+    "field DB\nsub TYTUL\n"
+    "doc\n245 $a Zasiew\n";
+
+// The control characters a format carries as data: all but those given.
+std::vector<int> carried(const std::vector<int>& own) {
+  std::vector<int> out;
+  for (int c = 1; c < 32; ++c)
+    if (std::find(own.begin(), own.end(), c) == own.end()) out.push_back(c);
+  return out;
+}
+
+// "x", each character, "x" after each: stored as "x x x ... x".
+std::string among(const std::vector<int>& cs) {
+  std::string s = "x";
+  for (int c : cs) s += std::string(1, static_cast<char>(c)) + "x";
+  return s;
+}
+std::string stored(const std::vector<int>& cs) {
+  std::string s = "x";
+  for (size_t k = 0; k < cs.size(); ++k) s += " x";
+  return s;
+}
+// The bytes as the report names them, each once in the order met:
+// " 09 01 02 ...".
+std::string named(const std::vector<int>& cs) {
+  std::string s;
+  for (int c : cs) {
+    char t[8];
+    std::snprintf(t, sizeof t, " %02X", c);
+    if (s.find(t) == std::string::npos) s += t;
+  }
+  return s;
+}
+std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A control field of 40 places with a tab and a 0x01 among them, and its
+// stored form where a blank is stored as `blank`.
+const std::string k008 = std::string("240305s1999\t\x01   pl a") + std::string(20, ' ');
+std::string stored008(char blank, const std::string& given = k008) {
+  std::string s = given;
+  for (char& c : s)
+    if (c == ' ' || (c > 0 && c < 32)) c = blank;
+  return s;
+}
+
+std::string le(uint32_t v, int n) {
+  std::string s;
+  for (int k = 0; k < n; ++k) s += static_cast<char>((v >> (8 * k)) & 0xFF);
+  return s;
+}
+
+class ControlCharacters : public daqread::ReaderTest {
+ protected:
+  void SetUp() override { make(kCatalogue); }
+};
+
+struct Reader {
+  const char* name;
+  char kind;
+  const char* before;  // the kind's answers before the file
+  std::string file;
+  std::string after;   // the answers after it
+  std::vector<std::string> documents;
+  std::string bytes;   // as the report names them
+};
+
+// One record of each reader, its values holding every control character
+// the format carries as data; errors to the report in qel.log.
+TEST_F(ControlCharacters, EveryReaderStoresABlankAndSaysSo) {
+  const std::vector<int> iso = carried({10, 13, 29, 30, 31});
+  const std::vector<int> isoText = carried({9, 10, 13, 26, 29, 30, 31});
+  const std::vector<int> xml = carried({9, 10, 13});
+  const std::vector<int> cdrom = carried({9, 10, 12, 13, 26});
+  const std::vector<int> dbase = carried({26});
+  const std::vector<int> all = carried({});
+  const std::string isoRecord =
+      isotest::record({{"008", k008}, {"245", "  \x1F" "a" + among(iso)}}, "am", ' ', "   ");
+  const std::string text008 = "240305s1999\x01\x02   pl a" + std::string(20, ' ');
+  const std::string isoTextRecord =
+      isotest::record({{"008", text008}, {"245", "  \x1F" "a" + among(isoText)}}, "am", ' ', "   ");
+  // A dBASE II table of one column TYTUL of 64 characters.
+  std::string dbf = std::string(1, '\x02') + le(1, 2) + "\x18\x0c\x01" + le(1 + 64, 2);
+  dbf += std::string("TYTUL") + std::string(6, '\0') + 'C' + static_cast<char>(64) + std::string(3, '\0') + '\r';
+  dbf.resize(521, '\0');
+  const std::string dvalue = among(dbase);
+  dbf += " " + dvalue + std::string(64 - dvalue.size(), ' ') + "\x1A";
+  // A MELVAN file: the 64-byte header, one record of field 245 with
+  // subfield a, the end word.
+  const std::string mdata = "^a" + among(all);
+  const std::string mdir = le(245, 2) + le(0, 2) + le(static_cast<uint32_t>(mdata.size()), 2);
+  const uint32_t moff = 18 + static_cast<uint32_t>(mdir.size());
+  const std::string melvan = std::string(64, 'H') + le(1, 2) + le(0, 2) +
+                             le(moff + static_cast<uint32_t>(mdata.size()), 4) + le(0, 4) + le(moff, 2) + le(1, 2) +
+                             le(0, 2) + mdir + mdata + "\xFF\xFF";
+  // A GORVEX record of field 245, subfield a.
+  const std::string gvalue = among(all);
+  std::string gorvex = std::string(1, '\0') + std::string(1, '\0') + std::string(3, '\0');
+  const std::string list = le(245, 2) + le(1, 2) + "a" + le(static_cast<uint32_t>(gvalue.size()), 2);
+  const int glength = 11 + static_cast<int>(list.size() + gvalue.size()) - 7;
+  gorvex += le(static_cast<uint32_t>(glength), 2) + le(1, 2) + std::string(2, '\0') + list + gvalue;
+  gorvex.resize(static_cast<size_t>((glength + 7) / 16 * 16 + 16), '\0');
+
+  const std::string isoDoc008 = "008/a=" + stored008('+');
+  const std::vector<Reader> readers = {
+      {"USMARC", 'U', "", isoRecord, "", {isoDoc008, "245/a=" + stored(iso), "--"}, named(std::vector<int>{9, 1} + iso)},
+      {"USMARC in UTF-8", 'Z', "U N ", isoRecord, "", {isoDoc008, "245/a=" + stored(iso), "--"},
+       named(std::vector<int>{9, 1} + iso)},
+      {"USMARC in ISO 6937", 'Z', "I N ", isoRecord, "", {isoDoc008, "245/a=" + stored(iso), "--"},
+       named(std::vector<int>{9, 1} + iso)},
+      {"USMARC in MARC-8", 'Z', "A N ", isoRecord, "", {isoDoc008, "245/a=" + stored(iso), "--"},
+       named(std::vector<int>{9, 1} + iso)},
+      {"USMARC in Windows 1250", 'Z', "W N ", isoRecord, "", {isoDoc008, "245/a=" + stored(iso), "--"},
+       named(std::vector<int>{9, 1} + iso)},
+      {"ISO 2709", 'I', "", isoTextRecord, "",
+       {"008/a=" + stored008('#', text008), "245/a=" + stored(isoText), "--"}, named(isoText)},
+      {"XML", 'X', "", "<katalog><rec><ti>" + among(xml) + "&#7;x</ti></rec></katalog>\n", typed("rec") + "\\ENTE ",
+       {"TYT/ti=" + stored(xml) + " x", "--"}, named(xml)},
+      {"CD ROM text", 'C', "T", "TI: " + among(cdrom) + "\r\n", "", {"TI/a=" + stored(cdrom), "--"}, named(cdrom)},
+      {"dBASE", 'D', "", dbf, "", {"DB/TYTUL=" + stored(dbase), "--"}, named(dbase)},
+      {"MELVAN", 'O', "", melvan, "", {"245/a=" + stored(all), "--"}, named(all)},
+      {"GORVEX", 'T', "", gorvex, "", {"245/a=" + stored(all), "--"}, named(all)},
+  };
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.name);
+    qeltest::sh(box_, "rm -f KAT.* kat.*");
+    make(kCatalogue);
+    box_.write("in.dat", r.file);
+    box_.write("qel.log", "");
+    std::string before = r.before;
+    if (r.kind == 'C') before = "T " + typed("TI") + "\\ENTE ";
+    const RunResult run = box_.run("DAQ", {"bazospis"}, importKeys("P R", r.kind, before, "in.dat", r.after + "\\ESC "));
+    EXPECT_EQ(run.exit_code, 0) << run.screen_text();
+    EXPECT_EQ(added(), r.documents);
+    const std::string log = box_.read("qel.log");
+    EXPECT_NE(log.find(qelfix::mz("Znaki sterujące zapisane jako spacja: rekord nr 1, bajty") + r.bytes),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(qelfix::mz("Rekordów ze znakami sterującymi (zapisanymi jako spacja): 1")), std::string::npos)
+        << log;
+  }
+}
+
+// A record whose control field 008 held a tab and a 0x01, imported: the
+// field keeps its 40 places in every ISO writer and coding (kinds 6 and 7
+// write it bare, kind 4 with its indicators and subfield code).
+TEST_F(ControlCharacters, AControlFieldKeepsItsLengthThroughEveryWriter) {
+  box_.write("in.mrc", isotest::record({{"008", k008}, {"245", "  \x1F" "aTytu\x01l"}}, "am", ' ', "   "));
+  RunResult r = box_.run("DAQ", {"bazospis"}, importKeys("P N", 'Z', "U N ", "in.mrc", "\\ESC "));
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  ASSERT_EQ(added(), (std::vector<std::string>{"008/a=" + stored008('+'), "245/a=Tytu l", "--"}));
+  const int32_t n = next_;
+  struct Writer {
+    const char* name;
+    char kind;
+    std::string dialog;
+    std::string field;  // 008 as the record holds it
+  };
+  const std::vector<Writer> writers = {
+      {"ISO 2709", 'I', "T ", "  \x1F" "a" + stored008('+')},
+      {"with a leader, no coding", 'U', "T N N N N ", stored008('+')},
+      {"with a leader, UTF-8", 'U', "T N N U N ", stored008('+')},
+      {"with a leader, ISO 6937", 'U', "T N N I N ", stored008('+')},
+      {"with a leader, ANSEL", 'U', "T N N A N ", stored008('+')},
+      {"with a leader, Windows 1250", 'U', "T N N W N ", stored008('+')},
+      {"with a leader, signs as blanks", 'U', "T T N U N ", stored008(' ')},
+      {"fixed length", 'D', "T 1 S N N N U N ", stored008('+')},
+  };
+  int k = 0;
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.name);
+    const std::string file = "out" + std::to_string(++k) + ".mrc";
+    r = box_.run("DAQ", {"bazospis"},
+                 "\\ENTE \\F4 " + std::string(1, w.kind) + " \\ENTE " + w.dialog + typed(file) + "\\ENTE T \\F7 " +
+                     std::to_string(n) + " \\ENTE " + std::to_string(n) + " \\ENTE \\ESC \\F0 \\ENTE \\F0 \\F0");
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    std::string out = box_.read(file);
+    const size_t start = out.find_first_of("0123456789");
+    ASSERT_NE(start, std::string::npos) << r.screen_text();
+    out = out.substr(start, std::stoul(out.substr(start, 5)));
+    const std::string f = daqread::field(out, "008");
+    EXPECT_EQ(f, w.field) << r.screen_text();
+    EXPECT_EQ(f.size() - (w.kind == 'I' ? 4 : 0), 40u);
+  }
+}
+
+}  // namespace
+
+}  // namespace control_e2e_test
