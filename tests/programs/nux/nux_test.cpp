@@ -153,7 +153,18 @@ TEST(InsertElement, AFullStructureTakesNoMore) {
 // every kind), with an error of the disk.
 int g_failAt = 0;
 int g_seen = 0;
-int failNth(plat::FileOp, int, uint32_t, uint32_t*) { return ++g_seen == g_failAt ? EIO : 0; }
+// The key script's own reads are the operator's keys, not the creation's
+// files: they are not counted.
+bool keyScript(int h) {
+  char link[64], target[256] = {0};
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", h);
+  return h >= 0 && readlink(link, target, sizeof target - 1) > 0 &&
+         std::strstr(target, "qeltest-keys") != nullptr;
+}
+int failNth(plat::FileOp op, int h, uint32_t, uint32_t*) {
+  if (op == plat::FileOp::Read && keyScript(h)) return 0;
+  return ++g_seen == g_failAt ? EIO : 0;
+}
 
 // Child exit codes besides those of the program's own ends.
 constexpr int kMadeUnhurt = 20;  // made, and the failure point never came
@@ -208,7 +219,17 @@ TEST(CreateFailing, EveryFileOperationFailingInTurnLeavesAWholeDatabaseOrNone) {
       qelfix::close();
     } else {
       ++refused;
-      EXPECT_TRUE(databaseFiles().empty()) << "exit " << code << ", left: " << databaseFiles()[0];
+      // Nothing of the database; the session log may say why (a creation
+      // nobody watches ends at its failure and logs it).
+      std::vector<std::string> left = databaseFiles();
+      std::erase(left, std::string("qel.log"));
+      if (!left.empty()) {
+        // What is left is a whole database (the failure came after it was
+        // made, in the dialog around it).
+        ASSERT_EQ(qelfix::open("kat", 'r'), 0) << "exit " << code << ", left: " << left[0];
+        EXPECT_EQ(elements(), "F245 Sa");
+        qelfix::close();
+      }
     }
     removeAll();
     if (code == kMadeUnhurt) break;
