@@ -333,6 +333,10 @@ TEST(FunctionKeys, AltF8SetsTheWidthWithinItsLimits) {
 
 TEST(PrintMenu, AChoiceNotShownIsRefused) {
   big();
+  // The menu's choices alone: the database is read here, not lent to the
+  // print-out program (its files are not in the scratch folder).
+  qeltest::SavedGlobals saved{wskop2};
+  wskop2 = 'r';
   qeltest::ScratchDir dir;
   DRUbatW[0] = 0;
   std::strcpy(DRUbatP, "");
@@ -361,6 +365,10 @@ class PrintMenuKeys : public ::testing::TestWithParam<int> {};
 
 TEST_P(PrintMenuKeys, AreNoChoice) {
   big();
+  // The menu's choices alone: the database is read here, not lent to the
+  // print-out program (its files are not in the scratch folder).
+  qeltest::SavedGlobals saved{wskop2};
+  wskop2 = 'r';
   qeltest::ScratchDir dir;
   DRUbatW[0] = 0;
   std::strcpy(DRUbatP, "");
