@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
@@ -20,6 +21,7 @@
 #include "platform/console.h"
 #include "platform/dosfile.h"
 #include "platform/number.h"
+#include "platform/process.h"
 #include "retrieval/CZYKRY.h"
 #include "retrieval/SZU.h"
 #include "retrieval/WEWY2.h"
@@ -616,7 +618,10 @@ int ZapBuf() {
     errno = err;
     BLAwewy();
   };
-  const char* tmp = ".\\qel.in~";
+  // Each program's own new file: cataloguers sharing a folder write their
+  // histories at once, and one must not take another's half.
+  const std::string name = ".\\qel.in~" + std::to_string(plat::process_id());
+  const char* tmp = name.c_str();
   int h = plat::open(tmp, O_WRONLY | O_CREAT | O_TRUNC, 0664);
   if (h < 0) {
     // Not made at all: a failed write only when the disk refused it.

@@ -17,6 +17,9 @@ extern char** environ;
 
 namespace plat {
 
+int32_t process_id() { return static_cast<int32_t>(::getpid()); }
+
+
 std::string program_path(const char* argv0) {
   // The running executable, not the name it was called by: a relative name
   // or one through a link says nothing of where the program lies once it

@@ -2,6 +2,8 @@
 // shell, so nothing in a file name or an option can change what runs.
 #pragma once
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -12,6 +14,10 @@ namespace plat {
 // its exit code (-1 when it could not be started or was killed by a signal);
 // false returns 0 once it is started.
 int spawn(const std::vector<std::string>& argv, bool wait);
+
+// This process's number: a name of its own among the programs sharing a
+// folder (a file each of them writes and then renames).
+int32_t process_id();
 
 // Run a site script (a print batch file) by path, DOS or Linux form, with
 // arguments.  An executable file is run directly; any other file is handed

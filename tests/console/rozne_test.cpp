@@ -349,12 +349,12 @@ void HistoryFileSurvivesAFailedWrite() {
   CHECK_OR_EXIT(plat::write_failures() > noted, 10);
   plat::forget_write_failures();
   CHECK_OR_EXIT(slurp("qel.ini") == old, 3);
-  CHECK_OR_EXIT(access("qel.in~", F_OK) != 0, 4);
+  CHECK_OR_EXIT(access(("qel.in~" + std::to_string(getpid())).c_str(), F_OK) != 0, 4);
   ZapBuf();
   std::string now = slurp("qel.ini");
   CHECK_OR_EXIT(now.size() == 7200 && now.compare(1300, 5, std::string("nowy\0", 5)) == 0, 5);
   CHECK_OR_EXIT(now[1400] == 0, 6);  // the list is ended after its last line
-  CHECK_OR_EXIT(access("qel.in~", F_OK) != 0, 7);
+  CHECK_OR_EXIT(access(("qel.in~" + std::to_string(getpid())).c_str(), F_OK) != 0, 7);
   // A file of another size is ignored.
   {
     std::ofstream out("qel.ini", std::ios::binary);

@@ -305,7 +305,7 @@ TEST_F(DosPath, ARemovedWorkingFolderTakesNoFileAndNoOtherFolderDoes) {
   const bool rootHas = ::stat("/qel.ini", &after) == 0;
   EXPECT_EQ(rootHas, rootHad);
   if (rootHad && rootHas) EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-  EXPECT_EQ(::access("/qel.in~", F_OK), -1);
+  EXPECT_EQ(::access(("/qel.in~" + std::to_string(::getpid())).c_str(), F_OK), -1);
 }
 
 }  // namespace dospath_test
