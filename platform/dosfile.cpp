@@ -1155,7 +1155,39 @@ struct TextCookie {
   int fd;
   bool pending_cr = false;  // a CR read at the end of the last chunk
   bool input = false;       // an outside input: read by read_input
+  // The list of the open streams' cookies (below).
+  TextCookie* prev = nullptr;
+  TextCookie* next = nullptr;
 };
+
+// Every open stream's cookie, on a list of this layer's own.  The C library
+// keeps the cookie of a stream only in an encoded form, so that a stream
+// still open when the program ends (a stop taken while its input is read,
+// at a read inside the stream) would leave its cookie unreachable: a leak
+// checker would report it as lost.  On this list it is held until the
+// stream is closed.
+std::mutex g_cookiesLock;
+TextCookie* g_cookies = nullptr;
+
+TextCookie* newCookie(int fd, bool input) {
+  auto* t = new TextCookie{fd};
+  t->input = input;
+  std::lock_guard<std::mutex> hold(g_cookiesLock);
+  t->next = g_cookies;
+  if (g_cookies) g_cookies->prev = t;
+  g_cookies = t;
+  return t;
+}
+
+void deleteCookie(TextCookie* t) {
+  {
+    std::lock_guard<std::mutex> hold(g_cookiesLock);
+    if (t->prev) t->prev->next = t->next;
+    else g_cookies = t->next;
+    if (t->next) t->next->prev = t->prev;
+  }
+  delete t;
+}
 
 ssize_t text_read(void* c, char* buf, size_t size) {
   auto* t = static_cast<TextCookie*>(c);
@@ -1211,7 +1243,7 @@ int text_close(void* c) {
   int r = 0;
   if (t->input) close_settled(t->fd);
   else r = close(t->fd);
-  delete t;
+  deleteCookie(t);
   return r;
 }
 
@@ -1226,7 +1258,7 @@ ssize_t input_read(void* c, char* buf, size_t size) {
 std::FILE* fopen_input(const std::string& path, int64_t max, bool text) {
   const int h = open_input(path, max);
   if (h < 0) return nullptr;
-  auto* cookie = new TextCookie{h, false, true};
+  auto* cookie = newCookie(h, true);
   cookie_io_functions_t io{};
   io.read = text ? text_read : input_read;
   io.seek = text_seek;
@@ -1235,7 +1267,7 @@ std::FILE* fopen_input(const std::string& path, int64_t max, bool text) {
   if (f == nullptr) {
     const int err = errno;
     ::close(h);
-    delete cookie;
+    deleteCookie(cookie);
     errno = err;
   }
   return f;
@@ -1276,12 +1308,12 @@ std::FILE* fopen(const std::string& path, const char* mode) {
     if (!f) ::close(fd);
     return f;
   }
-  auto* cookie = new TextCookie{fd};
+  auto* cookie = newCookie(fd, false);
   cookie_io_functions_t io{text_read, text_write, text_seek, text_close};
   std::FILE* f = ::fopencookie(cookie, cmode.c_str(), io);
   if (!f) {
     ::close(fd);
-    delete cookie;
+    deleteCookie(cookie);
   }
   return f;
 }

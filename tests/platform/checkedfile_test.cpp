@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -297,6 +298,47 @@ TEST(OpenPlain, EveryBlockOfAnInputLooksAtAStop) {
   EXPECT_GE(g_looks, 2);
   // Back to the stop layer's way (it takes nothing while no stop is asked).
   plat::set_read_stop(plat::take_stop);
+}
+
+// A program may end with its streams open: a stop taken in the middle of a
+// read of an input (the reader never gets to its close), or an end while a
+// key script or an output is still open.  The end loses nothing and the
+// process ends with its own code, also in the sanitizer build, whose leak
+// check at the end would otherwise find the state of each stream lost and
+// end the process with its own code instead.
+TEST(OpenPlain, StreamsOpenAtTheEndOfTheRunAreNoLoss) {
+  struct Case {
+    const char* name;
+    bool text;  // the input read in text mode
+    bool stop;  // a stop taken at the input's read; else an end with all open
+  };
+  const Case cases[] = {
+      {"a stop in a binary input's read", false, true},
+      {"a stop in a text input's read", true, true},
+      {"an end with the streams open", false, false},
+      {"an end with the streams open, text", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    box.write("INPUT", std::string(100000, '5'));
+    const std::string input = box.path("INPUT"), output = box.path("OUT.TXT");
+    EXPECT_EXIT(
+        {
+          plat::install_stop_signals();
+          std::FILE* out = plat::fopen(output, "w");
+          std::FILE* in = plat::fopen_input(input, 1 << 20, c.text);
+          if (out == nullptr || in == nullptr) std::_Exit(3);
+          if (std::fputs("x\n", out) < 0 || std::fflush(out) != 0) std::_Exit(4);
+          if (std::getc(in) != '5') std::_Exit(5);
+          if (!c.stop) std::exit(0);
+          plat::request_stop(SIGTERM);
+          // The next refill of the input's buffer takes the stop.
+          for (int k = 0; k < 100000; ++k) std::getc(in);
+          std::_Exit(6);
+        },
+        ::testing::ExitedWithCode(c.stop ? 128 + SIGTERM : 0), "");
+  }
 }
 
 // Only a missing name or a plain file is an output's to replace.
