@@ -1155,35 +1155,35 @@ struct TextCookie {
   int fd;
   bool pending_cr = false;  // a CR read at the end of the last chunk
   bool input = false;       // an outside input: read by read_input
-  // The list of the open streams' cookies (below).
-  TextCookie* prev = nullptr;
+  TextCookie* prev = nullptr;  // the list of open streams (g_openStreams)
   TextCookie* next = nullptr;
 };
 
-// Every open stream's cookie, on a list of this layer's own.  The C library
-// keeps the cookie of a stream only in an encoded form, so that a stream
-// still open when the program ends (a stop taken while its input is read,
-// at a read inside the stream) would leave its cookie unreachable: a leak
-// checker would report it as lost.  On this list it is held until the
-// stream is closed.
-std::mutex g_cookiesLock;
-TextCookie* g_cookies = nullptr;
+// Every stream of ours that is open, its state listed here from
+// newCookie until the stream's close.  The C library is handed only the
+// state's address; under the sanitizer build its fopencookie keeps that
+// address in the sanitizer's own memory, which the leak check does not
+// look through, and a stream still open when the program ends (a key
+// script not played to its end, an input read when a stop ends the run)
+// would be reported as lost memory.  A plain head pointer: nothing to
+// destroy at exit, so the list stands while the leak check runs.
+TextCookie* g_openStreams = nullptr;
+std::mutex g_openStreamsLock;
 
 TextCookie* newCookie(int fd, bool input) {
-  auto* t = new TextCookie{fd};
-  t->input = input;
-  std::lock_guard<std::mutex> hold(g_cookiesLock);
-  t->next = g_cookies;
-  if (g_cookies) g_cookies->prev = t;
-  g_cookies = t;
+  auto* t = new TextCookie{fd, false, input};
+  std::lock_guard<std::mutex> hold(g_openStreamsLock);
+  t->next = g_openStreams;
+  if (g_openStreams) g_openStreams->prev = t;
+  g_openStreams = t;
   return t;
 }
 
-void deleteCookie(TextCookie* t) {
+void dropCookie(TextCookie* t) {
   {
-    std::lock_guard<std::mutex> hold(g_cookiesLock);
+    std::lock_guard<std::mutex> hold(g_openStreamsLock);
     if (t->prev) t->prev->next = t->next;
-    else g_cookies = t->next;
+    else g_openStreams = t->next;
     if (t->next) t->next->prev = t->prev;
   }
   delete t;
@@ -1243,7 +1243,7 @@ int text_close(void* c) {
   int r = 0;
   if (t->input) close_settled(t->fd);
   else r = close(t->fd);
-  deleteCookie(t);
+  dropCookie(t);
   return r;
 }
 
@@ -1258,7 +1258,7 @@ ssize_t input_read(void* c, char* buf, size_t size) {
 std::FILE* fopen_input(const std::string& path, int64_t max, bool text) {
   const int h = open_input(path, max);
   if (h < 0) return nullptr;
-  auto* cookie = newCookie(h, true);
+  TextCookie* cookie = newCookie(h, true);
   cookie_io_functions_t io{};
   io.read = text ? text_read : input_read;
   io.seek = text_seek;
@@ -1267,7 +1267,7 @@ std::FILE* fopen_input(const std::string& path, int64_t max, bool text) {
   if (f == nullptr) {
     const int err = errno;
     ::close(h);
-    deleteCookie(cookie);
+    dropCookie(cookie);
     errno = err;
   }
   return f;
@@ -1308,12 +1308,12 @@ std::FILE* fopen(const std::string& path, const char* mode) {
     if (!f) ::close(fd);
     return f;
   }
-  auto* cookie = newCookie(fd, false);
+  TextCookie* cookie = newCookie(fd, false);
   cookie_io_functions_t io{text_read, text_write, text_seek, text_close};
   std::FILE* f = ::fopencookie(cookie, cmode.c_str(), io);
   if (!f) {
     ::close(fd);
-    deleteCookie(cookie);
+    dropCookie(cookie);
   }
   return f;
 }

@@ -27,7 +27,6 @@
 #include "loans/lib/JOXREW.h"
 #include "loans/lib/JOXROZ.h"
 #include "platform/dosfile.h"
-#include "platform/keyfile.h"
 #include "platform/process.h"
 #include "storage/BLADY.h"
 #include "storage/btree.h"
@@ -163,11 +162,7 @@ void STAskr() {
   // Keys come from the script: a plain file within the scripts' bound (a
   // pipe is never waited for); none, said, when it is no plain file or
   // longer (0765, 0770), silently none when it does not open.
-  if (opcje.NAZskr[0]) {
-    if (FDskr) std::fclose(FDskr);
-    FDskr = plat::fopen_input(opcje.NAZskr, static_cast<int64_t>(plat::kKeyFileMax));
-    if (FDskr == nullptr) BLAwejN(0, opcje.NAZskr);
-  }
+  if (opcje.NAZskr[0]) SKRotw(opcje.NAZskr);
 }
 
 int STApara(Haslo tryb, bool* odmowa) {

@@ -264,6 +264,43 @@ TEST(OpenPlain, StreamsAndBoundedLines) {
   EXPECT_EQ(errno, EFBIG);
 }
 
+// The sanitizer build's leak check, when the run has it (null otherwise):
+// nonzero when it finds memory nothing points to any more.
+extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
+
+// Streams still open are no lost memory: a program may end with a key
+// script or an input open (a stop taken while it is read), and the leak
+// check run then must find each stream's state.  Streams of each kind are
+// opened, some closed in an order that takes them from the middle, the
+// newest and the oldest of those open, and the check runs with the rest
+// open (only in the sanitizer build, which has it); they still read and
+// write as before.
+TEST(OpenPlain, StreamsLeftOpenAreNoLostMemory) {
+  Sandbox box;
+  box.write("IN", "ab\r\ncd\r\n");
+  std::vector<std::FILE*> open;
+  for (int i = 0; i < 6; ++i) {
+    std::FILE* f = i % 3 == 0   ? plat::fopen_input(box.path("IN"), 100)
+                   : i % 3 == 1 ? plat::fopen_input(box.path("IN"), 100, true)
+                                : plat::fopen(box.path("OUT" + std::to_string(i)), "w");
+    ASSERT_NE(f, nullptr) << i;
+    open.push_back(f);
+  }
+  // The third (in the middle), then the sixth (the newest), then the first
+  // (the oldest).
+  for (const size_t at : {2, 4, 0}) {
+    std::fclose(open[at]);
+    open.erase(open.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  if (__lsan_do_recoverable_leak_check) {
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "a stream's state taken for lost";
+  }
+  std::string line;
+  ASSERT_TRUE(plat::read_line(open[0], 100, line));  // the second, text mode
+  EXPECT_EQ(line, "ab");
+  for (std::FILE* f : open) EXPECT_EQ(std::fclose(f), 0);
+}
+
 // Every read of an outside input (read_input, pread_input, the streams'
 // refills, read_file_upto's blocks) looks at a stop first, once per
 // block: the stop layer's way of taking it is called before each.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "joxdump.h"
 #include "loans/lib/JOXBLA.h"
@@ -485,8 +486,14 @@ TEST_F(LoansTest, LogOptions) {
   loans::JOXopc.logLetter = true;
   loans::JOXopc.logTime = true;
   setenv("LN", "ANNA-KOWALSKA", 1);
+  // The time is the console's when the line is written: read before and
+  // after the loan (the clock has run on through the earlier cases of this
+  // process, a wait at a lock among them).
+  char before[10] = {}, after[10] = {};  // "HH:MM:SS "
+  BTIM(before);
   loan("k1", "c1", 5, 7);
   ASSERT_EQ(loans::WPIindW(), 0);
+  BTIM(after);
   unsetenv("LN");
   std::string loh;
   ASSERT_TRUE(plat::read_file("kat.loh", loh));
@@ -495,9 +502,11 @@ TEST_F(LoansTest, LogOptions) {
   want.resize(20, ' ');
   want += "  C1";
   want.resize(42, ' ');
-  // The time runs on the tests' clock from 09:07:45.
   ASSERT_GE(loh.size(), 69u);
-  EXPECT_EQ(loh.substr(0, 60), want + "  2024.03.05  09:0");
+  EXPECT_EQ(loh.substr(0, 56), want + "  2024.03.05  ");
+  const std::string at = loh.substr(56, 8);
+  EXPECT_TRUE(std::string(before, 8) <= at && at <= std::string(after, 8))
+      << at << " not within " << std::string(before, 8) << " - " << std::string(after, 8);
   EXPECT_EQ(loh.substr(64, 4), "    ");
   EXPECT_EQ(loh.substr(68), "W  ANNA-KOW\n");
 }
