@@ -103,6 +103,10 @@ struct Input {
   // an input used while it is read (a key script, its keys played a block
   // at a time).
   int stopRead = 1;
+  // Where a repair keeps a huge input whole when it cannot read it and
+  // makes the file again (GOZ's index file): the input's place then holds
+  // the file made anew, closed.  Empty: the place is left as it was.
+  std::string keptAs = {};
 };
 
 struct Row {
@@ -266,6 +270,7 @@ std::vector<Input> inputs() {
     Input g{"Goz" + f.substr(8), "qeldemo", "GOZ", {"katalog", "/N", "/P", "/D"}, "", f, -1, nullptr,
             {"Nie mo", f + " (errno ="}, {}, {}, Huge::kNotHung, others};
     g.log = "goz.log";
+    if (f == "KATALOG.IND") g.keptAs = "KATALOG.IND.GOZ";
     in.push_back(g);
   }
   // DAQ's import (kinds I and O) and its marked list (F8).
@@ -302,22 +307,13 @@ const std::vector<Input>& allInputs() {
   return kInputs;
 }
 
-// Whether a row waits for GOZ's check and repair loops to take a stop and
-// to end on a huge file (their own work, not the opens and reads of this
-// table): run apart until then.
-bool gozLoop(const Input& i, Form f) {
-  return i.program == "GOZ" && !i.dbFiles.empty() && i.file != "qel.ini" &&
-         (f == Form::kHuge || f == Form::kTerm || f == Form::kHup);
-}
-
-std::vector<Row> rows(bool gozLoops) {
+std::vector<Row> rows() {
   std::vector<Row> out;
   for (const Input& i : allInputs()) {
     for (Form f : {Form::kPipe, Form::kZero, Form::kFull, Form::kFolder, Form::kHuge, Form::kEmpty, Form::kAtBound,
                    Form::kPastBound, Form::kTerm, Form::kHup}) {
       if (i.bound < 0 && (f == Form::kAtBound || f == Form::kPastBound)) continue;
       if (!i.content && (f == Form::kEmpty || f == Form::kAtBound || f == Form::kPastBound)) continue;
-      if (gozLoop(i, f) != gozLoops) continue;
       out.push_back(Row{&i, f});
     }
   }
@@ -426,8 +422,17 @@ TEST_P(OutsideInput, RefusedReadOrStoppedAsItsFormCalls) {
       if (in.huge == Huge::kReadToBound) {
         EXPECT_TRUE(saidAll(r, in.shown)) << said;
       }
-      if (in.huge != Huge::kStopped) {
+      if (in.huge != Huge::kStopped && in.keptAs.empty()) {
         EXPECT_EQ(kindAt(path), before);
+      }
+      if (!in.keptAs.empty()) {
+        // Kept as it lay, with its holes: no byte of it written again.
+        EXPECT_EQ(kindAt(box.path(in.keptAs)), before);
+        struct stat st {};
+        ASSERT_EQ(::stat(box.path(in.keptAs).c_str(), &st), 0);
+        EXPECT_LT(st.st_blocks * 512LL, 1LL << 20) << "the file kept was written";
+        const std::string made = box.read(in.file);
+        EXPECT_TRUE(made.size() > 28 && made[28] == 'Z') << in.file << " not made again and closed\n" << said;
       }
       break;
     case Form::kPastBound:
@@ -485,11 +490,7 @@ std::string rowName(const ::testing::TestParamInfo<Row>& info) {
   return info.param.input->name + formName(info.param.form);
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, OutsideInput, ::testing::ValuesIn(rows(false)), rowName);
-// GOZ's database files 3 GB long and stopped while read: until its check
-// and repair loops take a stop, these rows are left out of the default run
-// (--gtest_also_run_disabled_tests runs them).
-INSTANTIATE_TEST_SUITE_P(DISABLED_GozLoops, OutsideInput, ::testing::ValuesIn(rows(true)), rowName);
+INSTANTIATE_TEST_SUITE_P(Inputs, OutsideInput, ::testing::ValuesIn(rows()), rowName);
 
 }  // namespace
 
