@@ -24,11 +24,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <dirent.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -491,6 +494,108 @@ std::string rowName(const ::testing::TestParamInfo<Row>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, OutsideInput, ::testing::ValuesIn(rows()), rowName);
+
+
+// ---- the working folder removed under the program --------------------------
+
+// Every program that writes its input history (qel.ini) by a name relative
+// to its working folder as it ends: started in a folder that is removed
+// while it runs (stopped at its first read of the history, the folder
+// removed, then let go on), ended by SIGHUP, SIGTERM or its key script's
+// end.  The history is written nowhere else (the root above all: a name
+// was once resolved against "/" when the working folder could not be
+// read), its loss is said with the cause, and the run does not end with 0.
+struct GoneFolder {
+  const char* program;
+  std::vector<std::string> args;
+};
+
+const GoneFolder kGoneFolder[] = {
+    {"QEL", {"bazospis"}}, {"DAQ", {"bazospis"}}, {"NUX", {"bazospis"}}, {"HUV", {"bazospis"}},
+    {"FEQ", {"bazospis"}}, {"XEB", {}},           {"GOZ", {"katalog", "/N"}},
+};
+
+struct GoneRow {
+  const GoneFolder* program;
+  int signal;  // SIGHUP or SIGTERM; 0: the key script's end
+};
+
+void PrintTo(const GoneRow& r, std::ostream* os) { *os << r.program->program << " " << r.signal; }
+
+std::vector<GoneRow> goneRows() {
+  std::vector<GoneRow> out;
+  for (const GoneFolder& g : kGoneFolder)
+    for (const int sig : {SIGHUP, SIGTERM, 0}) {
+      out.push_back(GoneRow{&g, sig});
+    }
+  return out;
+}
+
+// What the root folder holds but folders: each entry's node, size and time of change,
+// so that a file made there, or one already there (a stray qel.ini of an
+// old run) written again, shows.
+std::map<std::string, std::tuple<ino_t, off_t, int64_t>> rootEntries() {
+  std::map<std::string, std::tuple<ino_t, off_t, int64_t>> out;
+  if (DIR* d = ::opendir("/")) {
+    while (const dirent* e = ::readdir(d)) {
+      struct stat st {};
+      const std::string name = e->d_name;
+      // (The folders' own times change with whatever runs beside.)
+      if (name == "." || name == ".." || ::lstat(("/" + name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+      out[name] = {st.st_ino, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+    }
+    ::closedir(d);
+  }
+  return out;
+}
+
+class WorkingFolderGone : public ::testing::TestWithParam<GoneRow> {};
+
+TEST_P(WorkingFolderGone, TheHistoryIsLostSaidAndWrittenNowhereElse) {
+  const GoneFolder& g = *GetParam().program;
+  const int sig = GetParam().signal;
+  Sandbox box, aside;
+  ASSERT_TRUE(demoIn(box, "qeldemo"));
+  if (!qeltest::faults_reach(g.program)) GTEST_SKIP() << g.program << " is linked statically";
+  box.write("qel.ini", zeros(7200));
+  const auto rootBefore = rootEntries();
+  RunOptions o;
+  o.timeout_seconds = 60;
+  o.read_signal = "qel.ini:" + std::to_string(SIGSTOP) + ":1";
+  o.env.emplace_back("QEL_FAULT_MARK", aside.path("stopped"));
+  bool removed = false;
+  o.at_stop = [&](pid_t pid) {
+    std::error_code ec;
+    std::filesystem::remove_all(box.dir(), ec);
+    removed = !ec && !std::filesystem::exists(box.dir());
+    if (sig != 0) ::kill(pid, sig);
+  };
+  const RunResult r = box.run(g.program, g.args, "", o);
+  ASSERT_FALSE(r.timed_out) << r.screen_text();
+  ASSERT_TRUE(aside.exists("stopped")) << "qel.ini was not read: " << r.screen_text() << r.err;
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+  const std::string said = r.screen_text() + "\n" + r.out + "\n" + r.err;
+  // The history's loss said with its cause, the run not ended with 0.
+  EXPECT_NE(said.find("bieżący katalog usunięto"), std::string::npos) << said;
+  EXPECT_NE(r.exit_code, 0) << said;
+  if (sig != 0) {
+    EXPECT_EQ(r.exit_code, 128 + sig) << said;
+  }
+  // Nothing written in the root, nor beside the mark.
+  EXPECT_EQ(rootEntries(), rootBefore) << "a file was made or written in /";
+  EXPECT_EQ(aside.files(), std::vector<std::string>{"stopped"});
+  EXPECT_FALSE(std::filesystem::exists(box.dir()));
+}
+
+std::string goneName(const ::testing::TestParamInfo<GoneRow>& info) {
+  const int sig = info.param.signal;
+  return std::string(info.param.program->program) + (sig == SIGHUP ? "Sighup" : sig == SIGTERM ? "Sigterm" : "KeysEnd");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WorkingFolderGone, ::testing::ValuesIn(goneRows()), goneName);
 
 }  // namespace
 
