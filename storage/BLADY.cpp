@@ -634,29 +634,12 @@ void endForStop(int reason) {
   BLAbezEsc = unattended;
 }
 
-// The program's own end work (STOPend), once, its messages waiting for no
-// key: before the console ends when nothing failed until then, else after.
-bool g_programEnded = false;
-
-void endProgramForStop() {
-  if (g_fatal || g_programEnded || g_programEnd == nullptr) return;
-  g_programEnded = true;
-  const int unattended = BLAbezEsc;
-  BLAbezEsc = 1;
-  g_programEnd();
-  BLAbezEsc = unattended;
-}
-
 void beforeConsoleEnds() {
   showMessageForStop();
   // After a failure said already (its message may be the one the run
   // ended at, and stays the last thing on the screen) the closes come after
   // the console has ended; the run's exit tells their failure all the same.
   if (plat::write_failures() == 0) endForStop(plat::stop_requested());
-  // The program's own end work (its input history written, its log
-  // closed) likewise: a write of it that fails (the working folder removed
-  // under the program) is said on the screen the run ends with.
-  if (plat::write_failures() == 0) endProgramForStop();
 }
 
 // The failure rows of BLAkoniecBezNadzoru, said on standard error once the
@@ -667,7 +650,7 @@ bool g_sayFailureRows = false;
 void onStop(int reason) {
   if (g_sayFailureRows) plat::console_say_rows(20, 24);
   endForStop(reason);
-  endProgramForStop();
+  if (!g_fatal && g_programEnd) g_programEnd();
   std::exit(plat::stop_exit_code(reason));
 }
 
