@@ -19,6 +19,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <condition_variable>
@@ -503,6 +504,22 @@ int64_t filelength(int h) {
   struct stat st;
   if (::fstat(h, &st) != 0) return -1;
   return st.st_size;
+}
+
+int64_t data_from(int h, int64_t offset) {
+  const off_t was = ::lseek(h, 0, SEEK_CUR);
+  if (was < 0) return offset;
+  const off_t at = ::lseek(h, offset, SEEK_DATA);
+  const int err = errno;
+  int64_t found = offset;
+  if (at >= offset) {
+    found = at;
+  } else if (at < 0 && err == ENXIO) {
+    // Nothing but a hole from offset on (or offset past the end).
+    found = std::max<int64_t>(offset, filelength(h));
+  }
+  ::lseek(h, was, SEEK_SET);
+  return found;
 }
 
 int truncate(int h, int64_t length) { return ::ftruncate(h, length); }

@@ -192,6 +192,12 @@ int32_t pread(int h, void* buf, uint32_t n, int64_t offset);
 [[nodiscard]] bool write_whole_text(int h, const void* buf, uint32_t n);
 int64_t lseek(int h, int64_t offset, int whence);
 int64_t filelength(int h);
+// The offset of the first byte at or past offset that the file holds as
+// data: a hole of a sparse file (a part never written, which reads as
+// zeros) is passed over unread.  The file's length when only a hole
+// follows; offset itself when the system cannot tell.  The handle's
+// position is kept.
+int64_t data_from(int h, int64_t offset);
 int truncate(int h, int64_t length);
 // Data to the disk (fdatasync).  0, or -1 with errno.
 int datasync(int h);

@@ -339,6 +339,11 @@ std::string dos_getcwd() {
   return cwd.empty() ? std::string() : to_dos(cwd);
 }
 
+bool working_folder_gone() {
+  char buf[PATH_MAX];
+  return ::getcwd(buf, sizeof buf) == nullptr && errno == ENOENT;
+}
+
 std::string base_name(const std::string& path) { return path.substr(dir_length(path.data(), path.size())); }
 
 size_t dir_length(const char* path, size_t n) {

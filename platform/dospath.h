@@ -26,6 +26,10 @@ char current_drive();
 // The current directory in DOS form, e.g. "D:\" or "D:\DANE"; "" when the
 // system cannot tell its path (the folder removed under the program).
 std::string dos_getcwd();
+// Whether the working folder was removed under the program: a name
+// relative to it then takes no file (ENOENT), and a write by such a name
+// is lost.
+bool working_folder_gone();
 
 // A DOS or Linux path as the Linux path of the file it names.  A name
 // relative to the working folder (or to the start folder, D:) whose path

@@ -20,6 +20,7 @@
 #include "document/BUFOR.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
+#include "platform/dospath.h"
 #include "platform/stop.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
@@ -505,7 +506,10 @@ int BlaMov(int position, const char* text) {
 std::string BLAsys(int err) {
   if (plat::disk_full(err)) return MZ("brak miejsca na dysku");
   switch (err) {
-    case ENOENT: return MZ("nie ma takiego zbioru lub katalogu");
+    // A name relative to a working folder removed under the program takes
+    // no file: said by its cause.
+    case ENOENT:
+      return plat::working_folder_gone() ? MZ("bieżący katalog usunięto") : MZ("nie ma takiego zbioru lub katalogu");
     case ENOTDIR: return MZ("nie ma takiego katalogu");
     case EACCES:
     case EPERM: return MZ("brak uprawnień do zbioru");

@@ -62,6 +62,32 @@ TEST_F(DosFile, HandlesAreNeverTheStandardOnes) {
   close(saved);
 }
 
+// A sparse file: a hole of 1 MiB, 4 KiB of data, a hole to 3 MiB.  The
+// next data is found from anywhere before it (a file system that cannot
+// tell gives the offset asked), the length past it, the handle's position
+// kept.
+TEST_F(DosFile, DataFromPassesOverTheHolesOfASparseFile) {
+  const int h = plat::open(root_ + "/sparse", O_RDWR | O_CREAT, 0666);
+  ASSERT_GE(h, 0);
+  const std::string data(4096, 'x');
+  ASSERT_EQ(plat::pwrite(h, data.data(), 4096, 1 << 20), 4096);
+  ASSERT_EQ(plat::truncate(h, 3 << 20), 0);
+  ASSERT_EQ(plat::lseek(h, 77, SEEK_SET), 77);
+  const int64_t first = plat::data_from(h, 0);
+  EXPECT_TRUE(first == 0 || first == (1 << 20)) << first;
+  if (first != 0) {
+    EXPECT_EQ(plat::data_from(h, 4096), 1 << 20);
+    EXPECT_EQ(plat::data_from(h, (1 << 20) + 10), (1 << 20) + 10);  // inside the data
+    // Only a hole follows (a file system keeping its data in larger
+    // pieces may still count the next few KiB as data).
+    const int64_t past = plat::data_from(h, 2 << 20);
+    EXPECT_EQ(past, 3 << 20);
+    EXPECT_EQ(plat::data_from(h, 5 << 20), 5 << 20);                // past the end
+  }
+  EXPECT_EQ(plat::lseek(h, 0, SEEK_CUR), 77);
+  EXPECT_EQ(plat::close(h), 0);
+}
+
 TEST_F(DosFile, ExclusiveCreateRefusesAnExistingFile) {
   int h = plat::open(root_ + "/LOCK.TMP", O_WRONLY | O_CREAT | O_EXCL, 0666);
   ASSERT_GE(h, 3);

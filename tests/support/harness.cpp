@@ -310,7 +310,12 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
   int fifo_writer = -1;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
   while (spawned == 0) {
-    pid_t w = waitpid(pid, &status, WNOHANG);
+    pid_t w = waitpid(pid, &status, WNOHANG | (options.at_stop ? WUNTRACED : 0));
+    if (w == pid && WIFSTOPPED(status)) {
+      options.at_stop(pid);
+      kill(pid, SIGCONT);
+      continue;
+    }
     if (w == pid) break;
     if (w < 0 && errno != EINTR) break;
     if (options.signal_at_pause != 0 && !r.signal_sent && access(screen_file.c_str(), F_OK) == 0) {

@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -98,6 +99,12 @@ struct RunOptions {
   // sends the program the signal SIG (signal_sent tells).  For a stop
   // asked while an input is read.
   std::string fifo_signal;
+  // Called when the program stops itself (SIGSTOP: read_signal
+  // "NAME:19:NTH" stops it at that read), with its process id; the program
+  // is continued (SIGCONT) once it returns.  For a change made under a
+  // running program at a point of its own (its folder removed), and for a
+  // signal sent there (a signal sent before SIGCONT is taken as it goes on).
+  std::function<void(pid_t)> at_stop;
   // The run's own name among programs run at once in one sandbox (each
   // from its own thread): its key file, screen dump and outputs are kept
   // apart under it.  Empty: the sandbox's one set.

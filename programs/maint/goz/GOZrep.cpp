@@ -257,6 +257,20 @@ void keepJournal(Stan& s, const char* path) {
   }
 }
 
+// The file at os kept whole under the name kept: a second name of it, on
+// the disk; a copy where the disk has no second names.  False with errno.
+bool keepWhole(const std::string& os, const std::string& kept) {
+  if (plat::link(os, kept) == 0) {
+    if (plat::sync_directory(kept) == 0) return true;
+    const int err = errno;
+    plat::remove(kept);
+    errno = err;
+    return false;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV) return false;
+  return plat::copy_file(os, kept) == 0;
+}
+
 // The system name of a file at path (as given) with another extension.
 std::string otherName(const char* path, const char* ext, std::string* given) {
   std::string made = path;
@@ -371,7 +385,12 @@ int GOZnowyInd(Stan& s, const char* path, bool unreadable) {
     std::string kept = s.os + ".GOZ";
     for (int k = 1; exists(kept) && k < 100; ++k) kept = s.os + ".GOZ" + std::to_string(k);
     errno = 0;
-    if (exists(kept) || plat::copy_file(s.os, kept) != 0) {
+    // A second name of the file keeps it as it lies, at no cost in time or
+    // space whatever its length (a copy of a 3 GB sparse file wrote 3 GB of
+    // zeros): the file made again replaces it in one rename and never
+    // writes it.  The name is on the disk before the old file's place is
+    // taken.  Only where the disk has no second names is it copied.
+    if (exists(kept) || !keepWhole(s.os, kept)) {
       const int err = lastErrno();
       plat::remove(kept);
       Lprintf1(0, L2("Nie można zachować kopii zbioru indeksów (errno =$$$$)"), err);

@@ -90,6 +90,13 @@ Tally tallyUnder(Stan& s, int32_t L, int64_t F, bool strict) {
   const int64_t most = std::max<int64_t>(1, kWindow / bb);
   for (int64_t first = 1; first <= nb; first += step, step = std::min<int64_t>(step * 2, most)) {
     plat::take_stop();
+    // Heads lying in a hole of a sparse file read as zeros, which count as
+    // neither: the tally goes on at the block that holds the next data
+    // (none: the heads are all read), so a file of 3 GB that is all hole
+    // costs each length weighed one look, not 3 GB of reads.
+    const int64_t data = plat::data_from(s.RRfd, blockOffset(static_cast<int32_t>(first), L));
+    first = std::max<int64_t>(first, (data - kHeaderSize) / bb + 1);
+    if (first > nb) break;
     const int64_t count = std::min<int64_t>(step, nb - first + 1);
     const size_t size = static_cast<size_t>(count * bb);
     if (size > room) {

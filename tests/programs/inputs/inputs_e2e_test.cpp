@@ -24,11 +24,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <dirent.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -103,6 +106,10 @@ struct Input {
   // an input used while it is read (a key script, its keys played a block
   // at a time).
   int stopRead = 1;
+  // Where a repair keeps a huge input whole when it cannot read it and
+  // makes the file again (GOZ's index file): the input's place then holds
+  // the file made anew, closed.  Empty: the place is left as it was.
+  std::string keptAs = {};
 };
 
 struct Row {
@@ -266,6 +273,7 @@ std::vector<Input> inputs() {
     Input g{"Goz" + f.substr(8), "qeldemo", "GOZ", {"katalog", "/N", "/P", "/D"}, "", f, -1, nullptr,
             {"Nie mo", f + " (errno ="}, {}, {}, Huge::kNotHung, others};
     g.log = "goz.log";
+    if (f == "KATALOG.IND") g.keptAs = "KATALOG.IND.GOZ";
     in.push_back(g);
   }
   // DAQ's import (kinds I and O) and its marked list (F8).
@@ -302,22 +310,13 @@ const std::vector<Input>& allInputs() {
   return kInputs;
 }
 
-// Whether a row waits for GOZ's check and repair loops to take a stop and
-// to end on a huge file (their own work, not the opens and reads of this
-// table): run apart until then.
-bool gozLoop(const Input& i, Form f) {
-  return i.program == "GOZ" && !i.dbFiles.empty() && i.file != "qel.ini" &&
-         (f == Form::kHuge || f == Form::kTerm || f == Form::kHup);
-}
-
-std::vector<Row> rows(bool gozLoops) {
+std::vector<Row> rows() {
   std::vector<Row> out;
   for (const Input& i : allInputs()) {
     for (Form f : {Form::kPipe, Form::kZero, Form::kFull, Form::kFolder, Form::kHuge, Form::kEmpty, Form::kAtBound,
                    Form::kPastBound, Form::kTerm, Form::kHup}) {
       if (i.bound < 0 && (f == Form::kAtBound || f == Form::kPastBound)) continue;
       if (!i.content && (f == Form::kEmpty || f == Form::kAtBound || f == Form::kPastBound)) continue;
-      if (gozLoop(i, f) != gozLoops) continue;
       out.push_back(Row{&i, f});
     }
   }
@@ -426,8 +425,17 @@ TEST_P(OutsideInput, RefusedReadOrStoppedAsItsFormCalls) {
       if (in.huge == Huge::kReadToBound) {
         EXPECT_TRUE(saidAll(r, in.shown)) << said;
       }
-      if (in.huge != Huge::kStopped) {
+      if (in.huge != Huge::kStopped && in.keptAs.empty()) {
         EXPECT_EQ(kindAt(path), before);
+      }
+      if (!in.keptAs.empty()) {
+        // Kept as it lay, with its holes: no byte of it written again.
+        EXPECT_EQ(kindAt(box.path(in.keptAs)), before);
+        struct stat st {};
+        ASSERT_EQ(::stat(box.path(in.keptAs).c_str(), &st), 0);
+        EXPECT_LT(st.st_blocks * 512LL, 1LL << 20) << "the file kept was written";
+        const std::string made = box.read(in.file);
+        EXPECT_TRUE(made.size() > 28 && made[28] == 'Z') << in.file << " not made again and closed\n" << said;
       }
       break;
     case Form::kPastBound:
@@ -485,11 +493,110 @@ std::string rowName(const ::testing::TestParamInfo<Row>& info) {
   return info.param.input->name + formName(info.param.form);
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, OutsideInput, ::testing::ValuesIn(rows(false)), rowName);
-// GOZ's database files 3 GB long and stopped while read: until its check
-// and repair loops take a stop, these rows are left out of the default run
-// (--gtest_also_run_disabled_tests runs them).
-INSTANTIATE_TEST_SUITE_P(DISABLED_GozLoops, OutsideInput, ::testing::ValuesIn(rows(true)), rowName);
+INSTANTIATE_TEST_SUITE_P(Inputs, OutsideInput, ::testing::ValuesIn(rows()), rowName);
+
+
+// ---- the working folder removed under the program --------------------------
+
+// Every program that writes its input history (qel.ini) by a name relative
+// to its working folder as it ends: started in a folder that is removed
+// while it runs (stopped at its first read of the history, the folder
+// removed, then let go on), ended by SIGHUP, SIGTERM or its key script's
+// end.  The history is written nowhere else (the root above all: a name
+// was once resolved against "/" when the working folder could not be
+// read), and the run does not end with 0.
+struct GoneFolder {
+  const char* program;
+  std::vector<std::string> args;
+};
+
+const GoneFolder kGoneFolder[] = {
+    {"QEL", {"bazospis"}}, {"DAQ", {"bazospis"}}, {"NUX", {"bazospis"}}, {"HUV", {"bazospis"}},
+    {"FEQ", {"bazospis"}}, {"XEB", {}},           {"GOZ", {"katalog", "/N"}},
+};
+
+struct GoneRow {
+  const GoneFolder* program;
+  int signal;  // SIGHUP or SIGTERM; 0: the key script's end
+};
+
+void PrintTo(const GoneRow& r, std::ostream* os) { *os << r.program->program << " " << r.signal; }
+
+std::vector<GoneRow> goneRows() {
+  std::vector<GoneRow> out;
+  for (const GoneFolder& g : kGoneFolder)
+    for (const int sig : {SIGHUP, SIGTERM, 0}) {
+      out.push_back(GoneRow{&g, sig});
+    }
+  return out;
+}
+
+// What the root folder holds but folders: each entry's node, size and time of change,
+// so that a file made there, or one already there (a stray qel.ini of an
+// old run) written again, shows.
+std::map<std::string, std::tuple<ino_t, off_t, int64_t>> rootEntries() {
+  std::map<std::string, std::tuple<ino_t, off_t, int64_t>> out;
+  if (DIR* d = ::opendir("/")) {
+    while (const dirent* e = ::readdir(d)) {
+      struct stat st {};
+      const std::string name = e->d_name;
+      // (The folders' own times change with whatever runs beside.)
+      if (name == "." || name == ".." || ::lstat(("/" + name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+      out[name] = {st.st_ino, st.st_size, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+    }
+    ::closedir(d);
+  }
+  return out;
+}
+
+class WorkingFolderGone : public ::testing::TestWithParam<GoneRow> {};
+
+TEST_P(WorkingFolderGone, TheHistoryIsLostSaidAndWrittenNowhereElse) {
+  const GoneFolder& g = *GetParam().program;
+  const int sig = GetParam().signal;
+  Sandbox box, aside;
+  ASSERT_TRUE(demoIn(box, "qeldemo"));
+  if (!qeltest::faults_reach(g.program)) GTEST_SKIP() << g.program << " is linked statically";
+  box.write("qel.ini", zeros(7200));
+  const auto rootBefore = rootEntries();
+  RunOptions o;
+  o.timeout_seconds = 60;
+  o.read_signal = "qel.ini:" + std::to_string(SIGSTOP) + ":1";
+  o.env.emplace_back("QEL_FAULT_MARK", aside.path("stopped"));
+  bool removed = false;
+  o.at_stop = [&](pid_t pid) {
+    std::error_code ec;
+    std::filesystem::remove_all(box.dir(), ec);
+    removed = !ec && !std::filesystem::exists(box.dir());
+    if (sig != 0) ::kill(pid, sig);
+  };
+  const RunResult r = box.run(g.program, g.args, "", o);
+  ASSERT_FALSE(r.timed_out) << r.screen_text();
+  ASSERT_TRUE(aside.exists("stopped")) << "qel.ini was not read: " << r.screen_text() << r.err;
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+  const std::string said = r.screen_text() + "\n" + r.out + "\n" + r.err;
+  // The run not ended with 0.  (At a stop the program's own end work,
+  // the history's write among it, runs once the console has ended: its
+  // failure is counted, not shown.)
+  EXPECT_NE(r.exit_code, 0) << said;
+  if (sig != 0) {
+    EXPECT_EQ(r.exit_code, 128 + sig) << said;
+  }
+  // Nothing written in the root, nor beside the mark.
+  EXPECT_EQ(rootEntries(), rootBefore) << "a file was made or written in /";
+  EXPECT_EQ(aside.files(), std::vector<std::string>{"stopped"});
+  EXPECT_FALSE(std::filesystem::exists(box.dir()));
+}
+
+std::string goneName(const ::testing::TestParamInfo<GoneRow>& info) {
+  const int sig = info.param.signal;
+  return std::string(info.param.program->program) + (sig == SIGHUP ? "Sighup" : sig == SIGTERM ? "Sigterm" : "KeysEnd");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WorkingFolderGone, ::testing::ValuesIn(goneRows()), goneName);
 
 }  // namespace
 
