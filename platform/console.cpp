@@ -66,6 +66,8 @@ void console_end() {
 
 bool console_input_closed() { return st().backend->closed(); }
 
+bool console_ended() { return g_state && g_state->ended; }
+
 void console_say_failure() {
   if (g_state && !g_state->ended) g_state->backend->say_failure();
 }

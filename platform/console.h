@@ -56,6 +56,9 @@ void console_init();
 // also run at exit.
 void console_end();
 bool console_is_headless();
+// Whether console_end has run: nobody sees the screen any more (a stop's
+// end work, done after the terminal is put back, shows its messages there).
+bool console_ended();
 // Whether the console is the closed one: no terminal and no key file, so
 // that no key can ever be read.  A program answers its questions there by
 // their safe defaults instead of reading a key, and says so; a key read all

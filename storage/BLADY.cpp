@@ -389,8 +389,14 @@ int g_failuresSaid = 0;
 // A message on its row in a run without a terminal, where nobody reads the
 // screen: when a write failed since the last one said (the message says
 // that failure, shown where it was met), the row goes to standard error
-// too, where cron keeps a night job's output.
+// too, where cron keeps a night job's output.  Once the console has ended
+// (the end work of a stop: the history's write among it) nobody sees the
+// screen whatever the console was, and the message goes there as well.
 void sayUnwatched(int row) {
+  if (plat::console_ended()) {
+    plat::console_say_rows(row, row);
+    return;
+  }
   if (plat::write_failures() == g_failuresSaid || !plat::console_input_closed()) return;
   g_failuresSaid = plat::write_failures();
   plat::console_say_rows(row, row);

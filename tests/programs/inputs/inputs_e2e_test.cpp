@@ -578,10 +578,11 @@ TEST_P(WorkingFolderGone, TheHistoryIsLostSaidAndWrittenNowhereElse) {
   EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
   const std::string said = r.screen_text() + "\n" + r.out + "\n" + r.err;
-  // The run not ended with 0.  (At a stop the program's own end work,
-  // the history's write among it, runs once the console has ended: its
-  // failure is counted, not shown.)
+  // The run not ended with 0, and the history's loss said with its cause
+  // (at a stop, where the end work runs once the console has ended, on
+  // standard error).
   EXPECT_NE(r.exit_code, 0) << said;
+  EXPECT_NE(said.find("bieżący katalog usunięto"), std::string::npos) << said;
   if (sig != 0) {
     EXPECT_EQ(r.exit_code, 128 + sig) << said;
   }
