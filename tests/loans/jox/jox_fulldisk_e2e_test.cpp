@@ -21,6 +21,7 @@
 #include "support/e2ehelp.h"
 #include "support/harness.h"
 #include "support/smalldisk.h"
+#include "support/writesweep.h"
 
 namespace jox_fulldisk_e2e_test {
 
@@ -314,6 +315,62 @@ std::vector<Failure> failures() {
 
 INSTANTIATE_TEST_SUITE_P(Failures, JoxFailedWrite, ::testing::ValuesIn(failures()),
                          [](const ::testing::TestParamInfo<Failure>& i) { return i.param.name; });
+
+// ------------------------------------------------- every write in turn
+
+// A lend at the desk with each write of the run failing in turn (support/
+// writesweep.h), at the terminal and as a night job's key script.  After
+// each row: the loan is in the loans file whole or not at all, there when
+// nothing failed; the log's line is there exactly when the loan is, unless
+// the line's own write failed (said: "nie zapisano wiersza dziennika"); a
+// run whose keys end at a lend's failure names a loan not made.
+class JoxWrites : public ::testing::TestWithParam<qeltest::SweepKind> {};
+
+TEST_P(JoxWrites, Lend) {
+  qeltest::SweptRun run;
+  run.program = "JOX";
+  run.make = [](const Sandbox& box) { ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo")); };
+  run.label = "Wypozyczalnia";
+  run.entry = "CWMUZ ksiazki czytelnicy";
+  run.work = kLend.substr(std::string("\\ENTE ").size());
+  run.leave = "\\ESC \\F0" + kEnd;
+  run.blockFiles = {"KSIAZKI.JOX"};
+  // The access letter Z keeps the loans file's journal between write
+  // opens; removed as the pair closes under the lock, when the lock can be
+  // had.
+  run.idleJournals = {"KSIAZKI.JO~"};
+  run.options = today();
+  static const std::string before = [] {
+    Sandbox box;
+    EXPECT_TRUE(qeltest::buildDemo(box, "joxdemo"));
+    return loanstest::dumpJox(box.path("KSIAZKI.JOX"));
+  }();
+  qeltest::sweepWrites(run, GetParam(), [](const Sandbox& box, const qeltest::SweepOutcome& o) {
+    const std::string said = o.r.screen_text() + "\nstderr:\n" + o.r.err;
+    const std::string after = loanstest::dumpJox(box.path("KSIAZKI.JOX"));
+    const bool lent = after.find("  reader=\"C2\" book=\"P 201\" ref=") != std::string::npos;
+    if (!lent) {
+      EXPECT_EQ(after, before) << said;
+    }
+    if (!o.failed) {
+      EXPECT_TRUE(lent) << said;
+    }
+    EXPECT_TRUE(qeltest::namesIn(box.path("TMP")).empty()) << said;
+    const bool line = box.read("ksiazki.log").find("Wypo") != std::string::npos;
+    const bool lineFailed = o.failed && qeltest::lower(o.write.file) == "ksiazki.log";
+    if (line || !lineFailed) {
+      EXPECT_EQ(line, lent) << said;
+    }
+    if (o.kind.ending == qeltest::SweepEnding::kKeysEnd && o.failed) {
+      const std::string m = message(o.r);
+      if (m.rfind("Wykonano", 0) == 0) {
+        EXPECT_TRUE(lent) << said;
+      }
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, JoxWrites, ::testing::ValuesIn(qeltest::sweepKinds()), qeltest::sweepKindName);
 
 }  // namespace
 
