@@ -144,11 +144,14 @@ int ZAMbaz(int d) {
     // The look at the file before the removal takes its write lock for a
     // moment: under the books database's lock, so that another desk's
     // write open (made under the same lock) never meets it and is refused.
-    // The lock is only tried, without a wait: one not had at once leaves
-    // the journal for the next write open, which takes it over.  One held
-    // by another desk is passed over without a word; a lock file the disk
-    // did not take is a failed write of the run, said with its reason.
-    if (JOXopc.journal && NAZbaz[0] != 0) {
+    // The lock is taken only for a journal there to remove (none is made
+    // on a disk that took no write open, and one another desk holds is
+    // its own), and only tried, without a wait: one not had at once
+    // leaves the journal for the next write open, which takes it over.
+    // One held by another desk is passed over without a word; a lock file
+    // the disk did not take is a failed write of the run, said with its
+    // reason and the lock's path.
+    if (JOXopc.journal && NAZbaz[0] != 0 && JOXkronikaBezczynna(JOXnaz())) {
       if (FDsem != -1 || (wskop3 & 0x40) == 0) {
         btIdleJournalRemove(JOXnaz());
       } else {
@@ -166,7 +169,7 @@ int ZAMbaz(int d) {
           btIdleJournalRemove(JOXnaz());
           ::Sema(1);
         } else if (refused != 0) {
-          BLAD((MZ("Nie można założyć blokady: ") + BLAsys(refused) + " " + NAZkrot(ROBtmp, 0, 30)).c_str());
+          SemaNieMozna(refused);
         }
       }
     }
