@@ -43,7 +43,8 @@ using qeltest::typed;
 // which codes punctuation: the marker's characters are in its keys), $c a
 // place for the conditions.  Document 4's identifier is the genuine value
 // "+-"; document 5's shelf mark ends in genuine "-?".
-const char* const kBooks =
+// The first two of them, for the write sweep of the markers below.
+const std::string kTwoBooks =
     "index ID sygnatura 20 unique\n"
     "index SP polka 20 flags 02\n"
     "field 245\n"
@@ -53,7 +54,8 @@ const char* const kBooks =
     "sub p index SP\n"
     "sub c\n"
     "doc\n245 $a Jeden\n852 $h A-101 $p P1 $c Kraków\n"
-    "doc\n245 $a Dwa\n852 $h A-102 $p P2 $c Warszawa\n"
+    "doc\n245 $a Dwa\n852 $h A-102 $p P2 $c Warszawa\n";
+const std::string kBooks = kTwoBooks +
     "doc\n245 $a Trzy\n852 $h A-103 $p P3\n"
     "doc\n245 $a Cztery\n852 $h +- $p P4 $c Kraków\n"
     "doc\n245 $a Pięć\n852 $h A-105 $p P5-? $c kraków\n";
@@ -337,7 +339,7 @@ TEST(FeqE2E, NoRoomToGrow) {
   // the marker would fill it.
   const int entries = 5;
   const int title = DLBUF - 3 - 22 - 6 * entries - (6 + 3) - 1;
-  std::string text = std::string(kBooks) + "doc\n245 $a " + std::string(static_cast<size_t>(title), 'x') +
+  std::string text = kBooks + "doc\n245 $a " + std::string(static_cast<size_t>(title), 'x') +
                      "\n852 $h A-106 $p P6\n";
   const auto docs = build(box, text);
   ASSERT_EQ(docs.size(), 6u);
@@ -609,7 +611,6 @@ TEST(FeqShared, ADocumentHeldInQelIsPassedOver) {
   expectIndexesWhole(box);
 }
 
-
 // ------------------------------------------------- every write in turn
 
 // The markers where missing (F8, code 0, the shelf mark as the extra
@@ -620,18 +621,6 @@ TEST(FeqShared, ADocumentHeldInQelIsPassedOver) {
 // answer naming the extra subfield), all of them when nothing failed; a
 // document holding them is named nowhere as not saved, neither in feq.log
 // nor on the screen the run ends with.
-const char* const kTwoBooks =
-    "index ID sygnatura 20 unique\n"
-    "index SP polka 20 flags 02\n"
-    "field 245\n"
-    "sub a\n"
-    "field 852\n"
-    "sub h index ID loans 04\n"
-    "sub p index SP\n"
-    "sub c\n"
-    "doc\n245 $a Jeden\n852 $h A-101 $p P1 $c Kraków\n"
-    "doc\n245 $a Dwa\n852 $h A-102 $p P2 $c Warszawa\n";
-
 void checkMarkers(const Sandbox& box, const qeltest::SweepOutcome& o, const std::vector<int32_t>& docs) {
   const std::string said = o.r.screen_text() + "\nstderr:\n" + o.r.err + "\nfeq.log:\n" + log(box);
   EXPECT_EQ(inDir(box, [] { return qelfix::keysAgainstDocuments("kat"); }), "") << said;
