@@ -216,9 +216,10 @@ int SemaNigdy(int err) {
   return err == EACCES || err == EPERM || err == EROFS ? err : 0;
 }
 
-// The lock file cannot be made (err): the folder it belongs in named, as
-// the cataloguing side names it (a missing TMP folder of the books
-// database, say).
+}  // namespace
+
+// The folder a missing lock file belongs in is named, as the cataloguing
+// side names it (a missing TMP folder of the books database, say).
 void SemaNieMozna(int err) {
   size_t folder = 0;
   const std::string path = SemaPlik(&folder);
@@ -226,12 +227,11 @@ void SemaNieMozna(int err) {
   if (err == ENOENT) {
     text = MZ("Nie ma katalogu na blokady: ") + NAZkrot(path.substr(0, folder), 0, 50);
   } else {
-    text += " " + NAZkrot(path, 0, 30);
+    // The path fitted after the reason, within the row.
+    text += " " + NAZkrot(path, static_cast<int>(text.size()) + 1, 80);
   }
   BLAD(text.c_str());
 }
-
-}  // namespace
 
 int Sema(int release) {
   if (release) {

@@ -76,6 +76,11 @@ extern const char* const kSlowoPrz;   // "Przedłużenie"
 // (-1), and once the time has passed "Baza niedostępna; czy próbę
 // powtórzyć [T/N]" (T waits again).
 int Sema(int release);
+// The books database's lock file cannot be made (err, an errno): said as
+// "Nie można założyć blokady: " with the system's reason and the lock's
+// path fitted into the row, or, for a missing folder of the lock files
+// (ENOENT), the folder named.
+void SemaNieMozna(int err);
 // Nanoseconds the last take of the lock waited (for the benchmark's lock
 // wait figures).
 extern int64_t SEMAczek;

@@ -144,21 +144,32 @@ int ZAMbaz(int d) {
     // The look at the file before the removal takes its write lock for a
     // moment: under the books database's lock, so that another desk's
     // write open (made under the same lock) never meets it and is refused.
-    // The lock is only tried, without a wait or a word: one not had at
-    // once (held, or a disk that takes no lock file) leaves the journal for
-    // the next write open, which takes it over.
-    if (JOXopc.journal && NAZbaz[0] != 0) {
+    // The lock is taken only for a journal there to remove (none is made
+    // on a disk that took no write open, and one another desk holds is
+    // its own), and only tried, without a wait: one not had at once
+    // leaves the journal for the next write open, which takes it over.
+    // One held by another desk is passed over without a word; a lock file
+    // the disk did not take is a failed write of the run, said with its
+    // reason and the lock's path.
+    if (JOXopc.journal && NAZbaz[0] != 0 && JOXkronikaBezczynna(JOXnaz())) {
       if (FDsem != -1 || (wskop3 & 0x40) == 0) {
         btIdleJournalRemove(JOXnaz());
       } else {
         int got = -1;
+        int refused = 0;
         {
           plat::WriteTrial trial;
           got = SemaProba();
+          if (got != 0 && trial.failure() != 0) {
+            refused = trial.failure();
+            trial.fail();
+          }
         }
         if (got == 0) {
           btIdleJournalRemove(JOXnaz());
           ::Sema(1);
+        } else if (refused != 0) {
+          SemaNieMozna(refused);
         }
       }
     }

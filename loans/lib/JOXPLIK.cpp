@@ -477,13 +477,7 @@ bool trzymana(const std::string& journal) { return g_kronika >= 0 && plat::is_op
 // is set aside (with its line in the session log) as a write open under a
 // new journal sets it aside.
 void odlozPozostawiona(const char* name) {
-  const std::string journal = kronika(name);
-  if (!plat::exists(journal) || trzymana(journal)) return;
-  const int h = plat::open_plain(journal);
-  if (h < 0) return;
-  const int held = plat::lock_conflicts(h, 0, 0, true);
-  plat::close_settled(h);
-  if (held == 0) ODLkronike(name);
+  if (JOXkronikaBezczynna(name)) ODLkronike(name);
 }
 
 // After a write open under a kept journal: the journal held.
@@ -636,6 +630,16 @@ int OTWbazw(const char* name, char mode) {
   WYKON2b();
   if (addMissing("st", DLkluST) != 0 || addMissing("so", DLkluSO) != 0) return -1;
   return 0;
+}
+
+bool JOXkronikaBezczynna(const char* name) {
+  const std::string journal = kronika(name);
+  if (!plat::exists(journal) || trzymana(journal)) return false;
+  const int h = plat::open_plain(journal);
+  if (h < 0) return false;
+  const int held = plat::lock_conflicts(h, 0, 0, true);
+  plat::close_settled(h);
+  return held == 0;
 }
 
 void JOXpuscKronike() {

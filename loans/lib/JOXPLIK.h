@@ -249,6 +249,11 @@ bool JOXwymieniony();
 // that no other program takes it for one a stopped desk left; the pair's
 // close lets go of it before it removes the journal.
 void JOXpuscKronike();
+// Whether a journal kept between write opens lies beside the loans file
+// name with no program holding it: one the pair's close removes.  No
+// journal there, or one another desk holds, leaves the close nothing to
+// do (and nothing to write: no lock is taken for it).
+bool JOXkronikaBezczynna(const char* name);
 // Closes FDjox: 0, or the engine's status when the close of a write open
 // failed (its changes may not be on the disk).
 int ZAMjox();

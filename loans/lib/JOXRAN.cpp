@@ -32,6 +32,7 @@
 #include "loans/lib/JOXTYS.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
+#include "storage/BLADY.h"
 #include "storage/btree.h"
 #include "storage/lebytes.h"
 
@@ -120,6 +121,24 @@ int32_t getKey(const uint8_t* k) { return le_i32(k); }
 
 int LAXstrona = 0;
 
+namespace {
+
+// The counter file not made or not taken over (err): a disk that did not
+// take it (no room, a failing or a read-only disk, a size limit) is a
+// failed write of the run; any other refusal (no rights) leaves the
+// ranking not done.  Said either way with the system's reason.  -1.
+int robNieMozna(int err) {
+  if (plat::store_failed(err)) {
+    plat::note_write_failure(err);
+  } else {
+    NIEwyk();
+  }
+  BLAD((std::string(BLAtxt(530)) + ": " + BLAsys(err) + " " + kRob).c_str());
+  return -1;
+}
+
+}  // namespace
+
 // Creates the counter file exclusively and locks it.  A file left by a
 // program that has ended (no lock on it) is taken over; one that a live
 // program holds is refused with message 750.  0, or -1.
@@ -127,20 +146,25 @@ int LAXrobOtw() {
   int h = plat::open(kRob, O_RDWR | O_CREAT | O_EXCL, 0664);
   if (h < 0 && errno == EEXIST) {
     h = plat::open(kRob, O_RDWR, 0664);
-    if (h >= 0 && plat::lock(h, 0, 0, true, false) != 0) {
+    if (h < 0) return robNieMozna(errno);
+    if (plat::lock(h, 0, 0, true, false) != 0) {
       plat::close_settled(h);
       BLAN(750);  // "Zbiory robocze są używane przez inny program"
       return -1;
     }
-    if (h >= 0 && plat::truncate(h, 0) != 0) {
+    if (plat::truncate(h, 0) != 0) {
+      const int err = errno;
       plat::close_settled(h);
-      return -1;
+      return robNieMozna(err);
     }
-  } else if (h >= 0 && plat::lock(h, 0, 0, true, false) != 0) {
+  } else if (h < 0) {
+    return robNieMozna(errno);
+  } else if (plat::lock(h, 0, 0, true, false) != 0) {
+    const int err = errno;
     plat::close_settled(h);
-    return -1;
+    plat::remove(kRob);
+    return robNieMozna(err);
   }
-  if (h < 0) return -1;
   fdRob = h;
   return 0;
 }

@@ -205,7 +205,13 @@ SweepOutcome runRow(const SweptRun& run, int nth, const SweepKind& kind,
     const std::string bytes = box.read(name);
     EXPECT_TRUE(bytes.size() > 28 && bytes[28] == 'Z') << f << " not closed\n" << said;
   }
-  for (const std::string& f : box.files()) EXPECT_NE(f.back(), '~') << "journal left: " << f << "\n" << said;
+  for (const std::string& f : box.files()) {
+    bool idle = false;
+    for (const std::string& j : run.idleJournals) idle = idle || (out.failed && lower(f) == lower(j));
+    if (!idle) {
+      EXPECT_NE(f.back(), '~') << "journal left: " << f << "\n" << said;
+    }
+  }
   if (check) check(box, out);
   return out;
 }

@@ -103,6 +103,10 @@ struct SweptRun {
   // The block files whose state the sweep checks (found whatever their
   // case), e.g. {"kat.baz", "kat.ind", "kat.org"}.
   std::vector<std::string> blockFiles;
+  // Journals a run whose write failed may leave idle, holding nothing (one
+  // kept between write opens, which the next write open takes over), e.g.
+  // {"KSIAZKI.JO~"}; any other journal left fails the row.
+  std::vector<std::string> idleJournals;
   // false: the work cannot be done without a terminal (a password or a
   // value typed there).  A night job's run then ends at its first question
   // without doing the work, not with 0, saying why on standard error: its

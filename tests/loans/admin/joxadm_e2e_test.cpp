@@ -1176,7 +1176,9 @@ int countAfter(const std::string& text, const std::string& label) {
 
 class JoxadmWrites : public ::testing::TestWithParam<qeltest::SweepKind> {};
 
-TEST_P(JoxadmWrites, GroupProlongation) {
+// The sweep of the group prolongation under the list entry's access
+// letters (and the rest of its line).
+void sweepProlongation(const std::string& access, const qeltest::SweepKind& kind) {
   qeltest::SweptRun run;
   run.program = "JOXADM";
   run.make = qeltest::madeOnce([](const Sandbox& box) {
@@ -1184,10 +1186,13 @@ TEST_P(JoxadmWrites, GroupProlongation) {
     ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
   });
   run.label = "Ksiazki";
-  run.entry = "r kat czyt";
+  run.entry = access + " kat czyt";
   run.work = "a b 1 2 A G S 7 \\ENTE";
   run.leave = "\\ESC" + kOut;
   run.blockFiles = {"kat.jox"};
+  // Under Z the loans file's journal is kept between write opens: a run
+  // whose write failed may leave it idle, for the next write open.
+  run.idleJournals = {"kat.jo~"};
   // The password is asked: no night form of the prolongation.
   run.nightForm = false;
   static std::map<std::string, int> before;
@@ -1197,7 +1202,7 @@ TEST_P(JoxadmWrites, GroupProlongation) {
     before = periods(dump(box), "lw");
     ASSERT_EQ(periods(dump(box), "pw"), before);
   }
-  qeltest::sweepWrites(run, GetParam(), [](const Sandbox& box, const qeltest::SweepOutcome& o) {
+  qeltest::sweepWrites(run, kind, [](const Sandbox& box, const qeltest::SweepOutcome& o) {
     const std::string said = o.r.screen_text() + "\nstderr:\n" + o.r.err;
     const std::string now = dump(box);
     const std::map<std::string, int> lw = periods(now, "lw");
@@ -1228,6 +1233,14 @@ TEST_P(JoxadmWrites, GroupProlongation) {
     }
   });
 }
+
+TEST_P(JoxadmWrites, GroupProlongation) { sweepProlongation("r", GetParam()); }
+
+// The pair shared (the books database's lock around each write) and the
+// loans file's journal kept between write opens (Z): the pair's close
+// removes the idle journal under the lock, whose file is one more write
+// of the run.
+TEST_P(JoxadmWrites, GroupProlongationSharedWithItsJournalKept) { sweepProlongation("CWMUZ", GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Writes, JoxadmWrites, ::testing::ValuesIn(qeltest::sweepKinds()), qeltest::sweepKindName);
 

@@ -21,6 +21,7 @@
 #include "support/e2ehelp.h"
 #include "support/harness.h"
 #include "support/smalldisk.h"
+#include "support/writesweep.h"
 
 namespace jox_fulldisk_e2e_test {
 
@@ -74,6 +75,9 @@ struct DeskRun {
   char state = '?';
   std::string before, after;
   std::vector<std::string> locks;
+  // The loans file's journal kept between write opens (access letter Z),
+  // left beside the closed file.
+  bool journal = false;
   std::string log;
   RunResult next;
 };
@@ -101,6 +105,7 @@ DeskRun runSmall(const DeskOp& op, int kb, const std::string& keys) {
   const std::string bytes = box.read("KSIAZKI.JOX");
   d.state = bytes.size() > 28 ? bytes[28] : '?';
   d.locks = qeltest::namesIn(box.path("TMP"));
+  for (const std::string& f : box.files()) d.journal = d.journal || qeltest::lower(f) == "ksiazki.jo~";
   d.log = box.read("ksiazki.log");
   d.after = loanstest::dumpJox(box.path("KSIAZKI.JOX"));
   d.next = box.run("JOX", {"bazospis"}, desk("C2"), today());
@@ -178,10 +183,16 @@ TEST_P(JoxSmallDisk, EachOperationIsDoneOrSaidAndTheDeskGoesOn) {
     EXPECT_TRUE(atDesk(passed.r)) << passed.r.screen_text();
   }
   // The desk left with F10: the program ends as usual, and not with 0
-  // after a write that failed (said).
+  // after a write that failed (said).  The pair's close removes the loans
+  // file's idle journal under the books database's lock: a lock file the
+  // disk has no room for is a failed write of the run too, said at the
+  // close with its reason and path, the journal left for the next write
+  // open; a journal is left only so.
   const DeskRun whole = runSmall(c.op, c.kb, c.op.keys + (said.empty() ? "" : " \\ESC") + kEnd);
   sound(whole);
-  if (said.empty()) EXPECT_EQ(whole.r.exit_code, 0) << whole.r.screen_text();
+  const bool closeSaid = whole.r.screen_contains("Nie można założyć blokady: brak miejsca na dysku TMP\\ksiazki.tmp");
+  EXPECT_EQ(closeSaid, whole.journal) << whole.r.screen_text();
+  if (said.empty() && !closeSaid) EXPECT_EQ(whole.r.exit_code, 0) << whole.r.screen_text();
   else EXPECT_NE(whole.r.exit_code, 0) << whole.r.screen_text();
   EXPECT_EQ(whole.after, at.after);
 }
@@ -314,6 +325,73 @@ std::vector<Failure> failures() {
 
 INSTANTIATE_TEST_SUITE_P(Failures, JoxFailedWrite, ::testing::ValuesIn(failures()),
                          [](const ::testing::TestParamInfo<Failure>& i) { return i.param.name; });
+
+// ------------------------------------------------- every write in turn
+
+// A lend at the desk with each write of the run failing in turn (support/
+// writesweep.h), at the terminal and as a night job's key script.  After
+// each row: the loan is in the loans file whole or not at all, there when
+// nothing failed; the log's line is there exactly when the loan is, unless
+// the line's own write failed (said: "nie zapisano wiersza dziennika"); a
+// run whose keys end at a lend's failure names a loan not made.
+class JoxWrites : public ::testing::TestWithParam<qeltest::SweepKind> {};
+
+TEST_P(JoxWrites, Lend) {
+  qeltest::SweptRun run;
+  run.program = "JOX";
+  run.make = [](const Sandbox& box) { ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo")); };
+  run.label = "Wypozyczalnia";
+  run.entry = "CWMUZ ksiazki czytelnicy";
+  run.work = kLend.substr(std::string("\\ENTE ").size());
+  run.leave = "\\ESC \\F0" + kEnd;
+  run.blockFiles = {"KSIAZKI.JOX"};
+  // The access letter Z keeps the loans file's journal between write
+  // opens; removed as the pair closes under the lock, when the lock can be
+  // had.
+  run.idleJournals = {"KSIAZKI.JO~"};
+  run.options = today();
+  static const std::string before = [] {
+    Sandbox box;
+    EXPECT_TRUE(qeltest::buildDemo(box, "joxdemo"));
+    return loanstest::dumpJox(box.path("KSIAZKI.JOX"));
+  }();
+  qeltest::sweepWrites(run, GetParam(), [](const Sandbox& box, const qeltest::SweepOutcome& o) {
+    const std::string said = o.r.screen_text() + "\nstderr:\n" + o.r.err;
+    const std::string after = loanstest::dumpJox(box.path("KSIAZKI.JOX"));
+    const bool lent = after.find("  reader=\"C2\" book=\"P 201\" ref=") != std::string::npos;
+    if (!lent) {
+      EXPECT_EQ(after, before) << said;
+    }
+    if (!o.failed) {
+      EXPECT_TRUE(lent) << said;
+    }
+    EXPECT_TRUE(qeltest::namesIn(box.path("TMP")).empty()) << said;
+    const bool line = box.read("ksiazki.log").find("Wypo") != std::string::npos;
+    const bool lineFailed = o.failed && qeltest::lower(o.write.file) == "ksiazki.log";
+    if (line || !lineFailed) {
+      EXPECT_EQ(line, lent) << said;
+    }
+    // The lock file of the pair's close (after the lend's own lock, the
+    // run's only other new file): the loan and its line stand, and the
+    // refusal is said with the lock's path (a key file ending there ends
+    // the run with its own code, nothing more to say).
+    if (o.failed && o.nth > 1 && o.write.file.rfind("#", 0) == 0) {
+      EXPECT_TRUE(lent && line) << said;
+      if (o.kind.ending != qeltest::SweepEnding::kKeysEnd) {
+        EXPECT_NE(said.find("Nie można założyć blokady: "), std::string::npos) << said;
+        EXPECT_NE(said.find("azki.tmp"), std::string::npos) << said;
+      }
+    }
+    if (o.kind.ending == qeltest::SweepEnding::kKeysEnd && o.failed) {
+      const std::string m = message(o.r);
+      if (m.rfind("Wykonano", 0) == 0) {
+        EXPECT_TRUE(lent) << said;
+      }
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, JoxWrites, ::testing::ValuesIn(qeltest::sweepKinds()), qeltest::sweepKindName);
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
+#include "support/smalldisk.h"
 #include "loans/jox/joxe2e.h"
 #include "platform/dosfile.h"
 #include "storage/btree.h"
@@ -494,6 +495,36 @@ TEST(JoxRanking, LiveRunIsRefusedStaleFileTakenOver) {
   EXPECT_EQ(live.row(24).find("Zbiory robocze są używane przez inny program"), 0u) << live.screen_text();
   EXPECT_EQ(box.read("jox.rob"), "live");
   plat::close_settled(h);
+}
+
+// The ranking's counter file on a disk that takes no write (read-only):
+// not made, and said with the system's reason and its name; the ranking is
+// not done (no lists), the browsing menu again after Esc, and the run left
+// with F10 does not end with 0.
+TEST(JoxRanking, ACounterFileTheDiskRefusedIsSaid) {
+  {
+    Sandbox probe;
+    qeltest::SmallDisk disk(probe.dir(), 1 << 20);
+    if (!disk.ok()) GTEST_SKIP() << disk.why();
+  }
+  for (const bool toTheEnd : {false, true}) {
+    SCOPED_TRACE(toTheEnd ? "to the end" : "at the message");
+    Sandbox box;
+    qeltest::SmallDisk disk(box.dir(), 4 << 20);
+    ASSERT_TRUE(disk.ok()) << disk.why();
+    ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo"));
+    ASSERT_TRUE(disk.readOnly(true));
+    const RunResult r = box.run("JOX", {"bazospis"}, "\\ENTE P P Y N 1" + std::string(toTheEnd ? " \\ESC X \\F0 \\F0" : ""), clock());
+    disk.readOnly(false);
+    if (toTheEnd) {
+      EXPECT_NE(r.exit_code, 0) << r.screen_text();
+      EXPECT_NE(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
+    } else {
+      EXPECT_TRUE(r.screen_contains("Nie można założyć zbioru roboczego: dysk tylko do odczytu jox.rob")) << r.screen_text();
+    }
+    EXPECT_FALSE(box.exists("jox.rob"));
+    EXPECT_FALSE(box.exists("jox0.zaz"));
+  }
 }
 
 }  // namespace
