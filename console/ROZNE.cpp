@@ -20,7 +20,6 @@
 #include "document/MODBUF.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
-#include "platform/dospath.h"
 #include "platform/number.h"
 #include "platform/process.h"
 #include "retrieval/CZYKRY.h"
@@ -625,10 +624,9 @@ int ZapBuf() {
   const char* tmp = name.c_str();
   int h = plat::open(tmp, O_WRONLY | O_CREAT | O_TRUNC, 0664);
   if (h < 0) {
-    // Not made at all: a failed write when the disk refused it, or when
-    // the working folder it belongs in was removed under the program (the
-    // history is then lost, never written elsewhere).
-    if (plat::store_failed(errno) || plat::working_folder_gone()) failed(errno);
+    // Not made at all: a failed write when the disk refused it (or the
+    // working folder it belongs in was removed under the program).
+    if (plat::store_failed(errno)) failed(errno);
     return 0;
   }
   bool ok = plat::write(h, Bacb, sizeof Bacb) == static_cast<int32_t>(sizeof Bacb) && plat::datasync(h) == 0;

@@ -143,7 +143,9 @@ void WriteTrial::fail() { latch(first_ != 0 ? first_ : errno); }
 
 bool disk_full(int err) { return err == ENOSPC || err == EDQUOT; }
 
-bool store_failed(int err) { return disk_full(err) || err == EFBIG || err == EIO || err == EROFS; }
+bool store_failed(int err) {
+  return disk_full(err) || err == EFBIG || err == EIO || err == EROFS || (err == ENOENT && working_folder_gone());
+}
 
 namespace {
 
@@ -1028,6 +1030,19 @@ int rename(const std::string& from, const std::string& to) {
 int link(const std::string& from, const std::string& to) {
   if (inject(FileOp::Link, -1, 0)) return -1;
   return ::link(to_linux(from).c_str(), to_linux(to).c_str());
+}
+
+int keep_second_name(const std::string& from, const std::string& to) {
+  if (link(from, to) == 0) return 0;
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != EXDEV) return -1;
+  if (copy_file(from, to) != 0) return -1;
+  const int h = open(to, O_RDONLY);
+  int rc = h < 0 || datasync(h) != 0 ? -1 : 0;
+  const int err = errno;
+  if (rc != 0) note_write_failure(err);
+  if (h >= 0) close_settled(h);
+  errno = err;
+  return rc;
 }
 
 int sync_directory(const std::string& path) {

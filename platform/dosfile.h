@@ -124,7 +124,9 @@ void forget_write_failures();
 bool disk_full(int err);
 // Whether an errno means the disk did not take a write, whatever the
 // cause: a full disk (disk_full), a file past its size limit (EFBIG), a
-// failing disk (EIO) or one that takes no writes (EROFS).  Each is a failed
+// failing disk (EIO) or one that takes no writes (EROFS), or a name
+// relative to a working folder removed under the program (ENOENT: what it
+// held is lost, never written elsewhere).  Each is a failed
 // write and takes the same way (undone, said, a nonzero end), where an
 // open or a create that meets it is no mere refusal; only its wording
 // differs.
@@ -299,6 +301,13 @@ int rename(const std::string& from, const std::string& to);
 // with errno (EEXIST when to exists; EPERM or EOPNOTSUPP where the file
 // system has no links).
 int link(const std::string& from, const std::string& to);
+// The file at from kept whole under the name to, as it lies: a second name
+// of it (link), at no cost whatever its length; where the file system has
+// no second names (EPERM, EOPNOTSUPP, EMLINK, EXDEV) a copy, its data
+// synced.  The name's folder is not synced (sync_directory): the caller's
+// next step.  0, or -1 with errno (a copy not made whole is a failed
+// write of the run).
+[[nodiscard]] int keep_second_name(const std::string& from, const std::string& to);
 // The directory that holds path (a file's name, existing or not): its
 // entries to the disk, so that a name made, removed or renamed there lasts
 // a power cut.  0, or -1 with errno.

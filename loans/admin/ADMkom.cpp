@@ -213,15 +213,6 @@ int64_t licznik(const std::string& path) {
 // The loans file's counter when rob.jox was copied from it, -1 none.
 int64_t g_licznik = -1;
 
-// A copied file's data to the disk: 0, or -1 (noted as a failed write).
-int zsynchronizuj(const std::string& path) {
-  const int h = plat::open(path, O_RDONLY);
-  int rc = h < 0 || plat::datasync(h) != 0 ? -1 : 0;
-  if (rc != 0) plat::note_write_failure(errno);
-  if (h >= 0) plat::close_settled(h);
-  return rc;
-}
-
 // The step of the swap that failed last (its name for the screen) and its
 // errno; the swap's result then tells what is on the disk.
 const char* g_krok = nullptr;
@@ -263,9 +254,7 @@ int zamien() {
   // The old file's second name first, on the disk before the new file
   // takes the first: after a power cut the old loans stay reachable.
   // Where the file system has no links it is copied (and synced).
-  int rc = plat::link(jox, kopia);
-  if (rc != 0 && (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK))
-    rc = plat::copy_file(jox, kopia) == 0 ? zsynchronizuj(kopia) : -1;
+  int rc = plat::keep_second_name(jox, kopia);
   if (rc != 0) rc = krok(MZ("zachowaniu zbioru jox jako kopii"));
   if (rc == 0 && plat::sync_directory(kopia) != 0) rc = krokZapisu(MZ("zapisie katalogu kopii"));
   if (rc == 0 && plat::rename(kRobJox, naDysku) != 0) rc = krok(MZ("przenazwaniu \"rob.jox\""));

@@ -257,18 +257,14 @@ void keepJournal(Stan& s, const char* path) {
   }
 }
 
-// The file at os kept whole under the name kept: a second name of it, on
-// the disk; a copy where the disk has no second names.  False with errno.
+// The file at os kept whole under the name kept, the name on the disk.
+// False with errno.
 bool keepWhole(const std::string& os, const std::string& kept) {
-  if (plat::link(os, kept) == 0) {
-    if (plat::sync_directory(kept) == 0) return true;
-    const int err = errno;
-    plat::remove(kept);
-    errno = err;
-    return false;
-  }
-  if (errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV) return false;
-  return plat::copy_file(os, kept) == 0;
+  if (plat::keep_second_name(os, kept) == 0 && plat::sync_directory(kept) == 0) return true;
+  const int err = errno;
+  plat::remove(kept);
+  errno = err;
+  return false;
 }
 
 // The system name of a file at path (as given) with another extension.
