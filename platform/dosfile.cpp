@@ -160,19 +160,43 @@ void (*g_readStop)() = nullptr;
 // someone came (a pipe named as an output with no reader is refused,
 // ENXIO); the handle then reads and writes as one opened without the
 // flag.
-int openLoop(const std::string& path, int flags, int mode) {
-  reserve_std_handles();
-  if (inject(FileOp::Open, -1, 0)) return -1;
-  std::string p = to_linux(path);
+// The flag is taken off again where it could matter: not for a file made
+// by an exclusive create, which is a plain file, nor where the caller
+// (plain) refuses anything but a plain file, for which the flag changes
+// nothing.
+int openResolved(const std::string& p, int flags, int mode, bool plain) {
   const bool waits = (flags & O_NONBLOCK) == 0;
+  const bool made = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
   int fd;
   do fd = ::open(p.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
   while (fd < 0 && errno == EINTR);
-  if (fd >= 0 && waits) {
+  if (fd >= 0 && waits && !made && !plain) {
     const int fl = ::fcntl(fd, F_GETFL);
     if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   }
   return lift(fd);
+}
+
+int openLoop(const std::string& path, int flags, int mode, bool plain = false) {
+  reserve_std_handles();
+  if (inject(FileOp::Open, -1, 0)) return -1;
+  return openResolved(to_linux(path), flags, mode, plain);
+}
+
+// The open of open_plain once the name is resolved (p), and the file's
+// identity.
+int openPlainResolved(const std::string& p, int flags, FileId* id) {
+  const int h = openResolved(p, flags | O_NOCTTY, 0664, true);
+  if (h < 0) return -1;
+  struct stat st;
+  if (::fstat(h, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool folder = S_ISDIR(st.st_mode);
+    ::close(h);
+    errno = folder ? EISDIR : ENXIO;
+    return -1;
+  }
+  if (id) *id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  return h;
 }
 
 // read(2), tried again when a signal interrupts it; with stoppable, a stop
@@ -194,16 +218,109 @@ int open(const std::string& path, int flags, int mode) { return openLoop(path, f
 int open_plain(const std::string& path, int flags) {
   // Opened without waiting, and looked at through the handle, so that what
   // is checked is what is read.
-  const int h = openLoop(path, flags | O_NOCTTY, 0664);
-  if (h < 0) return -1;
-  struct stat st;
-  if (::fstat(h, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const bool folder = S_ISDIR(st.st_mode);
-    ::close(h);
-    errno = folder ? EISDIR : ENXIO;
-    return -1;
+  reserve_std_handles();
+  if (inject(FileOp::Open, -1, 0)) return -1;
+  return openPlainResolved(to_linux(path), flags, nullptr);
+}
+
+namespace {
+
+// The handles kept for a reopen (keep_handle), the oldest first.
+struct Kept {
+  int handle;
+  FileId id;
+  bool writable;
+};
+constexpr size_t kKeptHandles = 2;
+std::vector<Kept> g_kept;
+// The process that kept them.
+pid_t g_keptBy = 0;
+// By handle, the process that opened it through reopen_plain: only such a
+// handle is kept.  One a child made by fork has from its parent shares
+// with the parent what the open holds (its lock among it): the child
+// closes it as it always did.
+std::vector<pid_t> g_openedBy;
+
+pid_t selfPid();
+
+// Closes a kept handle: a close the system refuses is a failed close of
+// the run, as the close it stood for would have been.
+void closeKept(const Kept& k) { (void)close(k.handle); }
+
+// The kept handles of this process.  A child made by fork has copies of
+// its parent's, sharing with the parent what each open holds (its lock
+// among it): it closes its copies and takes none of them again.
+std::vector<Kept>& keptHere() {
+  const pid_t self = selfPid();
+  if (g_keptBy != self) {
+    for (const Kept& k : g_kept) ::close(k.handle);
+    g_kept.clear();
+    g_keptBy = self;
+  }
+  return g_kept;
+}
+
+}  // namespace
+
+int reopen_plain(const std::string& path, int flags, FileId* id, bool* writable) {
+  reserve_std_handles();
+  if (inject(FileOp::Open, -1, 0)) return -1;
+  const std::string p = to_linux(path);
+  const bool write = (flags & O_ACCMODE) != O_RDONLY;
+  std::vector<Kept>& kept = keptHere();
+  if (!kept.empty()) {
+    FileId now;
+    struct stat st;
+    bool known = found_as_written(p, &now);
+    if (!known && ::stat(p.c_str(), &st) == 0) {
+      now = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+      known = true;
+    }
+    for (size_t i = 0; i < kept.size(); ++i) {
+      if (!known || !(kept[i].id == now)) continue;
+      const Kept k = kept[i];
+      kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+      if (write && !k.writable) {
+        // The same file, kept from a read: opened anew for writing.
+        closeKept(k);
+        break;
+      }
+      *id = k.id;
+      *writable = k.writable;
+      return k.handle;
+    }
+  }
+  const int h = openPlainResolved(p, flags, id);
+  *writable = write;
+  if (h >= 0) {
+    if (g_openedBy.size() <= static_cast<size_t>(h)) g_openedBy.resize(static_cast<size_t>(h) + 1, 0);
+    g_openedBy[static_cast<size_t>(h)] = selfPid();
   }
   return h;
+}
+
+int keep_handle(int h, const FileId& id, bool writable) {
+  std::vector<Kept>& kept = keptHere();
+  if (h < 0 || id == FileId{} || static_cast<size_t>(h) >= g_openedBy.size() ||
+      g_openedBy[static_cast<size_t>(h)] != selfPid())
+    return close(h);
+  if (kept.size() >= kKeptHandles) {
+    closeKept(kept.front());
+    kept.erase(kept.begin());
+  }
+  kept.push_back(Kept{h, id, writable});
+  return 0;
+}
+
+void close_kept() {
+  for (const Kept& k : keptHere()) closeKept(k);
+  g_kept.clear();
+}
+
+bool kept_handle(int h) {
+  for (const Kept& k : keptHere())
+    if (k.handle == h) return true;
+  return false;
 }
 
 bool not_plain(int err) { return err == ENXIO || err == EISDIR; }

@@ -119,6 +119,21 @@ std::string drive_dir(char letter) {
 
 char current_drive() { return drives().current; }
 
+namespace {
+// The last resolution's find of a whole path as written (found_as_written):
+// the path, and what was there then.
+std::string g_foundPath;
+FileId g_foundId;
+}  // namespace
+
+bool found_as_written(const std::string& linux_path, FileId* id) {
+  // Taken once: a later look may find another file there.
+  const bool found = !g_foundPath.empty() && g_foundPath == linux_path;
+  g_foundPath.clear();
+  if (found) *id = g_foundId;
+  return found;
+}
+
 std::string resolve_ci(const std::string& linux_path) {
   std::vector<std::string> parts = split(linux_path);
   parts.erase(std::remove(parts.begin(), parts.end(), std::string(".")), parts.end());
@@ -131,10 +146,17 @@ std::string resolve_ci(const std::string& linux_path) {
   // directory named so: the walk then starts past what exists as written
   // (a path that exists has every prefix existing, so the walk would take
   // each of its parts as written).
+  g_foundPath.clear();
   if (!parts.empty()) {
     struct stat st;
     const std::string whole = root + join(parts);
-    if (::lstat(whole.c_str(), &st) == 0) return whole;
+    if (::lstat(whole.c_str(), &st) == 0) {
+      if (!S_ISLNK(st.st_mode)) {
+        g_foundPath = whole;
+        g_foundId = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+      }
+      return whole;
+    }
     const std::string parent = whole.substr(0, whole.size() - parts.back().size() - 1);
     if ((parts.size() > 1 || !root.empty()) && ::lstat(parent.c_str(), &st) == 0) {
       cur = parent;

@@ -14,6 +14,7 @@
 // nothing is kept as written, so new files are created under that name.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,19 @@ std::string to_dos(const std::string& linux_path);
 // components that do not exist are kept as written); a relative one is
 // walked from the working folder and stays relative.
 std::string resolve_ci(const std::string& linux_path);
+
+// What one file on the disk is, whatever name reaches it: its device and
+// its number there.  While a handle of the file is open the pair names no
+// other file.
+struct FileId {
+  uint64_t dev = 0;
+  uint64_t ino = 0;
+  bool operator==(const FileId&) const = default;
+};
+// The file the last resolution (resolve_ci, to_linux) found at linux_path
+// exactly as written, no link, when that was its last look: what an open
+// of the name made right after it would reach, without looking again.
+bool found_as_written(const std::string& linux_path, FileId* id);
 
 // The Linux path of the file a DOS or Linux path reaches once every symbolic
 // link on the way is followed, the last one too, and also a link whose target

@@ -1070,6 +1070,8 @@ int ZAMbaz(int slot) {
     g_group = false;
     g_ownJournal = false;
   }
+  // The database is closed: no handle of it stays kept for a reopen.
+  plat::close_kept();
   return failed ? -1 : 0;
 }
 

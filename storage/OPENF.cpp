@@ -190,7 +190,7 @@ int btTakeWriteLock(int fd) {
   return -1;
 }
 
-void btLetGoWriteLock(int fd) { plat::unlock(fd, 0, 0); }
+int btLetGoWriteLock(int fd) { return plat::unlock(fd, 0, 0); }
 
 bool btWriterLive(int fd) {
   // Only asks: taking a lock here, even briefly, would make a writer that
@@ -239,6 +239,8 @@ int SZUFD(int32_t handle) {
 
 int MAKEF(const char* path, int32_t blockLen) {
   if (blockLen < 1 || blockLen > kMaxBlockLen) return ST_BADLENGTH;
+  // A file made anew is no file a kept handle should stay open on.
+  plat::close_kept();
   CONNAZ(path);
   char type = wskext ? 'B' : 'D';
   wskext = 0;
@@ -430,13 +432,18 @@ int OPENF1(bool write, int32_t* handle, int32_t* blockLen) {
 namespace {
 
 // Opens the data file of entry e and, for writing, takes its lock.
-int openDataFile(const OpenFileEntry& e, bool write, int* fd) {
+int openDataFile(OpenFileEntry& e, bool write, int* fd) {
   char os[kPathSize + 8];
   btOsName(e.path, e.dotPos, os);
   // A database file is a plain file: a pipe or a device under its name is
   // refused at once (plat::not_plain), never waited for.
-  *fd = plat::open_plain(os, write ? O_RDWR : O_RDONLY);
+  plat::FileId id;
+  bool writes = false;
+  *fd = plat::reopen_plain(os, write ? O_RDWR : O_RDONLY, &id, &writes);
   if (*fd < 0) return ST_OSERR;
+  e.fileDev = id.dev;
+  e.fileIno = id.ino;
+  e.handleWrites = writes;
   if (*fd > INT16_MAX) {
     errno = EMFILE;
     return ST_OSERR;
@@ -692,8 +699,12 @@ namespace {
 // is given up): 0, or 512 with errno when the system's close failed.
 int releaseEntry(int idx) {
   OpenFileEntry& e = metrpo[idx];
-  if (e.access == 2) btLetGoWriteLock(e.handle);
-  int rc = plat::close(e.handle);
+  // The handle is kept for the file's next open (a save reopens it at
+  // once): a write open comes here committed, every write of it synced,
+  // and keeps it only once its lock is let go.
+  const bool unlocked = e.access != 2 || btLetGoWriteLock(e.handle) == 0;
+  const int rc = unlocked ? plat::keep_handle(e.handle, plat::FileId{e.fileDev, e.fileIno}, e.handleWrites)
+                         : plat::close(e.handle);
   int saved = errno;
   if (e.journalHandle != 0) WZkroEnd(idx, false);
   forgetEntry(idx);
@@ -992,6 +1003,8 @@ int CLOSEG() {
       if (metrpo[i].handle == h && metrpo[i].openCount == before) break;
     }
   }
+  // Every file is closed: so are the handles kept for a reopen.
+  plat::close_kept();
   std::fflush(stdout);
   errno = 0;
   return 0;

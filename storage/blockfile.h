@@ -280,6 +280,11 @@ struct OpenFileEntry {
                          // file grew or was cut, or was written in more
                          // places than are kept
   int64_t rewritten[2 * 16];  // offset, length: the bytes rewritten in place
+  // The file the handle is open on, and whether the handle can write (a
+  // read open may take again a handle a write open kept: plat::reopen_plain).
+  uint64_t fileDev;
+  uint64_t fileIno;
+  bool handleWrites;
 };
 
 extern OpenFileEntry metrpo[kOpenFiles];
@@ -643,7 +648,7 @@ extern bool (*btReaderWaits)(int32_t call);
 // that at once: a sync handed to the system (datasync_together) keeps the
 // file a moment longer, and with it the lock, so that the next write open
 // of the file, in this process or another, would find it held.
-void btLetGoWriteLock(int fd);
+int btLetGoWriteLock(int fd);
 // Tells why a file whose header was just read in state M is in that state,
 // for an open that holds no write lock of its own.  The header and the lock
 // are two looks, not one: a writer may close between them, and a new one
