@@ -262,7 +262,8 @@ std::vector<Kept>& keptHere() {
 
 }  // namespace
 
-int reopen_plain(const std::string& path, int flags, FileId* id, bool* writable) {
+int reopen_plain(const std::string& path, int flags, FileId* id, bool* writable, bool* taken) {
+  *taken = false;
   reserve_std_handles();
   if (inject(FileOp::Open, -1, 0)) return -1;
   const std::string p = to_linux(path);
@@ -287,6 +288,7 @@ int reopen_plain(const std::string& path, int flags, FileId* id, bool* writable)
       }
       *id = k.id;
       *writable = k.writable;
+      *taken = true;
       return k.handle;
     }
   }

@@ -71,9 +71,9 @@ bool not_plain(int err);
 // for.  At most two are kept: keeping a third closes the oldest.
 //
 // open_plain of path, but a kept handle of that file is taken when it
-// serves (*writable: it can write, being opened for writing).  The file's
-// identity in *id.
-int reopen_plain(const std::string& path, int flags, FileId* id, bool* writable);
+// serves (*writable: it can write, being opened for writing; *taken: it
+// was kept, the file not opened anew).  The file's identity in *id.
+int reopen_plain(const std::string& path, int flags, FileId* id, bool* writable, bool* taken);
 // Keeps handle h of the file id (writable: opened for writing) in place of
 // its close, when this process opened it by reopen_plain; closes it
 // otherwise (close: 0, or -1 with errno).

@@ -36,6 +36,56 @@ struct FileView {
 };
 FileView g_view[kOpenFiles];
 
+// The pages an index file's last close by this program left in the page
+// cache, for the file's next open: there they are still the file's when
+// that open took the handle the close kept (the file was not let go
+// meanwhile, OpenFileEntry::handleKept: while a handle is kept no other
+// file can be given its number) and the file's change counter is as the
+// close left it (every write open adds one to it, and a file put back
+// from its journal gets the counter of the pages it is put back to).  A
+// save so finds the pages of its index as the last save left them, not
+// read again.  One record per handle, the latest close's; the next first
+// open of the handle takes it, kept or not.
+struct Carried {
+  int16_t handle;
+  uint64_t dev;
+  uint64_t ino;
+  int32_t counter;
+};
+std::vector<Carried> g_carried;
+// For a read open that took pages carried: the counter they hold, which
+// its first look at the header must find (btReaderBegin).
+struct CarriedFor {
+  bool valid;
+  int32_t counter;
+};
+CarriedFor g_carriedFor[kOpenFiles];
+
+void carryPages(int16_t handle, uint64_t dev, uint64_t ino, int32_t counter) {
+  for (size_t i = 0; i < g_carried.size(); ++i)
+    if (g_carried[i].handle == handle) {
+      g_carried.erase(g_carried.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  // Handles are kept two at a time: a few records are all that can serve.
+  if (g_carried.size() >= 4) g_carried.erase(g_carried.begin());
+  g_carried.push_back(Carried{handle, dev, ino, counter});
+}
+
+// Takes the record of the handle of entry e (a first open): true when the
+// pages it left may still be the file's (the handle kept, the same file),
+// with the counter they hold in *counter.
+bool takeCarried(const OpenFileEntry& e, int32_t* counter) {
+  for (size_t i = 0; i < g_carried.size(); ++i) {
+    if (g_carried[i].handle != e.handle) continue;
+    const Carried c = g_carried[i];
+    g_carried.erase(g_carried.begin() + static_cast<std::ptrdiff_t>(i));
+    *counter = c.counter;
+    return e.handleKept && c.dev == e.fileDev && c.ino == e.fileIno;
+  }
+  return false;
+}
+
 bool passesOn(int rc) { return rc == ST_OSERR || rc == ST_DISKFULL || rc >= 768; }
 
 void releaseDescriptors(int16_t handle);
@@ -282,10 +332,17 @@ int OPENX(const char* path, char letter, int32_t* handle) {
     errno = 0;
     return ST_OK;
   }
-  // A first open: nothing of an earlier file with the same handle stays.
+  // A first open: nothing of an earlier file with the same handle stays,
+  // but for the pages the file's own last close left when they are still
+  // the file's: a write open, holding the lock, knows that from the header
+  // it read; a read open from its first look at it (btReaderBegin).
+  int32_t carried = 0;
+  const bool mayCarry = takeCarried(e, &carried);
   releaseDescriptors(e.handle);
-  btDropFile(e.handle);
+  const bool keepPages = mayCarry && (e.access != 2 || tailCounter(e.tail) == carried);
+  if (!keepPages) btDropFile(e.handle);
   btFileReset(idx);
+  g_carriedFor[idx] = CarriedFor{keepPages && e.access != 2, carried};
   if (e.access == 2) {
     rc = loadDirectory(idx, e.firstDir);
     if (rc != ST_OK) return failOpen(idx, rc);
@@ -336,11 +393,17 @@ int CLOSEX(int32_t handle) {
   }
   if (rc != ST_OK) return e.access == 2 ? closeFailed(rc) : rc;
   if (e.access != 2) {
+    // The pages a reader holds are the file's as its counter stood at its
+    // last look (a look that finds the file changed drops them).
+    const FileView v = g_view[idx];
+    const uint64_t dev = e.fileDev, ino = e.fileIno;
     releaseDescriptors(h);
     btFileReset(idx);
+    g_carriedFor[idx].valid = false;
     wskext = 1;
     rc = CLOSEF(handle);
     wskext = 0;
+    if (rc == ST_OK && v.valid) carryPages(h, dev, ino, v.counter);
     if (rc != ST_OK && !passesOn(rc)) return ST_DIRWRITE;
     return rc;
   }
@@ -353,10 +416,14 @@ int CLOSEX(int32_t handle) {
     errno = err;
   }
   if (rc != ST_OK) return closeFailed(passesOn(rc) ? rc : ST_DIRWRITE);
+  const int32_t counter = tailCounter(e.tail);
+  const uint64_t dev = e.fileDev, ino = e.fileIno;
   wskext = 1;
   rc = CLOSEF(handle);
   wskext = 0;
   if (rc != ST_OK) return passesOn(rc) ? rc : ST_DIRWRITE;
+  // Committed: the pages are the file's as its closing header counts it.
+  carryPages(h, dev, ino, counter);
   // Only a completed close lets the descriptors go: a close that failed can
   // be repeated and writes the same directory again.
   releaseDescriptors(h);
@@ -375,6 +442,8 @@ int btCloseTogether(const int32_t* handles, int count) {
   int n = 0;
   int first = ST_OK;  // the pages or directory that could not be written
   int firstErr = 0;
+  // Of each file committed: what its pages are once it is (carryPages).
+  Carried carry[kOpenFiles] = {};
   for (int i = 0; i < count; ++i) {
     const int x = all[i];
     OpenFileEntry& e = metrpo[x];
@@ -397,6 +466,7 @@ int btCloseTogether(const int32_t* handles, int count) {
     }
     idx[n] = x;
     index[n] = e.type == 'B';
+    carry[n] = Carried{e.handle, e.fileDev, e.fileIno, tailCounter(e.tail)};
     group[n++] = handles[i];
   }
   int rc = btCloseFiles(group, n);
@@ -410,6 +480,7 @@ int btCloseTogether(const int32_t* handles, int count) {
     if (index[i] && metrpo[idx[i]].handle != static_cast<int16_t>(group[i])) {
       releaseDescriptors(static_cast<int16_t>(group[i]));
       btFileReset(idx[i]);
+      if (rc == ST_OK) carryPages(carry[i].handle, carry[i].dev, carry[i].ino, carry[i].counter);
     }
   return rc;
 }
@@ -448,9 +519,12 @@ int btReaderBegin(int idx) {
       return ST_OK;
     }
     // The file changed since this program looked: its pages and descriptors
-    // are taken again.
+    // are taken again (but for pages its open found left by its last close
+    // and still the file's).
     v.valid = false;
-    btDropFile(e.handle);
+    const CarriedFor carried = g_carriedFor[idx];
+    g_carriedFor[idx].valid = false;
+    if (!carried.valid || carried.counter != look.counter || look.state == 'M') btDropFile(e.handle);
     releaseDescriptors(e.handle);
     int loaded = loadDirectory(idx, look.firstDir);
     HeaderLook after;

@@ -541,12 +541,23 @@ int btFlushFile(int16_t handle) {
   int n = gather(handle);
   for (int k = 0; k < n; ++k) {
     int i = g_pass[k];
-    if (bufBT[i].state == PB_FREE) continue;
-    int rc = ZWOBUF(i);
+    PageBuffer& b = bufBT[i];
+    // Every page written stays as a clean copy: the file's next open by
+    // this program may find it still the file's (its close carries it).
+    int rc = ST_OK;
+    switch (b.state) {
+      case PB_PINNED: return ST_BUFRELEASE;
+      case PB_NEW: rc = btAddPage(i); break;
+      case PB_CHANGED:
+        rc = writeBack(i);
+        if (rc == ST_OK) b.state = PB_CLEAN;
+        break;
+      default: break;
+    }
     if (rc != ST_OK) return rc;
-    emptyBuffer(i);  // a new page stays filled after it is added
   }
-  return ST_OK;
+  // The list of changed pages keeps only those still changed.
+  return btWriteBackFile(handle);
 }
 
 void btDropFile(int16_t handle) {

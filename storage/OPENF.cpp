@@ -439,11 +439,13 @@ int openDataFile(OpenFileEntry& e, bool write, int* fd) {
   // refused at once (plat::not_plain), never waited for.
   plat::FileId id;
   bool writes = false;
-  *fd = plat::reopen_plain(os, write ? O_RDWR : O_RDONLY, &id, &writes);
+  bool kept = false;
+  *fd = plat::reopen_plain(os, write ? O_RDWR : O_RDONLY, &id, &writes, &kept);
   if (*fd < 0) return ST_OSERR;
   e.fileDev = id.dev;
   e.fileIno = id.ino;
   e.handleWrites = writes;
+  e.handleKept = kept;
   if (*fd > INT16_MAX) {
     errno = EMFILE;
     return ST_OSERR;

@@ -285,6 +285,8 @@ struct OpenFileEntry {
   uint64_t fileDev;
   uint64_t fileIno;
   bool handleWrites;
+  bool handleKept;       // the open took the handle its file's last close
+                         // kept, the file not opened anew
 };
 
 extern OpenFileEntry metrpo[kOpenFiles];
