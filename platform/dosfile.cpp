@@ -230,16 +230,26 @@ struct Kept {
   int handle;
   FileId id;
   bool writable;
+  std::string path;  // the name it was opened by
 };
 constexpr size_t kKeptHandles = 2;
 std::vector<Kept> g_kept;
 // The process that kept them.
 pid_t g_keptBy = 0;
-// By handle, the process that opened it through reopen_plain: only such a
-// handle is kept.  One a child made by fork has from its parent shares
-// with the parent what the open holds (its lock among it): the child
-// closes it as it always did.
-std::vector<pid_t> g_openedBy;
+// By handle, the process that opened it through reopen_plain and the name
+// it was opened by: only such a handle is kept.  One a child made by fork
+// has from its parent shares with the parent what the open holds (its
+// lock among it): the child closes it as it always did.  A handle closed
+// here is forgotten (its number may come back for another file).
+struct Opened {
+  pid_t by = 0;
+  std::string path;
+};
+std::vector<Opened> g_openedBy;
+
+void forgetOpened(int h) {
+  if (h >= 0 && static_cast<size_t>(h) < g_openedBy.size()) g_openedBy[static_cast<size_t>(h)] = Opened{};
+}
 
 pid_t selfPid();
 
@@ -253,7 +263,10 @@ void closeKept(const Kept& k) { (void)close(k.handle); }
 std::vector<Kept>& keptHere() {
   const pid_t self = selfPid();
   if (g_keptBy != self) {
-    for (const Kept& k : g_kept) ::close(k.handle);
+    for (const Kept& k : g_kept) {
+      forgetOpened(k.handle);
+      ::close(k.handle);
+    }
     g_kept.clear();
     g_keptBy = self;
   }
@@ -278,7 +291,14 @@ int reopen_plain(const std::string& path, int flags, FileId* id, bool* writable,
       known = true;
     }
     for (size_t i = 0; i < kept.size(); ++i) {
-      if (!known || !(kept[i].id == now)) continue;
+      if (!known || !(kept[i].id == now)) {
+        // Another file at the name now: the one kept is let go.
+        if (kept[i].path == p) {
+          closeKept(kept[i]);
+          kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i--));
+        }
+        continue;
+      }
       const Kept k = kept[i];
       kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
       if (write && !k.writable) {
@@ -295,8 +315,8 @@ int reopen_plain(const std::string& path, int flags, FileId* id, bool* writable,
   const int h = openPlainResolved(p, flags, id);
   *writable = write;
   if (h >= 0) {
-    if (g_openedBy.size() <= static_cast<size_t>(h)) g_openedBy.resize(static_cast<size_t>(h) + 1, 0);
-    g_openedBy[static_cast<size_t>(h)] = selfPid();
+    if (g_openedBy.size() <= static_cast<size_t>(h)) g_openedBy.resize(static_cast<size_t>(h) + 1);
+    g_openedBy[static_cast<size_t>(h)] = Opened{selfPid(), p};
   }
   return h;
 }
@@ -304,13 +324,13 @@ int reopen_plain(const std::string& path, int flags, FileId* id, bool* writable,
 int keep_handle(int h, const FileId& id, bool writable) {
   std::vector<Kept>& kept = keptHere();
   if (h < 0 || id == FileId{} || static_cast<size_t>(h) >= g_openedBy.size() ||
-      g_openedBy[static_cast<size_t>(h)] != selfPid())
+      g_openedBy[static_cast<size_t>(h)].by != selfPid())
     return close(h);
   if (kept.size() >= kKeptHandles) {
     closeKept(kept.front());
     kept.erase(kept.begin());
   }
-  kept.push_back(Kept{h, id, writable});
+  kept.push_back(Kept{h, id, writable, g_openedBy[static_cast<size_t>(h)].path});
   return 0;
 }
 
@@ -349,6 +369,7 @@ int32_t pread_input(int h, void* buf, uint32_t n, int64_t offset) {
 void set_read_stop(void (*take)()) { g_readStop = take; }
 
 int close(int h) {
+  forgetOpened(h);
   if (::close(h) == 0) return 0;
   const int err = errno;
   note_write_failure(err);
@@ -356,7 +377,10 @@ int close(int h) {
   return -1;
 }
 
-void close_settled(int h) { ::close(h); }
+void close_settled(int h) {
+  forgetOpened(h);
+  ::close(h);
+}
 
 namespace {
 
@@ -453,6 +477,7 @@ bool g_forkHandled = false;
 }  // namespace
 
 void close_later(int h) {
+  forgetOpened(h);
   const pid_t self = selfPid();
   if (!g_forkHandled) {
     g_forkHandled = ::pthread_atfork(settleBeforeFork, nullptr, nullptr) == 0;

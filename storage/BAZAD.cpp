@@ -610,6 +610,8 @@ int reopenPair(char bazLetter, char indLetter, int* ind) {
 // as one commit (reopenPair), and the other is opened for writing again
 // as it was.  Inside a group of saves a write open stays as it is.
 int reopen(bool baz, char letter) {
+  // The index closed here and opened again keeps its pages.
+  const BtCarryPages carry;
   const int32_t before = baz ? id[0][0] : id[0][1];
   const int32_t other = baz ? id[0][1] : id[0][0];
   const bool writing = writeOpen(before);
@@ -795,6 +797,7 @@ int undoGroup(char after, bool own) {
 // one (put back and said when it fails), and are opened again with the
 // letter after.  0; a failed reopen's result, or -2 after a failed commit.
 int commitGroup(char after) {
+  const BtCarryPages carry;
   if (!writeOpen(id[0][0]) || !writeOpen(id[0][1])) {
     // One file or none written: its own close.
     int rb = writeOpen(id[0][0]) ? reopen(true, after) : 0;
@@ -988,6 +991,7 @@ int OTWbazRb(char letter) { return reopen(true, letter); }
 int OTWbazRi(char letter) { return reopen(false, letter); }
 
 int OTWbazRbi(char letter) {
+  const BtCarryPages carry;
   if (!g_group && writeOpen(id[0][0]) && writeOpen(id[0][1])) {
     int ri = 0;
     const int rb = reopenPair(letter, letter, &ri);

@@ -61,7 +61,16 @@ struct CarriedFor {
 };
 CarriedFor g_carriedFor[kOpenFiles];
 
+// The header a read open has just read (OPENF), taken by btReaderBegin as
+// its first look: the look after the directory is loaded tells whether the
+// file changed since, as it would after a look of its own.  nullptr none.
+const uint8_t* g_openedHeader = nullptr;
+
+// The spans of BtCarryPages alive: pages are carried only within one.
+int g_carrySpans = 0;
+
 void carryPages(int16_t handle, uint64_t dev, uint64_t ino, int32_t counter) {
+  if (g_carrySpans == 0) return;
   for (size_t i = 0; i < g_carried.size(); ++i)
     if (g_carried[i].handle == handle) {
       g_carried.erase(g_carried.begin() + static_cast<std::ptrdiff_t>(i));
@@ -81,10 +90,20 @@ bool takeCarried(const OpenFileEntry& e, int32_t* counter) {
     const Carried c = g_carried[i];
     g_carried.erase(g_carried.begin() + static_cast<std::ptrdiff_t>(i));
     *counter = c.counter;
-    return e.handleKept && c.dev == e.fileDev && c.ino == e.fileIno;
+    return g_carrySpans > 0 && e.handleKept && c.dev == e.fileDev && c.ino == e.fileIno;
   }
   return false;
 }
+
+}  // namespace
+
+BtCarryPages::BtCarryPages() { ++g_carrySpans; }
+
+BtCarryPages::~BtCarryPages() {
+  if (--g_carrySpans == 0) g_carried.clear();
+}
+
+namespace {
 
 bool passesOn(int rc) { return rc == ST_OSERR || rc == ST_DISKFULL || rc >= 768; }
 
@@ -350,6 +369,11 @@ int OPENX(const char* path, char letter, int32_t* handle) {
     if (rc != ST_OK) return failOpen(idx, rc);
   } else {
     g_view[idx].header = plat::map_view(e.handle, kHeaderSize);
+    // The open read the header just now, bytes 0-125 (the counter among
+    // them).
+    uint8_t opened[kHeaderSize] = {};
+    std::memcpy(opened, metrda, kHeaderRead);
+    g_openedHeader = opened;
     rc = btReaderBegin(idx);
     if (rc != ST_OK) return failOpen(idx, rc);
   }
@@ -488,6 +512,8 @@ int btCloseTogether(const int32_t* handles, int count) {
 // --------------------------------------------------- readers and writers
 
 int btReaderBegin(int idx) {
+  const uint8_t* opened = g_openedHeader;
+  g_openedHeader = nullptr;
   OpenFileEntry& e = metrpo[idx];
   if (e.access != 0) return ST_OK;
   FileView& v = g_view[idx];
@@ -497,7 +523,10 @@ int btReaderBegin(int idx) {
   }
   for (int32_t round = 0; round < kWriterWaitSteps; ++round) {
     HeaderLook look;
-    int rc = lookAtHeader(idx, look);
+    int rc = ST_OK;
+    if (opened != nullptr) takeLook(opened, look);
+    else rc = lookAtHeader(idx, look);
+    opened = nullptr;
     if (rc != ST_OK) return rc;
     if (look.state == 'M') {
       // Another program writes the file: wait for its close.  A file left

@@ -56,10 +56,12 @@ int CONNAZ(const char* name) {
   for (char& c : nm)
     if (c == '/') c = '\\';
 
-  std::string path = plat::dos_getcwd();
+  // The working folder is asked only for a name without its drive.
+  const bool drive = nm.size() >= 2 && nm[1] == ':';
+  std::string path = drive ? std::string() : plat::dos_getcwd();
   if (path.empty() || path.back() != '\\') path += '\\';
   size_t i = 0;
-  if (nm.size() >= 2 && nm[1] == ':') {
+  if (drive) {
     path.assign(1, asciiUpper(nm[0]));
     path += ":\\";
     i = 2;

@@ -290,6 +290,22 @@ int CLOSEX(int32_t handle);
 // them; the files of a failed commit stay open and a later close finishes
 // them; a handle given twice, 515 before any close).
 int btCloseTogether(const int32_t* handles, int count);
+// While one lives, an index file whose last close commits or ends a read
+// leaves its cached pages to the file's next first open made while it
+// still lives, which takes them when it took the handle the close kept
+// and finds the file's change counter as the close left it (every write
+// open adds one to it): a save's close and reopen of its files so read no
+// page twice.  The span is one step of the caller: what another program
+// does to the file outside the engine (and so without the counter) is not
+// met by pages carried longer.  Spans nest; the last one's end forgets
+// what no open took.
+class BtCarryPages {
+ public:
+  BtCarryPages();
+  ~BtCarryPages();
+  BtCarryPages(const BtCarryPages&) = delete;
+  BtCarryPages& operator=(const BtCarryPages&) = delete;
+};
 // Writes the changed pages of an index file open for writing to the block
 // layer now (they stay cached): a caller that must know whether its key
 // changes could be written, rather than learn it at a later eviction or the

@@ -865,4 +865,169 @@ TEST(DiskFull, NamesNoRoomForTheDataOnly) {
   for (int e : {0, EACCES, EPERM, EEXIST, EBADF, ENOENT}) EXPECT_FALSE(plat::store_failed(e)) << e;
 }
 
+// ---- Handles kept for a reopen
+
+namespace {
+
+// The handles of this process open on the file at path.
+int handlesOn(const std::string& path) {
+  std::error_code ec;
+  const std::string want = std::filesystem::canonical(path, ec).string();
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const std::string target = std::filesystem::read_symlink(e.path(), ec).string();
+    if (!ec && target == want) ++n;
+  }
+  return n;
+}
+
+// What happens to the file's name between the keep and the reopen.
+enum class Between { Nothing, OtherCase, Replaced, RemovedAndMadeAgain };
+
+struct KeptCase {
+  const char* name;
+  int keptFlags;     // how the kept handle was opened
+  int reopenFlags;   // what the reopen asks
+  Between between;
+  bool taken;        // the kept handle is taken again
+};
+
+class KeptHandles : public DosFile, public ::testing::WithParamInterface<KeptCase> {
+ protected:
+  void TearDown() override {
+    plat::close_kept();
+    DosFile::TearDown();
+  }
+};
+
+// A reopen takes the kept handle only for the same file (whatever case its
+// name is given in) and only for the access it was opened with or less; a
+// file put in the name's place is opened anew and the kept handle closed.
+TEST_P(KeptHandles, AReopenTakesTheKeptHandleOnlyOfTheSameFile) {
+  const KeptCase& c = GetParam();
+  const std::string path = root_ + "/KAT.BAZ";
+  {
+    std::ofstream(path, std::ios::binary) << "old";
+  }
+  plat::FileId id;
+  bool writable = false, taken = true;
+  const int h = plat::reopen_plain(path, c.keptFlags, &id, &writable, &taken);
+  ASSERT_GE(h, 3);
+  EXPECT_FALSE(taken);
+  EXPECT_EQ(writable, c.keptFlags == O_RDWR);
+  ASSERT_EQ(plat::keep_handle(h, id, writable), 0);
+  EXPECT_TRUE(plat::kept_handle(h));
+  EXPECT_EQ(handlesOn(path), 1);
+  std::string reopened = path;
+  switch (c.between) {
+    case Between::Nothing: break;
+    case Between::OtherCase: reopened = root_ + "/kat.baz"; break;
+    case Between::Replaced: {
+      std::ofstream(root_ + "/new", std::ios::binary) << "new";
+      ASSERT_EQ(::rename((root_ + "/new").c_str(), path.c_str()), 0);
+      break;
+    }
+    case Between::RemovedAndMadeAgain:
+      ASSERT_EQ(::unlink(path.c_str()), 0);
+      std::ofstream(path, std::ios::binary) << "new";
+      break;
+  }
+  plat::FileId again;
+  const int r = plat::reopen_plain(reopened, c.reopenFlags, &again, &writable, &taken);
+  ASSERT_GE(r, 3);
+  EXPECT_EQ(taken, c.taken);
+  EXPECT_FALSE(plat::kept_handle(h));
+  if (c.taken) {
+    EXPECT_EQ(r, h);
+    EXPECT_EQ(again, id);
+  }
+  EXPECT_EQ(writable, c.taken ? c.keptFlags == O_RDWR : c.reopenFlags == O_RDWR);
+  // What the handle reads is what the name holds now; no other handle of
+  // this process stays open on the file.
+  char got[3] = {};
+  ASSERT_EQ(plat::pread(r, got, 3, 0), 3);
+  EXPECT_EQ(std::string(got, 3), c.between == Between::Replaced || c.between == Between::RemovedAndMadeAgain ? "new" : "old");
+  EXPECT_EQ(handlesOn(path), 1);
+  EXPECT_EQ(plat::close(r), 0);
+  EXPECT_EQ(handlesOn(path), 0);
+}
+
+const KeptCase kKeptCases[] = {
+    {"WrittenThenRead", O_RDWR, O_RDONLY, Between::Nothing, true},
+    {"WrittenThenWritten", O_RDWR, O_RDWR, Between::Nothing, true},
+    {"ReadThenRead", O_RDONLY, O_RDONLY, Between::Nothing, true},
+    {"ReadThenWritten", O_RDONLY, O_RDWR, Between::Nothing, false},
+    {"NameInOtherCase", O_RDWR, O_RDWR, Between::OtherCase, true},
+    {"ReplacedByRename", O_RDWR, O_RDONLY, Between::Replaced, false},
+    {"RemovedAndMadeAgain", O_RDWR, O_RDWR, Between::RemovedAndMadeAgain, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Reopen, KeptHandles, ::testing::ValuesIn(kKeptCases),
+                         [](const ::testing::TestParamInfo<KeptCase>& i) { return std::string(i.param.name); });
+
+// Two handles are kept: a third closes the oldest; close_kept closes all;
+// a handle not opened by reopen_plain is closed, never kept.
+TEST_F(DosFile, TwoHandlesAreKeptAndTheRestClosed) {
+  int h[3];
+  plat::FileId id[3];
+  for (int i = 0; i < 3; ++i) {
+    const std::string p = root_ + "/F" + std::to_string(i);
+    std::ofstream(p, std::ios::binary) << "x";
+    bool w = false, t = false;
+    h[i] = plat::reopen_plain(p, O_RDONLY, &id[i], &w, &t);
+    ASSERT_GE(h[i], 3);
+  }
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(plat::keep_handle(h[i], id[i], false), 0);
+  EXPECT_EQ(handlesOn(root_ + "/F0"), 0);
+  EXPECT_EQ(handlesOn(root_ + "/F1"), 1);
+  EXPECT_EQ(handlesOn(root_ + "/F2"), 1);
+  plat::close_kept();
+  EXPECT_EQ(handlesOn(root_ + "/F1"), 0);
+  EXPECT_EQ(handlesOn(root_ + "/F2"), 0);
+  std::ofstream(root_ + "/G", std::ios::binary) << "x";
+  const int g = plat::open_plain(root_ + "/G", O_RDONLY);
+  ASSERT_GE(g, 3);
+  EXPECT_EQ(plat::keep_handle(g, plat::FileId{1, 1}, false), 0);
+  EXPECT_FALSE(plat::kept_handle(g));
+  EXPECT_EQ(handlesOn(root_ + "/G"), 0);
+}
+
+// A child made by fork shares with its parent what each inherited open
+// holds, its lock among it: it never takes a handle its parent kept (a
+// lock it took there would outlive the child), nor keeps one it inherited.
+TEST_F(DosFile, AChildNeverTakesOrKeepsItsParentsHandles) {
+  const std::string path = root_ + "/KAT.IND";
+  std::ofstream(path, std::ios::binary) << "index";
+  plat::FileId id;
+  bool w = false, t = false;
+  const int kept = plat::reopen_plain(path, O_RDWR, &id, &w, &t);
+  const int open = plat::reopen_plain(path, O_RDWR, &id, &w, &t);
+  ASSERT_GE(kept, 3);
+  ASSERT_GE(open, 3);
+  ASSERT_EQ(plat::keep_handle(kept, id, true), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    plat::FileId cid;
+    bool cw = false, ct = true;
+    const int c = plat::reopen_plain(path, O_RDWR, &cid, &cw, &ct);
+    if (c < 0 || ct) _exit(1);
+    if (plat::lock(c, 0, 0, true, false) != 0) _exit(2);
+    // The inherited open handle, let go: closed, not kept.
+    if (plat::keep_handle(open, id, true) != 0 || plat::kept_handle(open)) _exit(3);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // The child's lock ended with it.
+  EXPECT_EQ(plat::lock_conflicts(open, 0, 0, true), 0);
+  EXPECT_TRUE(plat::kept_handle(kept));
+  EXPECT_EQ(plat::close(open), 0);
+  plat::close_kept();
+}
+
+}  // namespace
+
 }  // namespace dosfile_test

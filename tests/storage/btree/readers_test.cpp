@@ -3,6 +3,7 @@
 // never meets a half-made change, and a writer that died is reported.
 
 #include "platform/dosfile.h"
+#include "platform/dospath.h"
 #include "storage/btree.h"
 #include "storage/btree/btsupport.h"
 
@@ -382,6 +383,130 @@ TEST_F(Readers, AWriterClosingWhileTheReaderLooksIsNotTakenForDead) {
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(ref, 1);
 }
+
+
+// ---- Pages this program's last close left, taken by its next open
+
+// What happens to the index between this program's committed close and
+// its next open of the file.
+enum class Gap { Nothing, AnotherProgramWrites, ReplacedByAnotherIndex, OwnWriteFailed };
+
+struct CarryCase {
+  const char* name;
+  char letter;  // of the next open
+  Gap gap;
+};
+
+// Refuses the first sync (the commit's), lets the rest through (the put
+// back's).
+int g_syncsRefused = 0;
+int refuseSyncs(plat::FileOp op, int, uint32_t, uint32_t*) {
+  if (op != plat::FileOp::Sync) return 0;
+  return ++g_syncsRefused == 1 ? EIO : 0;
+}
+
+class CarriedPages : public Readers, public ::testing::WithParamInterface<CarryCase> {
+ protected:
+  void TearDown() override {
+    plat::set_fault_injector(nullptr);
+    plat::forget_write_failures();
+    Readers::TearDown();
+  }
+};
+
+// The next open within the span takes the pages only while the file is as
+// this program left it: after another program's write (the change counter
+// moved), a file put in the name's place, or a write of its own put back,
+// every key read is the file's.  Taken, they are read from no file again;
+// outside a span they are read again.
+TEST_P(CarriedPages, AreTakenOnlyWhileTheFileIsAsTheCloseLeftIt) {
+  const CarryCase& c = GetParam();
+  const Bytes z = key8("z", 1);
+  int32_t h = 0;
+  ASSERT_EQ(OPENX("rw.ind", 'V', &h), 0);
+  ASSERT_EQ(ADDKEY(h, "RW", z.data(), 7, nullptr), 0);
+  // The span of a save's close and reopen, the gap inside it.
+  const BtCarryPages span;
+  ASSERT_EQ(CLOSEX(h), 0);
+  // Another open in between makes the pages cached the file's as read.
+  ASSERT_EQ(OPENX("rw.ind", 'R', &h), 0);
+  int32_t ref = 0;
+  Bytes k = z;
+  ASSERT_EQ(GETKEY(h, "RW", k.data(), &ref, 'E', nullptr, 0, nullptr), 0);
+  ASSERT_EQ(CLOSEX(h), 0);
+  int status = 0;
+  switch (c.gap) {
+    case Gap::Nothing: break;
+    case Gap::AnotherProgramWrites:
+      status = runChild([&] {
+        forgetInheritedFiles();
+        int32_t w = 0;
+        if (OPENX("rw.ind", 'V', &w) != 0) ::_exit(1);
+        if (DELKEY(w, "RW", z.data(), 7) != 0) ::_exit(2);
+        for (int n = 0; n < 200; ++n)
+          if (ADDKEY(w, "RW", key8("m", n).data(), 1, nullptr) != 0) ::_exit(3);
+        ::_exit(CLOSEX(w) == 0 ? 0 : 4);
+      });
+      break;
+    case Gap::ReplacedByAnotherIndex:
+      status = runChild([&] {
+        forgetInheritedFiles();
+        int32_t w = 0;
+        if (MAKEX("nw.ind", 160) != 0 || OPENX("nw.ind", 'W', &w) != 0) ::_exit(1);
+        if (CREATXa(w, "RW", 8, "A ", 'D', 0) != 0) ::_exit(2);
+        for (int n = 0; n < 200; ++n)
+          if (ADDKEY(w, "RW", key8("m", n).data(), 1, nullptr) != 0) ::_exit(3);
+        if (CLOSEX(w) != 0) ::_exit(4);
+        const std::string from = plat::to_linux("nw.ind"), to = plat::to_linux("rw.ind");
+        ::_exit(::rename(from.c_str(), to.c_str()) == 0 ? 0 : 5);
+      });
+      break;
+    case Gap::OwnWriteFailed: {
+      ASSERT_EQ(OPENX("rw.ind", 'V', &h), 0);
+      ASSERT_EQ(DELKEY(h, "RW", z.data(), 7), 0);
+      for (int n = 0; n < 200; ++n) ASSERT_EQ(ADDKEY(h, "RW", key8("m", n).data(), 1, nullptr), 0);
+      g_syncsRefused = 0;
+      plat::set_fault_injector(refuseSyncs);
+      EXPECT_NE(CLOSEX(h), 0);
+      plat::set_fault_injector(nullptr);
+      EXPECT_GT(g_syncsRefused, 0);
+      break;
+    }
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  // The file as the gap left it: z there (ref 7) and no m key, or z gone
+  // and 200 m keys (the old keys too unless the file was replaced).
+  const bool kept = c.gap == Gap::Nothing || c.gap == Gap::OwnWriteFailed;
+  const int count = kept ? 301 : c.gap == Gap::AnotherProgramWrites ? 500 : 200;
+  const uint32_t before = btPageReads;
+  ASSERT_EQ(OPENX("rw.ind", c.letter, &h), 0);
+  k = z;
+  ref = 0;
+  EXPECT_EQ(GETKEY(h, "RW", k.data(), &ref, 'E', nullptr, 0, nullptr), kept ? 0 : ST_NOKEY);
+  if (kept) EXPECT_EQ(ref, 7);
+  if (c.gap == Gap::Nothing) EXPECT_EQ(btPageReads, before) << "the pages of the last close are taken";
+  else EXPECT_GT(btPageReads, before) << "the pages are read from the file";
+  k = key8("m", 150);
+  EXPECT_EQ(GETKEY(h, "RW", k.data(), &ref, 'E', nullptr, 0, nullptr), kept ? ST_NOKEY : 0);
+  EXPECT_EQ(walkCount(h), count);
+  ASSERT_EQ(CLOSEX(h), 0);
+  EXPECT_EQ(walkTree("rw.ind", "RW", true), "");
+}
+
+const CarryCase kCarryCases[] = {
+    {"ReadNothingBetween", 'R', Gap::Nothing},
+    {"WriteNothingBetween", 'V', Gap::Nothing},
+    {"ReadAfterAnotherProgramsWrite", 'R', Gap::AnotherProgramWrites},
+    {"WriteAfterAnotherProgramsWrite", 'V', Gap::AnotherProgramWrites},
+    {"ReadAfterTheFileWasReplaced", 'R', Gap::ReplacedByAnotherIndex},
+    {"WriteAfterTheFileWasReplaced", 'V', Gap::ReplacedByAnotherIndex},
+    {"ReadAfterOwnWritePutBack", 'R', Gap::OwnWriteFailed},
+    {"WriteAfterOwnWritePutBack", 'V', Gap::OwnWriteFailed},
+};
+
+INSTANTIATE_TEST_SUITE_P(NextOpen, CarriedPages, ::testing::ValuesIn(kCarryCases),
+                         [](const ::testing::TestParamInfo<CarryCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 
