@@ -570,9 +570,12 @@ TEST_F(Crash, InjectedFailuresGiveTheirCodesAndLeaveTheFileRepairable) {
   }
 }
 
-// Failures while a V open prepares the file.
+// Failures while a journaled open prepares the file.  A new journal (V)
+// takes no write before its header image; a kept one (X) is cleared and
+// given room first.
 struct OpenFault {
   const char* what;
+  char letter;
   plat::FileOp op;
   int nth;  // among all calls of op from the open on
   int err;
@@ -584,12 +587,13 @@ struct OpenFault {
 
 TEST_F(Crash, FailuresWhileOpeningForWriting) {
   const OpenFault cases[] = {
-      {"journal cannot be cleared", plat::FileOp::Write, 1, ENOSPC, false, 536, 'Z', false},
-      {"journal header image", plat::FileOp::Write, 2, ENOSPC, false, 512, 'Z', false},
-      {"state M not written", plat::FileOp::Write, 3, EIO, false, 512, 'Z', false},
+      {"kept journal cannot be cleared", 'X', plat::FileOp::Write, 1, ENOSPC, false, 536, 'Z', true},
+      {"kept journal header image", 'X', plat::FileOp::Write, 2, ENOSPC, false, 512, 'Z', true},
+      {"journal header image", 'V', plat::FileOp::Write, 1, ENOSPC, false, 512, 'Z', false},
+      {"state M not written", 'V', plat::FileOp::Write, 2, EIO, false, 512, 'Z', false},
       // The state M may be on the disk: the failed open puts the file back
       // from its journal at once, rather than leave it for the repair.
-      {"state M written in part", plat::FileOp::Write, 3, ENOSPC, true, 512, 'Z', false},
+      {"state M written in part", 'V', plat::FileOp::Write, 2, ENOSPC, true, 512, 'Z', false},
   };
   for (const OpenFault& c : cases) {
     SCOPED_TRACE(c.what);
@@ -604,7 +608,7 @@ TEST_F(Crash, FailuresWhileOpeningForWriting) {
     plan.half = c.half;
     installFaults(plan);
     int32_t h = 0, L = 0;
-    EXPECT_EQ(OPENF(kName, 'V', &h, &L), c.rc);
+    EXPECT_EQ(OPENF(kName, c.letter, &h, &L), c.rc);
     EXPECT_EQ(errno, c.err);
     removeFaults();
     EXPECT_EQ(h, 0);
@@ -613,7 +617,7 @@ TEST_F(Crash, FailuresWhileOpeningForWriting) {
     EXPECT_EQ(fileExists(kJournal), c.journalKept);
     if (c.stateAfter == 'Z') {
       EXPECT_EQ(diff(readFile(kName), atOpen), "");
-      h = openOk(kName, 'V');
+      h = openOk(kName, c.letter);
       EXPECT_EQ(CLOSEF(h), 0);
     } else {
       EXPECT_EQ(btREST(kName, 0, nullptr), 0);
