@@ -347,6 +347,26 @@ bool kept_handle(int h) {
 
 bool not_plain(int err) { return err == ENXIO || err == EISDIR; }
 
+int create_new(const std::string& path, int mode, std::string* made) {
+  made->clear();
+  reserve_std_handles();
+  if (inject(FileOp::Open, -1, 0)) return -1;
+  // Made exclusively, the file is a new plain file: nothing there to wait
+  // for, so the open needs no O_NONBLOCK taken off again.
+  const std::string p = to_linux(path);
+  int fd;
+  do fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  while (fd < 0 && errno == EINTR);
+  fd = lift(fd);
+  if (fd >= 0 && !p.empty() && p[0] == '/') *made = p;
+  return fd;
+}
+
+int remove_made(const std::string& path, const std::string& made) {
+  if (made.empty()) return remove(path);
+  return ::unlink(made.c_str());
+}
+
 int open_input(const std::string& path, int64_t max) {
   const int h = open_plain(path, O_RDONLY);
   if (h < 0) return -1;
@@ -368,8 +388,107 @@ int32_t pread_input(int h, void* buf, uint32_t n, int64_t offset) {
 
 void set_read_stop(void (*take)()) { g_readStop = take; }
 
+namespace {
+
+// What is known of the file system of a device, looked up once per device
+// (its type through a handle on it, its mount options in the system's table
+// of mounts).
+struct DeviceFacts {
+  dev_t dev = 0;
+  // A file system in memory (tmpfs, ramfs): its files live in the page
+  // cache alone, which a killed program leaves whole, and nothing survives
+  // the machine's stop: a data sync there has nothing to do.
+  bool memory = false;
+  // An ext2/3/4 mounted without data journalling or direct access
+  // (learnMount).
+  bool plain = false;
+  // Whether the last close of a removed file may wait for the device there:
+  // a mount that tells the disk of every freed block (discard), or one whose
+  // options could not be read.
+  bool discards = true;
+};
+
+std::mutex g_factsLock;
+std::vector<DeviceFacts> g_devices;
+
+// The device of each handle this layer has looked at (a file's length, a
+// sync), by handle number, until the handle is closed here: a handle number
+// given again later is another file's.  -1: not known.
+std::vector<int64_t> g_handleDevice;
+
+int64_t knownDevice(int h) {
+  std::lock_guard<std::mutex> hold(g_factsLock);
+  return h >= 0 && static_cast<size_t>(h) < g_handleDevice.size() ? g_handleDevice[static_cast<size_t>(h)] : -1;
+}
+
+void noteDevice(int h, int64_t dev) {
+  if (h < 0) return;
+  std::lock_guard<std::mutex> hold(g_factsLock);
+  if (static_cast<size_t>(h) >= g_handleDevice.size()) {
+    if (dev < 0) return;
+    g_handleDevice.resize(static_cast<size_t>(h) + 1, -1);
+  }
+  g_handleDevice[static_cast<size_t>(h)] = dev;
+}
+
+// The handle is closed (or handed over to be): its number says nothing more.
+void forgetHandle(int h) { noteDevice(h, -1); }
+
+void learnMount(DeviceFacts& f);
+
+// The facts of the file system under handle h, its device looked at once
+// for the handle and the device's facts once for the process; false when
+// the system cannot tell.
+bool factsOf(int h, DeviceFacts* out) {
+  int64_t dev = knownDevice(h);
+  if (dev < 0) {
+    struct stat st;
+    if (::fstat(h, &st) != 0) return false;
+    dev = static_cast<int64_t>(st.st_dev);
+    noteDevice(h, dev);
+  }
+  {
+    std::lock_guard<std::mutex> hold(g_factsLock);
+    for (const DeviceFacts& f : g_devices)
+      if (f.dev == static_cast<dev_t>(dev)) {
+        *out = f;
+        return true;
+      }
+  }
+  struct statfs fs;
+  if (::fstatfs(h, &fs) != 0) return false;
+  DeviceFacts f;
+  f.dev = static_cast<dev_t>(dev);
+  f.memory = fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC;
+  if (f.memory) {
+    f.discards = false;
+  } else {
+    learnMount(f);
+    f.plain = f.plain && fs.f_type == EXT4_SUPER_MAGIC;
+  }
+  std::lock_guard<std::mutex> hold(g_factsLock);
+  g_devices.push_back(f);
+  *out = f;
+  return true;
+}
+
+// Whether handle h lies on a file system in memory (where a data sync has
+// nothing to do).  An unknown one is taken for a disk.
+bool inMemory(int h) {
+  DeviceFacts f;
+  return factsOf(h, &f) && f.memory;
+}
+
+}  // namespace
+
+void lies_with(int h, int file) {
+  const int64_t dev = knownDevice(file);
+  if (dev >= 0) noteDevice(h, dev);
+}
+
 int close(int h) {
   forgetOpened(h);
+  forgetHandle(h);
   if (::close(h) == 0) return 0;
   const int err = errno;
   note_write_failure(err);
@@ -379,6 +498,7 @@ int close(int h) {
 
 void close_settled(int h) {
   forgetOpened(h);
+  forgetHandle(h);
   ::close(h);
 }
 
@@ -478,6 +598,7 @@ bool g_forkHandled = false;
 
 void close_later(int h) {
   forgetOpened(h);
+  forgetHandle(h);
   const pid_t self = selfPid();
   if (!g_forkHandled) {
     g_forkHandled = ::pthread_atfork(settleBeforeFork, nullptr, nullptr) == 0;
@@ -512,6 +633,17 @@ void close_later(int h) {
     ++g_closer->pending;
   }
   g_closer->wake.notify_one();
+}
+
+void close_removed(int h) {
+  // Where the device is not told of freed blocks the last close frees them
+  // without waiting for it: made here, with no thread to wake.
+  DeviceFacts f;
+  if (factsOf(h, &f) && !f.discards) {
+    close_settled(h);
+    return;
+  }
+  close_later(h);
 }
 
 int32_t read(int h, void* buf, uint32_t n) { return readLoop(h, buf, n, false); }
@@ -649,6 +781,9 @@ int64_t lseek(int h, int64_t offset, int whence) {
 int64_t filelength(int h) {
   struct stat st;
   if (::fstat(h, &st) != 0) return -1;
+  // Its device comes along: a later sync of the handle needs no look of
+  // its own.
+  noteDevice(h, static_cast<int64_t>(st.st_dev));
   return st.st_size;
 }
 
@@ -688,7 +823,7 @@ SyncCounts g_syncCounts;
 }  // namespace
 
 int datasync(int h) {
-  if (!inject(FileOp::Sync, h, 0) && ::fdatasync(h) == 0) {
+  if (!inject(FileOp::Sync, h, 0) && (inMemory(h) || ::fdatasync(h) == 0)) {
     ++g_syncCounts.synced;
     return 0;
   }
@@ -791,24 +926,20 @@ bool processorsBusy() {
 
 namespace {
 
-// Whether the file system under st_dev is an ext2/3/4 mounted without
-// data journalling or direct access (the super options in the system's
-// table of mounts): there a rewrite of blocks the file holds goes where
-// they lie, with nothing of the file system's own records changed.  Each
-// device is looked up once.
-bool plainMount(dev_t dev) {
-  struct Known {
-    dev_t dev;
-    bool plain;
-  };
-  static std::vector<Known> known;
-  for (const Known& k : known)
-    if (k.dev == dev) return k.plain;
-  bool plain = false;
-  if (std::FILE* f = std::fopen("/proc/self/mountinfo", "re")) {
+// What the system's table of mounts says of device f.dev: whether it is an
+// ext2/3/4 mounted without data journalling or direct access (the super
+// options), where a rewrite of blocks the file holds goes where they lie,
+// with nothing of the file system's own records changed; and whether it is
+// mounted to tell the disk of every freed block (discard), which the last
+// close of a removed file then waits for.  A device the table does not
+// show is taken to discard.
+void learnMount(DeviceFacts& f) {
+  f.plain = false;
+  f.discards = true;
+  if (std::FILE* file = std::fopen("/proc/self/mountinfo", "re")) {
     char line[4096];
-    const std::string id = std::to_string(major(dev)) + ":" + std::to_string(minor(dev));
-    while (std::fgets(line, sizeof line, f)) {
+    const std::string id = std::to_string(major(f.dev)) + ":" + std::to_string(minor(f.dev));
+    while (std::fgets(line, sizeof line, file)) {
       // "36 35 98:0 /mnt1 /mnt2 rw,noatime master:1 - ext3 /dev/root rw,errors=continue"
       char* fields[64];
       int n = 0;
@@ -820,14 +951,13 @@ bool plainMount(dev_t dev) {
       if (dash + 3 >= n) break;
       const std::string type = fields[dash + 1];
       const std::string opts = "," + std::string(fields[dash + 3]) + ",";
-      plain = (type == "ext4" || type == "ext3" || type == "ext2") && opts.find(",data=journal,") == std::string::npos &&
-              opts.find(",dax") == std::string::npos;
+      f.plain = (type == "ext4" || type == "ext3" || type == "ext2") && opts.find(",data=journal,") == std::string::npos &&
+                opts.find(",dax") == std::string::npos;
+      f.discards = opts.find(",discard,") != std::string::npos || opts.find(",discard=") != std::string::npos;
       break;
     }
-    std::fclose(f);
+    std::fclose(file);
   }
-  known.push_back(Known{dev, plain});
-  return plain;
 }
 
 // Whether the bytes [offset, offset + length) of h lie in blocks the file
@@ -864,9 +994,9 @@ bool placedAsWritten(int h, int64_t offset, int64_t length) {
 // Its device in *dev.
 // rewrites_stay_in_place, giving the file's device and length.
 bool stayInPlace(int h, struct stat* st) {
-  struct statfs fs;
-  if (::fstatfs(h, &fs) != 0 || fs.f_type != EXT4_SUPER_MAGIC) return false;
-  if (::fstat(h, st) != 0 || !S_ISREG(st->st_mode) || !plainMount(st->st_dev)) return false;
+  DeviceFacts f;
+  if (!factsOf(h, &f) || !f.plain) return false;
+  if (::fstat(h, st) != 0 || !S_ISREG(st->st_mode)) return false;
   // A file whose data goes through the file system's journal, or is kept
   // in its inode, is not written where it lies.
   int flags = 0;
@@ -901,16 +1031,26 @@ int datasync_together(const int* handles, int count) {
   return datasync_together(parts.data(), count);
 }
 
-int datasync_together(const SyncPart* parts, int count) {
+int datasync_together(const SyncPart* given, int count) {
   // The fault injector is asked in the order given, and the syncs it lets
   // through up to the first refusal are then made.
-  int allowed = 0;
+  int asked = 0;
   int refused = 0;
-  for (; allowed < count; ++allowed)
-    if (inject(FileOp::Sync, parts[allowed].handle, 0)) {
+  for (; asked < count; ++asked)
+    if (inject(FileOp::Sync, given[asked].handle, 0)) {
       refused = errno;
       break;
     }
+  // A handle on a file system in memory has nothing to sync: it counts as
+  // synced, and the others go on without it.
+  std::vector<SyncPart> onDisk;
+  onDisk.reserve(static_cast<size_t>(asked));
+  for (int i = 0; i < asked; ++i) {
+    if (inMemory(given[i].handle)) ++g_syncCounts.synced;
+    else onDisk.push_back(given[i]);
+  }
+  const SyncPart* parts = onDisk.data();
+  const int allowed = static_cast<int>(onDisk.size());
   std::vector<int> handles(static_cast<size_t>(allowed));
   for (int i = 0; i < allowed; ++i) handles[static_cast<size_t>(i)] = parts[i].handle;
   std::vector<int> errs(static_cast<size_t>(allowed), 0);
@@ -935,11 +1075,11 @@ int datasync_together(const SyncPart* parts, int count) {
   if (anyCovered) {
     std::vector<char> known(static_cast<size_t>(allowed), 0);
     for (int i = 0; i < allowed; ++i) {
-      struct stat st;
+      DeviceFacts f;
       if (covered[static_cast<size_t>(i)]) {
         known[static_cast<size_t>(i)] = 1;
-      } else if (::fstat(handles[static_cast<size_t>(i)], &st) == 0) {
-        devs[static_cast<size_t>(i)] = st.st_dev;
+      } else if (factsOf(handles[static_cast<size_t>(i)], &f)) {
+        devs[static_cast<size_t>(i)] = f.dev;
         known[static_cast<size_t>(i)] = 1;
       }
     }

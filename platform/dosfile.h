@@ -55,6 +55,15 @@ int open(const std::string& path, int flags, int mode = 0666);
 // is the handle that is read.  A handle >= 3, or -1 with errno: ENXIO or
 // EISDIR for no plain file (not_plain), any other of the open.
 int open_plain(const std::string& path, int flags = O_RDONLY);
+// A new file by DOS path, made exclusively (O_CREAT | O_EXCL) for writing:
+// its handle (>= 3), or -1 with errno (EEXIST when a file of that name, in
+// any case of its letters, is there).  *made receives the name it was made
+// under, for remove_made (empty when the name cannot serve there).
+int create_new(const std::string& path, int mode, std::string* made);
+// Removes the file create_new made as path: by the name it was made under,
+// without looking for the name again (by path when made is empty).  0, or
+// -1 with errno.
+int remove_made(const std::string& path, const std::string& made);
 // Whether an open's errno is the refusal of a name that is no plain file.
 bool not_plain(int err);
 
@@ -202,6 +211,17 @@ void close_settled(int h);
 // with room, a fault of one write, fails at once whatever the timing.  A
 // fork waits for the closes under way: the child has none of those handles.
 void close_later(int h);
+// Closes the last handle of a file whose name is already removed: at once
+// where the file system gives the file's blocks back without waiting for
+// the device (in memory, or a disk not told of freed blocks), else as
+// close_later does.
+void close_removed(int h);
+// Handle h is a work file made beside the file open as handle file (its
+// journal): it is taken to lie where that file does, so that its syncs and
+// last close need no look of their own.  A sync of h matters only as far
+// as the file's own do (a file in memory is lost with the machine, its
+// journal with it).  Nothing happens when nothing is known of file yet.
+void lies_with(int h, int file);
 int32_t read(int h, void* buf, uint32_t n);
 // Read at an offset without moving the handle's position.
 int32_t pread(int h, void* buf, uint32_t n, int64_t offset);
@@ -228,7 +248,11 @@ int64_t filelength(int h);
 // position is kept.
 int64_t data_from(int h, int64_t offset);
 int truncate(int h, int64_t length);
-// Data to the disk (fdatasync).  0, or -1 with errno.
+// Data to the disk (fdatasync).  0, or -1 with errno.  On a file system in
+// memory (tmpfs, ramfs) there is no disk: the sync has nothing to do and
+// makes no call (the fault injector is asked all the same, and the sync is
+// counted as made).  The file system is looked at once per handle (none
+// when its length was asked before) and once per device.
 int datasync(int h);
 // Hints about the cached pages of a file; nothing happens where the system
 // cannot follow them.
@@ -269,7 +293,8 @@ struct SyncPart {
 // is not synced alone: its writes are made and waited for before the
 // others' syncs, and the flush of the disk that a sync of another handle
 // on the same disk makes after them puts them on the disk too.  Every
-// disk of the call gets at least one sync.
+// disk of the call gets at least one sync.  A handle on a file system in
+// memory is passed over as datasync passes it.
 int datasync_together(const SyncPart* parts, int count);
 // Whether the file system under h writes a rewrite of bytes the file holds
 // where they lie, changing no record of its own: an ext2, ext3 or ext4 not
@@ -278,7 +303,10 @@ int datasync_together(const SyncPart* parts, int count);
 // datasync_together let another handle's flush take a part's rewrites.
 bool rewrites_stay_in_place(int h);
 // Counts of syncs: those made (datasync and datasync_together) and the
-// handles of datasync_together that another's flush covered instead.
+// handles of datasync_together that another's flush covered instead.  A
+// sync on a file system in memory, which has nothing to do, counts as made:
+// the counts are those of the syncs the work asks for, wherever its files
+// lie.
 struct SyncCounts {
   int64_t synced = 0;
   int64_t covered = 0;

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <unordered_set>
 
 JournalList btKRON;
@@ -41,6 +42,10 @@ uint64_t journalKey(int idx, int32_t n) {
 
 void countJournaled() { btKRON.count = static_cast<int32_t>(g_journaled.size()); }
 
+// The name each entry's new journal was made under (plat::create_new), by
+// which its commit removes it; empty for none.
+std::string g_madeAs[kOpenFiles];
+
 // Records of one flush are gathered here and written in as few calls as
 // the buffer allows.
 constexpr int32_t kStage = 256 * 1024;
@@ -63,11 +68,15 @@ int appendZeros(OpenFileEntry& e, int steps) {
   return 0;
 }
 
-// Writes the staged records at the journal's position.  When no more than
-// 4096 zero bytes are left beyond them, the journal then grows by steps of
-// 5 * 4096 zero bytes: it is made longer without writing them (they read
-// as zeros), so that no block of the disk is taken, and freed again at the
-// close, for zeros the replay never reads past.
+// Writes the staged records at the journal's position.  A kept journal (X)
+// holds the records of earlier opens past the new ones until they are
+// cleared: when no more than 4096 zero bytes are left beyond its records,
+// it grows by steps of 5 * 4096 zero bytes, made longer without writing
+// them (they read as zeros), so that no block of the disk is taken, and
+// freed again at the close, for zeros the replay never reads past.  A new
+// journal (V) holds nothing past what this open wrote: its records end
+// where the file does, and the replay stops at its end as at a zero
+// length.
 int writeStaged(OpenFileEntry& e) {
   if (g_staged == 0) return 0;
   const int64_t start = e.journalPos;
@@ -77,7 +86,7 @@ int writeStaged(OpenFileEntry& e) {
   e.journalPos = end;
   if (end > e.journalEnd) e.journalEnd = end;
   g_staged = 0;
-  return WZkro2a(e);
+  return e.journalMode == 1 ? 0 : WZkro2a(e);
 }
 
 // Stages one record; the buffer is written first when it has no room.
@@ -101,7 +110,12 @@ void btKRONdrop(int idx) {
 }
 
 int WZkro0b(const char* name) {
-  int jh = plat::open(name, O_WRONLY | O_CREAT | O_EXCL, 0664);
+  std::string made;
+  return WZkro0b(name, &made);
+}
+
+int WZkro0b(const char* name, std::string* made) {
+  int jh = plat::create_new(name, 0664, made);
   if (jh > INT16_MAX) {
     plat::close_settled(jh);
     plat::remove_freeing(name);
@@ -148,13 +162,18 @@ int WZkro0(int idx) {
   btJournalName(e.path, e.dotPos, e.journalExt, name);
   const bool created = e.journalMode == 1;
   int64_t zeroed = 0;
-  int jh = created ? WZkro0b(name) : WZkro0a(name, &zeroed);
+  g_madeAs[idx].clear();
+  int jh = created ? WZkro0b(name, &g_madeAs[idx]) : WZkro0a(name, &zeroed);
   if (jh < 0) return -1;
   int err = 0;
   e.journalHandle = static_cast<int16_t>(jh);
+  // A new journal lies beside its file, where its syncs and close are made.
+  if (created) plat::lies_with(jh, e.handle);
   e.journalPos = 0;
   e.journalEnd = zeroed;
-  if (e.journalEnd - e.journalPos <= kJournalStep && appendZeros(e, 1) != 0)
+  // A kept journal gets a step of zeros past its header image at least; a
+  // new one, empty, grows only by what is written into it.
+  if (!created && e.journalEnd - e.journalPos <= kJournalStep && appendZeros(e, 1) != 0)
     err = errno ? errno : EIO;
   if (err != 0) {
     plat::close_settled(jh);
@@ -257,6 +276,7 @@ void WZkroEnd(int idx, bool removeFile) {
   OpenFileEntry& e = metrpo[idx];
   if (e.journalHandle != 0) plat::close_settled(e.journalHandle);
   e.journalHandle = 0;
+  g_madeAs[idx].clear();
   if (removeFile) {
     char name[kPathSize + 8];
     btJournalName(e.path, e.dotPos, e.journalExt, name);
@@ -273,9 +293,10 @@ void WZkroDone(int idx) {
   btJournalName(e.path, e.dotPos, e.journalExt, name);
   // The name goes first, while the journal is still open: freeing its
   // blocks waits for the disk where the disk is told of freed blocks, and
-  // that is left to the last close, made in the background.
-  plat::remove(name);
-  if (e.journalHandle != 0) plat::close_later(e.journalHandle);
+  // there that is left to the last close, made in the background.
+  plat::remove_made(name, g_madeAs[idx]);
+  g_madeAs[idx].clear();
+  if (e.journalHandle != 0) plat::close_removed(e.journalHandle);
   e.journalHandle = 0;
   btKRONdrop(idx);
 }

@@ -857,6 +857,130 @@ TEST_F(DosFile, ATrialKeepsItsFailuresUntilItIsGivenUp) {
   plat::close_settled(h);
 }
 
+// The folders a file may lie in for the syncs and closes: the test's own on
+// the disk, and one in memory (/dev/shm) where the machine has it.  Each
+// with whether it is in memory; the memory folder is made here (removed
+// by the caller).
+std::vector<std::pair<std::string, bool>> syncPlaces(const std::string& disk) {
+  std::vector<std::pair<std::string, bool>> places{{disk, false}};
+  char tmpl[] = "/dev/shm/qelfile-XXXXXX";
+  if (::access("/dev/shm", W_OK) == 0 && mkdtemp(tmpl) != nullptr) places.emplace_back(tmpl, true);
+  return places;
+}
+
+// A sync asks the fault injector and counts alike wherever the file lies,
+// on the disk or in memory (where it has nothing to do): a refusal fails
+// it and is noted, and a refusal among syncs made together stops the list
+// there.  What was written stays.
+TEST(DosFileSyncs, AskTheInjectorAndCountAlikeOnTheDiskAndInMemory) {
+  char tmpl[] = "/tmp/qelfile-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  for (const auto& [folder, memory] : syncPlaces(tmpl)) {
+    SCOPED_TRACE(folder);
+    int h[3];
+    for (int i = 0; i < 3; ++i) {
+      h[i] = plat::open(folder + "/S" + std::to_string(i), O_RDWR | O_CREAT, 0666);
+      ASSERT_GE(h[i], 3);
+      ASSERT_EQ(plat::pwrite(h[i], "data", 4, 0), 4);
+    }
+    plat::set_fault_injector(together::inject);
+    together::g_syncs = 0;
+    together::g_refuseAt = 0;
+    plat::SyncCounts before = plat::sync_counts();
+    EXPECT_EQ(plat::datasync(h[0]), 0);
+    EXPECT_EQ(plat::datasync_together(h, 3), 0);
+    plat::SyncCounts after = plat::sync_counts();
+    EXPECT_EQ(together::g_syncs, 4);
+    EXPECT_EQ(after.synced - before.synced, 4);
+    EXPECT_EQ(after.covered - before.covered, 0);
+    EXPECT_EQ(plat::write_failure(), 0);
+
+    together::g_syncs = 0;
+    together::g_refuseAt = 1;
+    errno = 0;
+    EXPECT_EQ(plat::datasync(h[1]), -1);
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(plat::write_failure(), EIO);
+    plat::forget_write_failures();
+
+    together::g_syncs = 0;
+    together::g_refuseAt = 2;
+    before = plat::sync_counts();
+    errno = 0;
+    EXPECT_EQ(plat::datasync_together(h, 3), -1);
+    EXPECT_EQ(errno, EIO);
+    after = plat::sync_counts();
+    EXPECT_EQ(together::g_syncs, 2) << "the refusal stops the list";
+    EXPECT_EQ(after.synced - before.synced, 1);
+    EXPECT_EQ(plat::write_failure(), EIO);
+    plat::forget_write_failures();
+    plat::set_fault_injector(nullptr);
+    for (int i = 0; i < 3; ++i) {
+      plat::close_settled(h[i]);
+      std::ifstream in(folder + "/S" + std::to_string(i), std::ios::binary);
+      std::stringstream got;
+      got << in.rdbuf();
+      EXPECT_EQ(got.str(), "data") << i;
+    }
+    if (memory) std::filesystem::remove_all(folder);
+  }
+  std::filesystem::remove_all(tmpl);
+}
+
+// A new file is made once, whatever the case of the letters of a file of
+// that name already there, and removed by the name it was made under; the
+// last handle of a removed file is closed at once in memory, where nothing
+// waits for a disk, and soon (at once or in the background) on the disk.
+TEST(DosFileSyncs, ANewFileMadeOnceIsRemovedByItsNameAndClosed) {
+  char tmpl[] = "/tmp/qelfile-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  for (const auto& [folder, memory] : syncPlaces(tmpl)) {
+    SCOPED_TRACE(folder);
+    std::string made = "stale";
+    const int h = plat::create_new(folder + "/J.TM~", 0666, &made);
+    ASSERT_GE(h, 3);
+    EXPECT_EQ(made, folder + "/J.TM~");
+    ASSERT_EQ(plat::pwrite(h, "journal", 7, 0), 7);
+    std::string again = "stale";
+    errno = 0;
+    EXPECT_EQ(plat::create_new(folder + "/j.tm~", 0666, &again), -1);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(again, "");
+    EXPECT_EQ(plat::remove_made(folder + "/j.tm~", made), 0);
+    EXPECT_FALSE(plat::exists(folder + "/J.TM~"));
+    plat::close_removed(h);
+    if (memory) {
+      errno = 0;
+      EXPECT_EQ(fcntl(h, F_GETFD), -1) << "closed at once";
+      EXPECT_EQ(errno, EBADF);
+    } else {
+      bool closed = false;
+      for (int i = 0; i < 10000 && !closed; ++i) {
+        closed = fcntl(h, F_GETFD) == -1 && errno == EBADF;
+        if (!closed) usleep(1000);
+      }
+      EXPECT_TRUE(closed);
+    }
+    // Without the name it was made under, the file is removed by its path.
+    const int k = plat::create_new(folder + "/K.TM~", 0666, &made);
+    ASSERT_GE(k, 3);
+    plat::close_settled(k);
+    EXPECT_EQ(plat::remove_made(folder + "/k.tm~", ""), 0);
+    EXPECT_FALSE(plat::exists(folder + "/K.TM~"));
+    // A refused open makes nothing.
+    plat::set_fault_injector([](plat::FileOp op, int, uint32_t, uint32_t*) { return op == plat::FileOp::Open ? EACCES : 0; });
+    made = "stale";
+    errno = 0;
+    EXPECT_EQ(plat::create_new(folder + "/L.TM~", 0666, &made), -1);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(made, "");
+    plat::set_fault_injector(nullptr);
+    EXPECT_FALSE(plat::exists(folder + "/L.TM~"));
+    if (memory) std::filesystem::remove_all(folder);
+  }
+  std::filesystem::remove_all(tmpl);
+}
+
 // The one test of a full disk, and of a disk that did not take a write.
 TEST(DiskFull, NamesNoRoomForTheDataOnly) {
   for (int e : {ENOSPC, EDQUOT}) EXPECT_TRUE(plat::disk_full(e)) << e;
