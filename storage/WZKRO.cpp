@@ -68,15 +68,11 @@ int appendZeros(OpenFileEntry& e, int steps) {
   return 0;
 }
 
-// Writes the staged records at the journal's position.  A kept journal (X)
-// holds the records of earlier opens past the new ones until they are
-// cleared: when no more than 4096 zero bytes are left beyond its records,
-// it grows by steps of 5 * 4096 zero bytes, made longer without writing
-// them (they read as zeros), so that no block of the disk is taken, and
-// freed again at the close, for zeros the replay never reads past.  A new
-// journal (V) holds nothing past what this open wrote: its records end
-// where the file does, and the replay stops at its end as at a zero
-// length.
+// Writes the staged records at the journal's position.  When no more than
+// 4096 zero bytes are left beyond them, the journal then grows by steps of
+// 5 * 4096 zero bytes: it is made longer without writing them (they read
+// as zeros), so that no block of the disk is taken, and freed again at the
+// close, for zeros the replay never reads past.
 int writeStaged(OpenFileEntry& e) {
   if (g_staged == 0) return 0;
   const int64_t start = e.journalPos;
@@ -86,7 +82,7 @@ int writeStaged(OpenFileEntry& e) {
   e.journalPos = end;
   if (end > e.journalEnd) e.journalEnd = end;
   g_staged = 0;
-  return e.journalMode == 1 ? 0 : WZkro2a(e);
+  return WZkro2a(e);
 }
 
 // Stages one record; the buffer is written first when it has no room.
@@ -171,9 +167,7 @@ int WZkro0(int idx) {
   if (created) plat::lies_with(jh, e.handle);
   e.journalPos = 0;
   e.journalEnd = zeroed;
-  // A kept journal gets a step of zeros past its header image at least; a
-  // new one, empty, grows only by what is written into it.
-  if (!created && e.journalEnd - e.journalPos <= kJournalStep && appendZeros(e, 1) != 0)
+  if (e.journalEnd - e.journalPos <= kJournalStep && appendZeros(e, 1) != 0)
     err = errno ? errno : EIO;
   if (err != 0) {
     plat::close_settled(jh);

@@ -165,7 +165,7 @@ constexpr int32_t kMaxBlocks = 0x7FFF0000;
 constexpr int kHeldBlocks = 1024;
 constexpr int16_t kJournalMark = 126;
 constexpr int kJournalStart = 128;    // first journal record
-constexpr int kJournalStep = 4096;    // a kept journal grows by zero-filled steps of this size
+constexpr int kJournalStep = 4096;    // the journal grows by zero-filled steps of this size
 
 // The file header (bytes 0-127).
 struct BlockFileHeader {
@@ -253,7 +253,7 @@ struct OpenFileEntry {
   int16_t journalHandle; // 0 when none
   // Kept alongside:
   int64_t journalPos;    // where the next journal record goes
-  int64_t journalEnd;    // the journal's length (a kept one zero-filled up to here)
+  int64_t journalEnd;    // the journal's length (zero-filled up to here)
   uint8_t tail[kTailSize];  // this file's own header bytes 94-127
   uint8_t head[kHeaderTail];  // header bytes 0-93 as the open read them
                               // (the last close writes them back, with the
@@ -603,7 +603,6 @@ int WZkro1(int idx, bool sync);
 bool WZkro2(int idx, int32_t n);
 // Room in the journal of entry e: when no more than 4096 zero bytes lie
 // beyond its position it is made longer by steps of 5 * 4096: 0, or -1.
-// Only a kept journal (X) grows so; a new one (V) ends with its records.
 int WZkro2a(OpenFileEntry& e);
 // Stages the record of block n's before-image, read from the file as it
 // stands (only the free link of a free block): 0, or -1 with errno.

@@ -624,9 +624,8 @@ TEST_F(BlockFile, AFailedOpenLeavesNothingOpen) {
       {"an impossible block count", 'X', 531, -1, 0},
       {"no free blocks to be had", 'W', 512, ENOSPC, 0},
       {"no free blocks to be had, under a journal", 'V', 512, ENOSPC, 0},
-      {"the kept journal cannot be cleared", 'X', 536, ENOSPC, 1},
-      {"the new journal's header image not written", 'V', 512, ENOSPC, 1},
-      {"state M not written", 'V', 512, EIO, 2},
+      {"the journal cannot be cleared", 'V', 536, ENOSPC, 1},
+      {"state M not written", 'V', 512, EIO, 3},
       {"state M not written, no journal", 'W', 512, EIO, 1},
   };
   static const uint8_t empty[sizeof(OpenFileEntry)] = {};

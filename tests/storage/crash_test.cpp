@@ -17,10 +17,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <string>
-#include <vector>
 
 namespace crash_test {
 
@@ -329,81 +327,6 @@ TEST_F(Crash, AStopInAJournalWriteThatGrowsTheJournal) {
   EXPECT_FALSE(fileExists(kJournal));
 }
 
-// A write open under a new journal killed after a flush, its records on
-// the disk and its blocks written: the journal ends with its last record
-// (nothing past it, neither zeros nor a stale record), and the repair
-// replays it and gives the file of the open.  Run where the test folder
-// lies and on the disk under /tmp, where the syncs and the last close of
-// the journal take other ways.
-TEST_F(Crash, ANewJournalKilledAfterItsRecordsIsReplayed) {
-  struct Place {
-    const char* what;
-    std::string root;
-  };
-  const Place places[] = {{"the test folder", ""}, {"the disk under /tmp", "/tmp"}};
-  for (const Place& place : places) {
-    SCOPED_TRACE(place.what);
-    std::string disk;
-    if (!place.root.empty()) {
-      std::string tmpl = place.root + "/qelkro-XXXXXX";
-      std::vector<char> t(tmpl.begin(), tmpl.end());
-      t.push_back(0);
-      ASSERT_NE(::mkdtemp(t.data()), nullptr);
-      disk = t.data();
-      ASSERT_EQ(::chdir(disk.c_str()), 0);
-    }
-    for (int grow = 0; grow < 2; ++grow) {
-      SCOPED_TRACE(grow ? "a block added" : "blocks rewritten");
-      ::unlink(kName);
-      ::unlink(kJournal);
-      std::vector<int32_t> recs = prepare(!grow);
-      const Bytes atOpen = readFile(kName);
-      int status = runChild([&] {
-        int32_t h = 0, len = 0;
-        if (OPENF(kName, 'V', &h, &len) != 0) ::_exit(1);
-        for (int i = 0; i < 3; ++i) {
-          Bytes d = pattern(250, static_cast<uint32_t>(50 + i));
-          if (PUTREC(h, recs[static_cast<size_t>(i)], d.data(), 250) > ST_FEWFREE) ::_exit(2);
-        }
-        int32_t added = 0;
-        if (grow) {
-          Bytes d = pattern(300, 99);
-          if (ADDREC(h, &added, d.data(), 300, 0) > ST_FEWFREE) ::_exit(3);
-        }
-        if (btFlushAllHeld() != 0) ::_exit(4);
-        const OpenFileEntry& e = metrpo[SZUFD(h)];
-        if (e.journalEnd != e.journalPos) ::_exit(5);
-        ::kill(::getpid(), SIGKILL);
-      });
-      ASSERT_TRUE(WIFSIGNALED(status)) << WEXITSTATUS(status);
-      ASSERT_EQ(rawHeader(readFile(kName)).state, 'M');
-      // The journal: its header image, then whole records to its very end.
-      const Bytes j = readFile(kJournal);
-      ASSERT_GT(j.size(), 128u);
-      size_t pos = 128;
-      int records = 0;
-      while (pos + 6 <= j.size()) {
-        const int16_t length = le16(j, pos);
-        ASSERT_GT(length, 0) << "at " << pos;
-        ASSERT_LE(pos + static_cast<size_t>(length) + 2, j.size());
-        EXPECT_EQ(le16(j, pos + static_cast<size_t>(length)), length);
-        pos += static_cast<size_t>(length) + 2;
-        ++records;
-      }
-      EXPECT_EQ(pos, j.size()) << "the journal ends with its last record";
-      EXPECT_GE(records, 3);
-      EXPECT_EQ(btREST(kName, 0, nullptr), 0);
-      EXPECT_EQ(diff(readFile(kName), atOpen), "");
-      EXPECT_FALSE(fileExists(kJournal));
-    }
-    if (!disk.empty()) {
-      ASSERT_EQ(::chdir(dir.c_str()), 0);
-      std::error_code ec;
-      std::filesystem::remove_all(disk, ec);
-    }
-  }
-}
-
 // A process that holds a file open for writing, until told to close or
 // killed.
 struct Writer {
@@ -647,12 +570,9 @@ TEST_F(Crash, InjectedFailuresGiveTheirCodesAndLeaveTheFileRepairable) {
   }
 }
 
-// Failures while a journaled open prepares the file.  A new journal (V)
-// takes no write before its header image; a kept one (X) is cleared and
-// given room first.
+// Failures while a V open prepares the file.
 struct OpenFault {
   const char* what;
-  char letter;
   plat::FileOp op;
   int nth;  // among all calls of op from the open on
   int err;
@@ -664,13 +584,12 @@ struct OpenFault {
 
 TEST_F(Crash, FailuresWhileOpeningForWriting) {
   const OpenFault cases[] = {
-      {"kept journal cannot be cleared", 'X', plat::FileOp::Write, 1, ENOSPC, false, 536, 'Z', true},
-      {"kept journal header image", 'X', plat::FileOp::Write, 2, ENOSPC, false, 512, 'Z', true},
-      {"journal header image", 'V', plat::FileOp::Write, 1, ENOSPC, false, 512, 'Z', false},
-      {"state M not written", 'V', plat::FileOp::Write, 2, EIO, false, 512, 'Z', false},
+      {"journal cannot be cleared", plat::FileOp::Write, 1, ENOSPC, false, 536, 'Z', false},
+      {"journal header image", plat::FileOp::Write, 2, ENOSPC, false, 512, 'Z', false},
+      {"state M not written", plat::FileOp::Write, 3, EIO, false, 512, 'Z', false},
       // The state M may be on the disk: the failed open puts the file back
       // from its journal at once, rather than leave it for the repair.
-      {"state M written in part", 'V', plat::FileOp::Write, 2, ENOSPC, true, 512, 'Z', false},
+      {"state M written in part", plat::FileOp::Write, 3, ENOSPC, true, 512, 'Z', false},
   };
   for (const OpenFault& c : cases) {
     SCOPED_TRACE(c.what);
@@ -685,7 +604,7 @@ TEST_F(Crash, FailuresWhileOpeningForWriting) {
     plan.half = c.half;
     installFaults(plan);
     int32_t h = 0, L = 0;
-    EXPECT_EQ(OPENF(kName, c.letter, &h, &L), c.rc);
+    EXPECT_EQ(OPENF(kName, 'V', &h, &L), c.rc);
     EXPECT_EQ(errno, c.err);
     removeFaults();
     EXPECT_EQ(h, 0);
@@ -694,7 +613,7 @@ TEST_F(Crash, FailuresWhileOpeningForWriting) {
     EXPECT_EQ(fileExists(kJournal), c.journalKept);
     if (c.stateAfter == 'Z') {
       EXPECT_EQ(diff(readFile(kName), atOpen), "");
-      h = openOk(kName, c.letter);
+      h = openOk(kName, 'V');
       EXPECT_EQ(CLOSEF(h), 0);
     } else {
       EXPECT_EQ(btREST(kName, 0, nullptr), 0);

@@ -80,7 +80,6 @@ TEST_F(Journal, RecordsBeforeImagesOnceEachAndGoesAtTheClose) {
     // The blocks are held: the journal has only its header image and the
     // file's blocks are those of the open.
     Bytes j = readFile(jname);
-    EXPECT_EQ(j.size(), 128u) << "a new journal holds nothing past what the open wrote";
     EXPECT_TRUE(journalRecords(j).empty());
     Bytes held = readFile(name);
     EXPECT_EQ(Bytes(held.begin() + 128, held.end()), Bytes(before.begin() + 128, before.end()));
@@ -89,10 +88,9 @@ TEST_F(Journal, RecordsBeforeImagesOnceEachAndGoesAtTheClose) {
     // The flush writes the records, then the blocks.
     ASSERT_EQ(btFlushHeld(SZUFD(h)), 0);
     j = readFile(jname);
-    // A new journal ends with its last record: the mark (8 bytes), the
-    // image of a block in use and the link of a free block (12 bytes).
-    const size_t image = static_cast<size_t>(L % 2 ? L + 17 : L + 16);
-    EXPECT_EQ(j.size(), 128u + 8u + (image + 2u) + 12u);
+    // The journal grows by 4096 bytes at the start and 5 * 4096 with the
+    // first records.
+    EXPECT_EQ(j.size(), 6u * 4096u);
     EXPECT_EQ(Bytes(j.begin(), j.begin() + 126), Bytes(before.begin(), before.begin() + 126));
     EXPECT_EQ(j[28], 'Z');
     EXPECT_EQ(le16(j, 126), 126);

@@ -278,16 +278,16 @@ std::vector<Case> cases() {
                  false, nth == 1 ? notOpened : nth == 3 ? afterCommit : plain});
   // Writes inside the groups: the blocks' and the journals' (the first
   // write of a file is its write open's mark, and of the index file the
-  // second its change counter; the first of a new journal its header
-  // image, the second its first records).
+  // second its change counter; the first two of a journal its making and
+  // its header image).
   for (const char* file : {"KAT.BAZ", "KAT.IND", "KAT.BA~", "KAT.IN~"}) {
     const bool journal = file[6] == '~';
-    for (int nth : journal ? std::vector<int>{1, 2, 24, 39} : std::vector<int>{1, 2, 25, 40})
+    for (int nth : {1, 2, 25, 40})
       add(std::string(file[4] == 'B' ? "Baz" : "Ind") + (journal ? "Journal" : "") + "Write" + std::to_string(nth) +
               "Eio",
           Case{"", -1, 0, std::string(file) + ":" + std::to_string(EIO) + ":" + std::to_string(nth), false,
                !journal ? (nth == 1 || (nth == 2 && file[4] == 'I') ? notOpened : plain)
-                        : nth == 1 ? notOpened : plain});
+                        : nth == 1 ? "nie można założyć kroniki" : nth == 2 ? notOpened : plain});
   }
   // A read-only disk: the report in qel.log cannot be made, or (without a
   // report) the write open of the catalogue.
@@ -303,7 +303,7 @@ std::vector<Case> cases() {
                                          "Free11600KB",      "Free17200KB",      "Limit4000KB",
                                          "Limit12000KB",     "BazHeader2Eio",    "IndHeader4Erofs",
                                          "BazHeader10Eio",   "BazWrite25Eio",    "IndWrite40Eio",
-                                         "BazJournalWrite39Eio", "ReadOnlyDisk"};
+                                         "BazJournalWrite40Eio", "ReadOnlyDisk"};
   const size_t writeAccessRows = out.size();
   for (const char* access : {"P", "R", "WMU", "CWMU", "TKWMU"})
     for (size_t i = 0; i < writeAccessRows; ++i)
@@ -311,10 +311,9 @@ std::vector<Case> cases() {
         Case c = out[i];
         c.access = access;
         // In the search with modification each group makes its journal
-        // anew: that later write of the journal is the header image of a
-        // later one, whose write open the disk refuses.
+        // anew: a later write of the journal is the making of a later one.
         if (std::string(access) == "CWMU" && c.name.find("Journal") != std::string::npos)
-          c.said = "NIE MOŻNA OTWORZYĆ BAZY: błąd odczytu lub zapisu dysku";
+          c.said = "NIE MOŻNA OTWORZYĆ BAZY: nie można założyć kroniki";
         c.name = std::string(access) + c.name;
         out.push_back(c);
       }

@@ -216,7 +216,7 @@ std::vector<Failure> failures() {
   for (const int kb : {8, 64, 96}) out.push_back({"Limit", int64_t{kb} * 1024, "", false});
   for (const int nth : {1, 2, 3, 10, 40})
     out.push_back({"Eio", 0, "KAT.BAZ:" + std::to_string(EIO) + ":" + std::to_string(nth), false});
-  for (const int nth : {1, 2, 3, 4})
+  for (const int nth : {1, 2, 3, 5})
     out.push_back({"JournalEio", 0, "KAT.BA~:" + std::to_string(EIO) + ":" + std::to_string(nth), false});
   out.push_back({"ReadOnly", 0, "", true});
   return out;

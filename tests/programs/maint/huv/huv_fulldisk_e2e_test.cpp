@@ -244,7 +244,7 @@ std::vector<Failure> failures() {
   for (const int nth : {2, 10})
     out.push_back({"IndexWrite" + std::to_string(nth) + "Efbig", 0,
                    "PUS.IND:" + std::to_string(EFBIG) + ":" + std::to_string(nth), false, 1, limit});
-  for (const int nth : {1, 2})
+  for (const int nth : {1, 2, 3})
     out.push_back({"JournalWrite" + std::to_string(nth) + "Eio", 0, "PUS.IN~:" + std::to_string(EIO) + ":" + std::to_string(nth), false, 1, io});
   // The index file's header, written at its write open (1) and at the
   // close that commits the fill (2).

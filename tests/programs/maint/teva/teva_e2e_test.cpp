@@ -716,10 +716,9 @@ TEST_P(TevaFailedWrite, UndoneSaidAndTheNextRunDoesTheRest) {
 std::vector<FailedWrite> failedWrites() {
   const std::string eio = ":" + std::to_string(EIO) + ":";
   std::vector<FailedWrite> out;
-  // A limit below the index file, and one over it that its growth passes
-  // (a journal made for one document ends with its records: no file of
-  // the run reaches 24 KB).
-  for (const int kb : {8, 16}) out.push_back({"Limit" + std::to_string(kb) + "KB", int64_t{kb} * 1024, "", false, true, ""});
+  // A limit below the index file, and two over it that its journal or its
+  // growth passes.
+  for (const int kb : {8, 16, 24}) out.push_back({"Limit" + std::to_string(kb) + "KB", int64_t{kb} * 1024, "", false, true, ""});
   // Write 1 of the document file is the first document's write open, 2
   // its record, 3 its commit; the later ones fall in a later document,
   // after others have committed.
@@ -732,7 +731,7 @@ std::vector<FailedWrite> failedWrites() {
   out.push_back({"IndexCommitEio", 0, "KAT.IND" + eio + "2@0", false, true, ""});
   out.push_back({"DocumentJournalWrite2Eio", 0, "KAT.BA~" + eio + "2", false, true, ""});
   out.push_back({"IndexJournalWrite2Eio", 0, "KAT.IN~" + eio + "2", false, true, ""});
-  out.push_back({"IndexJournalWrite8Eio", 0, "KAT.IN~" + eio + "8", false, true, ""});
+  out.push_back({"IndexJournalWrite10Eio", 0, "KAT.IN~" + eio + "10", false, true, ""});
   // Read-only: khw.log cannot be made (0370), or before it the last list
   // cannot be kept.
   out.push_back({"ReadOnly", 0, "", true, false, "Nie można otworzyć zbioru"});
