@@ -263,10 +263,7 @@ void closeKept(const Kept& k) { (void)close(k.handle); }
 std::vector<Kept>& keptHere() {
   const pid_t self = selfPid();
   if (g_keptBy != self) {
-    for (const Kept& k : g_kept) {
-      forgetOpened(k.handle);
-      ::close(k.handle);
-    }
+    for (const Kept& k : g_kept) close_settled(k.handle);
     g_kept.clear();
     g_keptBy = self;
   }
