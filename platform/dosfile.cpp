@@ -122,7 +122,9 @@ int openResolved(const std::string& p, int flags, int mode, bool plain) {
     const int fl = ::fcntl(fd, F_GETFL);
     if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   }
-  return lift(fd);
+  fd = lift(fd);
+  noteOpened(fd, p, flags);
+  return fd;
 }
 
 int openLoop(const std::string& path, int flags, int mode, bool plain) {
@@ -144,6 +146,7 @@ int create_new(const std::string& path, int mode, std::string* made) {
   do fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   while (fd < 0 && errno == EINTR);
   fd = lift(fd);
+  noteOpened(fd, p, O_WRONLY);
   if (fd >= 0 && !p.empty() && p[0] == '/') *made = p;
   return fd;
 }
@@ -155,7 +158,6 @@ int remove_made(const std::string& path, const std::string& made) {
 
 int close(int h) {
   forgetOpened(h);
-  forgetHandle(h);
   if (::close(h) == 0) return 0;
   const int err = errno;
   note_write_failure(err);
@@ -165,7 +167,6 @@ int close(int h) {
 
 void close_settled(int h) {
   forgetOpened(h);
-  forgetHandle(h);
   ::close(h);
 }
 
@@ -244,7 +245,6 @@ void settleBeforeFork() { closesSettle(); }
 
 void close_later(int h) {
   forgetOpened(h);
-  forgetHandle(h);
   const pid_t self = selfPid();
   if (!g_layer.forkHandled) {
     g_layer.forkHandled = ::pthread_atfork(settleBeforeFork, nullptr, nullptr) == 0;
@@ -511,8 +511,10 @@ int publish_unnamed(const std::string& p, const void* data, uint32_t n, int mode
   if (!fill_new(fd, data, n, lock_whole)) return drop(fd);
   std::string self = "/proc/self/fd/" + std::to_string(fd);
   if (!inject(FileOp::Link, fd, 0) &&
-      ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, p.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, p.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    noteOpened(fd, p, O_WRONLY);
     return fd;
+  }
   drop(fd);
   if (unsupported(errno) || errno == ENOENT) return -2;  // ENOENT: no /proc
   linkFailed();
@@ -549,6 +551,7 @@ int publish_named(const std::string& p, const void* data, uint32_t n, int mode, 
   }
   int e = errno;
   ::unlink(tmp.c_str());
+  noteOpened(rc, p, O_WRONLY);
   errno = e;
   return rc;
 }
@@ -569,7 +572,7 @@ int create_with_content(const std::string& path, const void* data, uint32_t n, i
   }
   if (!fill_new(fd, data, n, lock_whole)) {
     int e = errno;
-    ::close(fd);
+    close_settled(fd);
     ::unlink(p.c_str());
     errno = e;
     return -1;
@@ -680,7 +683,7 @@ int copy_file(const std::string& from, const std::string& to) {
   int out = open(to, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (out < 0) {
     int e = errno;
-    ::close(in);
+    close_settled(in);
     note_write_failure(e);
     errno = e;
     return -1;
@@ -703,7 +706,7 @@ int copy_file(const std::string& from, const std::string& to) {
       break;
     }
   }
-  ::close(in);
+  close_settled(in);
   if (close(out) != 0 && rc == 0) {
     e = errno;
     rc = -1;

@@ -32,16 +32,20 @@ int openPlainResolved(const std::string& p, int flags, FileId* id);
 // asked is taken first.
 int32_t readLoop(int h, void* buf, uint32_t n, bool stoppable);
 
-// platform/openfile.cpp.
+// platform/openfile.cpp: the record of each open handle.
 // This process's id, without a call into the system after the first look.
 pid_t selfPid();
-// The handle is closed here: its number says nothing more of a file.
+// Handle h is open on path (resolved) by this process with the O_ flags
+// given: its record made anew.
+void noteOpened(int h, const std::string& path, int flags);
+// The identity of the file handle h is open on, as its open found it.
+void noteIdentity(int h, const FileId& id);
+// The handle is closed (or handed over to be): its record is forgotten, its
+// number says nothing more of a file.
 void forgetOpened(int h);
-
-// platform/filesync.cpp.
-// The device handle h lies on (dev; -1 forgets it).
+// The device handle h lies on, -1 while not known.
+int64_t knownDevice(int h);
+// Handle h lies on device dev (-1: not known).
 void noteDevice(int h, int64_t dev);
-// The handle is closed (or handed over to be): its device is forgotten.
-void forgetHandle(int h);
 
 }  // namespace plat

@@ -55,10 +55,6 @@ struct DeviceFacts {
 struct Syncs {
   std::mutex factsLock;
   std::vector<DeviceFacts> devices;
-  // The device of each handle this layer has looked at (a file's length, a
-  // sync), by handle number, until the handle is closed here: a handle
-  // number given again later is another file's.  -1: not known.
-  std::vector<int64_t> handleDevice;
   // The syncs made and the ones another sync's flush covered (sync_counts).
   SyncCounts syncCounts;
   // The asynchronous I/O context of datasync_together, made at its first
@@ -72,33 +68,11 @@ struct Syncs {
 };
 Syncs g_syncs;
 
-int64_t knownDevice(int h) {
-  std::lock_guard<std::mutex> hold(g_syncs.factsLock);
-  return h >= 0 && static_cast<size_t>(h) < g_syncs.handleDevice.size() ? g_syncs.handleDevice[static_cast<size_t>(h)] : -1;
-}
-
-}  // namespace
-
-void noteDevice(int h, int64_t dev) {
-  if (h < 0) return;
-  std::lock_guard<std::mutex> hold(g_syncs.factsLock);
-  if (static_cast<size_t>(h) >= g_syncs.handleDevice.size()) {
-    if (dev < 0) return;
-    g_syncs.handleDevice.resize(static_cast<size_t>(h) + 1, -1);
-  }
-  g_syncs.handleDevice[static_cast<size_t>(h)] = dev;
-}
-
-// The handle is closed (or handed over to be): its number says nothing more.
-void forgetHandle(int h) { noteDevice(h, -1); }
-
-namespace {
-
 void learnMount(DeviceFacts& f);
 
 // The facts of the file system under handle h, its device looked at once
-// for the handle and the device's facts once for the process; false when
-// the system cannot tell.
+// for the handle (kept in its record, platform/openfile.h) and the
+// device's facts once for the process; false when the system cannot tell.
 bool factsOf(int h, DeviceFacts* out) {
   int64_t dev = knownDevice(h);
   if (dev < 0) {

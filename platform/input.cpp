@@ -39,11 +39,13 @@ int openPlainResolved(const std::string& p, int flags, FileId* id) {
   struct stat st;
   if (::fstat(h, &st) != 0 || !S_ISREG(st.st_mode)) {
     const bool folder = S_ISDIR(st.st_mode);
-    ::close(h);
+    close_settled(h);
     errno = folder ? EISDIR : ENXIO;
     return -1;
   }
-  if (id) *id = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  const FileId found{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  noteIdentity(h, found);
+  if (id) *id = found;
   return h;
 }
 
@@ -74,7 +76,7 @@ int open_input(const std::string& path, int64_t max) {
   if (h < 0) return -1;
   struct stat st;
   if (::fstat(h, &st) != 0 || st.st_size > max) {
-    ::close(h);
+    close_settled(h);
     errno = EFBIG;
     return -1;
   }

@@ -1,7 +1,8 @@
-// The handles kept for a reopen (see platform/openfile.h): which handle of
-// which file, opened by this process through reopen_plain, is kept in
-// place of its close, and which reopen takes it again.  The one state is
-// OpenFiles.
+// The open handles of this process (see platform/openfile.h): one record a
+// handle, filled by the opens of the file layer and forgotten by its
+// closes, and the handles kept for a reopen, which are records marked
+// kept.  The one state is OpenFiles: the table of records under its lock,
+// and this process's id.
 #include "platform/openfile.h"
 
 #include <fcntl.h>
@@ -9,8 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fileparts.h"
@@ -19,30 +24,28 @@ namespace plat {
 
 namespace {
 
-// The handles kept for a reopen (keep_handle), the oldest first.
-struct Kept {
-  int handle;
-  FileId id;
-  bool writable;
-  std::string path;  // the name it was opened by
+// What the layer knows of one open handle.
+struct OpenFile {
+  pid_t by = 0;             // the process that opened it; 0: no record
+  std::string path;         // the name it was opened by, resolved
+  FileId id;                // the file's identity; {} not looked at
+  bool writable = false;    // opened for writing
+  bool reopenable = false;  // opened by reopen_plain: it may be kept
+  uint64_t keptAt = 0;      // kept for a reopen: the keep's number (the
+                            // oldest has the lowest); 0 while in use
+  bool retaken = false;     // its open took it kept
+  int64_t device = -1;      // the device it lies on; -1 not known
 };
+
 constexpr size_t kKeptHandles = 2;
-// By handle, the process that opened it through reopen_plain and the name
-// it was opened by: only such a handle is kept.  One a child made by fork
-// has from its parent shares with the parent what the open holds (its
-// lock among it): the child closes it as it always did.  A handle closed
-// here is forgotten (its number may come back for another file).
-struct Opened {
-  pid_t by = 0;
-  std::string path;
-};
 
 // The part's state.
 struct OpenFiles {
-  std::vector<Kept> kept;
-  // The process that kept them.
-  pid_t keptBy = 0;
-  std::vector<Opened> openedBy;
+  // The records by handle number, and the one lock over them.
+  std::mutex lock;
+  std::vector<OpenFile> byHandle;
+  // The keeps made so far: the number of the next is one more.
+  uint64_t keeps = 0;
   // This process's id, kept: a child made by fork learns its own at once
   // (the handler the first look registers), and every look after is no
   // call into the system.
@@ -51,30 +54,51 @@ struct OpenFiles {
 };
 OpenFiles g_files;
 
-// Closes a kept handle: a close the system refuses is a failed close of
-// the run, as the close it stood for would have been.
-void closeKept(const Kept& k) { (void)close(k.handle); }
+// The record of handle h (>= 0), made empty when there is none; the lock
+// held.
+OpenFile& recordAt(int h) {
+  if (g_files.byHandle.size() <= static_cast<size_t>(h)) g_files.byHandle.resize(static_cast<size_t>(h) + 1);
+  return g_files.byHandle[static_cast<size_t>(h)];
+}
 
-// The kept handles of this process.  A child made by fork has copies of
-// its parent's, sharing with the parent what each open holds (its lock
-// among it): it closes its copies and takes none of them again.
-std::vector<Kept>& keptHere() {
-  const pid_t self = selfPid();
-  if (g_files.keptBy != self) {
-    for (const Kept& k : g_files.kept) close_settled(k.handle);
-    g_files.kept.clear();
-    g_files.keptBy = self;
-  }
-  return g_files.kept;
+// A copy of the record of handle h (an empty one when none).
+OpenFile recordOf(int h) {
+  std::lock_guard<std::mutex> hold(g_files.lock);
+  if (h < 0 || static_cast<size_t>(h) >= g_files.byHandle.size()) return OpenFile{};
+  return g_files.byHandle[static_cast<size_t>(h)];
 }
 
 void forkedChild() { g_files.pid = ::getpid(); }
 
-}  // namespace
+// Closes a kept handle: a close the system refuses is a failed close of
+// the run, as the close it stood for would have been.
+void closeKept(int h) { (void)close(h); }
 
-void forgetOpened(int h) {
-  if (h >= 0 && static_cast<size_t>(h) < g_files.openedBy.size()) g_files.openedBy[static_cast<size_t>(h)] = Opened{};
+// The kept handles of this process, the oldest first.  A child made by
+// fork has copies of its parent's, sharing with the parent what each open
+// holds (its lock among it): it closes its copies and takes none of them
+// again.
+std::vector<int> keptHere() {
+  const pid_t self = selfPid();
+  std::vector<std::pair<uint64_t, int>> mine;
+  std::vector<int> inherited;
+  {
+    std::lock_guard<std::mutex> hold(g_files.lock);
+    for (size_t h = 0; h < g_files.byHandle.size(); ++h) {
+      const OpenFile& r = g_files.byHandle[h];
+      if (r.keptAt == 0) continue;
+      if (r.by == self) mine.emplace_back(r.keptAt, static_cast<int>(h));
+      else inherited.push_back(static_cast<int>(h));
+    }
+  }
+  for (int h : inherited) close_settled(h);
+  std::sort(mine.begin(), mine.end());
+  std::vector<int> kept;
+  for (const auto& k : mine) kept.push_back(k.second);
+  return kept;
 }
+
+}  // namespace
 
 pid_t selfPid() {
   if (!g_files.pidKept) {
@@ -85,13 +109,64 @@ pid_t selfPid() {
   return g_files.pid;
 }
 
+void noteOpened(int h, const std::string& path, int flags) {
+  if (h < 0) return;
+  const pid_t self = selfPid();
+  std::lock_guard<std::mutex> hold(g_files.lock);
+  OpenFile& r = recordAt(h);
+  r = OpenFile{};
+  r.by = self;
+  r.path = path;
+  r.writable = (flags & O_ACCMODE) != O_RDONLY;
+}
+
+void noteIdentity(int h, const FileId& id) {
+  if (h < 0) return;
+  std::lock_guard<std::mutex> hold(g_files.lock);
+  recordAt(h).id = id;
+}
+
+void forgetOpened(int h) {
+  std::lock_guard<std::mutex> hold(g_files.lock);
+  if (h >= 0 && static_cast<size_t>(h) < g_files.byHandle.size()) g_files.byHandle[static_cast<size_t>(h)] = OpenFile{};
+}
+
+int64_t knownDevice(int h) {
+  std::lock_guard<std::mutex> hold(g_files.lock);
+  return h >= 0 && static_cast<size_t>(h) < g_files.byHandle.size() ? g_files.byHandle[static_cast<size_t>(h)].device
+                                                                      : -1;
+}
+
+void noteDevice(int h, int64_t dev) {
+  if (h < 0) return;
+  std::lock_guard<std::mutex> hold(g_files.lock);
+  if (static_cast<size_t>(h) >= g_files.byHandle.size() && dev < 0) return;
+  recordAt(h).device = dev;
+}
+
+FileId handle_identity(int h) {
+  std::lock_guard<std::mutex> hold(g_files.lock);
+  return h >= 0 && static_cast<size_t>(h) < g_files.byHandle.size() ? g_files.byHandle[static_cast<size_t>(h)].id
+                                                                      : FileId{};
+}
+
+bool handle_writable(int h) {
+  std::lock_guard<std::mutex> hold(g_files.lock);
+  return h >= 0 && static_cast<size_t>(h) < g_files.byHandle.size() && g_files.byHandle[static_cast<size_t>(h)].writable;
+}
+
+bool handle_retaken(int h) {
+  std::lock_guard<std::mutex> hold(g_files.lock);
+  return h >= 0 && static_cast<size_t>(h) < g_files.byHandle.size() && g_files.byHandle[static_cast<size_t>(h)].retaken;
+}
+
 int reopen_plain(const std::string& path, int flags, FileId* id, bool* writable, bool* taken) {
   *taken = false;
   reserve_std_handles();
   if (inject(FileOp::Open, -1, 0)) return -1;
   const std::string p = to_linux(path);
   const bool write = (flags & O_ACCMODE) != O_RDONLY;
-  std::vector<Kept>& kept = keptHere();
+  const std::vector<int> kept = keptHere();
   if (!kept.empty()) {
     FileId now;
     struct stat st;
@@ -100,58 +175,59 @@ int reopen_plain(const std::string& path, int flags, FileId* id, bool* writable,
       now = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
       known = true;
     }
-    for (size_t i = 0; i < kept.size(); ++i) {
-      if (!known || !(kept[i].id == now)) {
+    for (const int h : kept) {
+      const OpenFile k = recordOf(h);
+      if (!known || !(k.id == now)) {
         // Another file at the name now: the one kept is let go.
-        if (kept[i].path == p) {
-          closeKept(kept[i]);
-          kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i--));
-        }
+        if (k.path == p) closeKept(h);
         continue;
       }
-      const Kept k = kept[i];
-      kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
       if (write && !k.writable) {
         // The same file, kept from a read: opened anew for writing.
-        closeKept(k);
+        closeKept(h);
         break;
+      }
+      {
+        std::lock_guard<std::mutex> hold(g_files.lock);
+        OpenFile& r = recordAt(h);
+        r.keptAt = 0;
+        r.retaken = true;
       }
       *id = k.id;
       *writable = k.writable;
       *taken = true;
-      return k.handle;
+      return h;
     }
   }
   const int h = openPlainResolved(p, flags, id);
   *writable = write;
   if (h >= 0) {
-    if (g_files.openedBy.size() <= static_cast<size_t>(h)) g_files.openedBy.resize(static_cast<size_t>(h) + 1);
-    g_files.openedBy[static_cast<size_t>(h)] = Opened{selfPid(), p};
+    std::lock_guard<std::mutex> hold(g_files.lock);
+    recordAt(h).reopenable = true;
   }
   return h;
 }
 
 int keep_handle(int h, const FileId& id, bool writable) {
-  std::vector<Kept>& kept = keptHere();
-  if (h < 0 || id == FileId{} || static_cast<size_t>(h) >= g_files.openedBy.size() ||
-      g_files.openedBy[static_cast<size_t>(h)].by != selfPid())
+  const std::vector<int> kept = keptHere();
+  const OpenFile r = recordOf(h);
+  if (h < 0 || id == FileId{} || r.by != selfPid() || !r.reopenable || !(r.id == id) || r.writable != writable)
     return close(h);
-  if (kept.size() >= kKeptHandles) {
-    closeKept(kept.front());
-    kept.erase(kept.begin());
-  }
-  kept.push_back(Kept{h, id, writable, g_files.openedBy[static_cast<size_t>(h)].path});
+  if (kept.size() >= kKeptHandles) closeKept(kept.front());
+  std::lock_guard<std::mutex> hold(g_files.lock);
+  OpenFile& k = recordAt(h);
+  k.keptAt = ++g_files.keeps;
+  k.retaken = false;
   return 0;
 }
 
 void close_kept() {
-  for (const Kept& k : keptHere()) closeKept(k);
-  g_files.kept.clear();
+  for (const int h : keptHere()) closeKept(h);
 }
 
 bool kept_handle(int h) {
-  for (const Kept& k : keptHere())
-    if (k.handle == h) return true;
+  for (const int k : keptHere())
+    if (k == h) return true;
   return false;
 }
 

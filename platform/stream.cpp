@@ -138,7 +138,7 @@ std::FILE* fopen_input(const std::string& path, int64_t max, bool text) {
   std::FILE* f = ::fopencookie(cookie, "r", io);
   if (f == nullptr) {
     const int err = errno;
-    ::close(h);
+    close_settled(h);
     dropCookie(cookie);
     errno = err;
   }
@@ -166,14 +166,14 @@ std::FILE* fopen(const std::string& path, const char* mode) {
   std::string cmode = m.substr(0, 1) + (plus ? "+" : "");
   if (binary) {
     std::FILE* f = ::fdopen(fd, cmode.c_str());
-    if (!f) ::close(fd);
+    if (!f) close_settled(fd);
     return f;
   }
   TextCookie* cookie = newCookie(fd, false);
   cookie_io_functions_t io{text_read, text_write, text_seek, text_close};
   std::FILE* f = ::fopencookie(cookie, cmode.c_str(), io);
   if (!f) {
-    ::close(fd);
+    close_settled(fd);
     dropCookie(cookie);
   }
   return f;
