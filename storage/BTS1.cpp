@@ -39,8 +39,9 @@ FileView g_view[kOpenFiles];
 // The pages an index file's last close by this program left in the page
 // cache, for the file's next open: there they are still the file's when
 // that open took the handle the close kept (the file was not let go
-// meanwhile, OpenFileEntry::handleKept: while a handle is kept no other
-// file can be given its number) and the file's change counter is as the
+// meanwhile, plat::handle_retaken: while a handle is kept no other file
+// can be given its number), the file is the one the close left (its
+// identity as the platform gives it) and the file's change counter is as the
 // close left it (every write open adds one to it, and a file put back
 // from its journal gets the counter of the pages it is put back to).  A
 // save so finds the pages of its index as the last save left them, not
@@ -48,8 +49,7 @@ FileView g_view[kOpenFiles];
 // open of the handle takes it, kept or not.
 struct Carried {
   int16_t handle;
-  uint64_t dev;
-  uint64_t ino;
+  plat::FileId id;  // the file's identity at the close (plat::handle_identity)
   int32_t counter;
 };
 std::vector<Carried> g_carried;
@@ -69,7 +69,7 @@ const uint8_t* g_openedHeader = nullptr;
 // The spans of BtCarryPages alive: pages are carried only within one.
 int g_carrySpans = 0;
 
-void carryPages(int16_t handle, uint64_t dev, uint64_t ino, int32_t counter) {
+void carryPages(int16_t handle, const plat::FileId& id, int32_t counter) {
   if (g_carrySpans == 0) return;
   for (size_t i = 0; i < g_carried.size(); ++i)
     if (g_carried[i].handle == handle) {
@@ -78,7 +78,7 @@ void carryPages(int16_t handle, uint64_t dev, uint64_t ino, int32_t counter) {
     }
   // Handles are kept two at a time: a few records are all that can serve.
   if (g_carried.size() >= 4) g_carried.erase(g_carried.begin());
-  g_carried.push_back(Carried{handle, dev, ino, counter});
+  g_carried.push_back(Carried{handle, id, counter});
 }
 
 // Takes the record of the handle of entry e (a first open): true when the
@@ -90,7 +90,7 @@ bool takeCarried(const OpenFileEntry& e, int32_t* counter) {
     const Carried c = g_carried[i];
     g_carried.erase(g_carried.begin() + static_cast<std::ptrdiff_t>(i));
     *counter = c.counter;
-    return g_carrySpans > 0 && e.handleKept && c.dev == e.fileDev && c.ino == e.fileIno;
+    return g_carrySpans > 0 && plat::handle_retaken(e.handle) && c.id == plat::handle_identity(e.handle);
   }
   return false;
 }
@@ -420,14 +420,14 @@ int CLOSEX(int32_t handle) {
     // The pages a reader holds are the file's as its counter stood at its
     // last look (a look that finds the file changed drops them).
     const FileView v = g_view[idx];
-    const uint64_t dev = e.fileDev, ino = e.fileIno;
+    const plat::FileId id = plat::handle_identity(h);
     releaseDescriptors(h);
     btFileReset(idx);
     g_carriedFor[idx].valid = false;
     wskext = 1;
     rc = CLOSEF(handle);
     wskext = 0;
-    if (rc == ST_OK && v.valid) carryPages(h, dev, ino, v.counter);
+    if (rc == ST_OK && v.valid) carryPages(h, id, v.counter);
     if (rc != ST_OK && !passesOn(rc)) return ST_DIRWRITE;
     return rc;
   }
@@ -441,13 +441,13 @@ int CLOSEX(int32_t handle) {
   }
   if (rc != ST_OK) return closeFailed(passesOn(rc) ? rc : ST_DIRWRITE);
   const int32_t counter = tailCounter(e.tail);
-  const uint64_t dev = e.fileDev, ino = e.fileIno;
+  const plat::FileId id = plat::handle_identity(h);
   wskext = 1;
   rc = CLOSEF(handle);
   wskext = 0;
   if (rc != ST_OK) return passesOn(rc) ? rc : ST_DIRWRITE;
   // Committed: the pages are the file's as its closing header counts it.
-  carryPages(h, dev, ino, counter);
+  carryPages(h, id, counter);
   // Only a completed close lets the descriptors go: a close that failed can
   // be repeated and writes the same directory again.
   releaseDescriptors(h);
@@ -490,7 +490,7 @@ int btCloseTogether(const int32_t* handles, int count) {
     }
     idx[n] = x;
     index[n] = e.type == 'B';
-    carry[n] = Carried{e.handle, e.fileDev, e.fileIno, tailCounter(e.tail)};
+    carry[n] = Carried{e.handle, plat::handle_identity(e.handle), tailCounter(e.tail)};
     group[n++] = handles[i];
   }
   int rc = btCloseFiles(group, n);
@@ -504,7 +504,7 @@ int btCloseTogether(const int32_t* handles, int count) {
     if (index[i] && metrpo[idx[i]].handle != static_cast<int16_t>(group[i])) {
       releaseDescriptors(static_cast<int16_t>(group[i]));
       btFileReset(idx[i]);
-      if (rc == ST_OK) carryPages(carry[i].handle, carry[i].dev, carry[i].ino, carry[i].counter);
+      if (rc == ST_OK) carryPages(carry[i].handle, carry[i].id, carry[i].counter);
     }
   return rc;
 }

@@ -444,10 +444,6 @@ int openDataFile(OpenFileEntry& e, bool write, int* fd) {
   bool kept = false;
   *fd = plat::reopen_plain(os, write ? O_RDWR : O_RDONLY, &id, &writes, &kept);
   if (*fd < 0) return ST_OSERR;
-  e.fileDev = id.dev;
-  e.fileIno = id.ino;
-  e.handleWrites = writes;
-  e.handleKept = kept;
   if (*fd > INT16_MAX) {
     errno = EMFILE;
     return ST_OSERR;
@@ -707,8 +703,9 @@ int releaseEntry(int idx) {
   // once): a write open comes here committed, every write of it synced,
   // and keeps it only once its lock is let go.
   const bool unlocked = e.access != 2 || btLetGoWriteLock(e.handle) == 0;
-  const int rc = unlocked ? plat::keep_handle(e.handle, plat::FileId{e.fileDev, e.fileIno}, e.handleWrites)
-                         : plat::close(e.handle);
+  const int rc = unlocked
+                     ? plat::keep_handle(e.handle, plat::handle_identity(e.handle), plat::handle_writable(e.handle))
+                     : plat::close(e.handle);
   int saved = errno;
   if (e.journalHandle != 0) WZkroEnd(idx, false);
   forgetEntry(idx);

@@ -280,13 +280,10 @@ struct OpenFileEntry {
                          // file grew or was cut, or was written in more
                          // places than are kept
   int64_t rewritten[2 * 16];  // offset, length: the bytes rewritten in place
-  // The file the handle is open on, and whether the handle can write (a
-  // read open may take again a handle a write open kept: plat::reopen_plain).
-  uint64_t fileDev;
-  uint64_t fileIno;
-  bool handleWrites;
-  bool handleKept;       // the open took the handle its file's last close
-                         // kept, the file not opened anew
+  // (The file the handle is open on, whether the handle can write and
+  // whether the open took the handle its file's last close kept are the
+  // platform's record of the handle: plat::handle_identity,
+  // plat::handle_writable, plat::handle_retaken.)
 };
 
 extern OpenFileEntry metrpo[kOpenFiles];
