@@ -446,6 +446,9 @@ int SemaNaz();
 int SemaInna(const std::string& stem, int32_t* handle);
 // Removes a lock SemaInna took (nothing when *handle is -1); *handle -1.
 void SemaInnaZwolnij(const std::string& stem, int32_t* handle);
+// Removes every lock SemaInna took and nothing has let go (a run stopped
+// while a guard held them).
+void SemaInneZwolnij();
 // Makes the lock folder of the database (SemaNaz's path) when it is
 // missing: 1 made, 0 there already (or not made for a reason the lock's
 // own attempt then says), -1 a disk that did not take it (a failed write

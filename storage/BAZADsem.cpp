@@ -360,6 +360,12 @@ int Sema(int op) {
   return rc;
 }
 
+namespace {
+// The other databases' locks SemaInna took and SemaInnaZwolnij has not
+// removed: their paths and handles, let go by a stop (SemaInneZwolnij).
+std::vector<std::pair<std::string, int32_t>> g_inneSemy;
+}  // namespace
+
 int SemaInna(const std::string& stem, int32_t* handle) {
   *handle = -1;
   if (!locksOn()) return 0;
@@ -380,6 +386,7 @@ int SemaInna(const std::string& stem, int32_t* handle) {
   std::snprintf(ROBtmp, sizeof ROBtmp, "%s", path.c_str());
   const int rc = SemaO(0);
   *handle = rc == 0 ? FDsem : -1;
+  if (*handle != -1) g_inneSemy.emplace_back(path, *handle);
   FDsem = keepSem;
   std::memcpy(g_semPath, keepPath, sizeof keepPath);
   GOTOXY2(pos);
@@ -390,12 +397,23 @@ int SemaInna(const std::string& stem, int32_t* handle) {
 
 void SemaInnaZwolnij(const std::string& stem, int32_t* handle) {
   if (*handle == -1) return;
+  for (size_t k = 0; k < g_inneSemy.size(); ++k)
+    if (g_inneSemy[k].second == *handle) g_inneSemy.erase(g_inneSemy.begin() + static_cast<std::ptrdiff_t>(k--));
   plat::close_settled(*handle);
   *handle = -1;
   int name = 0;
   const std::string path = lockStem(stem.c_str(), stem.size() + 1, &name) + ".tmp";
   std::snprintf(ROBtmp, sizeof ROBtmp, "%s", path.c_str());
   SemaNrB();
+}
+
+void SemaInneZwolnij() {
+  for (const auto& [path, h] : g_inneSemy) {
+    plat::close_settled(h);
+    std::snprintf(ROBtmp, sizeof ROBtmp, "%s", path.c_str());
+    SemaNrB();
+  }
+  g_inneSemy.clear();
 }
 
 int SemaNrProba() {

@@ -606,6 +606,7 @@ bool g_fatal = false;
 void closeForStop(bool undo) {
   if (FDsem != -1) Sema(1);
   if (FDnrd != -1) SemaNr(1);
+  SemaInneZwolnij();
   if (undo) ZAMbazF();
   else ZAMbazS();
 }

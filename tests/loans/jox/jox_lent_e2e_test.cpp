@@ -19,6 +19,7 @@
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/joxdump.h"
 #include "loans/lib/standardset.h"
+#include "platform/console.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 #include "storage/btree.h"
@@ -611,7 +612,8 @@ TEST(LentCopyCataloguer, EveryWriterRefusesWhileTheLoansFileIsNotWhole) {
         box.write("qelv.hlp", qeltest::kOperatorHelp);
         box.write("daqv.hlp", qeltest::kOperatorHelp);
         box.write("bazospis", std::string("SYS\nKsiazki ") + letters + " kat\n");
-        ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
+        // The title subfield indexed: the import finds the document by it.
+        ASSERT_EQ(qeltest::inDir(box, [] { return heldCopiesSet(true); }), "");
         const int32_t n = c.reader ? 6 : numberOf(box, c.title);
         ASSERT_GT(n, 0);
         const bool daq = std::string(c.program) == "DAQ";
@@ -998,7 +1000,7 @@ TEST(JoxShared, EveryWriterOfAReaderBesideALendToThatReader) {
         RunOptions o = lockwait::run("writer");
         o.env.emplace_back("QEL_FLUSHES", box.path("waits"));
         o.timeout_seconds = 300;
-        lockwait::Beside writer(box, w.program, w.keys(9, pair), o);
+        lockwait::Beside writer(box, w.program, w.keys(9, pair), o, "czytspis");
         if (hold == 0) {
           ASSERT_TRUE(lockwait::until([&] { return writer.done(); }));
         } else {
@@ -1015,7 +1017,9 @@ TEST(JoxShared, EveryWriterOfAReaderBesideALendToThatReader) {
                              saidIn(said, w.log, "Zmienia tylko wpis z bazą książek: Czytelnicy CWMU czytelnicy ksiazki");
         const bool lent = lentToC5(box);
         // The oracle: no loan names a reader who is gone.
-        if (lent) EXPECT_TRUE(cardC5(box)) << "the loan names a reader who is gone\n" << rw.screen_text() << said;
+        if (lent) {
+          EXPECT_TRUE(cardC5(box)) << "the loan names a reader who is gone\n" << rw.screen_text() << said;
+        }
         if (!w.cardChanged) {
           // A change beside the card: both are done.
           EXPECT_TRUE(lent) << rd.screen_text();
@@ -1043,7 +1047,9 @@ TEST(JoxShared, EveryWriterOfAReaderBesideALendToThatReader) {
           EXPECT_TRUE(box.exists("waits") && box.read("waits").find(lockwait::kWait) != std::string::npos)
               << rw.screen_text();
         }
-        EXPECT_EQ(rd.exit_code, 0) << rd.screen_text();
+        // The desk's keys are a lend's: refused, it ends where they run
+        // out, at its refusal.
+        EXPECT_TRUE(rd.exit_code == 0 || (!lent && rd.exit_code == plat::kExitKeysExhausted)) << rd.screen_text();
         lockwait::expectNothingToRepair(box, w.letters);
       }
     }
