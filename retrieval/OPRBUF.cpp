@@ -13,6 +13,7 @@
 #include "console/HELP.h"
 #include "console/KODUJ.h"
 #include "console/MENU.h"
+#include "storage/ascii.h"
 #include "console/ROZNE.h"
 #include "console/keys.h"
 #include "console/mazovia.h"
@@ -22,6 +23,9 @@
 #include "document/MODBUF.h"
 #include "document/OPISTR.h"
 #include "document/PODGLAD.h"
+#include "loans/lib/JOXUKL.h"
+#include "platform/dosfile.h"
+#include "platform/dospath.h"
 #include "retrieval/CZYKRY.h"
 #include "retrieval/IND.h"
 #include "retrieval/SZU.h"
@@ -41,6 +45,17 @@ int nrjoxO = -1;
 int nrjox1 = 0;
 int wprmod1 = -1;
 
+namespace {
+// The other books databases whose loans files name the readers database in
+// slot 0 (one readers database shared by several books databases): each
+// one's path without extension, as an entry of the database list pairs it
+// with the readers; none is FDjox's.  Their loans files are opened for each
+// look, and their locks (the ones their desks' lends take) are taken with
+// the database's.  Found by JOXotw and JOXotwPary.
+std::vector<std::string> g_inne;
+std::vector<int32_t> g_inneLock;  // the locks of g_inne a guard holds, -1 none
+}  // namespace
+
 int JOXklu(const uint8_t* text, uint8_t* key32) {
   const int k = nrjox >= 0 && nrjox < OPIstr.count ? OPIstr.el[nrjox].index : 0;
   return KLsyg(k > 0 ? KLjak(k) : KeyCoding{}, text, key32);
@@ -51,7 +66,7 @@ int JOXklu(const uint8_t* text, uint8_t* key32) {
 // of the reader's identifier when slot 0 is the pair's readers database.
 std::set<std::string> JOXegzemplarze() {
   std::set<std::string> copies;
-  if ((FDjox < 0 && !JOXbezPliku()) || nrjox < 0 || NRbazy != 0) return copies;
+  if ((FDjox < 0 && !JOXbezPliku() && g_inne.empty()) || nrjox < 0 || NRbazy != 0) return copies;
   int32_t element = 0, position = 0;
   for (int i = 0; DOKentry1(i, &element, &position); ++i) {
     if (element != nrjox) continue;
@@ -71,8 +86,10 @@ std::set<std::string> JOXegzemplarze() {
 // or a reservation by reader, keyed by the reader and the copy.  A loans
 // file that cannot be read counts as holding it: nothing is changed that a
 // loan may hang on.
-bool JOXtrzymany(const std::string& copy) {
-  const bool reader = nrjox1 != 0;
+namespace {
+// Whether the loans file h holds the identifier: of a reader (reader), or
+// of a copy.
+bool trzymany(int32_t h, const std::string& copy, bool reader) {
   const char* sides[2][2] = {{"lw", "lr"}, {"pw", "pr"}};
   for (int side = 0; side < 2; ++side) {
     const char* sym = sides[reader ? 1 : 0][side];
@@ -82,12 +99,15 @@ bool JOXtrzymany(const std::string& copy) {
     uint8_t data[kMaxDataLen + 1] = {};
     int32_t ref = 0;
     std::memcpy(key, copy.data(), kLoanIdLen);
-    const int rc = GETKEY(FDjox, sym, key, &ref, exact ? 'E' : 'F', nullptr, 0, data);
+    const int rc = GETKEY(h, sym, key, &ref, exact ? 'E' : 'F', nullptr, 0, data);
     if (rc == ST_OK && (exact || std::memcmp(key, copy.data(), kLoanIdLen) == 0)) return true;
     if (rc != ST_OK && rc != ST_NOKEY && rc != ST_EMPTYINDEX && rc != ST_NOINDEX) return true;
   }
   return false;
 }
+}  // namespace
+
+bool JOXtrzymany(const std::string& copy) { return trzymany(FDjox, copy, nrjox1 != 0); }
 
 namespace {
 // Whether slot 0's description bears a mark that NUXW gives a books
@@ -95,28 +115,209 @@ namespace {
 // flagged as the reference to the identifier (0x10) or as shown with it
 // (0x20).  Set by JOXotw(0), when slot 0's description has just been read.
 bool g_ksiazki = false;
+// The books database whose loans file FDjox is, when slot 0 is a readers
+// database (nrjox1): its path without extension, as the name buffer gave
+// it when the file was opened; its lock is the one the desk's lend takes.
+// Empty otherwise.  Set by JOXotw and JOXotwPary.
+std::string g_ksiazkiNaz;
+// The judgement of the loans file (FDjox) by the desk's judge: -1 not
+// judged, 0 whole, else not whole.  Kept while a guard holds the lock
+// (no desk can write the file meanwhile) and judged anew by every look
+// made without one.
+int g_sad = -1;
+int g_straz = 0;  // guards holding the lock now
+// The books database's lock (g_ksiazkiNaz) a readers database's guard holds:
+// its handle, -1 none.
+int32_t g_ksiazkiLock = -1;
+// Whether the last look found the loans file not whole.
+bool g_niespojny = false;
+
+// The books database's path without extension from the name buffer's first
+// group, as the opening of its loans file (OTWbazw) found it.
+std::string booksStem() {
+  const char* name = reinterpret_cast<const char*>(BUFOR) + kNameBaz;
+  std::string p(name, strnlen(name, kNameInd - kNameBaz));
+  const size_t dot = p.rfind(".baz");
+  if (dot != std::string::npos && dot + 4 == p.size()) p.erase(dot);
+  return p;
+}
+
+// Whether the loans file is whole for a look at its loans and reservations,
+// by the judge the desk uses before it lends (the trees read, each index
+// against its twin): a copy missing from an emptied index would seem free.
+bool whole() {
+  if (FDjox < 0) return true;
+  if (g_straz == 0 || g_sad < 0) g_sad = loans::JOXcaly(FDjox, "LWPWLRPR", nullptr, true);
+  return g_sad == 0;
+}
 }  // namespace
 
-bool JOXbezPliku() { return nrjox >= 0 && FDjox < 0 && !g_ksiazki; }
+namespace {
+// Whether the database the name buffer's second group names has a loans
+// file beside it: slot 0, bearing no mark of a books database, is then the
+// readers database of that pair, whatever lies beside it (a loans file
+// made there by a desk started with the pair named the other way round
+// holds none of its readers' loans).
+bool nextHasLoans() {
+  const char* next = reinterpret_cast<const char*>(BUFOR) + kNameGroup + kNameBaz;
+  size_t n = strnlen(next, kNameInd - kNameBaz);
+  while (n > 0 && next[n - 1] == ' ') --n;
+  if (n == 0) return false;
+  n = plat::ext_dot(next, n);
+  return n > 0 && plat::exists(std::string(next, n) + ".jox");
+}
+}  // namespace
+
+namespace {
+// The path without extension of a database named in a list entry's token
+// (a leading '+' dropped, the second and third names after '*' too).
+std::string nazwaZTokenu(std::string t) {
+  if (!t.empty() && t[0] == '+') t.erase(0, 1);
+  const size_t star = t.find('*');
+  if (star != std::string::npos) t.erase(star);
+  t.erase(plat::ext_dot(t.c_str(), t.size()));
+  return t;
+}
+
+// Finds the other books databases of the readers database in slot 0 (its
+// path without extension, readers): every database the list's entries name
+// beside it that has a loans file, but the one FDjox is (g_ksiazkiNaz).
+// The list is the program's (argvM); names compare without regard to case.
+void szukajInnych(const std::string& readers) {
+  g_inne.clear();
+  if (argvM == nullptr || argvM[0] == 0 || readers.empty()) return;
+  int h = plat::open_plain(argvM);
+  if (h < 0 && !NAZzKat(argvM)) h = plat::open_plain(KATprog() + argvM);
+  if (h < 0) return;
+  std::string text;
+  char buf[4096];
+  for (int32_t n; (n = plat::read(h, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  plat::close_settled(h);
+  const std::string self = asciiUpper(readers);
+  const std::string own = asciiUpper(g_ksiazkiNaz);
+  size_t start = text.find('\n');  // the header line is no entry
+  while (start != std::string::npos && start < text.size()) {
+    const size_t end = text.find('\n', start + 1);
+    const std::string line = text.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+    start = end;
+    if (line.empty() || line[0] == '$') continue;
+    std::vector<std::string> tokens;
+    for (size_t i = 0; i < line.size();) {
+      while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+      const size_t b = i;
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+      if (i > b) tokens.push_back(line.substr(b, i - b));
+    }
+    for (size_t i = 1; i < tokens.size(); ++i) {
+      if (asciiUpper(nazwaZTokenu(tokens[i])) != self) continue;
+      for (const size_t j : {i - 1, i + 1}) {
+        if (j == 0 || j >= tokens.size()) continue;
+        const std::string other = nazwaZTokenu(tokens[j]);
+        const std::string up = asciiUpper(other);
+        if (other.empty() || up == self || up == own) continue;
+        bool known = false;
+        for (const std::string& k : g_inne) known = known || asciiUpper(k) == up;
+        if (!known && plat::exists(other + ".jox")) g_inne.push_back(other);
+      }
+    }
+  }
+}
+
+// Slot 0's path without extension, from the name buffer's first group.
+std::string slot0Stem() {
+  const char* name = reinterpret_cast<const char*>(BUFOR) + kNameBaz;
+  std::string p(name, strnlen(name, kNameInd - kNameBaz));
+  const size_t dot = p.rfind(".baz");
+  if (dot != std::string::npos && dot + 4 == p.size()) p.erase(dot);
+  return p;
+}
+std::string g_czytelnicyNaz;  // slot 0's path without extension (JOXotw(0))
+}  // namespace
+
+bool JOXbezPliku() { return nrjox >= 0 && FDjox < 0 && !g_ksiazki && g_inne.empty(); }
 
 // The copies of the document in the record buffer that the loans file
-// holds, lent or reserved; every one when the file cannot be looked at.
+// holds, lent or reserved; every one when the file cannot be looked at, or
+// is not whole.
 std::set<std::string> JOXtrzymane() {
+  g_niespojny = false;
   if (JOXbezPliku()) return JOXegzemplarze();
   std::set<std::string> held;
-  for (const std::string& c : JOXegzemplarze())
-    if (JOXtrzymany(c)) held.insert(c);
+  const std::set<std::string> copies = JOXegzemplarze();
+  if (copies.empty()) return held;
+  if (!whole()) {
+    g_niespojny = true;
+    return copies;
+  }
+  if (FDjox >= 0)
+    for (const std::string& c : copies)
+      if (JOXtrzymany(c)) held.insert(c);
+  // The loans files of the other books databases that share the readers,
+  // each judged whole as FDjox is; one that cannot be opened holds them
+  // all, as one that cannot be read.
+  for (const std::string& stem : g_inne) {
+    int32_t h = 0;
+    if (OPENX((stem + ".jox").c_str(), 'r', &h) != ST_OK) return copies;
+    if (loans::JOXcaly(h, "LWPWLRPR", nullptr, true) != 0) {
+      CLOSEX(h);
+      g_niespojny = true;
+      return copies;
+    }
+    for (const std::string& c : copies)
+      if (trzymany(h, c, true)) held.insert(c);
+    CLOSEX(h);
+  }
   return held;
 }
 
-int JOXodmowa() { return JOXbezPliku() ? kMsgBezKsiazek : kMsgWypozyczona; }
+int JOXodmowa() {
+  if (JOXbezPliku()) return kMsgBezKsiazek;
+  return g_niespojny ? kMsgNiespojny : kMsgWypozyczona;
+}
 
 int JOXzapis::lock() {
   if (locked_) return 0;
   const bool free = FDsem == -1;
   if (Sema(0) != 0) return -1;
-  locked_ = true;
   owns_ = free && FDsem != -1;
+  // Of a readers database, the lock the desk's lend takes, of the books
+  // database beside the loans file: the desk reads the reader again under
+  // it, and this write then comes wholly before or wholly after its lend.
+  // Taken also where the database's own lock is held for the session (T
+  // letters), and by the outermost guard only.
+  if (nrjox1 != 0 && FDjox >= 0 && !g_ksiazkiNaz.empty() && g_ksiazkiLock == -1) {
+    int32_t h = -1;
+    if (SemaInna(g_ksiazkiNaz, &h) != 0) {
+      if (owns_) Sema(1);
+      owns_ = false;
+      return -1;
+    }
+    if (h != -1) {
+      g_ksiazkiLock = h;
+      books_ = true;
+      booksStem_ = g_ksiazkiNaz;
+    }
+  }
+  // And the locks of the other books databases sharing the readers.
+  if (g_inneLock.empty() && !g_inne.empty()) {
+    for (const std::string& stem : g_inne) {
+      int32_t h = -1;
+      if (SemaInna(stem, &h) != 0) {
+        for (size_t k = 0; k < g_inneLock.size(); ++k) SemaInnaZwolnij(inne_[k], &g_inneLock[k]);
+        g_inneLock.clear();
+        inne_.clear();
+        if (books_) SemaInnaZwolnij(booksStem_, &g_ksiazkiLock);
+        books_ = false;
+        if (owns_) Sema(1);
+        owns_ = false;
+        return -1;
+      }
+      g_inneLock.push_back(h);
+      inne_.push_back(stem);
+    }
+  }
+  locked_ = true;
+  ++g_straz;
   return 0;
 }
 
@@ -136,7 +337,15 @@ int JOXzapis::refusal(bool deleted) const {
 }
 
 void JOXzapis::release() {
+  if (books_) SemaInnaZwolnij(booksStem_, &g_ksiazkiLock);
+  books_ = false;
+  if (!inne_.empty()) {
+    for (size_t k = 0; k < inne_.size() && k < g_inneLock.size(); ++k) SemaInnaZwolnij(inne_[k], &g_inneLock[k]);
+    g_inneLock.clear();
+    inne_.clear();
+  }
   if (owns_) Sema(1);
+  if (locked_ && --g_straz == 0) g_sad = -1;
   locked_ = owns_ = looked_ = false;
   held_.clear();
 }
@@ -160,8 +369,18 @@ int JOXotw(int slot) {
       if (OPIstr.el[e].flags & 0x10) nrjoxO = e;
       if (OPIstr.el[e].flags & (0x10 | 0x20)) g_ksiazki = true;
     }
+    g_czytelnicyNaz = slot0Stem();
+    g_ksiazkiNaz.clear();
+    g_inne.clear();
   }
-  if ((nrjox >= 0 || nrjoxO >= 0) && FDjox < 0) OTWbazw();
+  if ((nrjox >= 0 || nrjoxO >= 0) && FDjox < 0 && !(slot == 0 && !g_ksiazki && nextHasLoans())) {
+    OTWbazw();
+    g_ksiazkiNaz = FDjox >= 0 && slot != 0 ? booksStem() : std::string();
+    g_sad = -1;
+  }
+  // A readers database (its loans in the loans file of a books database, or
+  // in none found yet): the other books databases that share it.
+  if (nrjox >= 0 && !g_ksiazki && (nrjox1 != 0 || FDjox < 0)) szukajInnych(g_czytelnicyNaz);
   return 0;
 }
 
@@ -175,9 +394,12 @@ int JOXotwPary() {
   std::vector<unsigned char> names(BUFOR, BUFOR + kNameGroup * kNameGroups);
   std::memmove(BUFOR, BUFOR + kNameGroup, kNameGroup);
   if (const int exist = USTnazB(1); exist > 0 && (exist & 1) != 0) OTWbazw();
+  if (FDjox >= 0) g_ksiazkiNaz = booksStem();
+  g_sad = -1;
   std::memcpy(BUFOR, names.data(), names.size());
   if (FDjox < 0) return -1;
   nrjox1 = 1;
+  if (!g_ksiazki) szukajInnych(g_czytelnicyNaz);
   return 0;
 }
 

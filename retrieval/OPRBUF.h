@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "console/keys.h"
 
@@ -119,9 +120,14 @@ std::set<std::string> JOXtrzymane();
 // refuses such a write with message 715, as the deletion of a lent copy.
 bool JOXutracone(const std::set<std::string>& held);
 // The message of such a refusal: 716 (the entry form that lets the loans
-// be looked at) when they cannot be, else 715 "Książka wypożyczona".
+// be looked at) when they cannot be, 717 (the repair) when the last look
+// found the loans file not whole, else 715 "Książka wypożyczona".
 constexpr int kMsgWypozyczona = 715;
 constexpr int kMsgBezKsiazek = 716;
+// A loans file that is not whole (an index emptied or cut, by the judge the
+// desk uses) holds no answer: every identifier of the document counts as
+// held, and the refusal names the repair.
+constexpr int kMsgNiespojny = 717;
 int JOXodmowa();
 
 // The write of a document the loans file may hold (a copy's or a reader's
@@ -138,7 +144,13 @@ int JOXodmowa();
 // its writes join: lock() while the guard holds it does nothing, and
 // release() comes after the commit.  A guard inside an operation that holds
 // the lock already (a macro's save within a run) neither takes nor
-// releases it.
+// releases it.  A readers database's guard takes also the lock of the
+// books database whose loans file names its readers (the lock the desk's
+// lend takes, the desk reading the reader again under it), and those of
+// the other books databases the database list pairs with the same readers,
+// whose loans files the look reads too.  The loans file is judged whole by
+// the desk's judge once per lock held; not whole, every identifier counts
+// as held (717).
 class JOXzapis {
  public:
   JOXzapis() = default;
@@ -167,6 +179,13 @@ class JOXzapis {
   bool owns_ = false;    // this guard took the lock file (FDsem)
   bool looked_ = false;
   std::set<std::string> held_;
+  // Whether this guard took the books database's lock beside the
+  // database's (a readers database's writer), and the database it is of.
+  bool books_ = false;
+  std::string booksStem_;
+  // The other books databases sharing the readers whose locks this guard
+  // took (their handles are held in one place for every guard).
+  std::vector<std::string> inne_;
 };
 // The loans file of the database just opened into slot (0 the current
 // database, else an auxiliary one): while none is open, nrjox1 becomes the

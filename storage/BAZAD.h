@@ -434,6 +434,21 @@ int SemaNrB();
 // "\\", "/" or ":"), "TMP" and a separator, then NAZbaz's name; the position
 // of the name.
 int SemaNaz();
+// The lock of another database, named by its path without extension as
+// NAZbaz names the current one (its lock is TMP\<name>.tmp beside it), as
+// Sema(0) takes the current one's: the same wait while another program
+// holds it, the same question once the wait has lasted its time, F10
+// giving it up.  Taken by a writer of documents whose loans lie in the
+// loans file of another database (a readers database's, beside its books
+// database), so that the desk lending there, which takes that database's
+// lock, cannot lend between the writer's look at the loans and its write.
+// 0 taken (its handle in *handle, -1 with locks off), or -1.
+int SemaInna(const std::string& stem, int32_t* handle);
+// Removes a lock SemaInna took (nothing when *handle is -1); *handle -1.
+void SemaInnaZwolnij(const std::string& stem, int32_t* handle);
+// Removes every lock SemaInna took and nothing has let go (a run stopped
+// while a guard held them).
+void SemaInneZwolnij();
 // Makes the lock folder of the database (SemaNaz's path) when it is
 // missing: 1 made, 0 there already (or not made for a reason the lock's
 // own attempt then says), -1 a disk that did not take it (a failed write

@@ -213,15 +213,26 @@ std::string NUXnazwa() {
 
 bool NUXtrwa() { return plat::exists(NUXnazwa()); }
 
-int SemaNaz() {
+namespace {
+// The lock path of the database named base (its path without extension),
+// without ".tmp", and where its name begins.
+std::string lockStem(const char* base, size_t cap, int* name) {
   // The directory ends at the last "\\", "/" or ":": a Linux path keeps its
   // lock beside it, written the same way.
-  const int p = static_cast<int>(plat::dir_length(NAZbaz, sizeof NAZbaz));
-  std::string s(NAZbaz, static_cast<size_t>(p));
-  s += p > 0 && NAZbaz[p - 1] == '/' ? "TMP/" : "TMP\\";
-  s.append(NAZbaz + p);
+  const int p = static_cast<int>(plat::dir_length(base, cap));
+  std::string s(base, static_cast<size_t>(p));
+  s += p > 0 && base[p - 1] == '/' ? "TMP/" : "TMP\\";
+  s.append(base + p, strnlen(base + p, cap - static_cast<size_t>(p)));
+  *name = p + 4;
+  return s;
+}
+}  // namespace
+
+int SemaNaz() {
+  int name = 0;
+  const std::string s = lockStem(NAZbaz, sizeof NAZbaz, &name);
   std::snprintf(ROBtmp, sizeof ROBtmp, "%s", s.c_str());
-  return p + 4;
+  return name;
 }
 
 int SemaKat() {
@@ -347,6 +358,62 @@ int Sema(int op) {
   EKRdisTi();
   KURSOR(mode);
   return rc;
+}
+
+namespace {
+// The other databases' locks SemaInna took and SemaInnaZwolnij has not
+// removed: their paths and handles, let go by a stop (SemaInneZwolnij).
+std::vector<std::pair<std::string, int32_t>> g_inneSemy;
+}  // namespace
+
+int SemaInna(const std::string& stem, int32_t* handle) {
+  *handle = -1;
+  if (!locksOn()) return 0;
+  int name = 0;
+  const std::string path = lockStem(stem.c_str(), stem.size() + 1, &name) + ".tmp";
+  // SemaO takes the lock into FDsem: the current database's lock, held or
+  // not, is kept aside meanwhile.
+  const int32_t keepSem = FDsem;
+  char keepPath[sizeof g_semPath];
+  std::memcpy(keepPath, g_semPath, sizeof keepPath);
+  EKRscaTi();
+  int pos = 0;
+  DAJXY1(&pos);
+  const int mode = wskkur;
+  CLREKRj(20, 25);
+  GOTOXY2(2200);
+  FDsem = -1;
+  std::snprintf(ROBtmp, sizeof ROBtmp, "%s", path.c_str());
+  const int rc = SemaO(0);
+  *handle = rc == 0 ? FDsem : -1;
+  if (*handle != -1) g_inneSemy.emplace_back(path, *handle);
+  FDsem = keepSem;
+  std::memcpy(g_semPath, keepPath, sizeof keepPath);
+  GOTOXY2(pos);
+  EKRdisTi();
+  KURSOR(mode);
+  return rc;
+}
+
+void SemaInnaZwolnij(const std::string& stem, int32_t* handle) {
+  if (*handle == -1) return;
+  for (size_t k = 0; k < g_inneSemy.size(); ++k)
+    if (g_inneSemy[k].second == *handle) g_inneSemy.erase(g_inneSemy.begin() + static_cast<std::ptrdiff_t>(k--));
+  plat::close_settled(*handle);
+  *handle = -1;
+  int name = 0;
+  const std::string path = lockStem(stem.c_str(), stem.size() + 1, &name) + ".tmp";
+  std::snprintf(ROBtmp, sizeof ROBtmp, "%s", path.c_str());
+  SemaNrB();
+}
+
+void SemaInneZwolnij() {
+  for (const auto& [path, h] : g_inneSemy) {
+    plat::close_settled(h);
+    std::snprintf(ROBtmp, sizeof ROBtmp, "%s", path.c_str());
+    SemaNrB();
+  }
+  g_inneSemy.clear();
 }
 
 int SemaNrProba() {

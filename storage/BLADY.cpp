@@ -173,6 +173,7 @@ const char* const TabBla[] = {
     MZ("0710 Podpole należy do indeksu złożonego"),
     MZ("0715 Książka wypożyczona"),
     MZ("0716 Zmienia tylko wpis z bazą książek: Czytelnicy CWMU czytelnicy ksiazki"),
+    MZ("0717 Zbiór wypożyczeń niespójny - napraw go programem GOZ"),
     MZ("0720 Baza pusta"),
     MZ("0725 Koniec"),
     MZ("0730 BARDZO MAŁO MIEJSCA NA DYSKU; PROGRAM ZOSTANIE ZAKOŃCZONY"),
@@ -605,6 +606,7 @@ bool g_fatal = false;
 void closeForStop(bool undo) {
   if (FDsem != -1) Sema(1);
   if (FDnrd != -1) SemaNr(1);
+  SemaInneZwolnij();
   if (undo) ZAMbazF();
   else ZAMbazS();
 }

@@ -132,10 +132,15 @@ int LAXusuData(const char* text, char* yymmdd);
 // The oldest entry of st (index 0) or so (1), in the order of the days of
 // the desk's window (JOXDAT.h), into w: true, or false when it has none.
 bool LAXusuPierwszy(int index, AdmWpis& w);
-// The entries of st (index 0) or so (1) dated on or before yymmdd: the
-// count to go, shown for the confirmation.
+// The entry after w in the same order, into w: true, or false at the end.
+bool LAXusuNastepny(int index, AdmWpis& w);
+// The entries of st (index 0) or so (1) dated on or before yymmdd that the
+// purge deletes: the count to go, shown for the confirmation.
 int32_t LAXusuIle(int index, const char* yymmdd);
 // The purge of st (0) or so (1) from its first entry up to yymmdd, in
+// the order of the days; the open entry of a loan still out (st, return
+// date "000000", its copy in lw lent to its reader) is kept, so that the
+// history goes on agreeing with the loans; in
 // batches of `partia` entries, each batch in its own write window (the lock
 // released between batches, so desks keep lending).  przerwac is asked
 // between batches.  0 done or stopped; -1 the loans file could not be

@@ -730,8 +730,8 @@ void ADMkom() {
     EKRpri1(1000, t.c_str());
     EKRpri1(1100, MZ("Zbiór jox pozostał bez zmian; należy go sprawdzić i naprawić."));
     // The numbered message names the program that mends it: JOXADM's
-    // check the loans and reservations, GOZ the history.
-    BLAN(opis.indeks[0] == 'S' ? kMsgHistoria : kMsgNiespojny);
+    // check the loans, GOZ the reservations and the history.
+    BLAN(opis.indeks[0] == 'S' ? kMsgHistoria : opis.indeks.size() > 1 && opis.indeks[1] == 'R' ? kMsgRezerwacje : kMsgNiespojny);
     return;
   } else {
     DOPjedK(20);

@@ -93,10 +93,38 @@ bool doDnia(const AdmWpis& w, int32_t day) {
   return d >= 0 && d <= day;
 }
 
-// The first entry of sym dated on or before the day, into w: true when
-// there is one.  The oldest entry (LAXusuPierwszy) decides: none older
-// than it is on or before the day when it is not.
-bool pierwszyDoDnia(int index, int32_t day, AdmWpis& w) { return LAXusuPierwszy(index, w) && doDnia(w, day); }
+// Whether an entry of st is the open entry of a loan still out: its return
+// date "000000", and lw lends its copy to its reader.  Such an entry is
+// kept by the purge whatever its date: the return closes it, and a history
+// without it no longer agrees with the loans (a loan out with no open
+// entry).  An lw that cannot be read keeps it too.
+bool otwartaWypozyczona(int index, const AdmWpis& w) {
+  constexpr size_t kZwrot = 6, kKsiazka = 12, kCzytelnik = 44;
+  if (index != 0 || w.klucz.size() < kCzytelnik + kIdLen) return false;
+  if (std::memcmp(w.klucz.data() + kZwrot, "000000", 6) != 0) return false;
+  AdmWpis l;
+  l.klucz.assign(w.klucz.data() + kKsiazka, kIdLen);
+  const int rc = adm::czytaj("lw", l, 'E');
+  if (rc == -2) return true;
+  return rc == 0 && l.dane.size() >= kIdLen && std::memcmp(l.dane.data(), w.klucz.data() + kCzytelnik, kIdLen) == 0;
+}
+
+// The next entry of sym to purge, into w: from the oldest (first) or after
+// w in the order of the days, the first one dated on or before the day that
+// is not the open entry of a loan still out; false when the entries up to
+// the day are done.
+bool nastepnyDoDnia(int index, int32_t day, AdmWpis& w, bool first) {
+  for (;;) {
+    if (first) {
+      if (!LAXusuPierwszy(index, w)) return false;
+    } else if (!LAXusuNastepny(index, w)) {
+      return false;
+    }
+    if (!doDnia(w, day)) return false;
+    if (!otwartaWypozyczona(index, w)) return true;
+    first = false;
+  }
+}
 
 }  // namespace
 
@@ -116,12 +144,21 @@ bool LAXusuPierwszy(int index, AdmWpis& w) {
   return adm::czytaj(sym, w, 'A') == 0;
 }
 
+bool LAXusuNastepny(int index, AdmWpis& w) {
+  // After the last day of the 1900s the days go on at the index's first
+  // key, a day of the 2000s (JOXDAT.h).
+  const bool wczesny = Dat6Wczesny(adm::u(w.klucz));
+  if (adm::czytaj(historia(index), w, 'N') == 0) return wczesny || !Dat6Wczesny(adm::u(w.klucz));
+  if (!wczesny) return false;
+  return adm::czytaj(historia(index), w, 'A') == 0 && !Dat6Wczesny(adm::u(w.klucz));
+}
+
 int32_t LAXusuIle(int index, const char* yymmdd) {
   const int32_t day = Dat6Bi(yymmdd);
   int32_t n = 0;
   AdmWpis w;
   for (int rc = adm::czytaj(historia(index), w, 'A'); rc == 0; rc = adm::czytaj(historia(index), w, 'N'))
-    if (doDnia(w, day)) ++n;
+    if (doDnia(w, day) && !otwartaWypozyczona(index, w)) ++n;
   return n;
 }
 
@@ -138,9 +175,11 @@ int LAXusu3(int index, const char* yymmdd, const AdmPrzerwij& przerwac, int32_t*
       break;
     }
     int32_t batch = 0;
+    // Each batch starts again at the oldest entry (the desks may have
+    // written meanwhile); the open entries of loans still out are passed.
+    AdmWpis w;
     for (int32_t i = 0; i < partia; ++i) {
-      AdmWpis w;
-      if (!pierwszyDoDnia(index, day, w)) {
+      if (!nastepnyDoDnia(index, day, w, i == 0)) {
         more = false;
         break;
       }

@@ -58,6 +58,17 @@ int odmowa(int code) {
 
 int g_skip = 0;  // items a confirmed group return passed over
 
+void groupEnd();
+
+// The indexes a transaction reads, judged before it reads them
+// (JOXspojnyPrzed): -1 refused, said.  A group run refused so ends there,
+// its queued keys dropped: they would be taken as the desk's own keys.
+int spojnyPrzed(const char* syms) {
+  if (JOXspojnyPrzed(syms) == 0) return 0;
+  if (g_groupKind != 0) groupEnd();
+  return -1;
+}
+
 bool otherShown() { return NRop[1 - EKRllpp] == 7 && nrdok[1 - EKRllpp] > 0 && nrdok[EKRllpp] > 0; }
 
 void redraw() {
@@ -450,9 +461,9 @@ int WYKope11() {
   const int panel = EKRllpp;
   if (USTsts('z') != 0) return 0;
   // A reservation on the readers panel is cancelled.
-  if (panel == 1 && status(1) == 'R') return JOXspojnyPrzed(kJoxAnul) != 0 ? 0 : WYKop11b();
+  if (panel == 1 && status(1) == 'R') return spojnyPrzed(kJoxAnul) != 0 ? 0 : WYKop11b();
   if (!otherShown()) return 0;
-  if (JOXspojnyPrzed(kJoxWyp) != 0) return 0;
+  if (spojnyPrzed(kJoxWyp) != 0) return 0;
   return WYKop11a();
 }
 
@@ -526,7 +537,10 @@ int WYKop12c(int kind, int16_t period) {
 int WYKope12(int kind) {
   USTop(7);
   if (!otherShown()) return 0;
-  if (JOXspojnyPrzed(JOXopc.visitOnRes ? kJoxModL : kJoxMod) != 0) return 0;
+  // The loan's indexes and the copy's reservations (CZYrez asks whether
+  // the prolongation must be confirmed): an emptied lr would pass a
+  // reserved copy unasked.
+  if (spojnyPrzed(JOXopc.visitOnRes ? kJoxPrzL : kJoxPrz) != 0) return 0;
   if (WYKop12a() != 0) return 0;
   if (USTsts('m') != 0) return 0;
   uint8_t copy[kIdLen];

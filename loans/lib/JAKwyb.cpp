@@ -23,7 +23,6 @@ namespace {
 // Offsets of the form buffer.
 constexpr int kBufComment = 72, kBufReaderField = 104, kBufReaderSub = 116, kBufBookField = 128,
               kBufBookSub = 140, kBufReaderPattern = 152, kBufBookPattern = 164;
-constexpr int32_t kFirstDay = 2922;  // 2000-01-01
 
 }  // namespace
 
@@ -87,7 +86,7 @@ const FixedText kTexts[] = {
     {18, 50, 'n', MZ("wtedy, gdy są monity")},
     {19, 3, 'n', MZ("3. Przeterminowanie jest brane pod uwagę wtedy,")},
     {19, 51, 'n', "gdy \"OD\" nie jest zerem"},
-    {20, 3, 'n', "4. Dopuszczalne daty: 2000.01.01 - 2099.12.31"},
+    {20, 3, 'n', "4. Dopuszczalne daty: 1992.01.01 - 2099.12.31"},
     {21, 3, 'n', MZ("5. W datach \"*\" wprowadza bieżący rok, miesiąc lub dzień")},
     {22, 3, 'n', MZ("6. Jeśli \"treść\" zaczyna się od \"*\" - podpole \"zgodne z\",")},
     {22, 61, 'n', "w przeciwnym"},
@@ -260,7 +259,7 @@ void OGRdoBuf() {
 int OGRzBuf() {
   for (const DateSlot& d : kDates) {
     const char* at = OGRbuf + d.offset;
-    if (at[0] < '2') return d.yearField;
+    // A date of the desk's window (DatyZnBi), 1992-2099.
     std::memcpy(Daty, at, 8);
     if (DatyZnBi() != 0) return d.yearField;
     int32_t n;

@@ -159,6 +159,7 @@ const char* const TabBla[kTabBla] = {
     MZ("0740 Niepoprawne hasło - działania administratora niedostępne"),
     MZ("0750 Zbiory robocze są używane przez inny program"),
     MZ("0755 Indeksy wypożyczeń niespójne - wykonaj sprawdzenie zapisów w programie JOXADM"),
+    MZ("0757 Indeksy rezerwacji niespójne - napraw zbiór wypożyczeń programem GOZ"),
     MZ("0760 Indeks historii wypożyczeń błędny - napraw zbiór wypożyczeń programem GOZ"),
     MZ("0765 To nie jest zwykły zbiór (potok, urządzenie lub katalog)"),
     MZ("0770 Zbiór dłuższy, niż może być zbiór tego rodzaju"),

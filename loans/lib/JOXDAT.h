@@ -19,6 +19,9 @@
 
 namespace loans {
 
+// The desk's window of days: every date condition, reminder, statement and
+// statistic takes the days from the first to the last.
+constexpr int32_t kFirstDay = 0;           // 1992-01-01
 constexpr int32_t kLastDay = 39446;        // 2099-12-31
 constexpr int16_t kOpenEnded = 30000;      // loan period of an open-ended loan
 

@@ -170,7 +170,9 @@ int JOXspojny(const char* syms) {
       // it mended meanwhile.
       g_cale.erase(sym);
       g_cale.erase(twin);
-      return which[0] == 'S' ? kMsgHistoria : kMsgNiespojny;
+      if (which[0] == 'S') return kMsgHistoria;
+      // LR and PR: the reservations.
+      return which.size() > 1 && which[1] == 'R' ? kMsgRezerwacje : kMsgNiespojny;
     }
     g_cale.insert(sym);
     if (!twin.empty()) g_cale.insert(twin);

@@ -122,22 +122,30 @@ int ModIdent(int reservation, const uint8_t* newId);
 // was opened or another file put in its place (or after they were found
 // not whole), then by what the directory says (the twins' counts among
 // it).  An operation that finds one not whole
-// changes nothing, says so (message 0755 for the loans and reservations,
-// naming JOXADM's check; 0760 for the history and the visits, naming GOZ)
-// and the run does not end with 0.
+// changes nothing, says so, naming the tool that mends what it names
+// (message 0755 for the loans, naming JOXADM's check, which looks at lw and
+// pw; 0757 for the reservations and 0760 for the history and the visits,
+// naming GOZ, whose check of the loans file mends every index) and the run
+// does not end with 0.
 constexpr int kMsgNiespojny = 755;
+constexpr int kMsgRezerwacje = 757;
 constexpr int kMsgHistoria = 760;
 // The indexes each change reads or writes (upper-case symbols one after
 // another): a lend and a return (the copy's loan, its reservations, the
 // history and the visit), a reservation (the copy's loan and queue; with
 // the visit under option L), a cancellation, a rewrite of a loan
 // (prolongation, comment, reminders: its two entries and its open history
-// entry; the visit under option L), on-site use, a visit.
+// entry; the visit under option L), a prolongation or comment change as
+// the desk makes it (with the copy's reservations), on-site use, a visit.
 constexpr const char* kJoxWyp = "LWPWLRPRSTSO";
 constexpr const char* kJoxRez = "LWPWLRPR";
 constexpr const char* kJoxRezL = "LWPWLRPRSO";
 constexpr const char* kJoxAnul = "LRPR";
 constexpr const char* kJoxMod = "LWPWST";
+// A prolongation and a comment change read the copy's reservations too
+// before they rewrite the loan.
+constexpr const char* kJoxPrz = "LWPWLRPRST";
+constexpr const char* kJoxPrzL = "LWPWLRPRSTSO";
 constexpr const char* kJoxModL = "LWPWSTSO";
 constexpr const char* kJoxMiej = "LWPWSTSO";
 constexpr const char* kJoxOdw = "SO";

@@ -18,6 +18,7 @@
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "loans/lib/JOXBLA.h"
+#include "loans/lib/JOXBUF.h"
 #include "loans/lib/JOXDAT.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -390,6 +391,15 @@ std::string JOXnajnowsza(const std::string& jox) {
   return best->path;
 }
 
+bool JOXodwrotnie() {
+  // The second database of the entry: its path without extension.
+  if (PTRB0 == nullptr) return false;
+  const char* second = PTRB0 + 300;
+  const size_t n = strnlen(second, 38);
+  if (n == 0 || second[0] == ' ') return false;
+  return plat::exists(std::string(second, n) + ".jox");
+}
+
 int MAKEjox(const char* name) {
   FDjox = 0;
   // A compression's file beside a missing loans file holds the loans: the
@@ -599,6 +609,14 @@ int OTWbazw(const char* name, char mode) {
     return -1;
   }
   if (rc == ST_OSERR && errno == ENOENT) {
+    // A pair named the other way round (its readers database first): the
+    // loans file lies beside the second database.  None is made beside the
+    // readers, where a cataloguer's look would find no loan of them.
+    if (JOXodwrotnie()) {
+      FDjox = 0;
+      BLAN(305);  // "Niepoprawnie określone bazy"
+      return -1;
+    }
     if (MAKEjox(name) != 0) return -1;
     rc = open();
   }

@@ -205,6 +205,11 @@ std::string JOXnajnowsza(const std::string& jox);
 // The engine's text of a failed open of file name with status rc: its
 // "%s" filled with the name, on one line.
 std::string JOXtekstOtw(const char* name, int rc);
+// Whether the entry names its pair the other way round: a loans file lies
+// beside its second database (PTRB0 + 300), where the books' lies.  The
+// loans file missing beside the first is then neither asked for nor made
+// (message 305): the first is the readers database.
+bool JOXodwrotnie();
 // Asks whether to create the loans file name, which is missing, and creates
 // it with its six indexes (message 690).  Never asked while a compression's
 // file lies beside it (JOXkopie): the loans are there, not lost, and an

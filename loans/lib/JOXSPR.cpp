@@ -425,6 +425,18 @@ bool copyOfTheBook(const uint8_t* copy) {
   return CZYTbaz(0, nrdok[0]) == 0 && OGRide(0, copy, shown, kIdLen) == 0;
 }
 
+// Whether the reader's document, read anew from the readers (its number in
+// nrdok[1]), still holds the reader's identifier: a cataloguer may have
+// deleted the reader, renumbered the readers or replaced the document
+// since the desk showed it, and a loan would then name a reader who is
+// gone.  True when no readers database is open to ask.
+constexpr int kMsgBrakCzytelnika = 80;  // "Brak identyfikatora w bazie czytelników"
+bool readerStill(const uint8_t* reader) {
+  if (id[1][0] == 0 || nrdok[1] <= 0) return true;
+  char shown[kIdLen];
+  return CZYTbaz(1, nrdok[1]) == 0 && OGRide(1, reader, shown, kIdLen) == 0;
+}
+
 }  // namespace
 
 int SPRwpi(int reservedShown) {
@@ -439,6 +451,12 @@ int SPRwpi(int reservedShown) {
   int seen = naPanelu(today).lent;
   for (int attempt = 0; attempt < 5; ++attempt) {
     if (Sema(0) != 0) return -1;
+    // The reader is still the one shown (read before the book, whose
+    // document the record buffer then keeps, as the lend leaves it).
+    if (!readerStill(reader)) {
+      Sema(1);
+      return BLAN(kMsgBrakCzytelnika);
+    }
     // The copy is still the book's: a cataloguer may have changed or
     // removed its identifier (or deleted the book) since the desk showed
     // it, and a loan of it would name a copy that no longer exists.

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "loans/lib/JOXDAT.h"
+
 namespace loans {
 
 constexpr int32_t kLicznikow = 1000000;
@@ -126,14 +128,15 @@ int LAXtysW();
 
 // ---- the period
 
-// The first day a period may start: 2000-01-01 as a day number.
-constexpr int32_t kOkresOd = 2922;
+// The first day a period may start: the desk's window's first
+// (1992-01-01), so that the loans of 1992-1999 are counted too.
+constexpr int32_t kOkresOd = kFirstDay;
 // Choices 1-3 of the period dialog: from the start of the year, from the
 // start of the month, today alone; the period set in LAXopis and shown on
 // row 2.  0.
 int LAXokr1(int choice);
 // The period typed: 0 when both dates are dates, the from day is
-// 2000-01-01 or later and the to day neither before the from day nor after
+// 1992-01-01 or later and the to day neither before the from day nor after
 // today; else -1.
 int LAXokr3a();
 

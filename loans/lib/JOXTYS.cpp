@@ -196,7 +196,7 @@ int LAXokr3() {
   EKRpri1(100, "Dla jakiego okresu?");
   EKRpri1(217, "od     .  .");
   EKRpri1(237, "do     .  .");
-  EKRpri1(2207, MZ("Dopuszczalne daty: 2000.01.01 - dziś"));
+  EKRpri1(2207, MZ("Dopuszczalne daty: 1992.01.01 - dziś"));
   EKRpri1(2310, MZ("(naciśnięcie gwiazdki wprowadza bieżący"));
   EKRpri1(2350, MZ("rok, miesiąc lub dzień)"));
   WEWYpol = kPola;

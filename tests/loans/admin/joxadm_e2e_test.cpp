@@ -496,14 +496,17 @@ TEST(JoxadmPurge, CountShownAndConfirmed) {
   const std::string before = dump(box);
   const std::string keys = kOpen + " A T 1 " + typed("20240305") + " \\ENTE";
   const RunResult shown = box.run("JOXADM", {"bazospis"}, keys);
-  EXPECT_EQ(trimmed(shown.row(12)), "Zapisów do usunięcia:  4") << "the four loan history entries of the fixture";
+  // Of the fixture's four loan history entries, the three open ones are of
+  // loans still out: kept, and not counted.
+  EXPECT_EQ(trimmed(shown.row(12)), "Zapisów do usunięcia:  1") << "the returned loan's history entry";
   // Declined: nothing goes.
   box.run("JOXADM", {"bazospis"}, keys + " N" + kOut);
   EXPECT_EQ(dump(box), before);
   const RunResult done = box.run("JOXADM", {"bazospis"}, keys + " T");
-  EXPECT_EQ(trimmed(done.row(16)), "Usunięto zapisów:  4") << done.screen_text();
+  EXPECT_EQ(trimmed(done.row(16)), "Usunięto zapisów:  1") << done.screen_text();
   const std::string after = dump(box);
-  EXPECT_NE(after.find("st key=77 data=0 dups=N keys=0"), std::string::npos) << after;
+  EXPECT_NE(after.find("st key=77 data=0 dups=N keys=3"), std::string::npos) << after;
+  EXPECT_EQ(after.find("return=240305"), std::string::npos) << after;
 }
 
 // ---------------------------------------------------------- compression

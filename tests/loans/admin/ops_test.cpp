@@ -86,10 +86,13 @@ TEST(AdmPurgeDate, OnlyARealDateNotAfterTodayIsTaken) {
   }
 }
 
+// The purge keeps the open entry of every loan still out (B5's of 2022 and
+// B2's of 2023, both before the date): only the returned loan's entry of
+// 2024-02-22 goes.
 TEST_F(AdmTest, PurgeOfTheHistoryUpToADateInBatchesWhileADeskLends) {
   char key[7] = {};
   ASSERT_EQ(loans::LAXusuData("20240222", key), 0);
-  EXPECT_EQ(loans::LAXusuIle(0, key), 3);
+  EXPECT_EQ(loans::LAXusuIle(0, key), 1);
   int batches = 0;
   // Between two batches the lock is free: a desk lends B4 to C2 meanwhile.
   auto lend = [&] {
@@ -101,9 +104,9 @@ TEST_F(AdmTest, PurgeOfTheHistoryUpToADateInBatchesWhileADeskLends) {
   };
   int32_t gone = 0;
   ASSERT_EQ(loans::LAXusu3(0, key, lend, &gone, 1), 0);
-  EXPECT_EQ(gone, 3);
-  EXPECT_GE(batches, 3);
-  std::string want = without(kDump, {"loan=220212", "loan=231005", "loan=240222"});
+  EXPECT_EQ(gone, 1);
+  EXPECT_GE(batches, 2);
+  std::string want = without(kDump, {"loan=240222"});
   // The desk's loan is all there.
   want = with(want, "lw key=32 data=79 dups=N keys=4\n", "lw key=32 data=79 dups=N keys=5\n");
   want = with(want, "  book=\"B5\" ref=7",
@@ -113,11 +116,60 @@ TEST_F(AdmTest, PurgeOfTheHistoryUpToADateInBatchesWhileADeskLends) {
   want = with(want, "  reader=\"C3\"",
               "  reader=\"C2\" book=\"B4\" ref=8 mark=W day=11752 period=30 reminders=0 latest=0 before=0 third=0 "
               "comment=\"\"\n  reader=\"C3\"");
-  want = with(want, "st key=77 data=0 dups=N keys=2\n", "st key=77 data=0 dups=N keys=3\n");
+  want = with(want, "st key=77 data=0 dups=N keys=4\n", "st key=77 data=0 dups=N keys=5\n");
   want = with(want, "  loan=240305 return=000000 book=\"B1\" reader=\"C1\" seq=0 ref=5\n",
               "  loan=240305 return=000000 book=\"B1\" reader=\"C1\" seq=0 ref=5\n"
               "  loan=240305 return=000000 book=\"B4\" reader=\"C2\" seq=0 ref=8\n");
   EXPECT_EQ(dump(), want);
+  expectIdle();
+}
+
+// The purge with loans out on and around its date, across 1999/2000: of
+// the history up to a date, the entries of returned loans go (one of 1999,
+// the oldest, and one of 2024), and the open entry of every loan still out
+// stays, whether it lies before the date (1999, 2022, 2023), on it or after
+// it.  The history then agrees with the loans: every loan out keeps its
+// open entry.
+TEST_F(AdmTest, PurgeKeepsTheOpenEntryOfEveryLoanStillOut) {
+  // Day 2708 is 1999-06-01: B6 lent then and still out, B7 lent then and
+  // returned today.
+  ASSERT_EQ(section("lend B6 C4 10 8 2708 30000\nlend B7 C2 11 6 2708 30\nreturn B7 C2 11\n"), "");
+  struct Case {
+    const char* date;
+    int32_t gone;  // entries purged
+  } cases[] = {{"19991231", -1}, {"20000101", 1}, {"20240222", 2}, {"20240303", 2}, {"20240305", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    char key[7] = {};
+    if (c.gone < 0) {
+      // A date before 2000 is no purge date (its century is not typed).
+      EXPECT_EQ(loans::LAXusuData(c.date, key), -1);
+      continue;
+    }
+    ASSERT_EQ(loans::LAXusuData(c.date, key), 0);
+    EXPECT_EQ(loans::LAXusuIle(0, key), c.gone);
+  }
+  const std::string before = dump();
+  int32_t gone = 0;
+  char key[7] = {};
+  ASSERT_EQ(loans::LAXusuData("20240305", key), 0);
+  ASSERT_EQ(loans::LAXusu3(0, key, {}, &gone, 1), 0);
+  EXPECT_EQ(gone, 2);
+  const std::string after = dump();
+  // The returned loans' entries are gone ...
+  EXPECT_EQ(after.find("return=240305 book=\"B7\""), std::string::npos) << after;
+  EXPECT_EQ(after.find("return=240305 book=\"B4\""), std::string::npos) << after;
+  // ... and every loan out keeps its open entry.
+  for (const char* open : {"loan=990601 return=000000 book=\"B6\"", "loan=220212 return=000000 book=\"B5\"",
+                           "loan=231005 return=000000 book=\"B2\"", "loan=240303 return=000000 book=\"B3\"",
+                           "loan=240305 return=000000 book=\"B1\""})
+    EXPECT_NE(after.find(open), std::string::npos) << open << "\n" << after;
+  EXPECT_NE(after.find("st key=77 data=0 dups=N keys=5"), std::string::npos) << after;
+  // A second purge finds nothing more to purge.
+  EXPECT_EQ(loans::LAXusuIle(0, key), 0);
+  ASSERT_EQ(loans::LAXusu3(0, key, {}, &gone, 1), 0);
+  EXPECT_EQ(gone, 0);
+  EXPECT_NE(before, after);
   expectIdle();
 }
 

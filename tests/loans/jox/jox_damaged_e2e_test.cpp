@@ -7,7 +7,8 @@
 // no compression says "poprawnie" with an entry gone: on a file whose
 // indexes are whole the desk works as ever (the lent copy refused with
 // 0585), on one that is not each operation changes nothing, says 0755
-// (loans and reservations: JOXADM's check) or 0760 (the history: GOZ) and
+// (the loans: JOXADM's check), 0757 (the reservations: GOZ) or 0760 (the
+// history: GOZ) and
 // the run ends with 1, and the compression refuses, ends with 1 and
 // leaves the file as it was.  LAX, whose statistics count documents and
 // never read the loans, makes its statistic over each file alike.
@@ -54,23 +55,10 @@ class Fixture {
   std::map<std::string, std::string> files_;
 };
 
-int32_t i32(const std::string& s, size_t at) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(s[at + static_cast<size_t>(i)]);
-  return static_cast<int32_t>(v);
-}
-void put32(std::string& s, size_t at, int32_t v) {
-  for (int i = 0; i < 4; ++i) s[at + static_cast<size_t>(i)] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
-}
-// Block n of the loans file (2048-byte blocks and a head of 10 bytes).
-size_t block(int32_t n) { return 128 + static_cast<size_t>(n - 1) * (2048 + 10); }
-// The directory entry (88 bytes) of index sym: root +0, keys +4.
-size_t entryOf(const std::string& jox, const char* sym) {
-  const size_t dir = block(i32(jox, 8)) + 10;
-  for (size_t e = dir + 12; e < dir + 12 + 6 * 88; e += 88)
-    if (jox.compare(e + 18, 2, sym) == 0) return e;
-  return std::string::npos;
-}
+using joxe2e::block;
+using joxe2e::entryOf;
+using joxe2e::i32;
+using joxe2e::put32;
 
 // The damages, each on the sound file's bytes.
 struct Damage {
@@ -79,8 +67,8 @@ struct Damage {
   // right to its tree's; a broken tree it empties beside a sound twin
   // (which then refills it only through JOXADM's check) or leaves.
   bool wholeAfterT;
-  // The index left not whole otherwise: its message (0755 the loans and
-  // reservations, 0760 the history).
+  // The index left not whole otherwise: its message (0755 the loans, 0757
+  // the reservations, 0760 the history).
   int message;
   // Left as it is, met by the desk as soon as it shows a lent copy (the
   // copy's loan cannot be looked up): refused there.
@@ -107,7 +95,7 @@ const std::vector<Damage>& damages() {
        [](std::string& j) { put32(j, entryOf(j, "LW") + 4, i32(j, entryOf(j, "LW") + 4) ^ 1); }},
       {"lw root gone, count kept", false, 755, true, [](std::string& j) { put32(j, entryOf(j, "LW"), 0); }},
       {"pw root key byte", false, 755, false, [](std::string& j) { rootKeyByte(j, "PW"); }},
-      {"pr count 0, tree whole", true, 755, false, [](std::string& j) { put32(j, entryOf(j, "PR") + 4, 0); }},
+      {"pr count 0, tree whole", true, 757, false, [](std::string& j) { put32(j, entryOf(j, "PR") + 4, 0); }},
       {"st count 0, tree whole", true, 760, false, [](std::string& j) { put32(j, entryOf(j, "ST") + 4, 0); }},
   };
   return d;
@@ -152,8 +140,9 @@ TEST(JoxDamaged, AfterGozNoCopyIsLentTwiceAndNoCompressionLosesAnEntry) {
         EXPECT_NE(goz.exit_code, 0) << goz.screen_text();
       }
       const std::string refusal =
-          d.message == 755 ? "Indeksy wypożyczeń niespójne - wykonaj sprawdzenie zapisów w programie JOXADM"
-                           : "Indeks historii wypożyczeń błędny - napraw zbiór wypożyczeń programem GOZ";
+          d.message == 755   ? "Indeksy wypożyczeń niespójne - wykonaj sprawdzenie zapisów w programie JOXADM"
+          : d.message == 757 ? "Indeksy rezerwacji niespójne - napraw zbiór wypożyczeń programem GOZ"
+                             : "Indeks historii wypożyczeń błędny - napraw zbiór wypożyczeń programem GOZ";
 
       // The lend of a lent copy: refused, as lent or as not whole; the
       // keys of a whole lend after F8, the message they wait at, then

@@ -15,10 +15,14 @@
 #include <vector>
 
 #include "document/BUFOR.h"
+#include "loans/jox/joxe2e.h"
+#include "loans/lib/JOXPLIK.h"
 #include "loans/lib/joxdump.h"
 #include "loans/lib/standardset.h"
+#include "platform/console.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
+#include "storage/btree.h"
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
@@ -556,6 +560,102 @@ bool saidIn(const std::string& said, const char* log, const std::string& text) {
   return said.find(log ? qelfix::mz(text) : text) != std::string::npos;
 }
 
+// The loans file not whole, as GOZ leaves it when it empties a broken index
+// of the loans by book beside its sound twin (or as a count cut short
+// leaves it): a look-up there would find a lent copy free.  Every writer
+// of a copy's identifier, and of a reader's, judges the file by the desk's
+// judge first and refuses: the identifier changed or the document deleted
+// is said with message 0717, which names GOZ, and the document and the
+// loans file stay as they were, whether its copy is lent (Lalka's Ż-102)
+// or free (Ferdydurke's Ż-104: no answer can be had).  A change that keeps
+// every identifier (a title) is made.
+TEST(LentCopyCataloguer, EveryWriterRefusesWhileTheLoansFileIsNotWhole) {
+  struct Damage {
+    const char* name;
+    void (*make)(std::string&);
+  };
+  const Damage damages[] = {
+      {"lw emptied",
+       [](std::string& j) {
+         const size_t e = joxe2e::entryOf(j, "LW");
+         joxe2e::put32(j, e, 0);
+         joxe2e::put32(j, e + 4, 0);
+       }},
+      {"lw's count one short",
+       [](std::string& j) {
+         const size_t e = joxe2e::entryOf(j, "LW");
+         joxe2e::put32(j, e + 4, joxe2e::i32(j, e + 4) - 1);
+       }},
+  };
+  const char* const kSaid = "Zbiór wypożyczeń niespójny - napraw go programem GOZ";
+  struct Change {
+    const char* name;
+    const char* program;
+    bool reader;   // the reader C2 (document 6) through the pair's entry
+    const char* title;
+    bool kept;     // every identifier kept: made
+  };
+  const Change changes[] = {
+      {"QEL identifier changed", "QEL", false, "Lalka", false},
+      {"QEL deletion", "QEL", false, "Lalka", false},
+      {"QEL deletion of a free copy", "QEL", false, "Ferdydurke", false},
+      {"QEL title changed", "QEL", false, "Lalka", true},
+      {"DAQ W replacing", "DAQ", false, "Lalka", false},
+      {"DAQ F replacing", "DAQ", false, "Lalka", false},
+      {"QEL deletion of a reader", "QEL", true, nullptr, false},
+  };
+  for (const char* letters : {"T", "CWMUZ"}) {
+    for (const Damage& d : damages) {
+      for (const Change& c : changes) {
+        SCOPED_TRACE(std::string(letters) + ", " + d.name + ", " + c.name);
+        Sandbox box;
+        box.write("qelv.hlp", qeltest::kOperatorHelp);
+        box.write("daqv.hlp", qeltest::kOperatorHelp);
+        box.write("bazospis", std::string("SYS\nKsiazki ") + letters + " kat\n");
+        // The title subfield indexed: the import finds the document by it.
+        ASSERT_EQ(qeltest::inDir(box, [] { return heldCopiesSet(true); }), "");
+        const int32_t n = c.reader ? 6 : numberOf(box, c.title);
+        ASSERT_GT(n, 0);
+        const bool daq = std::string(c.program) == "DAQ";
+        if (daq) {
+          ASSERT_EQ(exportOne(box, n, "z.iso").exit_code, 0);
+          std::string iso = box.read("z.iso");
+          const size_t at = iso.find("-102");
+          ASSERT_NE(at, std::string::npos) << iso;
+          iso.replace(at, 4, "-192");
+          box.write("z.iso", iso);
+        }
+        const char* name = box.exists("kat.jox") ? "kat.jox" : "KAT.JOX";
+        std::string jox = box.read(name);
+        d.make(jox);
+        box.write(name, jox);
+        if (c.reader) box.write("bazospis", std::string("SYS\nCzytelnicy ") + (letters[0] == 'T' ? "T" : "CWMU") + " czyt kat\n");
+        const char* db = c.reader ? "czyt" : "kat";
+        const std::string before = stored(box, n, db);
+        const bool shared = letters[0] == 'C';
+        const std::string open = "\\ENTE \\F5 " + std::to_string(n) + " \\ENTE" + (shared ? " \\FS2" : "");
+        std::string keys;
+        if (daq) keys = importReplacingKeys(std::string(c.name).find(" W ") != std::string::npos ? 'W' : 'F', "245/a", "z.iso");
+        else if (std::string(c.name).find("deletion") != std::string::npos) keys = open + " \\F7 T";
+        else if (c.kept) keys = open + " \\F3 " + qeltest::typed("9") + " \\F8";
+        else keys = open + " \\F3 \\STD \\END \\STL \\STL \\STL " + qeltest::typed("9") + " \\F8";
+        if (box.exists("qel.log")) box.write("qel.log", "");
+        const RunResult r = box.run(c.program, {"bazospis"}, keys, onTheDay());
+        EXPECT_TRUE(box.read(name) == jox) << "the loans file changed";
+        const std::string said = daq ? (box.exists("qel.log") ? box.read("qel.log") : "") : r.screen_text();
+        const bool refused = saidIn(said, daq ? "qel.log" : nullptr, kSaid);
+        if (c.kept) {
+          EXPECT_FALSE(refused) << said;
+          EXPECT_NE(stored(box, n, db), before) << r.screen_text();
+        } else {
+          EXPECT_TRUE(refused) << said << r.screen_text();
+          EXPECT_EQ(stored(box, n, db), before) << r.screen_text();
+        }
+      }
+    }
+  }
+}
+
 // Whether the loans file holds a loan of a copy to C4: its lw entry, the
 // reader followed by the loan block.
 bool lentToC4(const Sandbox& box) {
@@ -805,6 +905,256 @@ TEST(LentCopyCataloguer, EveryWriterOfAReaderThroughTheReadersAloneAndThePair) {
           EXPECT_FALSE(lent || alone) << said << r.screen_text();
         }
       }
+    }
+  }
+}
+
+// ------------------------------------------------------------------
+// The readers' writers beside a desk lending to the reader.
+
+// The readers database's fixture of C5 (document 9, who holds nothing):
+// the pair with its loans file, the authority database of C5's heading,
+// the help files and the import's input (C5's export with the card's
+// digit made 9).
+void readerFixture(Sandbox& f) {
+  for (const char* help : {"joxv.hlp", "qelv.hlp", "daqv.hlp", "feqv.hlp", "khwv.hlp"})
+    f.write(help, std::string(help) == "joxv.hlp" ? "$Hjox\r\nHELP operatora\r\n" : qeltest::kOperatorHelp);
+  f.write("bazospis", "SYS\nCzytelnicy T czyt\n");
+  ASSERT_EQ(qeltest::inDir(f,
+                           [] {
+                             const std::string e = qelfix::build("khw", readersAuthority(false));
+                             return e.empty() ? loanstest::buildSet(loanstest::kStandardBooks, aloneReaders(),
+                                                                    loanstest::kStandardLoans)
+                                              : e;
+                           }),
+            "");
+  ASSERT_EQ(exportOne(f, 9, "r.iso").exit_code, 0);
+  std::string iso = f.read("r.iso");
+  const size_t at = iso.find(std::string("\x1f") + "aC5");
+  ASSERT_NE(at, std::string::npos) << iso;
+  iso.replace(at + 3, 1, "9");
+  f.write("r.iso", iso);
+}
+
+// Whether the loans file holds a loan to C5.
+bool lentToC5(const Sandbox& box) {
+  return loanstest::dumpJox(box.path("kat.jox")).find("reader=\"C5\" mark=W") != std::string::npos;
+}
+
+// Whether reader 9 still carries the card C5 (its first text, whole): a
+// loan to C5 then names a reader who is there.
+bool cardC5(const Sandbox& box) {
+  const std::string r = stored(box, 9, "czyt");
+  return r.rfind("C5\xFD", 0) == 0;
+}
+
+// The readers' entry of a writer: the pair's form (the books database named
+// after the readers) or the readers alone; TEVA's names the authority
+// database last.
+std::string readersEntry(const ReaderWriter& w, bool pair) {
+  const bool teva = std::string(w.program) == "TEVA";
+  const std::string names = teva ? (pair ? " {HW=2:1:4:0:2:3:1:1,YYN=} czyt kat khw\n" : " {HW=1:1:4:0:1:3:1:1,YYN=} czyt khw\n")
+                                 : (pair ? " czyt kat\n" : " czyt\n");
+  return std::string("SYS\nCzytelnicy ") + w.letters + names;
+}
+
+// Every writer of a reader beside a desk's lend of Ż-104 to C5, through
+// the pair's entry and the readers alone.  The desk is held where its lend
+// begins (at the books' lock, the reader shown) while the writer runs
+// whole: a writer that changed the card or deleted the reader leaves the
+// desk's lend refused ("Brak identyfikatora w bazie czytelników", the
+// desk reads the reader again under its lock); a change beside the card
+// lets the loan be made.  The desk held at each of its first writes of the
+// loans file (its lock held) while the writer starts: the writer waits for
+// that lock (the pair's form: the lock the desk's lend takes), finds the
+// loan, and refuses ("Książka wypożyczona"; 0716 alone).  Whichever comes
+// first, no loan names a reader who is gone.
+TEST(JoxShared, EveryWriterOfAReaderBesideALendToThatReader) {
+  if (!qeltest::faults_reach("JOX")) GTEST_SKIP() << "linked statically";
+  Sandbox fixture;
+  readerFixture(fixture);
+  if (HasFatalFailure()) return;
+  const std::string before = stored(fixture, 9, "czyt");
+  const std::string desk = "\\ENTE  a b 1 2 D \\ESC Ż-104 \\ENTE \\TBL \\ESC C5 \\ENTE \\TBL \\F8 \\ENTE \\ENTE \\FC0 \\F0 \\F0";
+  for (const ReaderWriter& w : kReaderWriters) {
+    for (const bool pair : {true, false}) {
+      // 0: at the desk's lock; n: at its nth write of the loans file.
+      for (int hold = 0; hold <= 3; ++hold) {
+        SCOPED_TRACE(std::string(w.name) + (pair ? " through the pair" : " through the readers alone") +
+                     (hold == 0 ? ", the desk held at its lock" : ", the desk held at its loans write " + std::to_string(hold)));
+        Sandbox box;
+        copyInto(fixture, box);
+        box.write("bazospis", "SYS\nKsiazki CWMU kat czyt\n");
+        box.write("czytspis", readersEntry(w, pair));
+        RunOptions d = lockwait::run("desk");
+        if (hold == 0) d.link_pause = "kat.tmp:1:" + box.path("hitD") + ":" + box.path("goD");
+        else d.write_pause = "kat.jox:" + std::to_string(hold) + ":" + box.path("hitD") + ":" + box.path("goD");
+        d.timeout_seconds = 300;
+        lockwait::Beside jox(box, "JOX", desk, d);
+        struct LetGo {
+          const Sandbox& box;
+          ~LetGo() { box.write("goD", ""); }
+        } letGo{box};
+        ASSERT_TRUE(lockwait::until([&] { return box.exists("hitD") || jox.done(); }));
+        ASSERT_TRUE(box.exists("hitD")) << jox.join().screen_text();
+        RunOptions o = lockwait::run("writer");
+        o.env.emplace_back("QEL_FLUSHES", box.path("waits"));
+        o.timeout_seconds = 300;
+        lockwait::Beside writer(box, w.program, w.keys(9, pair), o, "czytspis");
+        if (hold == 0) {
+          ASSERT_TRUE(lockwait::until([&] { return writer.done(); }));
+        } else {
+          EXPECT_TRUE(lockwait::until([&] {
+            return writer.done() || (box.exists("waits") && box.read("waits").find(lockwait::kWait) != std::string::npos);
+          }));
+        }
+        box.write("goD", "");
+        const RunResult rw = writer.join();
+        const RunResult rd = jox.join();
+        lockwait::expectNoRefusal(rw);
+        const std::string said = w.log ? (box.exists(w.log) ? box.read(w.log) : "") : rw.screen_text();
+        const bool refused = saidIn(said, w.log, "Książka wypożyczona") ||
+                             saidIn(said, w.log, "Zmienia tylko wpis z bazą książek: Czytelnicy CWMU czytelnicy ksiazki");
+        const bool lent = lentToC5(box);
+        // The oracle: no loan names a reader who is gone.
+        if (lent) {
+          EXPECT_TRUE(cardC5(box)) << "the loan names a reader who is gone\n" << rw.screen_text() << said;
+        }
+        if (!w.cardChanged) {
+          // A change beside the card: both are done.
+          EXPECT_TRUE(lent) << rd.screen_text();
+          EXPECT_NE(stored(box, 9, "czyt"), before) << rw.screen_text() << said;
+          EXPECT_FALSE(refused) << said;
+        } else if (!pair) {
+          // Alone, the loans cannot be looked at: every card change and
+          // deletion is refused (0716), and the desk lends.
+          EXPECT_TRUE(refused) << rw.screen_text() << said;
+          EXPECT_EQ(stored(box, 9, "czyt"), before) << rw.screen_text() << said;
+          EXPECT_TRUE(lent) << rd.screen_text();
+        } else if (hold == 0) {
+          // The writer came first: the desk finds the reader gone.
+          EXPECT_FALSE(lent);
+          EXPECT_NE(stored(box, 9, "czyt"), before) << rw.screen_text() << said;
+          EXPECT_TRUE(rd.screen_contains("Brak identyfikatora w bazie czytelników")) << rd.screen_text();
+        } else {
+          // The desk came first: the writer finds the loan.
+          EXPECT_TRUE(lent) << rd.screen_text();
+          EXPECT_TRUE(refused) << rw.screen_text() << said;
+          EXPECT_EQ(stored(box, 9, "czyt"), before) << rw.screen_text() << said;
+        }
+        if (pair && hold > 0 && w.cardChanged) {
+          // Through the pair the writer waited for the desk's lock.
+          EXPECT_TRUE(box.exists("waits") && box.read("waits").find(lockwait::kWait) != std::string::npos)
+              << rw.screen_text();
+        }
+        // The desk's keys are a lend's: refused, it ends where they run
+        // out, at its refusal.
+        EXPECT_TRUE(rd.exit_code == 0 || (!lent && rd.exit_code == plat::kExitKeysExhausted)) << rd.screen_text();
+        lockwait::expectNothingToRepair(box, w.letters);
+      }
+    }
+  }
+}
+
+// A desk started with the pair named the other way round (the readers
+// first) while the books' loans file lies beside the books: it offers to
+// make no loans file beside the readers, says "Niepoprawnie określone
+// bazy" and opens no pair.  A loans file left beside the readers all the
+// same (an empty one, made by an earlier desk so started) is not taken for
+// theirs: a cataloguer deleting a reader who holds a loan (C2) through the
+// readers' entry is refused as ever, through the pair's loans file.
+TEST(LentCopyCataloguer, APairNamedTheOtherWayRound) {
+  Sandbox box;
+  box.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
+  box.write("qelv.hlp", qeltest::kOperatorHelp);
+  ASSERT_EQ(qeltest::inDir(box, [] { return loanstest::buildStandardSet(); }), "");
+  box.write("bazospis", "SYS\nOdwrotnie CWMU czyt kat\n");
+  const RunResult desk = box.run("JOX", {"bazospis"}, "\\ENTE", onTheDay());
+  EXPECT_FALSE(desk.screen_contains("czy założyć")) << desk.screen_text();
+  EXPECT_TRUE(desk.screen_contains("Niepoprawnie określone bazy")) << desk.screen_text();
+  EXPECT_FALSE(box.exists("czyt.jox") || box.exists("CZYT.JOX"));
+  const RunResult answered = box.run("JOX", {"bazospis"}, "\\ENTE T \\ESC \\F0", onTheDay());
+  EXPECT_FALSE(box.exists("czyt.jox") || box.exists("CZYT.JOX")) << answered.screen_text();
+
+  // An empty loans file beside the readers.
+  ASSERT_EQ(qeltest::inDir(box,
+                           [] {
+                             int32_t h = 0;
+                             if (MAKEX("czyt.jox", loans::kJoxPage) != ST_OK || OPENX("czyt.jox", 'W', &h) != ST_OK)
+                               return std::string("czyt.jox");
+                             loans::FDjox = h;
+                             const int rc = loans::MAKEind();
+                             CLOSEX(h);
+                             loans::FDjox = 0;
+                             return rc == 0 ? std::string() : std::string("czyt.jox indexes");
+                           }),
+            "");
+  for (const char* letters : {"T", "CWMU"}) {
+    SCOPED_TRACE(letters);
+    box.write("bazospis", std::string("SYS\nCzytelnicy ") + letters + " czyt kat\n");
+    const std::string before = stored(box, 6, "czyt");
+    const bool shared = letters[0] == 'C';
+    const RunResult r =
+        box.run("QEL", {"bazospis"}, std::string("\\ENTE \\F5 6 \\ENTE") + (shared ? " \\FS2" : "") + " \\F7 T", onTheDay());
+    EXPECT_TRUE(r.screen_contains("Książka wypożyczona")) << r.screen_text();
+    EXPECT_EQ(stored(box, 6, "czyt"), before) << "a reader who holds a loan was deleted";
+  }
+}
+
+// One readers database shared by two books databases: C5 (reader 9)
+// holds a loan in the second pair only (kat2, whose loans file is its
+// own).  A cataloguer deleting C5 or changing the card, through the first
+// pair's entry, through the readers alone, or through the second pair's
+// readers entry, is refused ("Książka wypożyczona"): the look finds every
+// loans file the database list pairs with the readers.  The same reader
+// with no list entry naming the second pair changes as ever.
+TEST(LentCopyCataloguer, AReadersDatabaseSharedByTwoBooksDatabases) {
+  Sandbox second;
+  ASSERT_EQ(qeltest::inDir(second,
+                           [] {
+                             return loanstest::buildSet(loanstest::kStandardBooks, aloneReaders(),
+                                                        "lend Ż-103 C5 7 9 11740 30\n");
+                           }),
+            "");
+  Sandbox fixture;
+  fixture.write("qelv.hlp", qeltest::kOperatorHelp);
+  ASSERT_EQ(qeltest::inDir(fixture,
+                           [] {
+                             return loanstest::buildSet(loanstest::kStandardBooks, aloneReaders(),
+                                                        loanstest::kStandardLoans);
+                           }),
+            "");
+  // The second pair's books and loans file, as kat2.
+  for (const std::string& f : second.files()) {
+    if (f.size() < 4 || (f.compare(0, 4, "kat.") != 0 && f.compare(0, 4, "KAT.") != 0)) continue;
+    fixture.write(f.substr(0, 3) + "2" + f.substr(3), second.read(f));
+  }
+  const std::string pairs = "Wyp2 CWMU kat2 czyt\nWyp1 CWMU kat czyt\n";
+  struct Entry {
+    const char* name;
+    std::string list;
+    bool refused;
+  };
+  const Entry entries[] = {
+      {"the first pair's readers entry", "SYS\nCzytelnicy CWMU czyt kat\n" + pairs, true},
+      {"the readers alone", "SYS\nCzytelnicy CWMU czyt\n" + pairs, true},
+      {"the second pair's readers entry", "SYS\nCzytelnicy CWMU czyt kat2\n" + pairs, true},
+      {"no entry names the second pair", "SYS\nCzytelnicy CWMU czyt kat\nWyp1 CWMU kat czyt\n", false},
+  };
+  for (const Entry& e : entries) {
+    for (const bool remove : {true, false}) {
+      SCOPED_TRACE(std::string(e.name) + (remove ? ", deletion" : ", card changed"));
+      Sandbox box;
+      copyInto(fixture, box);
+      box.write("bazospis", e.list);
+      const std::string before = stored(box, 9, "czyt");
+      const std::string keys = readerOpen(9) + (remove ? "\\F7 T" : "\\F3 " + qeltest::typed("9") + " \\F8");
+      const RunResult r = box.run("QEL", {"bazospis"}, keys, onTheDay());
+      const bool said = r.screen_contains("Książka wypożyczona");
+      EXPECT_EQ(said, e.refused) << r.screen_text();
+      if (e.refused) EXPECT_EQ(stored(box, 9, "czyt"), before) << "the reader of a loan in kat2 changed";
+      else EXPECT_NE(stored(box, 9, "czyt"), before) << r.screen_text();
+      lockwait::expectNothingToRepair(box, "CWMU");
     }
   }
 }

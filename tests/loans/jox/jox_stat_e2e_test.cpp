@@ -140,6 +140,8 @@ TEST(JoxStatements, PeriodsOfTheCenturyTakeTheirOwnDays) {
       {"visits", " L" + since2000, 8, "║ Liczba odwiedzin:             4       ║"},
       {"readers", " W" + since2000, 9, "║ Liczba czytelników:           3       ║"},
       {"returns of January 2000", " O Z 4 2000 01 01 2000 01 31 \\ENTE", 17, "Zwrócono:      10.01.2000"},
+      // A period beginning in 1999 takes the visit of 1999-12-31 too.
+      {"visits since 1999", " L 4 1999 01 01 2024 03 05 \\ENTE", 8, "║ Liczba odwiedzin:             5       ║"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -246,9 +248,17 @@ TEST(JoxStatements, StatisticGivenUp) {
   EXPECT_NE(q.attr(0, 75), q.attr(0, 74)) << "C marked";
   RunResult r = box.run("JOX", {"bazospis"}, kZes + " S \\ENTE", clock());
   EXPECT_TRUE(r.screen_contains("Zestawienia, statystyka, ...")) << r.screen_text();
-  // A period outside 2000-01-01 .. today is refused (0295) and asked again.
-  RunResult bad = box.run("JOX", {"bazospis"}, kZes + " S W 4 1999 01 01 2024 03 05 \\ENTE", clock());
-  EXPECT_EQ(bad.row(24).find("Niepoprawne dane"), 0u) << bad.screen_text();
+  // A period outside the desk's window 1992-01-01 .. today is refused
+  // (0295) and asked again: one beginning in 1991, or ending tomorrow.
+  for (const char* period : {" 4 1991 12 31 2024 03 05", " 4 2024 01 01 2024 03 06"}) {
+    RunResult bad = box.run("JOX", {"bazospis"}, kZes + " S W" + period + " \\ENTE", clock());
+    EXPECT_EQ(bad.row(24).find("Niepoprawne dane"), 0u) << period << "\n" << bad.screen_text();
+  }
+  // One beginning in the 1990s is taken, the window's first day named.
+  RunResult asked = box.run("JOX", {"bazospis"}, kZes + " S W 4", clock());
+  EXPECT_TRUE(asked.screen_contains("Dopuszczalne daty: 1992.01.01 - dziś")) << asked.screen_text();
+  RunResult good = box.run("JOX", {"bazospis"}, kZes + " S W 4 1992 01 01 2024 03 05 \\ENTE", clock());
+  EXPECT_NE(good.row(24).find("Niepoprawne dane"), 0u) << good.screen_text();
 }
 
 // Statistics of a database by the status of its documents: the books

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,28 @@ inline const std::string kOpen = "\\ENTE  a b 1 2";
 // The same with restricted access: Enter at the password, a key after the
 // notice.
 inline const std::string kOpenRestricted = "\\ENTE \\ENTE \\ENTE";
+
+// The loans file's bytes, read as the engine lays them out: little-endian
+// integers, 2048-byte blocks behind a head of 128 bytes, each block with a
+// head of 10 bytes; the directory's block named at byte 8.
+inline int32_t i32(const std::string& s, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(s[at + static_cast<size_t>(i)]);
+  return static_cast<int32_t>(v);
+}
+inline void put32(std::string& s, size_t at, int32_t v) {
+  for (int i = 0; i < 4; ++i)
+    s[at + static_cast<size_t>(i)] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+}
+// Block n of the loans file.
+inline size_t block(int32_t n) { return 128 + static_cast<size_t>(n - 1) * (2048 + 10); }
+// The directory entry (88 bytes) of index sym: root +0, keys +4.
+inline size_t entryOf(const std::string& jox, const char* sym) {
+  const size_t dir = block(i32(jox, 8)) + 10;
+  for (size_t e = dir + 12; e < dir + 12 + 6 * 88; e += 88)
+    if (jox.compare(e + 18, 2, sym) == 0) return e;
+  return std::string::npos;
+}
 
 // A row with its trailing blanks dropped.
 inline std::string trimmed(std::string s) {

@@ -145,12 +145,14 @@ inline bool until(const std::function<bool()>& awaited) {
   return true;
 }
 
-// A program run beside the test (from a thread of its own).
+// A program run beside the test (from a thread of its own), on the list
+// file `list`.
 class Beside {
  public:
-  Beside(const Sandbox& box, const std::string& program, const std::string& keys, const RunOptions& o)
-      : thread_([this, &box, program, keys, o] {
-          result_ = box.run(program, {"bazospis"}, keys, o);
+  Beside(const Sandbox& box, const std::string& program, const std::string& keys, const RunOptions& o,
+         const std::string& list = "bazospis")
+      : thread_([this, &box, program, keys, o, list] {
+          result_ = box.run(program, {list}, keys, o);
           done_ = true;
         }) {}
   ~Beside() {

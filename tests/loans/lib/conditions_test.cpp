@@ -157,7 +157,7 @@ TEST_F(LoanConditions, DefaultsBufferPicture) {
   loans::OGRjox.overTo = 12345;  // only the lowest four digits fit
   loans::OGRdoBuf();
   EXPECT_EQ(std::string(loans::OGRbuf, 72),
-            "20000101" "20240305" "20000101" "20991231" "   0" "2345" "20000101" "20240305" "   0" "  99"
+            "19920101" "20240305" "19920101" "20991231" "   0" "2345" "19920101" "20240305" "   0" "  99"
             "   0" "9999");
   EXPECT_EQ(std::string(loans::OGRbuf + 72, 104), std::string(104, ' '));
   EXPECT_EQ(loans::OGRjox.readerElement, -1);
@@ -195,7 +195,10 @@ TEST_F(LoanConditions, FormDatesRead) {
       {0, "20240229", 0, 11747},
       {0, "20000101", 0, 2922},
       {0, "20991231", 0, 39446},
-      {0, "19991231", 1, 0},  // the editor takes it, the parse does not
+      // The desk's window: 1992-2099, loans of the 1990s among them.
+      {0, "19991231", 0, 2921},
+      {0, "19920101", 0, 0},
+      {0, "19911231", 1, 0},  // the editor takes it, the parse does not
       {8, "20230229", 4, 0},
       {16, "20241301", 7, 0},
       {24, "2024013 ", 10, 0},
@@ -292,7 +295,12 @@ TEST_F(LoanConditions, LoanTestRanges) {
     int result;
   } cases[] = {
       {"lent today", kToday, 30, 0, 0, [](loans::LoanSelectionConditions&) {}, 0},
-      {"lent before 2000", 2921, 30, 0, 0, [](loans::LoanSelectionConditions&) {}, -1},
+      // The defaults take the desk's whole window: a loan of 1999 is
+      // reminded and listed as one of 2000.
+      {"lent on 1999-12-31", 2921, 30, 0, 0, [](loans::LoanSelectionConditions&) {}, 0},
+      {"lent on 1992-01-01, open-ended", 0, 30000, 0, 0, [](loans::LoanSelectionConditions&) {}, 0},
+      // 11722 days overdue: past the overdue limit of 9999.
+      {"lent on 1992-01-01 for 30 days", 0, 30, 0, 0, [](loans::LoanSelectionConditions&) {}, -1},
       {"lent on 2000-01-01", 2922, 30, 0, 0, [](loans::LoanSelectionConditions&) {}, 0},
       {"lent tomorrow", kToday + 1, 30, 0, 0, [](loans::LoanSelectionConditions&) {}, -1},
       {"open-ended", 11000, 30000, 0, 0, [](loans::LoanSelectionConditions&) {}, 0},

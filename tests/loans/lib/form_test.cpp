@@ -151,7 +151,7 @@ TEST_F(LoansForm, ConditionFormStoresWhatIsTyped) {
   } cases[] = {
       {"defaults kept", 0, "", 0,
        [](const loans::LoanSelectionConditions& o) {
-         EXPECT_EQ(o.loanFrom, 2922);
+         EXPECT_EQ(o.loanFrom, 0);
          EXPECT_EQ(o.loanTo, kToday);
          EXPECT_EQ(o.dueTo, 39446);
          EXPECT_EQ(o.overTo, 9999);
@@ -164,7 +164,9 @@ TEST_F(LoansForm, ConditionFormStoresWhatIsTyped) {
        [](const loans::LoanSelectionConditions& o) { EXPECT_EQ(o.overFrom, 1200); }},
       {"two blanks and 12 read 12", 0, "\\STD \\STD \\SPAC \\SPAC 1 2", 0,
        [](const loans::LoanSelectionConditions& o) { EXPECT_EQ(o.overFrom, 12); }},
-      {"1999 taken by the editor, refused by the parse, typed again", 0, "1 9 9 9 \\ENTE \\ESC 2 0 0 1", 270,
+      {"1999 taken", 0, "1 9 9 9", 0,
+       [](const loans::LoanSelectionConditions& o) { EXPECT_EQ(o.loanFrom, 2557); }},
+      {"1991 taken by the editor, refused by the parse, typed again", 0, "1 9 9 1 \\ENTE \\ESC 2 0 0 1", 270,
        [](const loans::LoanSelectionConditions& o) { EXPECT_EQ(o.loanFrom, 3288); }},
       {"a bad loan-to date: the editor starts at its year", 0,
        "\\TBL 2 0 2 4 0 2 3 0 \\ENTE \\ESC 2 0 2 4 0 2 2 9", 270,
@@ -182,7 +184,7 @@ TEST_F(LoansForm, ConditionFormStoresWhatIsTyped) {
       {"loan date hidden: the form starts at the due date", 1, "2 0 0 1", 0,
        [](const loans::LoanSelectionConditions& o) {
          EXPECT_EQ(o.dueFrom, 3288);
-         EXPECT_EQ(o.loanFrom, 2922);
+         EXPECT_EQ(o.loanFrom, 0);
        }},
       {"comment pattern typed at End", 0, "\\END * o k l", 0,
        [](const loans::LoanSelectionConditions& o) { EXPECT_EQ(std::string(o.comment, 5), "*okl "); }},

@@ -205,7 +205,9 @@ TEST_F(LoansTest, NothingChangesOnIndexesThatAreNotWhole) {
       const bool touched = std::string(op.touches).find(d.index) != std::string::npos &&
                            std::string(op.touches).find(d.index) % 2 == 0;
       if (touched) {
-        EXPECT_EQ(loans::BLAnr, d.index[0] == 'S' ? 760 : 755);
+        // The message names the tool that mends the index: JOXADM's check
+        // the loans (lw, pw), GOZ the reservations and the history.
+        EXPECT_EQ(loans::BLAnr, d.index[0] == 'S' ? 760 : d.index[1] == 'R' ? 757 : 755);
         EXPECT_EQ(dump(), before);
         EXPECT_EQ(log(), logBefore);
         EXPECT_TRUE(loans::NIEwykonano());
@@ -214,6 +216,7 @@ TEST_F(LoansTest, NothingChangesOnIndexesThatAreNotWhole) {
         }
       } else {
         EXPECT_NE(loans::BLAnr, 755);
+        EXPECT_NE(loans::BLAnr, 757);
         EXPECT_NE(loans::BLAnr, 760);
         EXPECT_EQ(rc, 0);
         EXPECT_NE(dump(), before) << "done";

@@ -283,15 +283,16 @@ TEST(HistoryDates, ComparedAsSixCharacters) {
 
 namespace {
 
-// The period typed: dates of 2000-01-01 to today (2024-03-05), from not
-// after to.
+// The period typed: dates of the desk's window from 1992-01-01 to today
+// (2024-03-05), from not after to: a period beginning in the 1990s too.
 TEST(Period, TypedPeriodChecked) {
   qeltest::SavedGlobals saved{loans::LAXopis, Daty};
   struct Case {
     const char *from, *to;
     int result;
   } const kCases[] = {
-      {"20000101", "20240305", 0},  {"20240305", "20240305", 0},  {"19991231", "20240101", -1},
+      {"20000101", "20240305", 0},  {"20240305", "20240305", 0},  {"19991231", "20240101", 0},
+      {"19920101", "20240101", 0},  {"19911231", "20240101", -1},
       {"20240101", "20240306", -1}, {"20240201", "20240131", -1}, {"20240230", "20240301", -1},
       {"2024xx01", "20240301", -1}, {"20230229", "20230301", -1}, {"20240229", "20240229", 0},
   };

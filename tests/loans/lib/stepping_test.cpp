@@ -29,7 +29,7 @@ const char* const kLoans =
     "lend K1 C1 11 1 11752 30\n"      // lent today
     "lend K2 C2 12 2 11600 14\n"      // 138 days overdue
     "lend K3 C1 13 1 11000 30000\n"   // open-ended
-    "lend K4 C3 14 3 2000 30\n"       // lent in 1997
+    "lend K4 C3 14 3 11753 30\n"      // lent tomorrow: fails the defaults
     "reserve K2 C1 12 1 240304 101500\n"
     "reserve K4 C2 14 2 240305 090000\n";
 
@@ -63,7 +63,7 @@ TEST_F(LoanStepping, WalksSelectInIndexOrder) {
     void (*change)(loans::LoanSelectionConditions&);
     Strings lw, pw, lr;
   } cases[] = {
-      {"defaults: since 2000, open-ended included", [](loans::LoanSelectionConditions&) {},
+      {"defaults: the desk's window up to today, open-ended included", [](loans::LoanSelectionConditions&) {},
        {"K1 C1 1", "K2 C2 2", "K3 C1 1"},
        {"K1 C1 11", "K3 C1 13", "K2 C2 12"},
        {"K2 C1 1", "K4 C2 2"}},
@@ -71,7 +71,7 @@ TEST_F(LoanStepping, WalksSelectInIndexOrder) {
        {"K2 C2 2"}, {"K2 C2 12"}, {"K2 C1 1", "K4 C2 2"}},
       {"due limit lowered: no open-ended loan", [](loans::LoanSelectionConditions& o) { o.dueTo = 39445; },
        {"K1 C1 1", "K2 C2 2"}, {"K1 C1 11", "K2 C2 12"}, {"K2 C1 1", "K4 C2 2"}},
-      {"loan and due days from 1992", [](loans::LoanSelectionConditions& o) { o.loanFrom = o.dueFrom = 0; },
+      {"loan days up to tomorrow", [](loans::LoanSelectionConditions& o) { o.loanTo = 11753; },
        {"K1 C1 1", "K2 C2 2", "K3 C1 1", "K4 C3 3"},
        {"K1 C1 11", "K3 C1 13", "K2 C2 12", "K4 C3 14"},
        {"K2 C1 1", "K4 C2 2"}},
@@ -134,7 +134,7 @@ TEST_F(LoanStepping, StepByBookIdentifierWhateverTheConditions) {
   ASSERT_EQ(loans::CzytJoxL('E'), 0) << "K4 fails the defaults but is found";
   EXPECT_EQ(idText(loans::PTRideWL), "C3");
   EXPECT_EQ(loans::nrdok[1], 3);
-  EXPECT_EQ(loans::blokWL().day, 2000);
+  EXPECT_EQ(loans::blokWL().day, 11753);
   std::memcpy(loans::PTRsygWL, loanstest::ident("K9").data(), 32);
   EXPECT_EQ(loans::CzytJoxL('E'), -1);
   // Over pw 'E' is tested: the reader's loan of K4 fails and nothing follows.

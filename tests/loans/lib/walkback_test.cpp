@@ -20,13 +20,14 @@ namespace walkback_test {
 
 namespace {
 
-// K4 was lent in 1997, before the default conditions' first day: it never
-// passes.  C4's document number is past a million.
+// K4's loan day is tomorrow, after the default conditions' last loan day
+// (today): it never passes (a loan of 1997 would: the defaults take the
+// desk's whole window).  C4's document number is past a million.
 const char* const kLoans =
     "lend K1 C1 11 1 11752 30\n"
     "lend K2 C2 12 2 11600 14\n"
     "lend K3 C1 13 1 11000 30000\n"
-    "lend K4 C3 14 3 2000 30\n"
+    "lend K4 C3 14 3 11753 30\n"
     "lend K5 C4 15 2000000 11700 30\n";
 
 using loanstest::idText;
@@ -51,7 +52,7 @@ TEST_F(LoanWalkDirection, ForwardPassesEachLoanOnce) {
 
 TEST_F(LoanWalkDirection, BackwardSkipsFailingLoansBackwards) {
   EXPECT_EQ(books('Z', 'P'), (Strings{"K5 2000000", "K3 1", "K2 2", "K1 1"}));
-  // From K5 a step back passes over K4 (1997) to K3.
+  // From K5 a step back passes over K4 (lent tomorrow) to K3.
   loanstest::fillLoan("K5", "C4", 15, 2000000, 11700, 30, "");
   ASSERT_EQ(loans::CzytJoxL('E'), 0);
   ASSERT_EQ(loans::CzytJoxL('P'), 0);
