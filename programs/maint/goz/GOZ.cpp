@@ -463,6 +463,7 @@ void oneDatabase() {
   GOZpozostawZapomnij();
   GOZklucze = 0;
   GOZpuste.clear();
+  GOZbezKluczy.clear();
   GOZodmowy.clear();
   drawTitle();
   GOZznacznik();
