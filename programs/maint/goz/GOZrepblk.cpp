@@ -58,6 +58,7 @@ void closeRaw(Stan& s) {
   if (s.RRfd >= 0) plat::close_settled(s.RRfd);
   s.RRfd = -1;
   s.winCount = 0;
+  s.pojedynczy = -2;
 }
 
 // The operating-system name of a file of the database (as CONNAZ builds
@@ -141,11 +142,25 @@ int GOZclf(Stan& s) {
 }
 
 // Reads block n: its image (L + 10 bytes), or nullptr with errno set.  The
-// scan's reads come from a window read ahead in large steps.
+// scan's reads come from a window read ahead in large steps; a block read
+// out of turn (a record's chain that runs elsewhere in the file) is read
+// alone, so that a check that follows chains reads each block once, not a
+// window for each.
 const uint8_t* WZb(Stan& s, int32_t n) {
   const int32_t bb = s.blockBytes();
   if (n >= s.winFirst && n < s.winFirst + s.winCount)
     return s.win.get() + static_cast<size_t>(n - s.winFirst) * static_cast<size_t>(bb);
+  const bool inTurn = s.winCount == 0 || n == s.winFirst + s.winCount || n == s.pojedynczy + 1;
+  if (!inTurn) {
+    s.pojedynczy = n;
+    s.blok.resize(static_cast<size_t>(bb));
+    errno = 0;
+    if (plat::pread(s.RRfd, s.blok.data(), static_cast<uint32_t>(bb), blockOffset(n, s.RRrecl)) != bb) {
+      if (errno == 0) errno = EIO;
+      return nullptr;
+    }
+    return s.blok.data();
+  }
   const int32_t want = static_cast<int32_t>(std::max<int64_t>(1, std::min<int64_t>(kWindow / bb, s.lblok - n + 1)));
   const size_t size = static_cast<size_t>(want) * static_cast<size_t>(bb);
   if (size > s.winRoom) {

@@ -112,11 +112,15 @@ struct Stan {
   // The blocks of the record chain being followed.
   std::vector<int32_t> lista;
   // The read-ahead window of the scan: blocks winFirst .. winFirst +
-  // winCount - 1 of the file (winCount 0: read again); a block read singly.
+  // winCount - 1 of the file (winCount 0: read again); a block read singly
+  // (out of turn, or when the window cannot be read).
   std::unique_ptr<uint8_t[]> win;  // never filled but by the reads
   size_t winRoom = 0;
   int32_t winFirst = 0;
   int32_t winCount = 0;
+  // The last block read alone (out of turn): the one after it is read
+  // with a window again, as a walk in block order goes on.
+  int32_t pojedynczy = -2;
   std::vector<uint8_t> blok;
 
   // The new free chain as the check builds it (the block heads it will

@@ -484,7 +484,9 @@ bool GOZ2rek(Stan& s, int kind) {
       if (caly(s, n, ch)) zajmij(s, kind, ch, {});
     }
   }
-  // 1. The starts nothing points at with a positive length: the records.
+  // 1. The starts nothing points at with a positive length: the records
+  //    (and the starts a damaged link points at, where their chains
+  //    contend for a block).
   // 2. A block nothing points at with another length: a record start whose
   //    length was damaged, or a continuation whose record lost the link to
   //    it; kept only as a document laid out whole.
@@ -508,10 +510,16 @@ bool GOZ2rek(Stan& s, int kind) {
       if (!uzywany(s, n) || (s.hSt[n] & (kGlowaZajety | kGlowaZera))) continue;
       const bool pointed = (s.hSt[n] & kGlowaWskazany) != 0;
       const bool positive = s.hLen[n] > 0;
-      if (round == 1 && (pointed || !positive)) continue;
+      if (round == 1 && !positive) continue;
       if (round == 2 && (pointed || positive)) continue;
       if (round == 3 && (!pointed || !positive)) continue;
-      const Rekord r = ocen(s, kind, n, round != 1, ch, lengths);
+      // A start a chain points at enters round 1 only to contend for a
+      // block (a document whose continuation a damaged link claims too).
+      if (round == 1 && pointed && (!lancuch(s, n, ch) || std::none_of(ch.begin() + 1, ch.end(), [&](int32_t b) {
+                                      return (s.hSt[b] & kGlowaDwa) != 0;
+                                    })))
+        continue;
+      const Rekord r = ocen(s, kind, n, round != 1 || pointed, ch, lengths);
       if (r == Rekord::kDobry && round == 1) {
         int64_t far = -1;
         for (size_t i = 1; i < ch.size(); ++i)
@@ -524,6 +532,7 @@ bool GOZ2rek(Stan& s, int kind) {
           continue;
         }
       }
+      if (round == 1 && pointed) continue;  // left for round 3
       if (r == Rekord::kDobry) zajmij(s, kind, ch, lengths);
       else if (round == 1) odrzucone.push_back(Odrzucony{n, r, ch});
     }

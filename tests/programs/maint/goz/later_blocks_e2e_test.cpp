@@ -439,6 +439,15 @@ void runRow(const Row& row) {
 // each.
 std::vector<Row> rows(Answer a) {
   std::vector<Row> out;
+  // One row again, by its percent and seed (QEL_GOZ_LATER_ROW=30:20261420).
+  if (const char* one = std::getenv("QEL_GOZ_LATER_ROW")) {
+    const std::string v = one;
+    const size_t colon = v.find(':');
+    if (colon != std::string::npos) {
+      out.push_back({std::atoi(v.c_str()), a, static_cast<uint32_t>(std::stoul(v.substr(colon + 1)))});
+      return out;
+    }
+  }
   const std::vector<int> percents = longScale() ? std::vector<int>{1, 30} : std::vector<int>{1, 10, 30};
   uint32_t seed = 20261217u + 100u * static_cast<uint32_t>(a);
   for (int p : percents)
