@@ -168,6 +168,9 @@ struct Stan {
   bool wolneZle = false;
   // The look found a record count no file of the file's blocks can hold.
   bool rekordyZle = false;
+  // The blocks the file keeps when a hole at its end is cut off (0: none
+  // cut): the check found them holding nothing, on no part of the disk.
+  int32_t doDziury = 0;
   // What the header check found and mended in the image only: the type
   // letter found (0: right) and the block length found (naglDl: wrong).
   char naglTyp = 0;

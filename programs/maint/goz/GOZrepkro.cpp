@@ -92,7 +92,11 @@ bool GOZ1(Stan& s, bool pisz) {
     } else {
       const std::vector<uint8_t> blanks(static_cast<size_t>(add), ' ');
       errno = 0;
-      const int32_t put = plat::pwrite(s.RRfd, blanks.data(), static_cast<uint32_t>(add), F);
+      // A last block that lies in a hole (a length set past what was
+      // written) is made whole as the hole: zeros that take no room.
+      const bool hole = plat::data_from(s.RRfd, blockOffset(n, s.RRrecl)) >= F;
+      const int32_t put = hole ? (plat::truncate(s.RRfd, F + add) == 0 ? add : -1)
+                               : plat::pwrite(s.RRfd, blanks.data(), static_cast<uint32_t>(add), F);
       if (put == add) {
         Lprintf0(0, L2("Niepoprawna długość zbioru: "));
         Lprintf1(-1, L2("dopisano na końcu $$$$$$$ bajtów"), add);
@@ -707,12 +711,56 @@ void rankChain(Stan& s) {
   s.freeHead = s.freed.empty() ? -1 : s.freed[0].block;
 }
 
+// The first block from which on the file is one hole up to its end (past
+// the file's blocks when none): the one found by halves, the file asked
+// where its data lies after each.
+int32_t pierwszyWDziurze(Stan& s) {
+  const int64_t F = plat::filelength(s.RRfd);
+  int32_t lo = 1, hi = s.lblok + 1;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (plat::data_from(s.RRfd, blockOffset(mid, s.RRrecl)) >= F) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+
+// The blocks at the file's end that lie in a hole (a length set past what
+// was written: zeros that take no room on the disk) are cut off, not put
+// on the free chain: writing a free block's head into each would make the
+// file take its whole length on the disk.  They hold nothing: not one of
+// them is a record's, and each reads as zeros.  doDziury is set to the
+// blocks kept, the file cut in writeChain.
+void obetnijDziury(Stan& s) {
+  s.doDziury = 0;
+  if (s.lblok < 1) return;
+  const int32_t first = pierwszyWDziurze(s);
+  if (first > s.lblok) return;
+  int32_t keep = first - 1;
+  // Only blocks the check found to be zeros and took for nothing.
+  for (int32_t n = s.lblok; n > keep; --n)
+    if ((s.hSt[n] & kGlowaZajety) || !(s.hSt[n] & kGlowaZera)) keep = n;
+  if (keep >= s.lblok) return;
+  const int32_t cut = s.lblok - keep;
+  std::vector<Freed> left;
+  for (const Freed& f : s.freed)
+    if (f.block <= keep) left.push_back(f);
+  s.freed.swap(left);
+  s.freeCount -= cut;
+  s.zera -= cut;
+  s.lblok = keep;
+  s.head.blocks = keep;
+  s.doDziury = keep;
+  Lprintf1(0, L2("Usunięto z końca zbioru puste bloki, nie zajmujące miejsca na dysku: $$$$$$$"), cut);
+}
+
 // Writes the mended heads and the rebuilt chain: the state M on the disk
 // first (a stop while the heads are written leaves the file for the next
-// run), then the heads.  A chain that holds the right blocks already is
-// kept as it is, and with nothing to mend nothing is written.
+// run), then the hole at the end cut off, then the heads.  A chain that
+// holds the right blocks already is kept as it is, and with nothing to
+// mend nothing is written.
 bool writeChain(Stan& s) {
-  const bool same = sameFreeChain(s);
+  const bool same = sameFreeChain(s) && s.doDziury == 0;
   if (same && s.poprawki.empty()) {
     s.freed.clear();
     s.freeHead = s.head.freeHead;
@@ -724,6 +772,9 @@ bool writeChain(Stan& s) {
   uint8_t image[kHeaderSize] = {};
   packHeader(s.head, image);
   if (plat::pwrite(s.RRfd, image, kHeaderRead, 0) != kHeaderRead || plat::datasync(s.RRfd) != 0) return false;
+  // The header counts the blocks kept: a stop after it leaves the file
+  // marked open, its hole cut by the next run.
+  if (s.doDziury > 0 && plat::truncate(s.RRfd, blockOffset(s.doDziury + 1, s.RRrecl)) != 0) return false;
   bool ok = true;
   auto put = [&](int32_t block, const BlockHead& h) {
     uint8_t head[kBlockHead];
@@ -764,6 +815,7 @@ bool GOZ2(Stan& s, int kind) {
   s.poprawki.clear();
   s.doZwolnienia = 0;
   s.zwolnioneDok.clear();
+  s.doDziury = 0;
   startCopies(s);
   s.zera = 0;
   s.RRxx = -1;
@@ -813,6 +865,7 @@ bool GOZ2(Stan& s, int kind) {
     Lprintf1(0, L2("Kopie zwolnionych rekordów ($$$$$$$) są w zbiorze "), s.copied);
     Lprintf0(-1, L2nazwa(s.salvageFile).c_str());
   }
+  if (kind != 2 || !emptied) obetnijDziury(s);
   if (s.zera > 0) Lprintf1(0, L2("Zwolniono pustych bloków (same zera, bez kopii): $$$$$$$"), s.zera);
   // Documents freed or mended, or the index file emptied or its pages
   // mended: the keys are owed from the first block written on.

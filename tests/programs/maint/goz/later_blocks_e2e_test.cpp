@@ -24,6 +24,7 @@
 // The catalogue has 400 documents in every run and 20,000 under the label
 // long (QEL_GOZ_LATER_BLOCKS=long).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -642,6 +643,42 @@ TEST(GozLaterBlocks, AKeyTheUniqueIndexCannotTakeIsNamed) {
     EXPECT_EQ(runGoz(box, ans, 1).exit_code, 1);
     EXPECT_NE(box.read("goz.log").find(qeltest::latin2(said)), std::string::npos);
   }
+}
+
+// A hole appended to the document file (its length set 64 MB and a part of
+// a block past its end, nothing written there): GOZ makes the file whole
+// again without writing the hole, the file takes no more room on the disk
+// than it did, every document is there as built, and a second run changes
+// nothing.
+TEST(GozLaterBlocks, AHoleAtTheEndStaysAHole) {
+  if (longScale()) GTEST_SKIP() << "the single cases run at the small scale";
+  pristine();
+  if (HasFatalFailure()) return;
+  Sandbox box;
+  lay(box);
+  const int64_t built = static_cast<int64_t>(pristine().files.bytes[0].size());
+  ASSERT_EQ(::truncate(box.path("KAT.BAZ").c_str(), built + (64 << 20) + 100), 0);
+  struct stat before;
+  ASSERT_EQ(::stat(box.path("KAT.BAZ").c_str(), &before), 0);
+  const RunResult r = runGoz(box, Answer::kNoTerminal, 1);
+  const std::string log = box.read("goz.log");
+  EXPECT_EQ(r.exit_code, 0) << log;
+  struct stat after;
+  ASSERT_EQ(::stat(box.path("KAT.BAZ").c_str(), &after), 0);
+  EXPECT_LE(after.st_blocks, before.st_blocks + 64) << "the hole was written";
+  EXPECT_NE(log.find(qeltest::latin2("Usunięto z końca zbioru puste bloki, nie zajmujące miejsca na dysku:")),
+            std::string::npos)
+      << log;
+  const Files first = qeltest::inDir(box, [&] {
+    EXPECT_EQ(wholeAudit(), "") << log;
+    EXPECT_EQ(gozhelp::recordsOf(rd("kat.baz")), pristine().records) << log;
+    return snapshot();
+  });
+  EXPECT_EQ(runGoz(box, Answer::kNoTerminal, 1).exit_code, 0);
+  qeltest::inDir(box, [&] {
+    EXPECT_EQ(differences(snapshot(), first), "");
+    return 0;
+  });
 }
 
 }  // namespace
