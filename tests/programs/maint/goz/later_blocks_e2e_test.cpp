@@ -645,6 +645,51 @@ TEST(GozLaterBlocks, AKeyTheUniqueIndexCannotTakeIsNamed) {
   }
 }
 
+// A header's record count damaged (to one no file of its blocks holds, or
+// to another that it could), in the document file and in the index file:
+// answered N (/R), no byte of any file changes (bytes 126-127 of every
+// header among them) and the run ends with 1; answered T, the count is
+// mended, no index is emptied, and the catalogue is whole.
+TEST(GozLaterBlocks, ARecordCountAnsweredNChangesNoByte) {
+  if (longScale()) GTEST_SKIP() << "the single cases run at the small scale";
+  pristine();
+  if (HasFatalFailure()) return;
+  struct Case {
+    const char* file;
+    int delta;  // added to the count; 0: past the block count
+  };
+  const Case cases[] = {{"KAT.BAZ", 0}, {"KAT.BAZ", -3}, {"KAT.IND", 0}, {"KAT.IND", -2}};
+  for (const Case& c : cases) {
+    for (Answer a : {Answer::kN, Answer::kT}) {
+      SCOPED_TRACE(std::string(c.file) + " by " + std::to_string(c.delta) + ", answer " +
+                   kAnswerNames[static_cast<int>(a)]);
+      Sandbox box;
+      lay(box);
+      const Files before = qeltest::inDir(box, [&] {
+        Bytes f = rd(c.file);
+        const storetest::RawHeader h = storetest::rawHeader(f);
+        storetest::setLe32(f, 4, c.delta == 0 ? h.blocks + 5 : h.records + c.delta);
+        wr(c.file, f);
+        return snapshot();
+      });
+      const RunResult r = runGoz(box, a, 1);
+      const std::string log = box.read("goz.log");
+      qeltest::inDir(box, [&] {
+        if (a == Answer::kN) {
+          EXPECT_EQ(r.exit_code, 1) << log;
+          EXPECT_EQ(differences(snapshot(), before), "") << log;
+        } else {
+          EXPECT_EQ(r.exit_code, 0) << log;
+          EXPECT_EQ(wholeAudit(), "") << log;
+          EXPECT_EQ(log.find(qeltest::latin2("indeksy zostaną usunięte")), std::string::npos) << log;
+          EXPECT_EQ(gozhelp::recordsOf(rd("kat.baz")), pristine().records);
+        }
+        return 0;
+      });
+    }
+  }
+}
+
 // A hole appended to the document file (its length set 64 MB and a part of
 // a block past its end, nothing written there): GOZ makes the file whole
 // again without writing the hole, the file takes no more room on the disk
