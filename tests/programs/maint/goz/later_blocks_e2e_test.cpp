@@ -19,8 +19,9 @@
 //   - answered N, no byte of any file changed;
 //   - the second run changes no byte and ends as the first.
 // The single cases of each kind are here too: a damaged link that points
-// at an intact document, a length off by one or more either way, and two
-// documents that give one key to an index without duplicates.
+// at an intact document, a length off by one or more either way, two
+// documents that give one key to an index without duplicates, a header's
+// record count answered N, and a hole at the document file's end.
 // The catalogue has 400 documents in every run and 20,000 under the label
 // long (QEL_GOZ_LATER_BLOCKS=long).
 #include <gtest/gtest.h>
