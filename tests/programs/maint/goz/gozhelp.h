@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -270,25 +271,27 @@ inline std::optional<storetest::Bytes> documentIn(const storetest::Bytes& f, int
 // process over a damaged file (its fatal stop), and this one must go on.
 // nullopt when the child did not end with a result.
 inline std::optional<std::string> inChild(const std::function<std::string()>& fn) {
-  int fds[2];
-  if (::pipe(fds) != 0) return std::nullopt;
+  // Through a file, not a pipe: the parent reads only once the child has
+  // ended, and a result larger than a pipe holds would stop the child.
+  char path[] = "/tmp/gozchild-XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0) return std::nullopt;
+  ::unlink(path);
   const int status = storetest::runChild([&] {
-    ::close(fds[0]);
     const std::string out = fn();
     size_t done = 0;
     while (done < out.size()) {
-      const ssize_t n = ::write(fds[1], out.data() + done, out.size() - done);
+      const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
       if (n <= 0) break;
       done += static_cast<size_t>(n);
     }
-    ::close(fds[1]);
     ::_exit(0);
   });
-  ::close(fds[1]);
   std::string out;
   char buf[4096];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-  ::close(fds[0]);
+  for (ssize_t n; (n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(out.size()))) > 0;)
+    out.append(buf, static_cast<size_t>(n));
+  ::close(fd);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return out;
 }
