@@ -342,6 +342,7 @@ int BLwe = 1;
 int BLwe1 = 0;
 int BLwe2 = 0;
 int BLAbezEsc = 0;
+int BLAkazdyKlawisz = 0;
 
 const char* BLAszu(const char* const* table, int count, int n) {
   for (int i = 0; count < 0 || i < count; ++i) {
@@ -382,6 +383,8 @@ namespace {
 
 // The cells of GETesc's prompt " naciśnij "Esc" ".
 constexpr int kEscPromptWidth = 16;
+// The same for " naciśnij jakiś klawisz " (BLAkazdyKlawisz).
+constexpr int kAnyKeyPromptWidth = 24;
 
 // The run's failed writes (plat::write_failures) when a message in a run
 // without a terminal last went to standard error.
@@ -411,7 +414,8 @@ int BLADwiersz(const std::function<int(int row)>& print) {
   const bool waits = BLAbezEsc == 0;
   if (waits) EKRscaTb(saved);
   const int w = print(24);
-  if (waits && w + 1 + kEscPromptWidth > 80) {
+  const int promptWidth = BLAkazdyKlawisz ? kAnyKeyPromptWidth : kEscPromptWidth;
+  if (waits && w + 1 + promptWidth > 80) {
     // Too long to stand beside the prompt to press Esc: the message takes
     // row 23 and the prompt row 24 alone; after Esc row 23 is given back.
     // (A stop from outside keeps the message on the screen.)
@@ -474,12 +478,12 @@ void showMessageForStop() {
 int GETesc(int column) {
   // Unattended: the message stays on its row and the program goes on.
   if (BLAbezEsc) return 0;
-  EKRpriM(2400 + column, MZ(" naciśnij \"Esc\" "));
+  EKRpriM(2400 + column, BLAkazdyKlawisz ? MZ(" naciśnij jakiś klawisz ") : MZ(" naciśnij \"Esc\" "));
   BUCZ();
   int k;
   do {
     k = getzn("*", "*", 0);
-  } while (k != 27 && k != -1 && k != -113);
+  } while (!BLAkazdyKlawisz && k != 27 && k != -1 && k != -113);
   // A message answered for a stop from outside (a save under way is let
   // finish, its questions answered with Esc) stays on its row: the program
   // ends with it on the screen.

@@ -25,6 +25,10 @@ extern int BLwe2;
 // without waiting for Esc or any key (GETesc, GETdow), so that no key is
 // ever needed.  0 by default.
 extern int BLAbezEsc;
+// Set by a program that tells its user to answer every message with any
+// key (GOZ: "Po każdym wypisanym komunikacie naciśnij jakiś klawisz"): a
+// message waits for any key, not Esc alone (GETesc).  0 by default.
+extern int BLAkazdyKlawisz;
 
 // Copies the text of message n into BLAtek: 0, or -1 when the table has
 // none (alone in its file, so that QELD may define its own).

@@ -1,6 +1,9 @@
 // GOZ's repair of one block file against reading the same file with
 // `cat file >/dev/null`: a document file (.baz, two-block documents that
-// each pass the document test) and an index file (.ind, one-block pages)
+// each pass the document test), a document file of a catalogue's shape
+// (most documents of one block, some of two or three, each of many
+// elements; also beside the core's own full read of it, every record
+// through GETREC) and an index file (.ind, one-block pages)
 // of --gb gigabytes each, repaired with the record-chain check as /P runs
 // it (btREST's free-chain walk, the scan of every block with each record's
 // chain, the header written back).  Times are seconds per GB; the ratio
@@ -21,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -145,6 +149,112 @@ void writeFile(const std::string& name, int64_t bytes, char type) {
   }
   plat::datasync(fd);
   plat::close_settled(fd);
+}
+
+// A stored document of the shape a catalogue holds: elements texts of a
+// few to some hundred bytes (each ended by the end byte), their entries,
+// the header with its dates.  size: about the record's length.
+std::vector<uint8_t> shapedRecord(uint32_t seed, int32_t size) {
+  std::vector<uint8_t> text;
+  std::vector<ElementEntry> entries;
+  while (static_cast<int32_t>(text.size() + 6 * (entries.size() + 1)) + kDocHeaderSize + 8 < size) {
+    const int32_t room = size - static_cast<int32_t>(text.size() + 6 * (entries.size() + 1)) - kDocHeaderSize;
+    const int32_t len = std::max<int32_t>(1, std::min<int32_t>(room - 1, 8 + static_cast<int32_t>(seed % 60)));
+    entries.push_back(ElementEntry{static_cast<int32_t>(1 + seed % 40), static_cast<uint16_t>(text.size())});
+    for (int32_t i = 0; i < len; ++i) text.push_back(static_cast<uint8_t>('a' + (seed + i) % 26));
+    text.push_back(kTextEnd);
+    seed = seed * 1103515245u + 12345u;
+  }
+  std::vector<uint8_t> r = text;
+  for (const ElementEntry& e : entries) {
+    uint8_t b[kDocEntrySize];
+    packDocEntry(e, b);
+    r.insert(r.end(), b, b + kDocEntrySize);
+  }
+  DocumentHeader h;
+  std::memcpy(h.entryDate, "240305", 6);
+  std::memset(h.modDate, ' ', 6);
+  h.count = static_cast<int16_t>(entries.size());
+  h.superior = 0;
+  h.subordinates = 0;
+  uint8_t head[kDocHeaderSize];
+  packDocHeader(h, head);
+  r.insert(r.end(), head, head + kDocHeaderSize);
+  return r;
+}
+
+// Writes a sound closed document file of about bytes bytes as a catalogue
+// holds one: most documents of one block (150 to 480 bytes), a quarter of
+// two, one in twenty of three; each document's blocks side by side, its
+// first the last written (its links run back), as the writers lay them.
+// The first blocks of the records in firsts.
+void writeCatalogue(const std::string& name, int64_t bytes, std::vector<int32_t>& firsts) {
+  const int32_t L = kDocL;
+  const int32_t bb = L + kBlockHead;
+  const int32_t want = std::max<int32_t>(8, static_cast<int32_t>((bytes - kHeaderSize) / bb));
+  std::vector<uint8_t> body;
+  body.reserve(static_cast<size_t>(want + 4) * static_cast<size_t>(bb));
+  firsts.clear();
+  uint32_t seed = 20261217u;
+  int32_t blocks = 0;
+  while (blocks < want) {
+    seed = seed * 1664525u + 1013904223u;
+    const uint32_t pick = seed % 20;
+    const int32_t size = pick == 0 ? 1100 + static_cast<int32_t>(seed % 300)
+                         : pick <= 5 ? 560 + static_cast<int32_t>(seed % 400)
+                                     : 150 + static_cast<int32_t>(seed % 330);
+    const std::vector<uint8_t> rec = shapedRecord(seed, size);
+    const int32_t k = static_cast<int32_t>((rec.size() + static_cast<size_t>(L) - 1) / static_cast<size_t>(L));
+    // Blocks blocks + 1 .. blocks + k; the first is the highest.
+    for (int32_t b = 0; b < k; ++b) {
+      // Block blocks + 1 + b holds piece k - 1 - b.
+      const int32_t piece = k - 1 - b;
+      const int32_t from = piece * L;
+      const int32_t len = std::min<int32_t>(L, static_cast<int32_t>(rec.size()) - from);
+      std::vector<uint8_t> block(static_cast<size_t>(bb), 0);
+      const int32_t n = blocks + 1 + b;
+      const int32_t next = piece + 1 < k ? n - 1 : 0;
+      packBlockHead(BlockHead{0, next, static_cast<int16_t>(piece == 0 ? len : -len)}, block.data());
+      std::memcpy(block.data() + kBlockHead, rec.data() + from, static_cast<size_t>(len));
+      body.insert(body.end(), block.begin(), block.end());
+    }
+    blocks += k;
+    firsts.push_back(blocks);
+  }
+  BlockFileHeader h;
+  h.blocks = blocks;
+  h.records = static_cast<int32_t>(firsts.size());
+  h.firstDir = 0;
+  h.indexCount = 0;
+  h.freeCount = 0;
+  h.freeHead = -1;
+  h.blockLen = static_cast<int16_t>(L);
+  h.state = 'Z';
+  h.type = 'D';
+  std::vector<uint8_t> head(kHeaderSize);
+  packHeader(h, head.data());
+  const int fd = plat::open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) fail("cannot create a file");
+  if (!plat::write_whole(fd, head.data(), kHeaderSize)) fail("cannot write a file");
+  for (size_t at = 0; at < body.size(); at += 8u << 20) {
+    const uint32_t n = static_cast<uint32_t>(std::min<size_t>(8u << 20, body.size() - at));
+    if (!plat::write_whole(fd, body.data() + at, n)) fail("cannot write a file");
+  }
+  plat::datasync(fd);
+  plat::close_settled(fd);
+}
+
+// The core's own full read of a document file: every record read through
+// the storage engine (GETREC), as a program that reads every document does.
+void coreRead(const std::string& name, const std::vector<int32_t>& firsts) {
+  int32_t h = 0, L = 0;
+  if (OPENF(name.c_str(), 'R', &h, &L) != 0) fail("OPENF");
+  std::vector<uint8_t> buf(70000);
+  for (int32_t n : firsts) {
+    int32_t len = static_cast<int32_t>(buf.size());
+    if (GETREC(h, n, buf.data(), &len) != 0) fail("GETREC");
+  }
+  if (CLOSEF(h) != 0) fail("CLOSEF");
 }
 
 int64_t sizeOf(const std::string& name) {
@@ -290,6 +400,25 @@ int main(int argc, char** argv) {
                         qelbench::figure(baz.catCold, "s/GB"), baz.ratioCold);
   plat::remove("bz.baz");
   plat::remove("ix.ind");
+
+  // A catalogue's document file of real shape, beside cat and beside the
+  // core's own full read of it.
+  std::vector<int32_t> firsts;
+  writeCatalogue("kt.baz", bytes, firsts);
+  const double ktGb = static_cast<double>(sizeOf("kt.baz")) / 1e9;
+  cat("kt.baz");
+  const Result kt = measure("kt.baz", 0, rounds);
+  const qelbench::Paired core =
+      qelbench::pairedRounds(rounds, [&] { coreRead("kt.baz", firsts); }, [&] { cat("kt.baz"); });
+  std::printf("\ncatalogue kt.baz: %.3f GB, %zu documents\n", ktGb, firsts.size());
+  std::printf("%-8s %12.3f %12.3f %8.2f %12.3f %12.3f %8.2f\n", "kt.baz", kt.gozWarm, kt.catWarm, kt.ratioWarm,
+              kt.gozCold, kt.catCold, kt.ratioCold);
+  std::printf("core full read %.3f s/GB, cat %.3f s/GB, ratio %.2f\n", core.ours / ktGb, core.other / ktGb, core.ratio);
+  qelbench::reportRatio("goz chain check catalogue .baz / cat, warm", qelbench::figure(kt.gozWarm, "s/GB"),
+                        qelbench::figure(kt.catWarm, "s/GB"), kt.ratioWarm, "<= 3");
+  qelbench::reportRatio("core full read catalogue .baz / cat, warm", qelbench::figure(core.ours / ktGb, "s/GB"),
+                        qelbench::figure(core.other / ktGb, "s/GB"), core.ratio);
+  plat::remove("kt.baz");
 
   std::printf("\nbtREST replay of a journal\n%12s %10s %10s\n", "journal MB", "s", "MB/s");
   const std::vector<int32_t> sizes = qelbench::smoke() ? std::vector<int32_t>{200} : std::vector<int32_t>{2000, 20000, 100000};

@@ -463,6 +463,7 @@ void oneDatabase() {
   GOZpozostawZapomnij();
   GOZklucze = 0;
   GOZpuste.clear();
+  GOZbezKluczy.clear();
   GOZodmowy.clear();
   drawTitle();
   GOZznacznik();
@@ -570,6 +571,9 @@ int GOZmain(int argc, char** argv) {
   // Without a terminal the core's messages wait for no Esc either: the
   // protocol keeps them.
   if (plat::console_input_closed()) BLAbezEsc = 1;
+  // Every message is answered with any key, as the protocol tells the
+  // user at each file: the core's too.
+  BLAkazdyKlawisz = 1;
   KURSOR(20);
   if (!CZYkom && !warning()) {
     HLPkon();

@@ -137,6 +137,10 @@ extern int GOZdokoncz;
 // the comparison fills them from the documents; those no element feeds it
 // reports as to be filled.
 extern std::set<std::string> GOZpuste;
+// The indexes that held no key when the index file was emptied in this run
+// (their symbols, upper case, as its directory gave them): emptied, they
+// lost nothing, and no fill is owed for them.  Set by the emptying.
+extern std::set<std::string> GOZbezKluczy;
 // The broken indexes the user would not have emptied in this run (N to
 // the index check's question): the comparison leaves them as they are.
 extern std::set<std::string> GOZodmowy;

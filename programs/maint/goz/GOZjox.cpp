@@ -225,8 +225,10 @@ int32_t uzupelnijHistorie() {
 
 // The history's open entries put back after ST lost some (its emptying or
 // a cut page), said: false when they could not be written (the write open
-// let go, reported).
-bool historiaPoZmianie(const char* sym) {
+// let go, reported).  przed: the entries ST counted before the change (-1
+// unknown); those of returned loans nothing can give back are counted and
+// said, so that the history's loss is known.
+bool historiaPoZmianie(const char* sym, int32_t przed) {
   if (std::strcmp(sym, "ST") != 0) return true;
   errno = 0;
   const int32_t added = uzupelnijHistorie();
@@ -235,6 +237,9 @@ bool historiaPoZmianie(const char* sym) {
     return false;
   }
   Lprintf1(0, L2("Do historii dopisano zapisy otwartych wypożyczeń: $$$$$$"), added);
+  int32_t po = -1;
+  if (przed > 0 && INFORB(g_h, sym, &po) > 0 && po >= 0 && po < przed)
+    Lprintf1(0, L2("Zapisów historii zwróconych wypożyczeń nie można odtworzyć: $$$$$$"), przed - po);
   return true;
 }
 
@@ -384,9 +389,11 @@ bool rebuild(const char* sym, const SPRwynik& r) {
   // The pages of the broken subtree, whose entries are lost, are copied
   // to the salvage file before they are freed.
   errno = 0;
+  int32_t przed = -1;
+  if (INFORB(g_h, sym, &przed) <= 0) przed = -1;
   if (GOZzachowaj(g_h, g_path.c_str(), lost) && replace(sym, d, w, lost)) {
     reportSpan(w);
-    return historiaPoZmianie(sym);
+    return historiaPoZmianie(sym, przed);
   }
   undoRead(std::string("   ") + sym + L2("  nie można zapisać indeksu"));
   return false;
@@ -511,12 +518,14 @@ bool SPRjox1(const char* sym, const SPRwynik& r) {
     reopenRead();
     return false;
   }
+  int32_t przed = -1;
+  if (INFORB(g_h, sym, &przed) <= 0) przed = -1;
   errno = 0;
   if (SPRpusty(g_h, sym) != ST_OK) {
     undoRead(std::string("   ") + sym + L2("  nie można usunąć treści indeksu"));
     return false;
   }
-  if (!historiaPoZmianie(sym)) return false;
+  if (!historiaPoZmianie(sym, przed)) return false;
   if (!commitRead(std::string("   ") + sym + L2("  nie można usunąć treści indeksu"))) return false;
   GOZlog(stat ? L2("Indeks usunięty") : L2("Indeks usunięty, należy go potem wypełnić"), false);
   Lprintf0(0, stat ? L2("Indeks usunięty") : L2("Indeks należy wypełnić sprawdzeniem w programie JOXADM"));

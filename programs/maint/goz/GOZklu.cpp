@@ -57,6 +57,7 @@
 
 int GOZklucze = 0;
 std::set<std::string> GOZpuste;
+std::set<std::string> GOZbezKluczy;
 std::set<std::string> GOZodmowy;
 
 namespace {
@@ -147,9 +148,18 @@ bool heldKeys(const Compared& c, int32_t count, std::vector<std::string>& out) {
 // The key part of an entry.
 std::string keyOf(const std::string& e) { return e.substr(0, e.size() - 4); }
 
-// What to delete and to add so that the held keys are the given ones.
+// A key an index without duplicates cannot take: the document that gives
+// it, and the one the index holds it for.
+struct Pominiety {
+  int32_t document;
+  int32_t holder;
+};
+
+// What to delete and to add so that the held keys are the given ones; in
+// an index without duplicates, the keys it cannot take (out).
 void differences(const Compared& c, std::vector<std::string>& held, std::vector<std::string>& del,
-                 std::vector<std::string>& add) {
+                 std::vector<std::string>& add, std::vector<Pominiety>& out) {
+  out.clear();
   std::vector<std::string> given = c.given;
   std::sort(given.begin(), given.end());
   given.erase(std::unique(given.begin(), given.end()), given.end());
@@ -169,9 +179,32 @@ void differences(const Compared& c, std::vector<std::string>& held, std::vector<
   for (size_t g = 0; g < given.size();) {
     const std::string key = keyOf(given[g]);
     while (k < kept.size() && keyOf(kept[k]) < key) ++k;
-    if (k == kept.size() || keyOf(kept[k]) != key) add.push_back(given[g]);
-    while (g < given.size() && keyOf(given[g]) == key) ++g;
+    int32_t holder;
+    if (k == kept.size() || keyOf(kept[k]) != key) {
+      add.push_back(given[g]);
+      holder = refOf(given[g]);
+    } else {
+      holder = refOf(kept[k]);
+    }
+    // Every other document that gives the key is left out of the index.
+    for (; g < given.size() && keyOf(given[g]) == key; ++g)
+      if (refOf(given[g]) != holder) out.push_back(Pominiety{refOf(given[g]), holder});
   }
+}
+
+// The keys an index without duplicates cannot take, each named with its
+// document and the one the index holds it for: the index does not find
+// that document by the key, and the run ends with 1.
+void namePominiete(const std::string& line, const std::vector<Pominiety>& out) {
+  if (out.empty()) return;
+  Lprintf1(0, (line + L2("indeks bez powtórzeń nie przyjmie kluczy: $$$$$$$")).c_str(),
+           static_cast<int32_t>(out.size()));
+  for (const Pominiety& p : out) {
+    Lprintf2(0, L2("   dokument nr $$$$$$$: jego klucza nie ma w indeksie, ma go dokument nr $$$$$$$"), p.document,
+             p.holder);
+  }
+  Lprintf0(0, L2("      popraw te dokumenty albo zmień indeks na indeks z powtórzeniami (NUX)"));
+  GOZpowod();
 }
 
 // The name of an index for the protocol: 12 characters.
@@ -426,9 +459,12 @@ void emptiedNotFed(bool bezZmian) {
     const IndexEntry& e = OPIind.e[i];
     const char sym[3] = {e.symbol[0], e.symbol[1], 0};
     if (e.keyLen == 0 || g_of[i] >= 0 || !emptied(sym)) continue;
-    owed.insert(std::string{asciiUpper(sym[0]), asciiUpper(sym[1])});
+    const std::string up{asciiUpper(sym[0]), asciiUpper(sym[1])};
+    if (GOZbezKluczy.count(up) == 0) owed.insert(up);
   }
-  if (OPIorg.dupRec != 0 && GOZpuste.count("*") != 0 && SZUFI(id[0][1], kDuplikaty) >= 0) owed.insert(kDuplikaty);
+  if (OPIorg.dupRec != 0 && GOZpuste.count("*") != 0 && GOZbezKluczy.count(kDuplikaty) == 0 &&
+      SZUFI(id[0][1], kDuplikaty) >= 0)
+    owed.insert(kDuplikaty);
   for (const std::string& sym : owed) {
     int index = 0;
     for (int i = 1; i < OPIind.count && i < kMaxIndexes && index == 0; ++i)
@@ -633,6 +669,7 @@ bool mendLetters(const std::string& path) {
 // set when one was changed): false when a mend failed, the rest left.
 bool compareEach(bool& mended) {
   std::vector<std::string> held, del, add;
+  std::vector<Pominiety> pominiete;
   for (Compared& c : g_cmp) {
     const std::string line = "   " + nameOf(c.index) + "   ";
     // A tree that cannot be walked whole is rebuilt: none of its keys is
@@ -652,9 +689,10 @@ bool compareEach(bool& mended) {
       g_litery.emplace_back(c.symbol, 2);
       continue;
     }
-    differences(c, held, del, add);
+    differences(c, held, del, add, pominiete);
     if (!broken && del.empty() && add.empty()) {
-      Lprintf0(0, (line + L2("zgodny z dokumentami")).c_str());
+      if (pominiete.empty()) Lprintf0(0, (line + L2("zgodny z dokumentami")).c_str());
+      namePominiete(line, pominiete);
       continue;
     }
     if (g_bezZmian) {
@@ -668,10 +706,12 @@ bool compareEach(bool& mended) {
       Lprintf0(0, (line + counts).c_str());
       for (const std::string& e : del) g_usuniete.insert(refOf(e));
       GOZpowod();
+      namePominiete(line, pominiete);
       continue;
     }
     mended = true;
     if (!mendOne(c, broken, del, add, line)) return false;
+    namePominiete(line, pominiete);
   }
   return true;
 }

@@ -629,6 +629,7 @@ int GOZ25(Stan& s, const char* path) {
   s.bezZmian = false;
   s.katalog = false;
   s.wolneZle = false;
+  s.rekordyZle = false;
   const int rc = GOZopf(s, path);
   if (rc != 0) return openFailed(s, path, rc, false);
   const Naglowek n = GOZnagl(s, path);
@@ -672,6 +673,16 @@ int GOZ25(Stan& s, const char* path) {
     if (naglowekDoZapisu(s)) ++s.usterki;
     GOZ1(s, false);
     if (s.obciety) ++s.usterki;
+    // A record count no file of these blocks can hold: btREST would refuse
+    // the file (and leave it marked open); the chain check counts the
+    // records again.
+    s.rekordyZle = s.head.records < 0 || s.head.records > s.lblok;
+    if (s.rekordyZle) {
+      Lprintf0(0, L2("Niepoprawna liczba zapisanych rekordów w nagłówku: "));
+      Lprintf2(-1, L2("jest $$$$$$$, bloków $$$$$$$"), s.head.records, s.lblok);
+      ++s.usterki;
+      GOZkom();
+    }
     s.wolneZle = !freeChainUnder(s, s.RRrecl, plat::filelength(s.RRfd));
     if (s.wolneZle) {
       Lprintf0(0, L2("Błędny łańcuch pustych bloków"));
@@ -698,8 +709,16 @@ int GOZ25(Stan& s, const char* path) {
         s.bezZmian = true;
         return RRrc = kBezZmian;
       }
+    } else {
+      // A closed file the look found sound: nothing of it is written (its
+      // header, bytes 126-127 among them, stays as it is); its record
+      // chains are looked at next, on the answers.
+      closeRaw(s);
+      return RRrc = RS_OK;
     }
   }
+  // Counted again by the chain check; btREST takes no count no file holds.
+  if (s.rekordyZle) s.head.records = 0;
 
   if (!GOZnaglZapisz(s) || !GOZ1(s, true)) {
     // Nothing more is done to the file in this run (its state on the disk

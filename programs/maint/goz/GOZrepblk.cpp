@@ -58,6 +58,7 @@ void closeRaw(Stan& s) {
   if (s.RRfd >= 0) plat::close_settled(s.RRfd);
   s.RRfd = -1;
   s.winCount = 0;
+  s.pojedynczy = -2;
 }
 
 // The operating-system name of a file of the database (as CONNAZ builds
@@ -141,11 +142,25 @@ int GOZclf(Stan& s) {
 }
 
 // Reads block n: its image (L + 10 bytes), or nullptr with errno set.  The
-// scan's reads come from a window read ahead in large steps.
+// scan's reads come from a window read ahead in large steps; a block read
+// out of turn (a record's chain that runs elsewhere in the file) is read
+// alone, so that a check that follows chains reads each block once, not a
+// window for each.
 const uint8_t* WZb(Stan& s, int32_t n) {
   const int32_t bb = s.blockBytes();
   if (n >= s.winFirst && n < s.winFirst + s.winCount)
     return s.win.get() + static_cast<size_t>(n - s.winFirst) * static_cast<size_t>(bb);
+  const bool inTurn = s.winCount == 0 || n == s.winFirst + s.winCount || n == s.pojedynczy + 1;
+  if (!inTurn) {
+    s.pojedynczy = n;
+    s.blok.resize(static_cast<size_t>(bb));
+    errno = 0;
+    if (plat::pread(s.RRfd, s.blok.data(), static_cast<uint32_t>(bb), blockOffset(n, s.RRrecl)) != bb) {
+      if (errno == 0) errno = EIO;
+      return nullptr;
+    }
+    return s.blok.data();
+  }
   const int32_t want = static_cast<int32_t>(std::max<int64_t>(1, std::min<int64_t>(kWindow / bb, s.lblok - n + 1)));
   const size_t size = static_cast<size_t>(want) * static_cast<size_t>(bb);
   if (size > s.winRoom) {
@@ -205,6 +220,38 @@ bool GOZopi(const std::vector<uint8_t>& rec) {
   return len - kDocHeaderSize - kDocEntrySize * h.count > 0;
 }
 
+namespace {
+
+// The dates a document is given: its entry date digits (YYMMDD), its
+// modification date digits or blanks.
+bool datyDokumentu(const DocumentHeader& h) {
+  const auto digits = [](const char* d) {
+    for (int i = 0; i < 6; ++i)
+      if (d[i] < '0' || d[i] > '9') return false;
+    return true;
+  };
+  const bool blanks = std::all_of(h.modDate, h.modDate + 6, [](char c) { return c == ' '; });
+  return digits(h.entryDate) && (blanks || digits(h.modDate));
+}
+
+}  // namespace
+
+bool GOZogon(const uint8_t* data, int32_t len) {
+  if (len < kDocHeaderSize) return false;
+  DocumentHeader h;
+  unpackDocHeader(data + (len - kDocHeaderSize), h);
+  if (h.count < 1 || h.count > kDocMaxEntries || !datyDokumentu(h)) return false;
+  const int32_t t = len - kDocHeaderSize - kDocEntrySize * h.count;
+  for (int32_t i = 0; i < h.count; ++i) {
+    const int32_t at = t + kDocEntrySize * i;
+    if (at < 0) continue;  // an entry in an earlier block
+    ElementEntry e;
+    unpackDocEntry(data + at, e);
+    if (e.element < 0 || e.element >= kMaxElements) return false;
+  }
+  return t < 1 || data[t - 1] == kTextEnd;
+}
+
 // Whether a record read whole is a document as its writers lay it out:
 // a stored document (GOZopi) with elements, its dates dates, whose texts
 // end with the end byte, and each of whose element entries points at the
@@ -216,26 +263,19 @@ bool GOZopiScisle(const uint8_t* rec, int32_t len) {
   if (len <= kDocHeaderSize || len >= kRecordMax) return false;
   DocumentHeader h;
   unpackDocHeader(rec + (len - kDocHeaderSize), h);
-  if (h.count < 1 || h.count > kDocMaxEntries) return false;
-  // The dates a document is given: its entry date digits (YYMMDD), its
-  // modification date digits or blanks.
-  const auto digits = [](const char* d) {
-    for (int i = 0; i < 6; ++i)
-      if (d[i] < '0' || d[i] > '9') return false;
-    return true;
-  };
-  const bool blanks = std::all_of(h.modDate, h.modDate + 6, [](char c) { return c == ' '; });
-  if (!digits(h.entryDate) || (!blanks && !digits(h.modDate))) return false;
+  if (h.count < 1 || h.count > kDocMaxEntries || !datyDokumentu(h)) return false;
   const int32_t t = len - kDocHeaderSize - kDocEntrySize * h.count;
   if (t <= 0) return false;
   if (rec[t - 1] != kTextEnd) return false;
-  std::vector<bool> start(static_cast<size_t>(t), false);
+  // Kept from call to call: the scan tests every one-block document.
+  static std::vector<uint8_t> start;
+  start.assign(static_cast<size_t>(t), 0);
   for (int32_t i = 0; i < h.count; ++i) {
     ElementEntry e;
     unpackDocEntry(rec + t + kDocEntrySize * i, e);
     if (e.element < 0 || e.element >= kMaxElements || e.position >= t) return false;
     if (e.position > 0 && rec[e.position - 1] != kTextEnd) return false;
-    start[e.position] = true;
+    start[e.position] = 1;
   }
   // Every text is an element's: no text lies in the record that no entry
   // points at (as a piece of another record's texts would).

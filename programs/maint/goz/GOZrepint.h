@@ -79,9 +79,12 @@ struct Stan {
   std::vector<int32_t> hLink;
   std::vector<int16_t> hLen;
   std::vector<uint8_t> hSt;
-  // Of each block in use that ends its chain (next 0) and holds the 22
-  // bytes of a document's header: the element count the header gives; -1
-  // unknown.  The document test of a record needs no other byte of it.
+  // Of each block in use that ends its chain (next 0): what its bytes say
+  // of the document they end (the kDok... bits), tested while the scan
+  // has them at hand, so that a sound record needs no second read.
+  std::vector<uint8_t> hDok;
+  // Of each such block that holds the 22 bytes of a document's header: the
+  // element count the header gives; -1 unknown.
   std::vector<int16_t> hCount;
   // The heads above were read with block length glowyL from a file of
   // glowyN blocks (-1: not read, or the file changed since): the header's
@@ -109,11 +112,15 @@ struct Stan {
   // The blocks of the record chain being followed.
   std::vector<int32_t> lista;
   // The read-ahead window of the scan: blocks winFirst .. winFirst +
-  // winCount - 1 of the file (winCount 0: read again); a block read singly.
+  // winCount - 1 of the file (winCount 0: read again); a block read singly
+  // (out of turn, or when the window cannot be read).
   std::unique_ptr<uint8_t[]> win;  // never filled but by the reads
   size_t winRoom = 0;
   int32_t winFirst = 0;
   int32_t winCount = 0;
+  // The last block read alone (out of turn): the one after it is read
+  // with a window again, as a walk in block order goes on.
+  int32_t pojedynczy = -2;
   std::vector<uint8_t> blok;
 
   // The new free chain as the check builds it (the block heads it will
@@ -159,6 +166,11 @@ struct Stan {
   int32_t usterki = 0;
   // The look found the free chain broken.
   bool wolneZle = false;
+  // The look found a record count no file of the file's blocks can hold.
+  bool rekordyZle = false;
+  // The blocks the file keeps when a hole at its end is cut off (0: none
+  // cut): the check found them holding nothing, on no part of the disk.
+  int32_t doDziury = 0;
   // What the header check found and mended in the image only: the type
   // letter found (0: right) and the block length found (naglDl: wrong).
   char naglTyp = 0;
@@ -193,6 +205,14 @@ constexpr uint8_t kGlowaWskazany = 16;  // a block of a record points at it
 constexpr uint8_t kGlowaDwa = 32;       // two or more blocks point at it
 constexpr uint8_t kGlowaZajety = 64;    // a record's chain holds it (claimed)
 
+// What the bytes of a block that ends its chain say (Stan::hDok).
+constexpr uint8_t kDokCaly = 1;  // a one-block record that is a document laid
+                                 // out as its writers lay one out, read with
+                                 // its own length
+constexpr uint8_t kDokOgon = 2;  // its last 22 bytes by its own length read as
+                                 // a document's header (dates, element count)
+                                 // and the text before the entries ends there
+
 // Starts the salvage copies of a step.
 void startCopies(Stan& s);
 
@@ -222,6 +242,13 @@ bool GOZopi(const std::vector<uint8_t>& rec);
 // The same, and laid out as its writers lay a document out: no piece of
 // another record passes (GOZrepblk.cpp).
 bool GOZopiScisle(const uint8_t* rec, int32_t len);
+// Whether the last block of a record, len bytes by its own length, ends
+// as a document does: its last 22 bytes a document's header (dates as its
+// writers give them, 1 to 19999 elements), the element entries inside the
+// block naming elements, and the text before the entries, when it starts
+// in the block, ending with the end byte.  A length off by any amount reads
+// the header's dates from other bytes (GOZrepblk.cpp).
+bool GOZogon(const uint8_t* data, int32_t len);
 // Records are read whole up to this length (the record buffer's).
 constexpr int32_t kRecordMax = 65520;
 
@@ -259,7 +286,7 @@ bool GOZ2(Stan& s, int kind);
 // ends after exactly the header's count.
 bool freeChainUnder(Stan& s, int32_t L, int64_t F);
 // Reads the head of every one of the file's nb blocks, read with block
-// length L, into hLink, hLen, hSt and hCount (an unreadable block marked
+// length L, into hLink, hLen, hSt, hDok and hCount (an unreadable block marked
 // and, with report, reported); glowyL and glowyN say what was read.
 void wczytajGlowy(Stan& s, int32_t L, int32_t nb, bool report);
 // Defines the emptied index file's indexes again.

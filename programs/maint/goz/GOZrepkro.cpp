@@ -92,7 +92,11 @@ bool GOZ1(Stan& s, bool pisz) {
     } else {
       const std::vector<uint8_t> blanks(static_cast<size_t>(add), ' ');
       errno = 0;
-      const int32_t put = plat::pwrite(s.RRfd, blanks.data(), static_cast<uint32_t>(add), F);
+      // A last block that lies in a hole (a length set past what was
+      // written) is made whole as the hole: zeros that take no room.
+      const bool hole = plat::data_from(s.RRfd, blockOffset(n, s.RRrecl)) >= F;
+      const int32_t put = hole ? (plat::truncate(s.RRfd, F + add) == 0 ? add : -1)
+                               : plat::pwrite(s.RRfd, blanks.data(), static_cast<uint32_t>(add), F);
       if (put == add) {
         Lprintf0(0, L2("Niepoprawna długość zbioru: "));
         Lprintf1(-1, L2("dopisano na końcu $$$$$$$ bajtów"), add);
@@ -162,6 +166,7 @@ void wczytajGlowy(Stan& s, int32_t L, int32_t nb, bool report) {
   s.hLink.assign(n1, 0);
   s.hLen.assign(n1, 0);
   s.hSt.assign(n1, 0);
+  s.hDok.assign(n1, 0);
   s.hCount.assign(n1, -1);
   s.glowyN = -1;
   const int64_t bb = L + kBlockHead;
@@ -205,9 +210,16 @@ void wczytajGlowy(Stan& s, int32_t L, int32_t nb, bool report) {
       if (h.next == 0 && h.length == 0) s.hSt[i] = kGlowaZera;
       const int32_t len = h.length < 0 ? -h.length : h.length;
       if (h.next == 0 && len >= kDocHeaderSize && len <= L) {
-        // The header's element count: the i16 after its two dates.
-        const uint8_t* c = b + kBlockHead + (len - kDocHeaderSize) + 12;
+        // The record's end, tested while its bytes are at hand: a
+        // one-block record whole, the last block of a longer one by its
+        // header.
+        const uint8_t* d = b + kBlockHead;
+        const uint8_t* c = d + (len - kDocHeaderSize) + 12;  // the element count
         s.hCount[i] = static_cast<int16_t>(c[0] | (c[1] << 8));
+        if (GOZogon(d, len)) {
+          s.hDok[i] = kDokOgon;
+          if (h.length > 0 && GOZopiScisle(d, len)) s.hDok[i] |= kDokCaly;
+        }
       }
     }
     if (report) progress(s, first + count - 1, false);
@@ -282,22 +294,31 @@ bool zbierz(Stan& s, const std::vector<int32_t>& ch, std::vector<uint8_t>& rec, 
   return true;
 }
 
+// Whether the records of ch, read with its own lengths, count as a stored
+// document by their lengths and the element count its header gives (the
+// test of GOZopi without a second read).
+bool liczbySie(const Stan& s, const std::vector<int32_t>& ch, int32_t mine) {
+  const int32_t last = ch.back();
+  if (mine < kDocHeaderSize || mine > s.RRrecl || s.hCount[last] < 0 || s.hCount[last] > kDocMaxEntries) return false;
+  const int64_t total = static_cast<int64_t>(ch.size() - 1) * s.RRrecl + mine;
+  const int64_t text = total - kDocHeaderSize - static_cast<int64_t>(kDocEntrySize) * s.hCount[last];
+  return total < kRecordMax && text > 0;
+}
+
 // The length of the last block of the document whose chain is ch: its own
-// when with it the record is a document (laid out as its writers lay it
-// out when strict), else the one length that makes it one.  0: none, or
-// more than one.
+// when with it the record is a document laid out as its writers lay one
+// out, else the one length that makes it one; else (not strict) its own
+// when with it the record is a stored document all the same.  A length
+// off in either direction reads the header from other bytes: such a
+// record is never kept with it (it would read with fewer elements than
+// its blocks hold, or none).  0: none, or more than one.
 int32_t dlugoscOstatniego(Stan& s, const std::vector<int32_t>& ch, bool strict, Rekord* why) {
-  // The common case at no cost: the record's length from the lengths of
-  // its blocks, its header's element count from the heads read, and the
-  // test of a stored document needs nothing more.
+  // The common case at no cost: the record's end was tested by the scan,
+  // whole for a one-block record, by its header for a longer one.
   const int32_t last = ch.back();
   const int32_t mine = std::abs(static_cast<int32_t>(s.hLen[last]));
-  if (!strict && mine >= kDocHeaderSize && mine <= s.RRrecl && s.hCount.size() > static_cast<size_t>(last) &&
-      s.hCount[last] >= 0) {
-    const int64_t total = static_cast<int64_t>(ch.size() - 1) * s.RRrecl + mine;
-    const int64_t text = total - kDocHeaderSize - static_cast<int64_t>(kDocEntrySize) * s.hCount[last];
-    if (total < kRecordMax && s.hCount[last] <= kDocMaxEntries && text > 0) return mine;
-  }
+  if (ch.size() == 1 && s.hLen[last] > 0 && (s.hDok[last] & kDokCaly)) return mine;
+  if (!strict && ch.size() > 1 && (s.hDok[last] & kDokOgon) && liczbySie(s, ch, mine)) return mine;
   std::vector<uint8_t> rec;
   int32_t przed = 0;
   if (!zbierz(s, ch, rec, &przed)) {
@@ -308,14 +329,13 @@ int32_t dlugoscOstatniego(Stan& s, const std::vector<int32_t>& ch, bool strict, 
     *why = Rekord::kDlugi;
     return 0;
   }
-  const int32_t own = std::abs(static_cast<int32_t>(s.hLen[ch.back()]));
-  if (own >= 1 && own <= s.RRrecl) {
-    const std::vector<uint8_t> whole(rec.begin(), rec.begin() + przed + own);
-    if (strict ? GOZopiScisle(whole.data(), przed + own) : GOZopi(whole)) return own;
-  }
+  const bool own = mine >= 1 && mine <= s.RRrecl;
+  if (own && GOZopiScisle(rec.data(), przed + mine)) return mine;
   int32_t found = 0;
   for (int32_t c = 1; c <= s.RRrecl; ++c) {
-    if (c == own || !GOZopiScisle(rec.data(), przed + c)) continue;
+    // The header's dates and entries first: a cheap test that fails for
+    // nearly every wrong length.
+    if (c == mine || !GOZogon(rec.data(), przed + c) || !GOZopiScisle(rec.data(), przed + c)) continue;
     if (found != 0) {
       found = -1;
       break;
@@ -323,6 +343,10 @@ int32_t dlugoscOstatniego(Stan& s, const std::vector<int32_t>& ch, bool strict, 
     found = c;
   }
   if (found > 0) return found;
+  if (!strict && own) {
+    const std::vector<uint8_t> whole(rec.begin(), rec.begin() + przed + mine);
+    if (GOZopi(whole)) return mine;
+  }
   *why = Rekord::kNieDokument;
   return 0;
 }
@@ -362,6 +386,36 @@ Rekord ocen(Stan& s, int kind, int32_t first, bool strict, std::vector<int32_t>&
     if (s.hLen[ch[i]] != len) lengths.emplace_back(ch[i], len);
   }
   return Rekord::kDobry;
+}
+
+// Whether the record that starts at block first is a whole document as its
+// blocks stand: its chain unbroken and through no block another chain
+// points at too, every length as the layout gives it, and its bytes a
+// document laid out as its writers lay one out (one that a chain points
+// at is read whole for it; one nothing points at passes by the tests of
+// the scan).  Such a document keeps its blocks whatever another record's
+// damaged link says of them.
+bool caly(Stan& s, int32_t first, std::vector<int32_t>& ch) {
+  if (!lancuch(s, first, ch)) return false;
+  if (s.rozdarty != 0 && std::find(ch.begin(), ch.end(), s.rozdarty) != ch.end()) return false;
+  const int32_t L = s.RRrecl;
+  for (size_t i = 0; i < ch.size(); ++i) {
+    const int16_t len = s.hLen[ch[i]];
+    if (i > 0 && (s.hSt[ch[i]] & kGlowaDwa)) return false;
+    if (ch.size() == 1) {
+      if (len < 1 || len > L) return false;
+    } else if (i == 0 ? len != L : i + 1 < ch.size() ? len != -L : (len >= 0 || len < -L)) {
+      return false;
+    }
+  }
+  const int32_t last = ch.back();
+  const int32_t mine = std::abs(static_cast<int32_t>(s.hLen[last]));
+  if (ch.size() == 1) return (s.hDok[last] & kDokCaly) != 0;
+  if (!(s.hDok[last] & kDokOgon) || !liczbySie(s, ch, mine)) return false;
+  if (!(s.hSt[first] & kGlowaWskazany)) return true;
+  std::vector<uint8_t> rec;
+  int32_t przed = 0;
+  return zbierz(s, ch, rec, &przed) && GOZopiScisle(rec.data(), przed + mine);
 }
 
 // Takes the blocks of a kept record and notes the lengths to mend.
@@ -424,24 +478,75 @@ bool GOZ2rek(Stan& s, int kind) {
     std::vector<int32_t> ch;
   };
   std::vector<Odrzucony> odrzucone;
-  // 1. The starts nothing points at with a positive length: the records.
+  // 0. The documents whole as their blocks stand, first: a block a damaged
+  //    link of another record points at stays with the document it is
+  //    the start of, and that record is cut there (and named).
+  if (kind == 0) {
+    for (int32_t n = 1; n <= s.lblok; ++n) {
+      if ((n & 1023) == 0) plat::take_stop();
+      if (!uzywany(s, n) || (s.hSt[n] & (kGlowaZajety | kGlowaZera)) || s.hLen[n] <= 0) continue;
+      if (caly(s, n, ch)) zajmij(s, kind, ch, {});
+    }
+  }
+  // 1. The starts nothing points at with a positive length: the records
+  //    (and the starts a damaged link points at, where their chains
+  //    contend for a block).
   // 2. A block nothing points at with another length: a record start whose
   //    length was damaged, or a continuation whose record lost the link to
   //    it; kept only as a document laid out whole.
   // 3. A record start that a chain points at and that no record took: a
   //    record a damaged link points at; kept so too.
+  //    A record through a block another chain points at too waits for
+  //    the end of the round: where both chains are documents with it, the
+  //    one whose link to it joins the nearer blocks takes it first, and
+  //    the other is cut.  A document's blocks are written side by side
+  //    from its last to its first, each taking the next free block: its
+  //    links run back to the block just before (a link forward counts as
+  //    farther than any link back).
+  struct Sporny {
+    int64_t odleglosc;
+    int32_t first;
+  };
+  std::vector<Sporny> sporne;
   for (int round = 1; round <= 3; ++round) {
     for (int32_t n = 1; n <= s.lblok; ++n) {
       if ((n & 1023) == 0) plat::take_stop();
       if (!uzywany(s, n) || (s.hSt[n] & (kGlowaZajety | kGlowaZera))) continue;
       const bool pointed = (s.hSt[n] & kGlowaWskazany) != 0;
       const bool positive = s.hLen[n] > 0;
-      if (round == 1 && (pointed || !positive)) continue;
+      if (round == 1 && !positive) continue;
       if (round == 2 && (pointed || positive)) continue;
       if (round == 3 && (!pointed || !positive)) continue;
-      const Rekord r = ocen(s, kind, n, round != 1, ch, lengths);
+      // A start a chain points at enters round 1 only to contend for a
+      // block (a document whose continuation a damaged link claims too).
+      if (round == 1 && pointed && (!lancuch(s, n, ch) || std::none_of(ch.begin() + 1, ch.end(), [&](int32_t b) {
+                                      return (s.hSt[b] & kGlowaDwa) != 0;
+                                    })))
+        continue;
+      const Rekord r = ocen(s, kind, n, round != 1 || pointed, ch, lengths);
+      if (r == Rekord::kDobry && round == 1) {
+        int64_t far = -1;
+        for (size_t i = 1; i < ch.size(); ++i)
+          if (s.hSt[ch[i]] & kGlowaDwa) {
+            const int64_t back = int64_t{ch[i - 1]} - ch[i];
+            far = std::max<int64_t>(far, back > 0 ? back : kMaxBlocks - back);
+          }
+        if (far >= 0) {
+          sporne.push_back(Sporny{far, n});
+          continue;
+        }
+      }
+      if (round == 1 && pointed) continue;  // left for round 3
       if (r == Rekord::kDobry) zajmij(s, kind, ch, lengths);
       else if (round == 1) odrzucone.push_back(Odrzucony{n, r, ch});
+    }
+    if (round != 1) continue;
+    std::stable_sort(sporne.begin(), sporne.end(),
+                     [](const Sporny& a, const Sporny& b) { return a.odleglosc < b.odleglosc; });
+    for (const Sporny& sp : sporne) {
+      const Rekord r = ocen(s, kind, sp.first, true, ch, lengths);
+      if (r == Rekord::kDobry) zajmij(s, kind, ch, lengths);
+      else odrzucone.push_back(Odrzucony{sp.first, r, ch});
     }
   }
   for (const Odrzucony& o : odrzucone) {
@@ -527,6 +632,8 @@ void CZYTmet(Stan& s) {
       IndexDescriptor desc;
       unpackDescriptor(b + kBlockHead + dirEntryOffset(i), desc);
       s.dups[std::string(desc.symbol, 2)] = desc.dups;
+      if (desc.keys == 0 && desc.root == 0)
+        GOZbezKluczy.insert(std::string{asciiUpper(desc.symbol[0]), asciiUpper(desc.symbol[1])});
     }
     r = d.next;
   }
@@ -604,12 +711,56 @@ void rankChain(Stan& s) {
   s.freeHead = s.freed.empty() ? -1 : s.freed[0].block;
 }
 
+// The first block from which on the file is one hole up to its end (past
+// the file's blocks when none): the one found by halves, the file asked
+// where its data lies after each.
+int32_t pierwszyWDziurze(Stan& s) {
+  const int64_t F = plat::filelength(s.RRfd);
+  int32_t lo = 1, hi = s.lblok + 1;
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (plat::data_from(s.RRfd, blockOffset(mid, s.RRrecl)) >= F) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+
+// The blocks at the file's end that lie in a hole (a length set past what
+// was written: zeros that take no room on the disk) are cut off, not put
+// on the free chain: writing a free block's head into each would make the
+// file take its whole length on the disk.  They hold nothing: not one of
+// them is a record's, and each reads as zeros.  doDziury is set to the
+// blocks kept, the file cut in writeChain.
+void obetnijDziury(Stan& s) {
+  s.doDziury = 0;
+  if (s.lblok < 1) return;
+  const int32_t first = pierwszyWDziurze(s);
+  if (first > s.lblok) return;
+  int32_t keep = first - 1;
+  // Only blocks the check found to be zeros and took for nothing.
+  for (int32_t n = s.lblok; n > keep; --n)
+    if ((s.hSt[n] & kGlowaZajety) || !(s.hSt[n] & kGlowaZera)) keep = n;
+  if (keep >= s.lblok) return;
+  const int32_t cut = s.lblok - keep;
+  std::vector<Freed> left;
+  for (const Freed& f : s.freed)
+    if (f.block <= keep) left.push_back(f);
+  s.freed.swap(left);
+  s.freeCount -= cut;
+  s.zera -= cut;
+  s.lblok = keep;
+  s.head.blocks = keep;
+  s.doDziury = keep;
+  Lprintf1(0, L2("Usunięto z końca zbioru puste bloki, nie zajmujące miejsca na dysku: $$$$$$$"), cut);
+}
+
 // Writes the mended heads and the rebuilt chain: the state M on the disk
 // first (a stop while the heads are written leaves the file for the next
-// run), then the heads.  A chain that holds the right blocks already is
-// kept as it is, and with nothing to mend nothing is written.
+// run), then the hole at the end cut off, then the heads.  A chain that
+// holds the right blocks already is kept as it is, and with nothing to
+// mend nothing is written.
 bool writeChain(Stan& s) {
-  const bool same = sameFreeChain(s);
+  const bool same = sameFreeChain(s) && s.doDziury == 0;
   if (same && s.poprawki.empty()) {
     s.freed.clear();
     s.freeHead = s.head.freeHead;
@@ -621,6 +772,9 @@ bool writeChain(Stan& s) {
   uint8_t image[kHeaderSize] = {};
   packHeader(s.head, image);
   if (plat::pwrite(s.RRfd, image, kHeaderRead, 0) != kHeaderRead || plat::datasync(s.RRfd) != 0) return false;
+  // The header counts the blocks kept: a stop after it leaves the file
+  // marked open, its hole cut by the next run.
+  if (s.doDziury > 0 && plat::truncate(s.RRfd, blockOffset(s.doDziury + 1, s.RRrecl)) != 0) return false;
   bool ok = true;
   auto put = [&](int32_t block, const BlockHead& h) {
     uint8_t head[kBlockHead];
@@ -661,6 +815,7 @@ bool GOZ2(Stan& s, int kind) {
   s.poprawki.clear();
   s.doZwolnienia = 0;
   s.zwolnioneDok.clear();
+  s.doDziury = 0;
   startCopies(s);
   s.zera = 0;
   s.RRxx = -1;
@@ -677,6 +832,7 @@ bool GOZ2(Stan& s, int kind) {
     s.hLink = {};
     s.hLen = {};
     s.hSt = {};
+    s.hDok = {};
     s.hCount = {};
     s.glowyN = -1;
     closeRaw(s);
@@ -709,6 +865,7 @@ bool GOZ2(Stan& s, int kind) {
     Lprintf1(0, L2("Kopie zwolnionych rekordów ($$$$$$$) są w zbiorze "), s.copied);
     Lprintf0(-1, L2nazwa(s.salvageFile).c_str());
   }
+  if (kind != 2 || !emptied) obetnijDziury(s);
   if (s.zera > 0) Lprintf1(0, L2("Zwolniono pustych bloków (same zera, bez kopii): $$$$$$$"), s.zera);
   // Documents freed or mended, or the index file emptied or its pages
   // mended: the keys are owed from the first block written on.
@@ -718,6 +875,7 @@ bool GOZ2(Stan& s, int kind) {
   s.hLink = {};
   s.hLen = {};
   s.hSt = {};
+  s.hDok = {};
   s.hCount = {};
   s.glowyN = -1;
   return emptied;

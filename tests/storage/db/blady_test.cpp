@@ -152,6 +152,28 @@ TEST_F(BladyTest, AMessageTooLongForItsPromptGivesTheRowAboveBack) {
   }
 }
 
+// In a program that tells its user to answer every message with any key
+// (GOZ), a message takes any key: one key ends it, the prompt says so, and
+// one too long for that prompt takes row 23.
+TEST_F(BladyTest, AMessageTakesAnyKeyWhereTheProgramSaysSo) {
+  BLAkazdyKlawisz = 1;
+  for (const int length : {10, 55, 56}) {
+    SCOPED_TRACE(length);
+    CLREKRi(23);
+    qeltest::feed_keys("x \\ESC");
+    BLADa(std::string(static_cast<size_t>(length), 'k').c_str(), 0);
+    // The Esc after x is not read: x ended the message.
+    EXPECT_FALSE(qeltest::script_used());
+    EXPECT_EQ(qeltest::screen_row(24), "");
+    qeltest::drop_script();
+  }
+  qeltest::feed_keys("\\ESC");
+  EKRpri(24, 0, "komunikat", EreviZ, 0);
+  GETesc(10);
+  EXPECT_EQ(qeltest::screen_row(24), "");
+  BLAkazdyKlawisz = 0;
+}
+
 // Unattended (no waiting for Esc) a failed write is said on row 24 with
 // the system's reason after message 660; no room for the data is 105 and
 // a failure with no reason 660 alone.  Each is noted in the run's latch.

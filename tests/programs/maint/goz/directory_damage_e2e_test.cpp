@@ -110,6 +110,9 @@ using gozhelp::Built;
 using gozhelp::Files;
 using gozhelp::differences;
 using gozhelp::snapshot;
+using gozhelp::documentIn;
+using gozhelp::inChild;
+using gozhelp::keysByDocument;
 
 // The catalogue as built, once for the process, in a sandbox of its own.
 const Built& pristine() {
@@ -175,25 +178,6 @@ std::string directoryAsWritten(const Bytes& f) {
   return "";
 }
 
-// A document as the engine reads it from the bytes of the document file:
-// its chain followed, each block's own length, at most L a block; none
-// when a block of it is free or outside the file, or its first block is no
-// record's.
-std::optional<Bytes> documentIn(const Bytes& f, int32_t n) {
-  const storetest::RawHeader h = storetest::rawHeader(f);
-  if (h.L < 1 || h.L > kMaxBlockLen) return std::nullopt;
-  Bytes out;
-  for (int32_t b = n, k = 0; b != 0; ++k) {
-    if (b < 1 || b > h.blocks || k > 200 || 128 + static_cast<size_t>(b) * (h.L + 10) > f.size()) return std::nullopt;
-    const storetest::RawBlock blk = storetest::rawBlock(f, b, h.L);
-    if (blk.nextFree != 0 || (k == 0 ? blk.length <= 0 : blk.length >= 0)) return std::nullopt;
-    const int len = std::min<int>(blk.length < 0 ? -blk.length : blk.length, h.L);
-    out.insert(out.end(), blk.data.begin(), blk.data.begin() + len);
-    b = blk.next;
-  }
-  return out;
-}
-
 // "" when the catalogue is whole: every file sound, the index directory
 // as written, every document the document file holds read back, the keys
 // of every index those the documents there are give (rebuilt in a scratch
@@ -243,54 +227,10 @@ std::string whole() {
   return out;
 }
 
-// What fn gives, worked out in a child process: the engine may stop a
-// process over a damaged file (its fatal stop), and this one must go on.
-// nullopt when the child did not end with a result.
-std::optional<std::string> inChild(const std::function<std::string()>& fn) {
-  int fds[2];
-  if (::pipe(fds) != 0) return std::nullopt;
-  const int status = storetest::runChild([&] {
-    ::close(fds[0]);
-    const std::string out = fn();
-    size_t done = 0;
-    while (done < out.size()) {
-      const ssize_t n = ::write(fds[1], out.data() + done, out.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    ::close(fds[1]);
-    ::_exit(0);
-  });
-  ::close(fds[1]);
-  std::string out;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-  ::close(fds[0]);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return out;
-}
-
 // whole() in a child: a catalogue the engine stops over is not whole.
 std::string wholeAudit() {
   const std::optional<std::string> r = inChild([] { return whole(); });
   return r ? *r : std::string("the engine stopped over the catalogue");
-}
-
-// The keys of the closed catalogue by document (none when it does not
-// open, or the engine stops over it).
-std::optional<std::map<int32_t, int>> keysByDocument() {
-  const std::optional<std::string> r = inChild([] {
-    std::string out;
-    if (qelfix::open("kat", 'r') != 0) return std::string("-");
-    for (const qelfix::Key& k : qelfix::dumpIndexes()) out += std::to_string(std::get<2>(k)) + " ";
-    qelfix::close();
-    return out;
-  });
-  if (!r || *r == "-") return std::nullopt;
-  std::map<int32_t, int> out;
-  std::istringstream in(*r);
-  for (int32_t n; in >> n;) ++out[n];
-  return out;
 }
 
 // ------------------------------------------------------------ the damage

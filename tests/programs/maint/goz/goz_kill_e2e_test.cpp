@@ -308,7 +308,11 @@ TEST(GozKeyComparison, AnIndexWithoutDuplicates) {
     return 0;
   });
   RunResult r = box.run("GOZ", {"kat", "/N", "/P", "/D"});
-  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  // The second document's author key the index cannot take: named with
+  // the document that holds it, and the run ends with 1.
+  const std::string leftOut = gozhelp::latin2("jego klucza nie ma w indeksie, ma go dokument nr ");
+  EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+  EXPECT_NE(box.read("goz.log").find(leftOut), std::string::npos) << box.read("goz.log");
   EXPECT_EQ(box.read("goz.log").find("dopisano"), std::string::npos) << box.read("goz.log");
   inDir(box, [&] {
     EXPECT_EQ(qelfix::open("kat", 'r'), 0);
@@ -336,8 +340,10 @@ TEST(GozKeyComparison, AnIndexWithoutDuplicates) {
     storetest::setState("KAT.IND", 'M');
     return 0;
   });
+  ::unlink(box.path("goz.log").c_str());
   r = box.run("GOZ", {"kat", "/N", "/R", "/D"});
-  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+  EXPECT_NE(box.read("goz.log").find(leftOut), std::string::npos) << box.read("goz.log");
   inDir(box, [&] {
     EXPECT_EQ(qelfix::open("kat", 'r'), 0);
     const std::vector<qelfix::Key> now = qelfix::dumpIndexes();

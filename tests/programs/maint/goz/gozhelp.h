@@ -1,15 +1,22 @@
 // What the GOZ tests share: a protocol text as goz.log holds it (IBM
 // Latin 2), where the records of a journal start, the records of the
 // salvage file and of a block file, a long text for documents of several
-// blocks, and a save of one document stopped before its closes.
+// blocks, a save of one document stopped before its closes, a document
+// read from the bytes of the document file, work done in a child process,
+// and the keys of the catalogue by document.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <sstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -237,6 +244,72 @@ inline std::string differences(const Files& a, const Files& b) {
     const std::string d = storetest::diff(a.bytes[i], b.bytes[i]);
     if (!d.empty()) out += std::string(kKatFiles[i]) + ": " + d + "; ";
   }
+  return out;
+}
+
+
+// A document as the engine reads it from the bytes of the document file:
+// its chain followed, each block's own length, at most L a block; none
+// when a block of it is free or outside the file, or its first block is no
+// record's.
+inline std::optional<storetest::Bytes> documentIn(const storetest::Bytes& f, int32_t n) {
+  const storetest::RawHeader h = storetest::rawHeader(f);
+  if (h.L < 1 || h.L > kMaxBlockLen) return std::nullopt;
+  storetest::Bytes out;
+  for (int32_t b = n, k = 0; b != 0; ++k) {
+    if (b < 1 || b > h.blocks || k > 200 || 128 + static_cast<size_t>(b) * (h.L + 10) > f.size()) return std::nullopt;
+    const storetest::RawBlock blk = storetest::rawBlock(f, b, h.L);
+    if (blk.nextFree != 0 || (k == 0 ? blk.length <= 0 : blk.length >= 0)) return std::nullopt;
+    const int len = std::min<int>(blk.length < 0 ? -blk.length : blk.length, h.L);
+    out.insert(out.end(), blk.data.begin(), blk.data.begin() + len);
+    b = blk.next;
+  }
+  return out;
+}
+
+// What fn gives, worked out in a child process: the engine may stop a
+// process over a damaged file (its fatal stop), and this one must go on.
+// nullopt when the child did not end with a result.
+inline std::optional<std::string> inChild(const std::function<std::string()>& fn) {
+  // Through a file, not a pipe: the parent reads only once the child has
+  // ended, and a result larger than a pipe holds would stop the child.
+  char path[] = "/tmp/gozchild-XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0) return std::nullopt;
+  ::unlink(path);
+  const int status = storetest::runChild([&] {
+    const std::string out = fn();
+    size_t done = 0;
+    while (done < out.size()) {
+      const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    ::_exit(0);
+  });
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(out.size()))) > 0;)
+    out.append(buf, static_cast<size_t>(n));
+  ::close(fd);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return out;
+}
+
+// The keys of the closed catalogue by document (none when it does not
+// open, or the engine stops over it).
+inline std::optional<std::map<int32_t, int>> keysByDocument() {
+  const std::optional<std::string> r = inChild([] {
+    std::string out;
+    if (qelfix::open("kat", 'r') != 0) return std::string("-");
+    for (const qelfix::Key& k : qelfix::dumpIndexes()) out += std::to_string(std::get<2>(k)) + " ";
+    qelfix::close();
+    return out;
+  });
+  if (!r || *r == "-") return std::nullopt;
+  std::map<int32_t, int> out;
+  std::istringstream in(*r);
+  for (int32_t n; in >> n;) ++out[n];
   return out;
 }
 

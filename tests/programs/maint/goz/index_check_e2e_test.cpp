@@ -719,6 +719,16 @@ TEST_F(GozCheck, BrokenStatisticsRootOnlyEmptied) {
     Tree t;
     inBox(box(), [&] {
       makeLoans("kat.jox", 700);
+      // And the history of five returned loans: nothing gives them back.
+      int32_t h = 0;
+      ASSERT_EQ(OPENX("kat.jox", 'W', &h), 0);
+      for (int i = 0; i < 5; ++i) {
+        uint8_t key[77] = {};
+        std::snprintf(reinterpret_cast<char*>(key), sizeof key, "2501%02d2502%02dzwrocona%03d", i + 1, i + 1, i);
+        static const uint8_t noData[1] = {0};
+        ASSERT_EQ(ADDKEY(h, "ST", key, 1, noData), 0);
+      }
+      ASSERT_EQ(CLOSEX(h), 0);
       t = treeOf("kat.jox", "ST");
     });
     ASSERT_GT(t.d.root, 0);
@@ -734,7 +744,8 @@ TEST_F(GozCheck, BrokenStatisticsRootOnlyEmptied) {
     EXPECT_EQ(inOrder(log, {"ST", "  Indeks błędny " + code + ")",
                             "UWAGA: indeks można teraz usunąć, ale jego ponowne wypełnienie",
                             "       jest niemożliwe; czy usunąć treść indeksu [T/N, Enter = N]  T",
-                            "Do historii dopisano zapisy otwartych wypożyczeń:    700", "Indeks usunięty",
+                            "Do historii dopisano zapisy otwartych wypożyczeń:    700",
+                            "Zapisów historii zwróconych wypożyczeń nie można odtworzyć:      5", "Indeks usunięty",
                             "Indeks usunięty", "ST", "  Indeks poprawny ", "SO", "  Indeks poprawny ",
                             "  Historia zgodna z wypożyczeniami "}),
               "")
