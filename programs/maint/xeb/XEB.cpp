@@ -274,8 +274,6 @@ void removePartHelp() {
   if (!g_partHelp.empty()) plat::remove(g_partHelp);
 }
 
-const bool g_partHelpAtExit = std::atexit(removePartHelp) == 0;
-
 }  // namespace
 
 int ZB0() {
@@ -371,6 +369,10 @@ int ZB0() {
     // than a help file can be is said naming it (1491, 1490) and fails the
     // copy; a stop taken while it is read leaves no part of it behind.
     if (rc == 0 && copyHelp) {
+      // Registered once the platform's own state is made, so that it runs
+      // before that state is taken down at the exit.
+      static const bool registered = std::atexit(removePartHelp) == 0;
+      (void)registered;
       if (!helpExisted) g_partHelp = newHelp;
       const int got = plat::copy_input(help, newHelp, kHelpFileMax);
       if (got != plat::kCopyDone) {
