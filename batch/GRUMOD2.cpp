@@ -1314,9 +1314,10 @@ int LISmov1() {
       g_mov.answer[kPlace] = 'P';
       g_mov.blank = false;
       EKRpri1(1500, MZ("Do ilu znaków uzupełniać zerami (co najwyżej 20):"));
-      const int n = std::atoi(readLine(1551, 3).c_str());
-      if (n <= 0) return -1;
-      g_mov.zeros = std::min(n, 20);
+      // A number past 20, or none, is refused (0935), never cut to 20.
+      int32_t n = 0;
+      if (LICZodp(readLine(1551, 3).c_str(), 1, 20, &n) != 1) return -1;
+      g_mov.zeros = n;
       g_mov.content.assign(static_cast<size_t>(g_mov.zeros), '0');
       return 0;
     }

@@ -163,14 +163,6 @@ bool helpNamesElement(const unsigned char* names, int n, int e) {
   return false;
 }
 
-namespace {
-// A help file is indexed to this length: 2500 pages, of each of which the
-// first 2100 bytes are shown, come to 5 MB.  What lies beyond (a file of
-// any size, a device or a pipe that never ends) is not indexed, as pages
-// past the 2500th are not (help error 3).
-constexpr int32_t kHelpFileMax = 32 << 20;
-}  // namespace
-
 int32_t HLPczzn(int fd, HelpChunk& c) {
   if (c.end || c.len - c.pos >= kHelpChunkLow) return 0;
   const int32_t unread = c.len - c.pos;

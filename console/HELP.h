@@ -9,6 +9,12 @@
 
 constexpr int kHelpPages = 2500;
 constexpr int kHelpPageBytes = 2100;
+// A help file is indexed to this length: 2500 pages, of each of which the
+// first 2100 bytes are shown, come to 5 MB.  What lies beyond (a file of
+// any size, a device or a pipe that never ends) is not indexed, as pages
+// past the 2500th are not (help error 3); a copy of a help file (XEB's)
+// refuses a longer one.
+constexpr int32_t kHelpFileMax = 32 << 20;
 
 struct HelpPageEntry {
   char key[4];

@@ -123,7 +123,9 @@ int WZkro0b(const char* name, std::string* made) {
 
 int WZkro0a(const char* name, int64_t* zeroed) {
   *zeroed = 0;
-  int jh = plat::open(name, O_WRONLY | O_CREAT, 0664);
+  // Only a plain file of that name is a journal to clear: a link in its
+  // place is never written through (nor a pipe, a device or a folder).
+  int jh = plat::open_plain(name, O_WRONLY | O_CREAT | O_NOFOLLOW);
   if (jh < 0) return -1;
   int err = 0;
   if (jh > INT16_MAX) {
@@ -250,7 +252,9 @@ int WZkroDrop(int idx) {
   OpenFileEntry& e = metrpo[idx];
   char name[kPathSize + 8];
   btJournalName(e.path, e.dotPos, e.journalExt, name);
-  int jh = plat::open(name, O_WRONLY);
+  // A link in the journal's place is no journal: its mark is not written
+  // through it (the open refused, ELOOP).
+  int jh = plat::open_plain(name, O_WRONLY | O_NOFOLLOW);
   if (jh < 0) return errno == ENOENT ? 0 : -1;
   // Its mark goes first, on the disk, so that even a journal that survives
   // its removal is never replayed over this open.

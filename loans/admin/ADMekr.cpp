@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "console/DOS-EKR.h"
 #include "console/keys.h"
@@ -28,6 +29,7 @@
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXREW.h"
 #include "loans/lib/JOXROZ.h"
+#include "platform/number.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -470,10 +472,13 @@ int GRUmod1(int32_t* days) {
     EKRpri1(700, MZ("Podaj o ile dni przedłużyć"));
     const int n = linia(750, text, 3);
     if (n == 0) return -1;
-    bool digits = true;
-    for (int i = 0; i < n; ++i) digits = digits && text[i] >= '0' && text[i] <= '9';
-    if (digits) {
-      *days = std::atoi(text);
+    // Digits alone, read whole by the one reader of numbers.
+    int32_t v = 0;
+    size_t used = 0;
+    if (plat::number_digits(std::string_view(text, static_cast<size_t>(n)), INT32_MAX, &v, &used) ==
+            plat::kNumberRead &&
+        used == static_cast<size_t>(n)) {
+      *days = v;
       return 0;
     }
     BLAN(290);

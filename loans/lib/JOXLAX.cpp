@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "console/DOS-EKR.h"
 #include "console/MENU.h"
@@ -17,6 +18,7 @@
 #include "loans/lib/JOXROZ.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "platform/number.h"
 #include "retrieval/WEWY1.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -63,12 +65,12 @@ bool packRow(int i, char* line) {
   return true;
 }
 
-// The digits at col: the value, or -1 when the column holds no digit.
+// The digits at col: the value, or -1 when the column holds no digit or a
+// number past any a row can hold (the row refused, never wrapped).
 int32_t getNumber(const char* line, int col) {
-  if (line[col] < '0' || line[col] > '9') return -1;
   int32_t v = 0;
-  for (int i = col; i < kLaxLine - 1 && line[i] >= '0' && line[i] <= '9'; ++i) v = v * 10 + (line[i] - '0');
-  return v;
+  const std::string_view rest(line + col, static_cast<size_t>(kLaxLine - 1 - col));
+  return plat::number_digits(rest, INT32_MAX, &v) == plat::kNumberRead ? v : -1;
 }
 
 bool readLine(int fd, char* line) {

@@ -35,6 +35,9 @@ TEST(NumberDigits, TakenUpToItsBoundRefusedPastIt) {
       {"2147483647", INT32_MAX, plat::kNumberRead, INT32_MAX, 10},
       {"2147483648", INT32_MAX, plat::kNumberRefused, 0, 10},
       {"4294967301", INT32_MAX, plat::kNumberRefused, 0, 10},  // 2^32 + 5: 5 in 32 bits
+      {"4294967336", INT32_MAX, plat::kNumberRefused, 0, 10},  // 2^32 + 40: 40 in 32 bits
+      {"4294967336", 999, plat::kNumberRefused, 0, 10},
+      {"4294967296", INT64_MAX, plat::kNumberRead, 4294967296LL, 10},  // past 32 bits where the field holds it
       {"99999999999", INT32_MAX, plat::kNumberRefused, 0, 11},
       {"9999999999999999999999999999999999999999", INT32_MAX, plat::kNumberRefused, 0, 40},
       {"9223372036854775807", INT64_MAX, plat::kNumberRead, INT64_MAX, 19},
@@ -80,6 +83,13 @@ TEST(NumberField, ARangeASignWhereItMayStandBlanksAround) {
       {"2147483648", 1, 2147483647, plat::kNumberRefused, 0},
       // 10 and 20 digits.
       {"9999999999", 0, 2147483647, plat::kNumberRefused, 0},
+      // Past 32 bits, signed and unsigned: never their low bits.
+      {"4294967336", -999, 999, plat::kNumberRefused, 0},
+      {"-4294967336", -999, 999, plat::kNumberRefused, 0},
+      {"4294967295", INT32_MIN, INT32_MAX, plat::kNumberRefused, 0},
+      {"999", -999, 999, plat::kNumberRead, 999},
+      {"-999", -999, 999, plat::kNumberRead, -999},
+      {"1000", -999, 999, plat::kNumberRefused, 0},
       {"99999999999999999999", 0, INT64_MAX, plat::kNumberRefused, 0},
       {"00000000000000000012", 0, 100, plat::kNumberRead, 12},
       // A sign: '-' only where the range has negative values, '+' nowhere.

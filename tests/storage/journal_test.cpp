@@ -6,6 +6,7 @@
 #include "platform/dosfile.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -243,6 +244,31 @@ TEST_F(Journal, AKeptJournalIsClearedAtTheNextXOpen) {
   EXPECT_TRUE(journalRecords(readFile("X.DA~")).empty());
   ASSERT_EQ(CLOSEF(h), 0);
   EXPECT_EQ(checkSound("X.DAT"), "");
+}
+
+// A link in the journal's place is never written through, whatever open
+// meets it: a new journal (V) finds the name taken, a kept one (X) is not
+// cleared through it, and a plain write open (W), which marks and removes
+// an earlier journal, leaves it too.  The open is refused, the file the
+// link names and the database file stay as they were.
+TEST_F(Journal, ALinkInTheJournalsPlaceIsNeverWrittenThrough) {
+  for (const char letter : {'V', 'X', 'W'}) {
+    SCOPED_TRACE(letter);
+    ASSERT_EQ(MAKEF("L.DAT", 16), 0);
+    const Bytes victim = pattern(5000, 6);
+    writeFile("OTHER.BIN", victim);
+    ASSERT_EQ(::symlink("OTHER.BIN", "L.DA~"), 0);
+    const Bytes file = readFile("L.DAT");
+    int32_t h = 0, L = 0;
+    EXPECT_NE(OPENF("l.dat", letter, &h, &L), 0);
+    EXPECT_EQ(h, 0);
+    for (const auto& e : metrpo) EXPECT_EQ(e.handle, 0);
+    EXPECT_EQ(readFile("OTHER.BIN"), victim);
+    EXPECT_EQ(readFile("L.DAT"), file);
+    ::unlink("L.DA~");
+    ::unlink("OTHER.BIN");
+    ::unlink("L.DAT");
+  }
 }
 
 TEST_F(Journal, BeyondTwoHundredBlocksEachIsStillJournaledOnce) {

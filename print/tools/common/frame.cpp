@@ -10,6 +10,7 @@
 
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "platform/stop.h"
 #include "print/tools/common/printtools.h"
 
 namespace ptools {
@@ -25,6 +26,7 @@ std::string TimeYearText(const std::string& date_time) {
 }
 
 Frame::Frame(const FrameTexts& texts, int argc, char** argv) {
+  CatchStops();
   if (!log_.open("QELD.LOG", "a")) FatalStop(texts.log_fatal);
   std::string now = DateTimeText();
   log_.format("**** DATA: %s\n", now.c_str());
@@ -63,12 +65,17 @@ void Discard() {
 }
 }  // namespace
 
+void CatchStops() { plat::install_stop_signals(); }
+
 void DiscardAtExit(const std::string& temp) {
   if (g_discard.empty()) std::atexit(Discard);
   g_discard.push_back(temp);
 }
 
 bool ReplaceFile(const std::string& temp, const std::string& target) {
+  // A stop asked since the last read is taken before the temporary file
+  // takes its target's place: the run ends with the target as it was.
+  plat::take_stop();
   // The new file keeps the permissions of the one it replaces.
   struct stat st;
   if (::stat(plat::to_linux(target).c_str(), &st) == 0)

@@ -193,6 +193,11 @@ bool NameFromQeldPar(const std::string& par, const std::string& argument, std::s
 // unless they have taken the place of their targets, so that a failed run
 // leaves its input as it was, no partial output and no temporary file.
 void DiscardAtExit(const std::string& temp);
+// SIGTERM and SIGHUP end the run where it next reads its input (and
+// before a temporary file takes its target's place) through exit, so that
+// the temporary files go as at any other end: the exit code is 128 + the
+// signal's number.  For a program that reads its input from start to end.
+void CatchStops();
 // A complete temporary file takes the place of target (rename, keeping the
 // target's permissions); false when that fails.
 bool ReplaceFile(const std::string& temp, const std::string& target);

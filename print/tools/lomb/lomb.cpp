@@ -14,6 +14,7 @@ constexpr size_t kMaxLine = 9999;
 
 int main(int argc, char** argv) {
   using namespace ptools;
+  CatchStops();
   Say("\nZamienianie tekstu - %s\n", "Wer.01");
   std::string file = PathCompletion(argc > 1 ? argv[1] : "XXXXX.YYY");
   std::string old_text = argc > 2 ? argv[2] : "";

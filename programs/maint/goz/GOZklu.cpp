@@ -383,21 +383,33 @@ bool mendOne(const Compared& c, bool broken, const std::vector<std::string>& del
 // with 1 while one is empty.
 std::string doWypelnienia() { return GOZbaza + ".gzw"; }
 
-std::set<std::string> readOwed() {
-  std::set<std::string> out;
+// The longest list: every index of the table and the duplicate index, a
+// line of three bytes each.  A longer file is none this program wrote.
+constexpr size_t kOwedMax = (kMaxIndexes + 1) * 3;
+
+// The list into *out: false when it is there but cannot be read (no plain
+// file, longer than any list, a failed read), said naming it; it is then
+// kept as it lies (the run ends with 1).  A stop asked while it is read is
+// taken there.
+bool readOwed(std::set<std::string>* out) {
   std::string text;
-  const int fd = plat::open(doWypelnienia(), O_RDONLY);
-  if (fd < 0) return out;
-  char buf[512];
-  for (int32_t got; (got = plat::read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(got));
-  plat::close_settled(fd);
+  if (!plat::read_file_upto(doWypelnienia(), kOwedMax + 1, text) || text.size() > kOwedMax) {
+    const int err = text.size() > kOwedMax ? EFBIG : errno;
+    if (err == ENOENT) return true;
+    Lprintf1(0, (L2("Nie można odczytać zbioru ") + L2nazwa(doWypelnienia()) + L2(" (errno =$$$$)")).c_str(), err);
+    Lprintf0(0, plat::not_plain(err) ? L2("   to nie jest zwykły zbiór (potok, urządzenie lub katalog); zostawiono go")
+                : err == EFBIG       ? L2("   zbiór dłuższy, niż może być zbiór tego rodzaju; zostawiono go")
+                                     : L2("   zostawiono go bez zmian"));
+    GOZpowod();
+    return false;
+  }
   for (size_t p = 0; p + 2 <= text.size();) {
     const size_t e = text.find('\n', p);
-    if (e == p + 2 || (e == std::string::npos && text.size() == p + 2)) out.insert(text.substr(p, 2));
+    if (e == p + 2 || (e == std::string::npos && text.size() == p + 2)) out->insert(text.substr(p, 2));
     if (e == std::string::npos) break;
     p = e + 1;
   }
-  return out;
+  return true;
 }
 
 // Writes the list (removed when empty): false when it cannot be written
@@ -448,8 +460,10 @@ void owedLine(const std::string& sym, int index) {
 // is not whole while an index it had is empty.  One that holds keys again
 // has been filled and leaves the list.
 void emptiedNotFed(bool bezZmian) {
-  std::set<std::string> owed;
-  for (const std::string& sym : readOwed()) {
+  std::set<std::string> owed, listed;
+  // A list that cannot be read is kept as it lies, never written over.
+  const bool read = readOwed(&listed);
+  for (const std::string& sym : listed) {
     int32_t keys = 0;
     if (INFORB(id[0][1], sym.c_str(), &keys) > 0 && keys > 0) continue;
     if (SZUFI(id[0][1], sym.c_str()) < 0) continue;  // removed from the index file meanwhile
@@ -471,7 +485,7 @@ void emptiedNotFed(bool bezZmian) {
       if (asciiUpper(OPIind.e[i].symbol[0]) == sym[0] && asciiUpper(OPIind.e[i].symbol[1]) == sym[1]) index = i;
     owedLine(sym, index);
   }
-  if (!bezZmian) writeOwed(owed);
+  if (!bezZmian && read) writeOwed(owed);
 }
 
 // The trees of the indexes the comparison does not compare (no element

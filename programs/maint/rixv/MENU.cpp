@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/DOS-EKR.h"
@@ -24,6 +25,7 @@
 #include "platform/console.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "platform/number.h"
 #include "platform/process.h"
 #include "storage/BLADY.h"
 #include "storage/VER.h"
@@ -68,14 +70,14 @@ bool showEnd = false;   // V: "F10 - koniec" bottom right
 std::vector<std::string> header;  // header lines ("$...")
 std::vector<std::string> lines;   // entry lines, cut to 80
 
+// The digits at s[at], at most width of them (a field of the menu file's
+// first line, which runs into the next letter): their value, 0 when none.
 int digitValue(const std::string& s, size_t at, int width, bool* any = nullptr) {
-  int v = 0, n = 0;
-  while (at < s.size() && n < width && s[at] >= '0' && s[at] <= '9') {
-    v = v * 10 + (s[at++] - '0');
-    ++n;
-  }
-  if (any) *any = n > 0;
-  return v;
+  int32_t v = 0;
+  const std::string_view field = at < s.size() ? std::string_view(s).substr(at, static_cast<size_t>(width)) : "";
+  const bool read = plat::number_digits(field, INT32_MAX, &v) == plat::kNumberRead;
+  if (any) *any = read;
+  return read ? v : 0;
 }
 
 int upper(int c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
@@ -597,11 +599,23 @@ void MENUm() {
 // The option whose argument is free text: the value prompt's /Z.
 constexpr const char* kWholeArg = "Z";
 
+// The widest shift of the menu a command line's option gives (rows or
+// columns, either way): past every screen already.
+constexpr int32_t kShiftMax = 999;
+
 // An option of the command line: letter and number from the third
-// character.
+// character.  A number that is none (a letter after it) or lies past the
+// widest shift is refused with 0935 naming the option, and the option
+// left out, never taken for a number it is not.
 void commandOption(const char* a) {
   const int letter = upper(static_cast<unsigned char>(a[1]));
-  const int n = std::atoi(a + 2);
+  int32_t n = 0;
+  if (std::strchr("GDYLPXRCO", letter) != nullptr && letter != 0 &&
+      plat::number_field(a + 2, -kShiftMax, kShiftMax, &n) == plat::kNumberRefused) {
+    BLAN1(935);  // "Niepoprawny numer"
+    message(1200, (BLAtek + (": " + std::string(a))).c_str());
+    return;
+  }
   switch (letter) {
     case 'S': INTRN = true; break;
     case 'G': PoczY -= n; break;

@@ -20,6 +20,7 @@
 #include "document/BUFOR.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "platform/inputcopy.h"
 #include "retrieval/NUXF.h"
 #include "retrieval/WEWY1.h"
 #include "storage/BAZAD.h"
@@ -264,6 +265,15 @@ int ZBwy(const OrgRecord& source) {
   return ZAMbaz(0) == 0 ? 0 : -1;
 }
 
+// The new help while it is being copied (empty otherwise): a run that ends
+// meanwhile (a stop taken at its read) removes it, as the guard of the new
+// database removes that.
+std::string g_partHelp;
+
+void removePartHelp() {
+  if (!g_partHelp.empty()) plat::remove(g_partHelp);
+}
+
 }  // namespace
 
 int ZB0() {
@@ -355,12 +365,25 @@ int ZB0() {
     // the copy unfinished, and it is removed whole, the help with it.
     // Removed before the failure is said: a run ended at its message (a
     // key script used up, a hang-up) leaves no half-copied help behind.
-    if (rc == 0 && copyHelp && plat::copy_file(help, newHelp) != 0) {
-      const int err = errno;
-      if (!helpExisted) plat::remove(newHelp);
-      errno = err;
-      BLAwewy();
-      rc = -1;
+    // The help is an outside input: one that is no plain file or is longer
+    // than a help file can be is said naming it (1491, 1490) and fails the
+    // copy; a stop taken while it is read leaves no part of it behind.
+    if (rc == 0 && copyHelp) {
+      // Registered once the platform's own state is made, so that it runs
+      // before that state is taken down at the exit.
+      static const bool registered = std::atexit(removePartHelp) == 0;
+      (void)registered;
+      if (!helpExisted) g_partHelp = newHelp;
+      const int got = plat::copy_input(help, newHelp, kHelpFileMax);
+      if (got != plat::kCopyDone) {
+        const int err = errno;
+        if (!helpExisted) plat::remove(newHelp);
+        errno = err;
+        if (got == plat::kCopyInputFailed) BLAwejN(350, help);
+        else BLAwewy();
+        rc = -1;
+      }
+      g_partHelp.clear();
     }
     if (rc == 0) made.keep();
   }

@@ -20,7 +20,8 @@
 // be written (said by the writer's message) fails the copy.  The indexes are defined
 // empty; the automatic numbering symbols are carried over, their counts
 // restarted at 1 with the same number of digits; the database's help
-// file is copied by plat::copy_file.
+// file is copied by plat::copy_input (an outside input, bounded by
+// kHelpFileMax).
 //
 // A copy that fails removes exactly the files it created (MadeFiles, and
 // the help file), so that no half-made database is left and a retry does

@@ -147,6 +147,12 @@ TEST_F(StatFiles, MalformedFilesRefused) {
       {"CR LF lines", crlf},
       {"a field without digits", h2 + r + laxLine({{0, "0"}, {5, "1"}, {15, "0"}})},
       {"database 2", h2 + r + laxLine({{0, "2"}, {5, "1"}, {10, "7"}, {15, "0"}})},
+      // Runs of digits past 32 bits, signed and unsigned: refused whole,
+      // never wrapped (the sanitizer build tells an overflow).
+      {"classifier 2^32 + 40", h2 + r + laxLine({{0, "0"}, {5, "4294967336"}, {15, "0"}})},
+      {"database 2^31", h2 + r + laxLine({{0, "2147483648"}, {15, "0"}})},
+      {"database 2^32", h2 + r + laxLine({{0, "4294967296"}, {15, "0"}})},
+      {"a row of digits", h2 + r + laxLine({{0, "999999999999999999"}})},
   };
   for (const Bad& b : kBad) {
     SCOPED_TRACE(b.why);

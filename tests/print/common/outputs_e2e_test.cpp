@@ -7,6 +7,7 @@
 // completes.  When all was written: exit code 0, the whole output and the
 // run log's closing lines.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -210,6 +211,53 @@ TEST(OnAFullDevice, EveryOutputSaysItsFailureOnce) {
       if (!tool.whole_or_none.empty() && box.exists(tool.whole_or_none) && !isLink(box, tool.whole_or_none)) {
         EXPECT_TRUE(box.read(tool.whole_or_none) == tool.whole_content);
       }
+    }
+  }
+}
+
+// The filters that write beside their target under "AXAXAX.ZZZ" (GRIV,
+// JENK, KRUP to a named output and in place, LOMB in place), stopped by
+// SIGTERM or SIGHUP while they read their input (its second block of
+// 256 KB): the run ends with the signal's code (128 + its number), leaves
+// no temporary file, no output under the output's name, and the input as
+// it was.
+TEST(StoppedWhileReading, NoTemporaryFileIsLeft) {
+  std::string input;
+  for (int i = 0; i < 1000; ++i) input += std::string(998, static_cast<char>('a' + i % 26)) + "\r\n";
+  struct Run {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> files;
+  };
+  const std::vector<Run> runs = {
+      {"GRIV", {"IN.TEX", "OUT.TEX"}, {{"PLTEX.CEX", "ABCDEFGHIJKLMNOP\r\n"}}},
+      {"GRIV", {"IN.TEX", "*"}, {{"PLTEX.CEX", "ABCDEFGHIJKLMNOP\r\n"}}},
+      {"JENK", {"IN.TEX", "OUT.TEX"}, {{"PLTEX.CEX", "#####\r\n"}}},
+      {"JENK", {"IN.TEX", "*"}, {{"PLTEX.CEX", "#####\r\n"}}},
+      {"KRUP", {"IN.TEX", "OUT.TEX"}, {}},
+      {"KRUP", {"IN.TEX", "*"}, {}},
+      {"LOMB", {"IN.TEX", "a", "b"}, {}},
+  };
+  for (const Run& run : runs) {
+    if (!qeltest::faults_reach(run.name)) GTEST_SKIP() << run.name << " is linked statically";
+    for (const int sig : {SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(run.name) + " " + run.args[1] + " signal " + std::to_string(sig));
+      Sandbox box;
+      box.write("IN.TEX", input);
+      for (const auto& [name, content] : run.files) box.write(name, content);
+      qeltest::RunOptions o;
+      o.headless = false;
+      o.timeout_seconds = 60;
+      o.read_signal = "IN.TEX:" + std::to_string(sig) + ":2";
+      o.env.emplace_back("QEL_FAULT_MARK", box.path("signalled"));
+      const RunResult r = box.run(run.name, run.args, "", o);
+      ASSERT_FALSE(r.timed_out) << r.out;
+      ASSERT_TRUE(box.exists("signalled")) << "the input was not read twice: " << r.out;
+      EXPECT_EQ(r.signal, 0);
+      EXPECT_EQ(r.exit_code, 128 + sig) << r.out;
+      EXPECT_FALSE(box.exists("AXAXAX.ZZZ")) << "temporary file left";
+      EXPECT_FALSE(box.exists("OUT.TEX")) << "partial output";
+      EXPECT_TRUE(box.read("IN.TEX") == input) << "the input changed";
     }
   }
 }

@@ -110,6 +110,12 @@ struct Input {
   // makes the file again (GOZ's index file): the input's place then holds
   // the file made anew, closed.  Empty: the place is left as it was.
   std::string keptAs = {};
+  // The exit code of a run that refuses the input and so does not do its
+  // work (XEB's copy: 3), beside 0 and 1.
+  int refusedExit = 1;
+  // Files a run that refuses the input, or is stopped while it reads it,
+  // leaves not made (XEB's new database and its help).
+  std::vector<std::string> notMade = {};
 };
 
 struct Row {
@@ -157,6 +163,14 @@ std::string buffers(int64_t n) {
   for (int k = 0; k < 16; ++k) s += std::string(129, '\0') + "\n";
   if (static_cast<int64_t>(s.size()) < n) s += zeros(n - static_cast<int64_t>(s.size()));
   return s;
+}
+
+// GOZ's list of emptied indexes: lines of an index symbol each (one no
+// index of the demo has), blanks after them up to n bytes.
+std::string owedList(int64_t n) {
+  std::string s;
+  while (static_cast<int64_t>(s.size()) + 3 <= n) s += "ZZ\n";
+  return s + blanks(n - static_cast<int64_t>(s.size()));
 }
 
 // One ISO 2709 record for the import.
@@ -275,6 +289,27 @@ std::vector<Input> inputs() {
     g.log = "goz.log";
     if (f == "KATALOG.IND") g.keptAs = "KATALOG.IND.GOZ";
     in.push_back(g);
+  }
+  // GOZ's list of the indexes it emptied that the documents do not fill
+  // (<db>.gzw), read by every comparison of the keys: at most every index
+  // of the table and the duplicate index, three bytes each.  One that
+  // cannot be read is said naming it and kept as it lies.
+  {
+    Input g{"GozOwedList", "qeldemo", "GOZ", {"katalog", "/N", "/P", "/D"}, "", "katalog.gzw", 195, owedList,
+            {"Nie mo", "gzw (errno =", "to nie jest zwyk"}, {"Nie mo", "gzw (errno =  27)"}, {}, Huge::kRefused,
+            kKatalog};
+    g.log = "goz.log";
+    in.push_back(g);
+  }
+  // XEB's copy of the database's help file with the database: a help file
+  // is read to 32 MB at most.  One that cannot be copied fails the copy
+  // (exit code 3), and nothing of the new database is left.
+  {
+    Input x{"XebHelpCopy", "qeldemo", "XEB", {"katalog", "nowa"}, "", "katalog.hlp", 32 << 20,
+            padded("$Hkat1\r\npomoc bazy\r\n"), {kNotPlain, ".hlp"}, {kTooLong, ".hlp"}, {}, Huge::kRefused, kKatalog};
+    x.refusedExit = 3;
+    x.notMade = {"nowa.baz", "nowa.ind", "nowa.org", "nowa.hlp"};
+    in.push_back(x);
   }
   // DAQ's import (kinds I and O) and its marked list (F8).
   for (const char kind : {'I', 'O'}) {
@@ -472,7 +507,12 @@ TEST_P(OutsideInput, RefusedReadOrStoppedAsItsFormCalls) {
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(r.ended - at).count();
     EXPECT_LT(took, qeltest::scaled(3000, 6000)) << "ms from the signal to the end";
   } else {
-    EXPECT_TRUE(r.exit_code == 0 || r.exit_code == 1 || r.exit_code == qeltest::kKeysUsedUp) << r.exit_code << said;
+    EXPECT_TRUE(r.exit_code == 0 || r.exit_code == 1 || r.exit_code == in.refusedExit ||
+                r.exit_code == qeltest::kKeysUsedUp)
+        << r.exit_code << said;
+  }
+  if (form != Form::kEmpty && form != Form::kAtBound) {
+    for (const std::string& f : in.notMade) EXPECT_FALSE(box.exists(qeltest::actual(box, f))) << f << " left\n" << said;
   }
   // The files as F10 leaves them.
   if (!in.dbFiles.empty()) {

@@ -199,6 +199,59 @@ TEST(RixvMenu, HeadersAndPointer) {
   EXPECT_FALSE(r.screen_contains("Wybierz program"));
 }
 
+// The numbers of the command line's options, read whole: a shift or a
+// width in its range is taken; a number past the widest shift (999 either
+// way) at any length, or one that is no number, is refused with 0935
+// naming the option, and the menu is drawn as without it, never with the
+// number's low bits (4294967336 is 40 in 32 bits).  In pointer mode the
+// first line's text stands at column 13 of row 9 without options.
+TEST(RixvOptions, NumbersTakenInTheirRangeRefusedOtherwise) {
+  const struct {
+    const char* option;
+    bool taken;
+    int row, column;  // of the first line's text, as drawn after the option
+  } cases[] = {
+      {"/P4", true, 9, 17},
+      {"/X3", true, 9, 16},
+      {"/P-3", true, 9, 10},
+      {"/L2", true, 9, 11},
+      {"/D2", true, 11, 13},
+      {"/Y1", true, 10, 13},
+      {"/G1", true, 8, 13},
+      {"/P0", true, 9, 13},
+      {"/P", true, 9, 13},
+      {"/P999", true, -1, -1},
+      {"/P1000", false, 9, 13},
+      {"/P-1000", false, 9, 13},
+      {"/P4294967336", false, 9, 13},
+      {"/X4294967336", false, 9, 13},
+      {"/P2147483648", false, 9, 13},
+      {"/P99999999999999999999", false, 9, 13},
+      {"/G4294967297", false, 9, 13},
+      {"/D4294967298", false, 9, 13},
+      {"/L4294967298", false, 9, 13},
+      {"/R4294967336", false, 9, 13},
+      {"/C4294967296", false, 9, 13},
+      {"/O4294967296", false, 9, 13},
+      {"/P4x", false, 9, 13},
+      {"/P+4", false, 9, 13},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    Sandbox box;
+    box.write("menu", kTwo);
+    // The run ended at what the option brings first: the message, or the
+    // menu.
+    const RunResult first = box.run("RIXV", {"menu", "/S", c.option}, "");
+    EXPECT_EQ(first.err.find("runtime error"), std::string::npos) << first.err;
+    EXPECT_EQ(first.screen_contains("Niepoprawny numer: " + std::string(c.option)), !c.taken) << first.screen_text();
+    if (c.row < 0) continue;
+    const RunResult r = box.run("RIXV", {"menu", "/S", c.option}, c.taken ? "\\STD" : "\\ESC \\STD");
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    EXPECT_EQ(r.row(c.row).find("program qel"), static_cast<size_t>(c.column)) << r.screen_text();
+  }
+}
+
 // The code page of the file: Windows 1250 unless line 1 names another.
 TEST(RixvMenu, CodePageLetters) {
   struct Page {
