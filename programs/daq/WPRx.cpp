@@ -172,9 +172,12 @@ void putText(const char* s, size_t n) {
   o.coding = kodwar::Coding::kUtf8;
   o.codePage = wsklitM;
   stored.clear();
-  // A control character is stored as a blank and said with its record.
+  // A control character is stored as a blank, a byte that starts no
+  // character (a malformed sequence) as "~N" and the byte, each said with
+  // its record.
   struct Said : kodwar::ReadHooks {
     void control(uint8_t byte) override { WPRster(byte); }
+    void unread(uint8_t byte) override { WPRbzn(byte); }
   } said;
   kodwar::read(reinterpret_cast<const uint8_t*>(u.data()), u.size(), o, &said, stored);
   WPRputN(stored.data(), static_cast<int32_t>(stored.size()));

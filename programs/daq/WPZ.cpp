@@ -259,7 +259,6 @@ int WPRzb() {
   if (FDwe >= 0) plat::close_settled(FDwe);
   FDwe = -1;
   WPRekon();
-  WPRgkon();
   if (asked && g_records == 0 && length > 0) noRecords(file);
   WPRnieznane();
   // Again after the list, for the question of the next input file.
