@@ -28,6 +28,10 @@ uint8_t fromMazovia(int codePage, uint8_t c) {
 
 // The edit form's own marks and the filler byte never come from the data.
 int formByte(int c) { return c == kNameFiller || c == kTextEnd || c == 255 ? ' ' : c; }
+// The byte after "~N" (a byte not read): one of those as "?", never a
+// blank, which the packing of a value's end would take away from its
+// escape.
+int unreadByte(int c) { return formByte(c) == c ? c : '?'; }
 
 bool asciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -224,7 +228,7 @@ class Reader {
         } else {
           put('~');
           put('N');
-          put(formByte(b));
+          put(unreadByte(b));
         }
         designation.clear();
         g1 = 0;
@@ -408,7 +412,7 @@ class Reader {
     hooks_.unread(p[0]);
     put('~');
     put('N');
-    put(formByte(p[0]));
+    put(unreadByte(p[0]));
     return p + 1;
   }
 

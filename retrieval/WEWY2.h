@@ -221,6 +221,10 @@ void WPRbzn(uint8_t byte);
 // (the record's place in its input), ", bajty" and the bytes; "" when none
 // were noted.  The notes are cleared.
 std::string WPRbznTekst(const std::string& where);
+// Where the record being read stands, as the import's reports name it
+// (1486, 1481 and the readers' skip messages): ": rekord nr " and its
+// number in the current input (1 for the first).
+std::string WPRgdzie();
 // One batch: the stored documents (those on the disk: a group whose
 // commit failed is not counted) and those with errors are added to the
 // counts.  0, or -1 when a write failed (said where it failed): the batch

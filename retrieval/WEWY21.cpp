@@ -597,6 +597,8 @@ void WPRster(uint8_t byte) { note(g_ster, byte); }
 
 void WPRbzn(uint8_t byte) { note(g_bzn, byte); }
 
+std::string WPRgdzie() { return MZ(": rekord nr ") + std::to_string(g_records + 1); }
+
 std::string WPRbznTekst(const std::string& where) { return noteText(g_bzn, 1481, where); }
 
 int WPRzn(int c) {

@@ -322,7 +322,7 @@ void clearForm() {
 }
 
 int badRecord() {
-  BlaWej(MZ("Niepoprawna postać danych"));
+  BlaWej((MZ("Niepoprawna postać danych") + WPRgdzie()).c_str());
   return 1;
 }
 

@@ -404,7 +404,7 @@ void WPRgD(const uint8_t* r, const IsoField& f) {
 }
 
 int badRecord() {
-  BlaWej(MZ("Niepoprawna postać danych"));
+  BlaWej((MZ("Niepoprawna postać danych") + WPRgdzie()).c_str());
   return 1;
 }
 

@@ -235,7 +235,7 @@ void WPRx2() {
     WPRend();
     if (WPRfull()) {
       WPRback(entries, at);
-      BlaWej(MZ("Za długa wartość pola, pominięta"));
+      BlaWej((MZ("Za długa wartość pola, pominięta") + WPRgdzie()).c_str());
     }
   }
 }
@@ -276,7 +276,9 @@ int WPRx1() {
     }
     int c = next();
     if (c < 0) return -1;
-    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    // A line end or a tab stays: in an element's text it is a control
+    // character as every reader takes one (a blank, said with the record);
+    // between elements it is in no text.  A blank after a blank is dropped.
     if (c == ' ' && prev == ' ') continue;
     prev = c;
     const int u = asciiUpper(c);

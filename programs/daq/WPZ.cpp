@@ -322,7 +322,7 @@ int blawej1() {
   return -1;
 }
 
-int blawej2() { return BlaWej(MZ("Za długi dokument")); }
+int blawej2() { return BlaWej((MZ("Za długi dokument") + WPRgdzie()).c_str()); }
 
 int blawej6() {
   BlaWej(MZ("Zła długość podpola"));
@@ -426,7 +426,7 @@ int blawejU() {
   return 1;
 }
 
-int blawej10() { return BlaWej(MZ("Za dużo pól (podpól) w dokumencie")); }
+int blawej10() { return BlaWej((MZ("Za dużo pól (podpól) w dokumencie") + WPRgdzie()).c_str()); }
 
 // ------------------------------------------------------------ the hook
 

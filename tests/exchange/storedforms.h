@@ -39,7 +39,7 @@ struct Text {
 
 // The malformed UTF-8 sequences: none is a character.  Each of its bytes
 // is a byte not read, stored as "~N" and the byte (the edit form's own
-// bytes 252, 253 and 255 as a blank after "~N"), and said.
+// bytes 252, 253 and 255 as "?" after "~N"), and said.
 struct Malformed {
   const char* what;
   std::string bytes;
@@ -114,7 +114,7 @@ inline const std::vector<Text>& texts() {
       {"a continuation byte after a whole letter", "~'e~N\xBFz", {{kUtf8, "\xC3\xA9\xBFz"}}, 0, " BF"},
       // The edit form's own end mark (253) never stored as itself: it would
       // end the value there.
-      {"the edit form's end mark as a byte not read", "~N a", {{kUtf8, "\xFD" "a"}}, 0, " FD"},
+      {"the edit form's end mark as a byte not read", "~N?a", {{kUtf8, "\xFD" "a"}}, 0, " FD"},
       {"a letter and a blank before the mark of the next", "a ~'e",
        {{kUtf8, "a \xC3\xA9"}, {kUtf8, "a e\xCC\x81"}, {kIso6937, "a \xC2" "e"}, {kMarc8, "a \xE2" "e"},
         {kWin1250, "a \xE9"}}},
@@ -139,7 +139,7 @@ inline const std::vector<Text>& texts() {
             continue;
           }
           stored += "~N";
-          stored += b == 252 || b == 253 || b == 255 ? ' ' : ch;
+          stored += b == 252 || b == 253 || b == 255 ? '?' : ch;
           char t[8];
           std::snprintf(t, sizeof t, " %02X", b);
           if (said.find(t) == std::string::npos) said += t;
