@@ -43,8 +43,9 @@
 // the value's first did not read it or the byte is one the form cannot
 // hold, as bytes kept as they came with that set's designation: KeptBytes,
 // exchange/MARC8.h, which ANSEL writes back), and the record is reported
-// (1481, naming its number in the file and the bytes; 1482 counts such
-// records at the file's end, also in the session log).  The fill
+// (1481, naming its number in the input and the bytes, as every reader
+// says them through the import, retrieval/WEWY2.h; 1482 counts such
+// records at the input's end, also in the session log).  The fill
 // character "|" as an indicator is stored as "!", as in 00x fields
 // (packing would drop a "|").
 //

@@ -24,6 +24,7 @@
 #include "programs/daq/WPRg.h"
 #include "programs/daq/WPZ.h"
 #include "programs/daq/WYP4.h"
+#include "retrieval/WEWY2.h"
 #include "retrieval/WEWY3.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -198,6 +199,20 @@ TEST_F(UsmarcReader, LineBreaksInsideARecord) {
   ASSERT_EQ(WPRg(), 0);
   EXPECT_EQ(laid(), "LDR/b=n\nLDR/c=a\nLDR/d=m\nLDR/e=+\nLDR/f=+\nLDR/g=1\nLDR/h=+4500\n001/a=k2\n500/a=three\n");
   EXPECT_EQ(WPRg(), -1);
+}
+
+// A control byte in the leader is a blank ("+" in LDR) as in the data,
+// noted for the record's report with its byte.
+TEST_F(UsmarcReader, AControlByteOfTheLeaderIsABlankAndSaid) {
+  std::string r = record({{"001", "k1"}});
+  r[6] = '\x01';
+  input(r);
+  WPRsterTekst("");
+  ASSERT_EQ(WPRg(), 0);
+  EXPECT_NE(laid().find("LDR/c=+\n"), std::string::npos) << laid();
+  const std::string said = WPRsterTekst("rekord nr 1");
+  EXPECT_NE(said.find(qelfix::mz("Znaki sterujące zapisane jako spacja: rekord nr 1, bajty 01")), std::string::npos)
+      << said;
 }
 
 // The reading steps: n digits as a number (-1 at a non-digit); a record's
@@ -494,9 +509,9 @@ TEST_F(UsmarcReader, OneStoredFormAsTheEditorStoresIt) {
   RDwe = 10;
   WskKod1a = 0;
   for (const storedforms::Text& t : storedforms::texts()) {
-    // The record's own bytes are no data: line ends (the reader's line
-    // breaks), the separators.
-    if (t.control == 10 || t.control == 13 || t.control >= 29) continue;
+    // The record's own bytes are no data: the separators.  (Its length
+    // counts a line end: that is data, a control character.)
+    if (t.control >= 29) continue;
     for (const storedforms::Arrival& a : t.arrivals) {
       WskKod1 = a.coding;
       input(record({{"500", "\x1F" "a" + a.bytes}}));

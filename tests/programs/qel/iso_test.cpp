@@ -27,6 +27,9 @@
 #include "support/fixture.h"
 #include "support/globals.h"
 #include "support/inproc.h"
+#include "console/KODUJ.h"
+#include "exchange/KODWAR.h"
+#include "tests/exchange/randommarks.h"
 #include "tests/exchange/storedforms.h"
 
 namespace iso_test {
@@ -198,9 +201,9 @@ TEST_F(IsoReader, SingleByteCodings) {
 // whichever program read it.
 TEST_F(IsoReader, OneStoredFormAsTheImportStoresIt) {
   for (const storedforms::Text& t : storedforms::texts()) {
-    // The record's own bytes are no data: line ends (passed over), Ctrl+Z
-    // (the end of the input), the separators.
-    if (t.control == 10 || t.control == 13 || t.control == 26 || t.control >= 29) continue;
+    // The record's own bytes are no data: the separators.  (Its length
+    // counts a line end and a Ctrl+Z: those are data, control characters.)
+    if (t.control >= 29) continue;
     for (const storedforms::Arrival& a : t.arrivals) {
       WskKod3 = a.coding;
       emptyForm();
@@ -209,6 +212,35 @@ TEST_F(IsoReader, OneStoredFormAsTheImportStoresIt) {
       EXPECT_TRUE(has(form(), "245/a=" + t.stored))
           << t.what << ", coding " << a.coding << ": " << ::testing::PrintToString(form());
     }
+  }
+}
+
+// Random texts of letters with marks of every class in every order, and
+// their NFC and NFD (Python's), taken by Ctrl+F9's reader: one stored
+// form, which the UTF-8 writer writes as the NFC.
+TEST_F(IsoReader, RandomMarksOneStoredFormWrittenAsTheirNfc) {
+  const std::vector<randommarks::Text>& texts = randommarks::texts();
+  ASSERT_FALSE(texts.empty()) << "python3 with unicodedata is needed";
+  WskKod3 = 3;
+  auto stored = [&](const std::string& utf8) {
+    emptyForm();
+    EXPECT_EQ(read(record({{"245", field("00", "$a" + utf8)}})), kIsoRead);
+    for (const std::string& l : form())
+      if (l.compare(0, 6, "245/a=") == 0) return l.substr(6);
+    return std::string("(none)");
+  };
+  for (size_t k = 0; k < texts.size(); k += 5) {
+    const randommarks::Text& t = texts[k];
+    const std::string s = stored(t.utf8);
+    EXPECT_EQ(stored(t.nfc), s) << randommarks::hex(t.utf8);
+    EXPECT_EQ(stored(t.nfd), s) << randommarks::hex(t.utf8);
+    kodwar::Options o;
+    o.coding = kodwar::Coding::kUtf8;
+    o.codePage = wsklitM;
+    kodwar::Counts counts;
+    std::string out;
+    kodwar::write(reinterpret_cast<const uint8_t*>(s.data()), static_cast<int>(s.size()), false, o, counts, out);
+    EXPECT_EQ(out, t.nfc) << randommarks::hex(t.utf8) << " stored " << s;
   }
 }
 
