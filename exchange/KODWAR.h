@@ -63,7 +63,8 @@ enum class Coding : int {
   // The database's own code page, as the delimited export writes it (no
   // question offers it): the stored bytes, a character outside the code
   // page as its text escape (counted), a byte an import could not read
-  // ("~N" and the byte) one counted "?"; "~~" stays "~~".  With the
+  // ("~N" and the byte) one counted "?"; "~~" stays "~~"; a control
+  // field's "+" and "!" (with controlSigns) the blank and "|".  With the
   // display's settings of Options: Polish letters as plain ones, escapes as
   // the letters the screen shows for them, the separators left out.
   kCodePage = 5,

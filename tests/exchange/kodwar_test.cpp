@@ -398,7 +398,7 @@ TEST(ValueWriting, ALetterWithTheSolidusOverlayIsOneSubstitute) {
   EXPECT_EQ(c.substitutes, 0);
 }
 
-// The issue's own text: an iota, an enclosing circle (class 0), then a
+// An iota, an enclosing circle (class 0), then a
 // breve below and a grave: nothing moves across the circle, nothing
 // composes with the iota across it.
 TEST(ValueReading, NoMarkCrossesAMarkOfClassZero) {
