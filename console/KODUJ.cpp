@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "document/BUFOR.h"
+#include "platform/codepage.h"
 #include "platform/console.h"
 #include "retrieval/WEWY2.h"
 #include "storage/BAZAD.h"
@@ -358,25 +359,20 @@ int KODbnT(const uint8_t* text, int* pos, int* count, int* flag, bool plain) {
 }
 
 int KODuniEsc(uint8_t lead, int* len, int32_t* code, const uint8_t* input, int32_t avail, char* esc) {
-  // The sequence length from the lead byte; a continuation byte or 0xFE/0xFF
-  // starts none.
+  // One well-formed UTF-8 sequence (plat::decode_utf8, the one decoder of
+  // every reader): an overlong form, a surrogate, a code point past
+  // U+10FFFF, a sequence cut short, a continuation byte, 0xFE or 0xFF
+  // starts none, and its first byte is "~N".
+  (void)lead;  // input[0]
   int n = 0;
   int32_t cp = 0;
-  if (lead >= 0xC0) {
-    static const uint8_t kBits[5] = {0x20, 0x10, 0x08, 0x04, 0x02};
-    for (int k = 0; k < 5; ++k) {
-      if (!(lead & kBits[k])) {
-        n = k + 2;
-        cp = lead & (kBits[k] - 1);
-        break;
-      }
+  if (input && avail > 0) {
+    char32_t ch = 0;
+    const int got = plat::decode_utf8(input, static_cast<size_t>(avail), &ch);
+    if (got >= 2) {
+      n = got;
+      cp = static_cast<int32_t>(ch);
     }
-  }
-  // Every following byte must be there and be a continuation byte.
-  if (n > 0 && (avail < n || !input)) n = 0;
-  for (int k = 1; n > 0 && k < n; ++k) {
-    if ((input[k] & 0xC0) != 0x80) n = 0;
-    else cp = (cp << 6) | (input[k] & 0x3F);
   }
   int m;
   if (n == 0) {

@@ -95,7 +95,9 @@ int KODwysw(int accent, int letter);
 int KODwyswS(int code);
 // Writes the escape of the UTF-8 sequence whose lead byte is at input[0]
 // (avail bytes readable from there) into the edit buffer BUFOR at yyy and
-// leaves yyy on the last byte written.  *len gets the bytes the sequence
+// leaves yyy on the last byte written: "~{n}" and the fallback letter, or
+// "~N" for a byte that starts no well-formed sequence (an overlong form, a
+// surrogate, past U+10FFFF, cut short, a continuation byte, FE, FF).  *len gets the bytes the sequence
 // takes, *code its code point.  0, or -1 when the edit buffer has no room
 // (nothing written).
 int KODuni(uint8_t lead, int* len, int32_t* code, const uint8_t* input, int32_t avail);

@@ -220,6 +220,25 @@ int rowOfChar(const ZnakISO* table, char32_t cp) {
   return -1;
 }
 
+// A row of a coding's table whose text is a bare diacritic (an escape
+// that the UTF-8 table reads as a combining mark) and whose bytes are not
+// that mark: a spacing sign rather than a diacritic of the coding placed
+// before its letter (ANSEL's "/" for the long solidus overlay), or in
+// MARC-8 another mark (its underline for the macron below).
+bool spacingMark(const ZnakISO* table, int row) {
+  if (table == TABunik || PtrKpoT(table, row)) return false;
+  const char* in = table[row].in;
+  if (in[0] != '~' || in[1] == 0 || in[2] != 0) return false;
+  int len = 0;
+  const int u = WYP4wpr4T(TABunik, reinterpret_cast<const uint8_t*>(in), 2, &len);
+  if (u < 0 || len != 2 || !combiningMark(TABunik[u].ext, std::strlen(TABunik[u].ext))) return false;
+  if (!PtrKprzedT(table, row)) return true;
+  if (table != TABansel) return false;
+  const auto b = static_cast<uint8_t>(table[row].ext[0]);
+  const marc8::Kod* k = b >= 0xA1 && table[row].ext[1] == 0 ? marc8::kod(marc8::kAnsel, b - 0x80u) : nullptr;
+  return k && k->ucs != onlyCodePoint(TABunik[u].ext);
+}
+
 // In ISO 6937, whether the diacritic byte ext[0] and the stored letter at
 // p of w make one character of the coding.
 bool combines(const char* ext, const std::string& w, int p) {
@@ -573,6 +592,15 @@ void Writer::convert(const uint8_t* src, int n) {
           p = q + base;
           continue;
         }
+        // A bare diacritic whose row writes a spacing sign, not a diacritic
+        // of the coding (ANSEL's "/" for the long solidus overlay): the
+        // coding lacks the mark, so the mark and the character it stands on
+        // are one substitute, never the sign and the letter.
+        if (spacingMark(table_, row)) {
+          startLetter();
+          p += substitute(storedLength(options_.codePage, w, p));
+          continue;
+        }
         // ISO 6937 combines a diacritic with some letters only: before any
         // other character (or none) the two are one character the coding
         // lacks.
@@ -664,8 +692,23 @@ void Writer::convert(const uint8_t* src, int n) {
 
 namespace {
 
-// The value in the database's own code page (Coding::kCodePage).
-void writeCodePage(const uint8_t* v, int n, const Options& o, Counts& counts, std::string& out) {
+// The value in the database's own code page (Coding::kCodePage); a
+// control field's "+" and "!" (control with Options::controlSigns) as the
+// blank and the "|" they stand for, as every exchange writes them.
+void writeCodePage(const uint8_t* value, int n, bool control, const Options& o, Counts& counts, std::string& out) {
+  // The signs replaced first; the byte after a "~" belongs to its escape
+  // ("~!" is the inverted exclamation mark) and stays.
+  static thread_local std::string w;
+  w.assign(reinterpret_cast<const char*>(value), static_cast<size_t>(n));
+  if (control && o.controlSigns)
+    for (size_t k = 0; k < w.size(); ++k) {
+      if (w[k] == '~') {
+        ++k;
+        continue;
+      }
+      w[k] = w[k] == '+' ? ' ' : w[k] == '!' ? '|' : w[k];
+    }
+  const auto* v = reinterpret_cast<const uint8_t*>(w.data());
   for (int p = 0; p < n; ++p) {
     const uint8_t c = static_cast<uint8_t>(KODnala0(v[p], o.plainLetters, o.codePage));
     if (o.hideSeparators && (c == '|' || c == 0xBA)) continue;
@@ -708,7 +751,7 @@ void writeCodePage(const uint8_t* v, int n, const Options& o, Counts& counts, st
 }  // namespace
 
 void write(const uint8_t* value, int n, bool control, const Options& options, Counts& counts, std::string& out) {
-  if (options.coding == Coding::kCodePage) return writeCodePage(value, n, options, counts, out);
+  if (options.coding == Coding::kCodePage) return writeCodePage(value, n, control, options, counts, out);
   Writer v(out, control, options, counts);
   v.convert(value, n);
   v.end();

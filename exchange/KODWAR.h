@@ -21,7 +21,9 @@
 // coding has it, else one substitute for all of it; no diacritic is left
 // without its letter.  A stored character the coding lacks is one
 // substitute, "?" (U+FFFD in UTF-8), counted in Counts::substitutes, so a
-// control field keeps its length.  UTF-8 is written in NFC; a character
+// control field keeps its length; so is a letter under a bare mark whose
+// row writes a sign or another mark (ANSEL's "/" for U+0338, its underline
+// for the macron below), never that sign and the letter.  UTF-8 is written in NFC; a character
 // whose canonical equivalent is another one is written as that one;
 // diacritics that stand on no letter stand on a no-break space.
 //
@@ -61,7 +63,8 @@ enum class Coding : int {
   // The database's own code page, as the delimited export writes it (no
   // question offers it): the stored bytes, a character outside the code
   // page as its text escape (counted), a byte an import could not read
-  // ("~N" and the byte) one counted "?"; "~~" stays "~~".  With the
+  // ("~N" and the byte) one counted "?"; "~~" stays "~~"; a control
+  // field's "+" and "!" (with controlSigns) the blank and "|".  With the
   // display's settings of Options: Polish letters as plain ones, escapes as
   // the letters the screen shows for them, the separators left out.
   kCodePage = 5,
@@ -288,9 +291,16 @@ class ReadHooks {
 //     coding's table (a diacritic with the letter it marks), "~N" and the
 //     byte when no row reads it;
 //   UTF-8 and ANSEL (read as MARC-8): characters, each with the combining
-//     marks after it stored one way (Reader::storeCharacter); a byte that
+//     marks after it stored one way (Reader::storeCharacter: the marks in
+//     canonical order, never moved across a mark of class 0, composed with
+//     the letter only where no such mark stands between); a byte that
 //     starts no character "~N" and the byte, in MARC-8 a byte no set in
-//     force reads kept with its designation (marc8::keptEscape).
+//     force reads kept with its designation (marc8::keptEscape).  UTF-8 is
+//     decoded by the one strict decoder (plat::decode_utf8): every byte of
+//     a sequence that is not well-formed (overlong, a surrogate, past
+//     U+10FFFF, cut short, a lone continuation byte, FE, FF) is a byte that
+//     starts none, told to the hooks (ReadHooks::unread) and never taken
+//     for another character; after "~N" the form's own bytes are "?".
 // In every coding "~" is stored "~~", a control character (isControl, in
 // MARC-8 also an ESC that designates no set) as options.blank with the
 // hooks told (ReadHooks::control), and the edit form's own marks (252,

@@ -28,52 +28,41 @@ uint8_t fromMazovia(int codePage, uint8_t c) {
 
 // The edit form's own marks and the filler byte never come from the data.
 int formByte(int c) { return c == kNameFiller || c == kTextEnd || c == 255 ? ' ' : c; }
-
-// A UTF-8 sequence at p (avail bytes there): its length and code point, or
-// 0 when it is none.
-int utf8(const uint8_t* p, int avail, int32_t* cp) {
-  const int c = p[0];
-  int n = c >= 0xF0 && c < 0xF8 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-  if (c >= 0xF8) n = 0;
-  if (n == 0 || avail < n) return 0;
-  int32_t v = c & (0x7F >> n);
-  for (int k = 1; k < n; ++k) {
-    if ((p[k] & 0xC0) != 0x80) return 0;
-    v = (v << 6) | (p[k] & 0x3F);
-  }
-  *cp = v;
-  return n;
-}
+// The byte after "~N" (a byte not read): one of those as "?", never a
+// blank, which the packing of a value's end would take away from its
+// escape.
+int unreadByte(int c) { return formByte(c) == c ? c : '?'; }
 
 bool asciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// A combining mark: one of the MARC-8 sets' marks, or of the blocks of
-// combining marks.
+// A combining mark: one of the MARC-8 sets' marks, of the blocks of
+// combining marks, or any mark of a combining class (Hebrew points, ...),
+// so that a character's marks are ordered and composed together.
 bool isMark(char32_t c) {
   if ((c >= 0x300 && c <= 0x36F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
       (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F))
     return true;
+  if (c < marc8::kUnread && marc8::combiningClass(c) != 0) return true;
   const marc8::Kod* k = c >= 0x80 && c < marc8::kUnread ? marc8::kodOf(c) : nullptr;
   return k && (k->flags & marc8::kCombining);
 }
 
 // The UTF-8 bytes of the value's bytes [p, end) as characters: each
-// character, or marc8::kUnread + the byte for a byte that starts none (254
-// left out); blanks and combining marks that end the value after a
+// character, or marc8::kUnread + the byte for a byte that starts none;
+// blanks and combining marks that end the value after a
 // no-break space (the form a mark standing on no letter is written in) as
 // a mark after marc8::kDangling.
 void utf8Characters(const uint8_t* p, const uint8_t* end, std::u32string& out) {
   while (p < end) {
-    // The byte 254 is not stored (it starts no character of UTF-8).
-    if (*p == 254) {
-      ++p;
-      continue;
-    }
-    int32_t cp = 0;
-    const int avail = static_cast<int>(end - p < 8 ? end - p : 8);
-    const int n = *p < 0x80 ? 1 : utf8(p, avail, &cp);
-    if (*p < 0x80) cp = *p;
-    if (n == 0) {
+    // One decoder for every reader (plat::decode_utf8): a sequence that
+    // is not well-formed (an overlong form, a surrogate, a code point past
+    // U+10FFFF, a sequence cut short, a lone continuation byte, 0xFE or
+    // 0xFF) is never taken for a character: its first byte starts none and
+    // the bytes after it are read again on their own, so each byte of it
+    // is one byte not read, stored as "~N" and the byte and said.
+    char32_t cp = 0;
+    const int n = plat::decode_utf8(p, static_cast<size_t>(end - p), &cp);
+    if (n <= 0) {
       out += marc8::kUnread + *p++;
       continue;
     }
@@ -239,7 +228,7 @@ class Reader {
         } else {
           put('~');
           put('N');
-          put(formByte(b));
+          put(unreadByte(b));
         }
         designation.clear();
         g1 = 0;
@@ -349,7 +338,10 @@ class Reader {
       }
     }
     // Canonical composition: a mark composes with the character unless a
-    // mark left before it has its class or a higher one.
+    // mark left before it has its class or a higher one, or is of class 0
+    // (an enclosing circle): a mark of class 0 stands between the
+    // character and every mark after it, none of which composes with the
+    // character or moves before it.
     std::u32string left;
     int blocking = -1;
     for (const char32_t k : m) {
@@ -360,7 +352,7 @@ class Reader {
         continue;
       }
       left += k;
-      blocking = cc == 0 ? 256 : cc;
+      if (blocking < 256) blocking = cc == 0 ? 256 : cc;
     }
     if (c < 0x80) plain(sign(static_cast<int>(c)));
     else codePoint(c);
@@ -420,7 +412,7 @@ class Reader {
     hooks_.unread(p[0]);
     put('~');
     put('N');
-    put(formByte(p[0]));
+    put(unreadByte(p[0]));
     return p + 1;
   }
 

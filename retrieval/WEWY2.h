@@ -209,6 +209,22 @@ int WPRzn(int c);
 // 1486, where (the record's place in its input), ", bajty" and the bytes;
 // "" when none were noted.  The notes are cleared.
 std::string WPRsterTekst(const std::string& where);
+// The bytes of the record being read that its coding does not read (a
+// malformed UTF-8 sequence, a byte no table or MARC-8 set in force reads):
+// every reader stores one as "~N" and the byte and notes it here, each
+// byte once.  The import says a record with such bytes through its error
+// reporting (message 1481: its number in the input and the bytes), and
+// the count of such records at the end of each input (1482) on the screen
+// and in the session log, whatever the error reporting.
+void WPRbzn(uint8_t byte);
+// The report of the bytes noted since the last one: message 1481, where
+// (the record's place in its input), ", bajty" and the bytes; "" when none
+// were noted.  The notes are cleared.
+std::string WPRbznTekst(const std::string& where);
+// Where the record being read stands, as the import's reports name it
+// (1486, 1481 and the readers' skip messages): ": rekord nr " and its
+// number in the current input (1 for the first).
+std::string WPRgdzie();
 // One batch: the stored documents (those on the disk: a group whose
 // commit failed is not counted) and those with errors are added to the
 // counts.  0, or -1 when a write failed (said where it failed): the batch

@@ -551,27 +551,55 @@ int WPRkont() {
 namespace {
 
 // The current record's control characters (" 09 01"), and the records of
-// the current input that had some.
+// the current input that had some; the same for the bytes its coding does
+// not read.
 std::string g_ster;
 int32_t g_sterRecords = 0;
+std::string g_bzn;
+int32_t g_bznRecords = 0;
 
-// The record just read, when it held control characters: said through the
-// import's error reporting (a screen line cut to the row).
-void sayControl() {
-  std::string t = WPRsterTekst(MZ("rekord nr ") + std::to_string(g_records));
+// A note of the record just read, said through the import's error
+// reporting (a screen line cut to the row), counted when there was one.
+void sayRecord(std::string t, int32_t* records) {
   if (t.empty()) return;
-  ++g_sterRecords;
+  ++*records;
   if (BLwe != 2 && t.size() > 78) t = t.substr(0, 75) + "...";
   BlaWej(t.c_str());
 }
 
-}  // namespace
+// The record just read, when it held bytes its coding does not read or
+// control characters.
+void sayControl() {
+  const std::string where = MZ("rekord nr ") + std::to_string(g_records);
+  sayRecord(WPRbznTekst(where), &g_bznRecords);
+  sayRecord(WPRsterTekst(where), &g_sterRecords);
+}
 
-void WPRster(uint8_t byte) {
+// A note byte, once in the list.
+void note(std::string& list, uint8_t byte) {
   char hex[8];
   std::snprintf(hex, sizeof hex, " %02X", byte);
-  if (g_ster.find(hex) == std::string::npos) g_ster += hex;
+  if (list.find(hex) == std::string::npos) list += hex;
 }
+
+// The message n, where, ", bajty" and the bytes of the list (cleared).
+std::string noteText(std::string& list, int n, const std::string& where) {
+  if (list.empty()) return "";
+  BLAN1(n);
+  std::string t = std::string(BLAtek) + where + ", bajty" + list;
+  list.clear();
+  return t;
+}
+
+}  // namespace
+
+void WPRster(uint8_t byte) { note(g_ster, byte); }
+
+void WPRbzn(uint8_t byte) { note(g_bzn, byte); }
+
+std::string WPRgdzie() { return MZ(": rekord nr ") + std::to_string(g_records + 1); }
+
+std::string WPRbznTekst(const std::string& where) { return noteText(g_bzn, 1481, where); }
 
 int WPRzn(int c) {
   if (!kodwar::isControl(c)) return c;
@@ -579,13 +607,7 @@ int WPRzn(int c) {
   return ' ';
 }
 
-std::string WPRsterTekst(const std::string& where) {
-  if (g_ster.empty()) return "";
-  BLAN1(1486);
-  std::string t = std::string(BLAtek) + where + ", bajty" + g_ster;
-  g_ster.clear();
-  return t;
-}
+std::string WPRsterTekst(const std::string& where) { return noteText(g_ster, 1486, where); }
 
 int WPRall1(int32_t* count, int32_t* errors) {
   ojc[0] = ojc[1] = syn[0] = syn[1] = 0;
@@ -615,6 +637,7 @@ int WPRall1(int32_t* count, int32_t* errors) {
     BLwe1 = 0;
     EKRpri1(1874, "(C)");
     g_ster.clear();
+    g_bzn.clear();
     const int r = WPRjedc();
     if (r == -1) break;
     ++g_records;
@@ -718,6 +741,13 @@ int WPRall() {
       BLANa(1487, g_sterRecords);
     }
     g_sterRecords = 0;
+    // The records with bytes their coding does not read (stored "~N"),
+    // said so too.
+    if (g_bznRecords > 0) {
+      LOGzaw(BLAliczba(1482, g_bznRecords).c_str());
+      BLANa(1482, g_bznRecords);
+    }
+    g_bznRecords = 0;
     if (stopped != 0) {
       nrdok = kept;
       WskSygnMod = 0;

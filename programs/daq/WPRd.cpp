@@ -322,7 +322,7 @@ void clearForm() {
 }
 
 int badRecord() {
-  BlaWej(MZ("Niepoprawna postać danych"));
+  BlaWej((MZ("Niepoprawna postać danych") + WPRgdzie()).c_str());
   return 1;
 }
 
@@ -530,6 +530,9 @@ void WPRdD4(int e, const std::vector<uint8_t>& d) {
 }  // namespace
 
 int ZamPlus(int character) {
+  // A control byte of the leader is a blank as in the data, said with the
+  // record (WPRzn).
+  character = WPRzn(character);
   if (character == ' ') return '+';
   if (character == '|') return '!';
   return character;

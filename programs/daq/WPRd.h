@@ -131,5 +131,6 @@ size_t isczD1(const uint8_t* p, const uint8_t* end);
 // isczD2: one value byte stored: an accented IBM PC letter as its escape,
 // the edit form's own marks as blanks, any other byte as it is.
 void isczD2(int c);
-// Turns a blank into "+" and "|" into "!".
+// Turns a blank into "+" and "|" into "!"; a control byte is a blank
+// ("+") too, noted for the record's report (WPRzn).
 int ZamPlus(int character);

@@ -96,32 +96,8 @@ int plainByte(int c) { return c == kNameFiller || c == kTextEnd || c == 255 ? ' 
 // clears).
 void noteUsed();
 
-// The bytes of the current record that the coding does not read (in
-// MARC-8 no set in force; each once), the records of the file read and those with such bytes.
-std::string g_unread;
+// The records of the file read (framed), for the coding's note.
 int32_t g_recordNo = 0;
-int32_t g_unreadRecords = 0;
-
-void noteUnread(uint8_t b) {
-  char t[8];
-  std::snprintf(t, sizeof t, " %02X", b);
-  if (g_unread.find(t) == std::string::npos) g_unread += t;
-}
-
-// The report of a record with unread bytes: its number in the file and the
-// bytes (the whole list in the session log, what the row holds on the
-// screen).
-void reportUnread() {
-  if (g_unread.empty()) return;
-  ++g_unreadRecords;
-  if (BLwe != 0) {
-    BLAN1(1481);
-    std::string t = std::string(BLAtek) + MZ("rekord nr ") + std::to_string(g_recordNo) + ", bajty" + g_unread;
-    if (BLwe != 2 && t.size() > 78) t = t.substr(0, 75) + "...";
-    BlaWej(t.c_str());
-  }
-  g_unread.clear();
-}
 
 // Copies one value of a field into the edit form: the bytes [p, end)
 // converted from the import's coding (kind 10, WskKod1; bytes as they are
@@ -144,7 +120,9 @@ class Value : public kodwar::ReadHooks {
   void character(std::string& out) override {
     if (++written_ == count_) out += '|';
   }
-  void unread(uint8_t byte) override { noteUnread(byte); }
+  // A byte the coding does not read, stored "~N" and the byte: said with
+  // its record (1481, 1482) as by every reader.
+  void unread(uint8_t byte) override { WPRbzn(byte); }
   // A control character, stored as a blank: said with its record.
   void control(uint8_t byte) override { WPRster(byte); }
 
@@ -426,7 +404,7 @@ void WPRgD(const uint8_t* r, const IsoField& f) {
 }
 
 int badRecord() {
-  BlaWej(MZ("Niepoprawna postać danych"));
+  BlaWej((MZ("Niepoprawna postać danych") + WPRgdzie()).c_str());
   return 1;
 }
 
@@ -521,11 +499,6 @@ int blawej5(const char* text) {
   return -1;
 }
 
-int blawej11() {
-  BlaWej(MZ("W dok. wyst. znaki nowej linii (zastąpione gwiazdką)"));
-  return -1;
-}
-
 // ------------------------------------------------------------ reading
 
 namespace {
@@ -553,9 +526,8 @@ void codingOfLeader(uint8_t position9) {
 
 int WPRgpoc() {
   WPRgnew();
-  g_recordNo = g_unreadRecords = 0;
+  g_recordNo = 0;
   g_leaderCoding = 0;
-  g_unread.clear();
   rob1 = rob3 = 0;
   WEkon = 0;
   return 0;
@@ -576,9 +548,11 @@ int32_t RDFDwe1(uint8_t* buffer, int32_t size, int flag, bool& replaced) {
   std::memcpy(buffer, rob + rob1, static_cast<size_t>(n));
   rob1 += n;
   if (flag && n == size && n > 0 && buffer[n - 1] == kRecordEnd) {
-    // The record's length counts its line breaks: they stay, as "*".
+    // The record's length counts its line breaks: they are its data, and a
+    // value's LF and CR are control characters as any other (each stored
+    // as a blank and said with the record, 1486).
     for (int32_t k = 0; k < n; ++k)
-      if (buffer[k] == '\n' || buffer[k] == '\r') buffer[k] = '*', replaced = true;
+      if (buffer[k] == '\n' || buffer[k] == '\r') replaced = true;
     return n;
   }
   // Line breaks are taken out, and as many bytes more taken in.
@@ -622,33 +596,28 @@ int WPRgA(int32_t m) {
     if (rob[k] != '\n' && rob[k] != '\r') digits[n++] = rob[k];
   const int length = n == 5 ? WPRgL(digits, 5) : -1;
   static std::vector<uint8_t> r;
-  bool replaced = false;
+  bool counted = false;  // line breaks of the data: its control characters
   int32_t got = 0;
   if (length > 0) {
     r.resize(static_cast<size_t>(length));
-    got = RDFDwe1(r.data(), length, 1, replaced);
+    got = RDFDwe1(r.data(), length, 1, counted);
   }
   // The record must end at its terminator: else its length is wrong, and
   // the next record is found after the terminator.
   const bool whole = length > 0 && got == length && rob1 == end;
   rob1 = end;
   if (!whole) return badRecord();
-  if (replaced) blawej11();
   static std::vector<IsoField> fields;
   if (!ISOramka(r.data(), static_cast<int32_t>(r.size()), true, fields)) return badRecord();
   if (RDwe != 10 && r[9] == 'a') return blawejU();
   ++g_recordNo;
   if (RDwe == 10 && WskKod1lid) codingOfLeader(r[9]);
-  g_unread.clear();
   WPRg2(r.data());
   for (const IsoField& f : fields) {
     if (g_full) break;
     WPRgD(r.data(), f);
   }
-  const int ended = WPRgend();
-  if (ended == 0) reportUnread();
-  g_unread.clear();
-  return ended;
+  return WPRgend();
 }
 
 int WPRg() {
@@ -675,16 +644,6 @@ int WPRg() {
     return -1;
   }
   return WPRgA(static_cast<int32_t>(stop - (rob + rob1)) + 1);
-}
-
-void WPRgkon() {
-  // Said whatever the error reporting (those bytes are stored as "~N" and
-  // the byte), and with the report in the session log there too.
-  if (g_unreadRecords > 0 && RDwe == 10) {
-    if (BLwe == 2) LOGwpi(0, BLAliczba(1482, g_unreadRecords).c_str(), 0);
-    BLANa(1482, g_unreadRecords);
-  }
-  g_unreadRecords = 0;
 }
 
 // ------------------------------------------------------------ preparation

@@ -8,7 +8,8 @@
 // feeds, carriage returns, blanks and NUL bytes between records are passed
 // over.  A record runs to its first byte 29; its length (leader 0-4) must
 // be that many bytes: line breaks inside a record whose length counts them
-// are kept as "*" and reported (blawej11), else they are taken out.  The
+// are its data (in a value each is a control character: stored as a blank
+// and said with the record, 1486), else they are taken out.  The
 // whole record is then checked against its leader and directory
 // (ISOramka): a record that fails is reported ("Niepoprawna postać
 // danych") and skipped, and the next one read.  A record cut off by the end
@@ -42,8 +43,9 @@
 // the value's first did not read it or the byte is one the form cannot
 // hold, as bytes kept as they came with that set's designation: KeptBytes,
 // exchange/MARC8.h, which ANSEL writes back), and the record is reported
-// (1481, naming its number in the file and the bytes; 1482 counts such
-// records at the file's end, also in the session log).  The fill
+// (1481, naming its number in the input and the bytes, as every reader
+// says them through the import, retrieval/WEWY2.h; 1482 counts such
+// records at the input's end, also in the session log).  The fill
 // character "|" as an indicator is stored as "!", as in 00x fields
 // (packing would drop a "|").
 //
@@ -101,7 +103,8 @@ int WPRgB();
 int WPRgC();
 // Takes size bytes of the held input (rob from rob1, no refill) into
 // buffer.  With flag set and the last of them the record terminator 29,
-// every CR and LF among them becomes "*" and replaced is set; otherwise
+// every CR and LF among them stays (the record's length counts them) and
+// replaced is set when there is one; otherwise
 // each CR and LF is dropped and one more byte taken in its place (fewer at
 // the end of what is held).  The bytes put in buffer.
 int32_t RDFDwe1(uint8_t* buffer, int32_t size, int flag, bool& replaced);
@@ -137,13 +140,8 @@ int WPRgL(const uint8_t* p, int n);
 // The widths of 008's consecutive subfields (RDwe4 1).
 extern const int TAB008[19];
 
-// The end of an input file of these readers: the count of records with
-// MARC-8 bytes that no set read, when there were any (message 1482).
-void WPRgkon();
-
 // The import's reports of these readers (through BlaWej).  -1.
 int blawej5(const char* text);
-int blawej11();
 
 // ---- the edit form, shared with the CD ROM text reader
 

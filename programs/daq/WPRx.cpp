@@ -172,9 +172,12 @@ void putText(const char* s, size_t n) {
   o.coding = kodwar::Coding::kUtf8;
   o.codePage = wsklitM;
   stored.clear();
-  // A control character is stored as a blank and said with its record.
+  // A control character is stored as a blank, a byte that starts no
+  // character (a malformed sequence) as "~N" and the byte, each said with
+  // its record.
   struct Said : kodwar::ReadHooks {
     void control(uint8_t byte) override { WPRster(byte); }
+    void unread(uint8_t byte) override { WPRbzn(byte); }
   } said;
   kodwar::read(reinterpret_cast<const uint8_t*>(u.data()), u.size(), o, &said, stored);
   WPRputN(stored.data(), static_cast<int32_t>(stored.size()));
@@ -232,7 +235,7 @@ void WPRx2() {
     WPRend();
     if (WPRfull()) {
       WPRback(entries, at);
-      BlaWej(MZ("Za długa wartość pola, pominięta"));
+      BlaWej((MZ("Za długa wartość pola, pominięta") + WPRgdzie()).c_str());
     }
   }
 }
@@ -273,7 +276,9 @@ int WPRx1() {
     }
     int c = next();
     if (c < 0) return -1;
-    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    // A line end or a tab stays: in an element's text it is a control
+    // character as every reader takes one (a blank, said with the record);
+    // between elements it is in no text.  A blank after a blank is dropped.
     if (c == ' ' && prev == ' ') continue;
     prev = c;
     const int u = asciiUpper(c);

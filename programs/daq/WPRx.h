@@ -14,9 +14,9 @@
 // escapes, one stored form per character, a combining mark with its
 // letter, a "~" twice, a byte that starts no UTF-8 character "~N" and the
 // byte, a control character (a byte of the text or one given by its
-// number) a blank, said with its record (1486, 1487).  Line breaks and
-// tabs between and in the elements are the text's white space: blanks,
-// runs of blanks one.  A record larger than the input
+// number) a blank, said with its record (1486, 1487): so are line breaks
+// and tabs in an element's text (those between elements are in no text);
+// runs of blanks are one.  A record larger than the input
 // buffer, and a value that would not fit the edit form, is reported and
 // skipped.
 #pragma once

@@ -259,7 +259,6 @@ int WPRzb() {
   if (FDwe >= 0) plat::close_settled(FDwe);
   FDwe = -1;
   WPRekon();
-  WPRgkon();
   if (asked && g_records == 0 && length > 0) noRecords(file);
   WPRnieznane();
   // Again after the list, for the question of the next input file.
@@ -323,7 +322,7 @@ int blawej1() {
   return -1;
 }
 
-int blawej2() { return BlaWej(MZ("Za długi dokument")); }
+int blawej2() { return BlaWej((MZ("Za długi dokument") + WPRgdzie()).c_str()); }
 
 int blawej6() {
   BlaWej(MZ("Zła długość podpola"));
@@ -427,7 +426,7 @@ int blawejU() {
   return 1;
 }
 
-int blawej10() { return BlaWej(MZ("Za dużo pól (podpól) w dokumencie")); }
+int blawej10() { return BlaWej((MZ("Za dużo pól (podpól) w dokumencie") + WPRgdzie()).c_str()); }
 
 // ------------------------------------------------------------ the hook
 

@@ -29,14 +29,21 @@ std::string g_line, g_cell;
 
 void WYP8wpr3(int i, std::string& out) {
   const uint8_t* t = BUFOR1 + OPIdok1.e[i].position;
+  // A control field's value (a field named "00..."), its "+" and "!" as the
+  // blank and "|" they stand for, as the other exchange writers write it.
+  int f = i;
+  while (f > 0 && (OPIstr.el[OPIdok1.e[f].element].flags & kElemSubfield)) --f;
+  const MaskElement& field = OPInaz.el[OPIdok1.e[f].element];
+  const bool control = field.nameLen >= 2 && field.name[0] == '0' && field.name[1] == '0';
   kodwar::Options o;
+  o.controlSigns = true;
   o.coding = kodwar::Coding::kCodePage;
   o.codePage = wsklitM;
   o.plainLetters = pollit != 0;
   o.escapesAsLetters = (wsknaz & kDispEscapesAsLetters) != 0;
   o.hideSeparators = (wsknaz & kDispHideSeparators) != 0;
   kodwar::Counts counts;
-  kodwar::write(t, wyp::textLength(t), false, o, counts, out);
+  kodwar::write(t, wyp::textLength(t), control, o, counts, out);
   Lzast += counts.substitutes;
 }
 

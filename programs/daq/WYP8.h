@@ -14,6 +14,8 @@
 // in double quotes with each double quote doubled, so that a table reader
 // finds one row per document and the cell's text whole.
 //
+// A control field's value (a field named "00...") has its "+" and "!" as
+// the blank and "|" they stand for, as every exchange writer writes it.
 // A value byte by byte: a Polish letter as a plain Latin letter when the
 // plain-Latin display is on (KODnala); with the mask's display bit 0x800
 // "|" and 0xBA dropped; with bit 0x1000 a "~{n}" escape dropped up to its

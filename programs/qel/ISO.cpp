@@ -41,7 +41,10 @@ constexpr int kFieldEnd = 30;      // field terminator
 constexpr int kSubfieldMark = 31;  // subfield delimiter
 constexpr int kNameFill = 0xFC;    // the name area of an entry
 constexpr int kLeader = 24;
-constexpr int kMaxRecord = 16000;  // longest record length a leader may give
+constexpr int kRecordEnd = 29;     // record terminator
+// The longest record length a leader may give: its five digits (the
+// window and the edit form bound what is taken).
+constexpr int kMaxRecord = 99999;
 constexpr int kMaxUnknownTags = 70;
 constexpr int kMaxTagRules = 49;
 // The window of the file read for one record: room for the longest record
@@ -50,17 +53,25 @@ constexpr int32_t kWindow = 150000;
 
 // ---------------------------------------------------------------- input
 
-// The record's bytes and the reading position.
+// The record's bytes and the reading position.  A record whose leader's
+// length counts every byte up to its terminator is read whole (`counted`,
+// up to `end`): its LF, CR, Ctrl+Z, tab and 0xFF bytes are its data, and in
+// a value each is a control character or a byte as any other (stored as a
+// blank, said).  Otherwise the record is taken as broken into lines.
 struct Input {
   const uint8_t* data = nullptr;
   int32_t size = 0;
   int32_t pos = 0;
+  bool counted = false;
+  int32_t end = 0;
 };
 Input in;
 
 // The next byte as the reader sees it: -1 at the end (a Ctrl+Z ends the
-// input too), CR as LF, a tab or 0xFF as a blank.
+// input too), CR as LF, a tab or 0xFF as a blank; in a counted record
+// every byte as it is, up to its end.
 int nextByte() {
+  if (in.counted) return in.pos < in.end ? in.data[in.pos++] : -1;
   if (in.pos >= in.size || in.data[in.pos] == 26) return -1;
   const uint8_t b = in.data[in.pos++];
   if (b == '\r') return '\n';
@@ -71,6 +82,7 @@ int nextByte() {
 // The next byte of the record's data: line breaks and zero bytes between
 // the bytes of a record are passed over.
 int nextChar() {
+  if (in.counted) return nextByte();
   int c;
   do c = nextByte();
   while (c == '\n' || c == 0);
@@ -124,6 +136,7 @@ void newEntry(int e) {
 // between the bytes of a record passed over, nothing else changed: the
 // conversion reads every byte of the coding): -1 at the end.
 int nextDataByte() {
+  if (in.counted) return nextByte();
   for (;;) {
     if (in.pos >= in.size || in.data[in.pos] == 26) return -1;
     const uint8_t b = in.data[in.pos++];
@@ -156,6 +169,7 @@ void putValue(const std::string& bytes, char blank = ' ', char bar = '|') {
   t.clear();
   struct Noted : kodwar::ReadHooks {
     void control(uint8_t byte) override { WPRster(byte); }
+    void unread(uint8_t byte) override { WPRbzn(byte); }
   } noted;
   kodwar::read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), o, &noted, t);
   for (const char c : t) put(static_cast<uint8_t>(c));
@@ -241,6 +255,14 @@ int IsoWPRdI0(Leader& l) {
     if (!fill()) return kIsoEnd;
   }
   l.dld = digits(l.text, 5);
+  // The leader as it stands in the file, and the record's terminator where
+  // its length puts it: the record is read whole, its every byte data.
+  const int32_t start = in.pos - kLeader;
+  if (start >= 0 && std::memcmp(in.data + start, l.text, kLeader) == 0 && l.dld > kLeader &&
+      l.dld <= in.size - start && in.data[start + l.dld - 1] == kRecordEnd) {
+    in.counted = true;
+    in.end = start + l.dld;
+  }
   l.base = digits(l.text + 12, 5);
   l.entrySize = 3 + digits(l.text + 20, 1) + digits(l.text + 21, 1);
   // A base address below the leader and its terminator, or past the
@@ -250,9 +272,14 @@ int IsoWPRdI0(Leader& l) {
   return kIsoRead;
 }
 
-// A leader text with its blanks as "+".
+// A leader text with its blanks as "+"; a control byte is one blank
+// ("+") too, said with the record as any other (IsoSter).
 void putLeader(const char* s, int n) {
-  for (int k = 0; k < n; ++k) put(s[k] == ' ' ? '+' : static_cast<uint8_t>(s[k]));
+  for (int k = 0; k < n; ++k) {
+    const auto c = static_cast<uint8_t>(s[k]);
+    if (kodwar::isControl(c)) WPRster(c);
+    put(c == ' ' || kodwar::isControl(c) ? '+' : c);
+  }
 }
 
 void leaderSub(int e, const char* s, int n) {
@@ -315,11 +342,15 @@ void IsoSter(int64_t from) {
   // Said as the imports say it (message 1486), with the record's place in
   // the file; in the session log whatever the error reporting, on the
   // screen as the reader's other reports.
-  std::string t = WPRsterTekst(MZ("rekord od bajtu ") + std::to_string(from));
-  if (t.empty()) return;
-  LOGzaw(t.c_str());
-  if (t.size() > 78) t = t.substr(0, 75) + "...";
-  report(t);
+  const std::string where = MZ("rekord od bajtu ") + std::to_string(from);
+  // The bytes the coding does not read (stored "~N" and the byte, message
+  // 1481) first, as the imports say them.
+  for (std::string t : {WPRbznTekst(where), WPRsterTekst(where)}) {
+    if (t.empty()) continue;
+    LOGzaw(t.c_str());
+    if (t.size() > 78) t = t.substr(0, 75) + "...";
+    report(t);
+  }
 }
 
 namespace {
@@ -481,6 +512,7 @@ int IsoWPRd(const uint8_t* data, int32_t size, int32_t* used) {
   in = Input{data, size, 0};
   *used = 0;
   WPRsterTekst("");  // nothing noted before this record
+  WPRbznTekst("");
   // The edit form as it was, put back when the record is not taken.
   const int entries0 = std::clamp<int>(OPIdok.h.count, 0, kDocEntryRoom);
   const int end0 = std::clamp(BUFmy, 0, DLBUF);

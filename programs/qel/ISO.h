@@ -16,7 +16,7 @@
 // and the byte, a control character as a blank, said (IsoSter).
 //
 // A record is taken whole or not at all: a leader that names no record
-// (length 0 or above 16000, a base address below 25 or past the record's
+// (length 0, a base address below 25 or past the record's
 // end) or a record that would outgrow the edit form (20000 entries, the
 // edit buffer) leaves the edit form as it was.
 #pragma once
@@ -37,10 +37,11 @@ int CzytISO();
 int ISOczytN();
 int USTLDR();
 
-// The control characters of the record read last, from byte `from` of the
-// file (each stored as a blank), said: message 1486 with the bytes, in the
-// session log and, unless the errors are not shown (WskBlaI), on the
-// screen.
+// The bytes of the record read last, from byte `from` of the file, that
+// its coding does not read (each stored as "~N" and the byte: message 1481)
+// and its control characters (each stored as a blank: 1486), said with
+// the bytes, in the session log and, unless the errors are not shown
+// (WskBlaI), on the screen.
 void IsoSter(int64_t from);
 
 // Opens the file ISOnaz and reads one record into the edit form: 0 loaded,
@@ -54,10 +55,13 @@ constexpr int kIsoEnd = -1;       // no record: the input ended first
 constexpr int kIsoBadForm = -2;   // the leader names no record
 constexpr int kIsoNoRoom = -3;    // the record does not fit the edit form
 // Reads one record from size bytes (the exchange file from the offset
-// ISOlic) into the edit form; *used receives the bytes taken.  A Ctrl+Z
-// ends the input; CR and LF are passed over (records may be broken into
-// lines), a tab or 0xFF reads as a blank (in a value a tab is a control
-// character: stored as a blank and said, IsoSter).  With any result but kIsoRead the
+// ISOlic) into the edit form; *used receives the bytes taken.  A record
+// whose leader's length (up to 99999) ends at its terminator is read
+// whole: every byte is its data, and a value's LF, CR, Ctrl+Z or tab (a
+// leader's control byte too) is a control character, stored as a blank and
+// said (IsoSter).  Otherwise the record is taken as broken into lines: a
+// Ctrl+Z ends the input, CR and LF are passed over, a tab or 0xFF reads as
+// a blank.  With any result but kIsoRead the
 // edit form is as it was before.  Reports unknown tags and subfield codes
 // itself (unless WskBlaI); the caller reports the result.
 int IsoWPRd(const uint8_t* data, int32_t size, int32_t* used);

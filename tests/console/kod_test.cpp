@@ -286,6 +286,18 @@ TEST_F(CodePages, Utf8SequencesBecomeEscapes) {
       {{0x96, 0x41}, 2, "~N", 1, 0},                // a continuation byte
       {{0xC5, 0x41}, 2, "~N", 1, 0},                // not followed by a continuation
       {{0xE2, 0x82, 0xAC}, 2, "~N", 1, 0},          // cut short by the end of the input
+      // Not well-formed, so no character: overlong forms, surrogates, past
+      // U+10FFFF, the old five- and six-byte forms.
+      {{0xC0, 0xAF}, 2, "~N", 1, 0},
+      {{0xC1, 0xBF}, 2, "~N", 1, 0},
+      {{0xC0, 0x80}, 2, "~N", 1, 0},
+      {{0xE0, 0x80, 0xAF}, 3, "~N", 1, 0},
+      {{0xF0, 0x80, 0x80, 0xAF}, 4, "~N", 1, 0},
+      {{0xED, 0xA0, 0x80}, 3, "~N", 1, 0},
+      {{0xF4, 0x90, 0x80, 0x80}, 4, "~N", 1, 0},
+      {{0xF8, 0x88, 0x80, 0x80, 0x80}, 5, "~N", 1, 0},
+      {{0xFE}, 1, "~N", 1, 0},
+      {{0xF4, 0x8F, 0xBF, 0xBF}, 4, "~{1114111}x", 4, 0x10FFFF},  // the last code point
   };
   for (const UniCase& t : cases) {
     std::memset(BUFOR, '.', 64);

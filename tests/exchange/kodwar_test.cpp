@@ -5,10 +5,12 @@
 // coding, and its hooks.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "exchange/KODWAR.h"
+#include "tests/exchange/randommarks.h"
 #include "tests/exchange/storedforms.h"
 
 namespace kodwar_test {
@@ -274,6 +276,139 @@ TEST(ValueReading, HooksSeeEachCharacterAndEachByteNotRead) {
     EXPECT_EQ(hooks.bytes, c.unread) << c.bytes;
     EXPECT_EQ(hooks.controls, c.controls) << c.bytes;
   }
+}
+
+}  // namespace
+
+}  // namespace kodwar_test
+
+namespace kodwar_test {
+
+namespace {
+
+// Each malformed UTF-8 sequence (overlong forms, surrogates, past
+// U+10FFFF, cut, a lone continuation byte, FE and FF) is read byte by byte
+// as bytes not read: every one of them told to the hooks, none taken for
+// another character, none left out; the letters around them stay.
+TEST(ValueReading, MalformedUtf8IsBytesNotReadEachSaid) {
+  struct Said : kodwar::ReadHooks {
+    void unread(uint8_t byte) override {
+      char t[8];
+      std::snprintf(t, sizeof t, " %02X", byte);
+      if (said.find(t) == std::string::npos) said += t;
+    }
+    void control(uint8_t byte) override { controls.push_back(byte); }
+    std::string said;
+    std::vector<uint8_t> controls;
+  };
+  int rows = 0;
+  for (const storedforms::Text& t : storedforms::texts()) {
+    if (t.said.empty()) continue;
+    ++rows;
+    for (const storedforms::Arrival& a : t.arrivals) {
+      Said hooks;
+      EXPECT_EQ(readAs(a.coding, a.bytes, {}, &hooks), t.stored) << t.what;
+      EXPECT_EQ(hooks.said, t.said) << t.what;
+      EXPECT_TRUE(hooks.controls.empty()) << t.what;
+    }
+  }
+  EXPECT_GE(rows, static_cast<int>(storedforms::malformed().size()));
+}
+
+// A stored byte not read is never written as a character of its own: in
+// UTF-8 each "~N" and its byte is one counted U+FFFD, so the malformed
+// input is said again on the way out.
+TEST(ValueReading, BytesNotReadWrittenAsCountedSubstitutes) {
+  for (const storedforms::Malformed& m : storedforms::malformed()) {
+    const std::string stored = readAs(storedforms::kUtf8, "a" + m.bytes + "z");
+    size_t notRead = 0;
+    for (size_t k = stored.find("~N"); k != std::string::npos; k = stored.find("~N", k + 3)) ++notRead;
+    kodwar::Options o;
+    o.coding = Coding::kUtf8;
+    kodwar::Counts counts;
+    std::string out;
+    kodwar::write(reinterpret_cast<const uint8_t*>(stored.data()), static_cast<int>(stored.size()), false, o, counts,
+                  out);
+    std::string expected = "a";
+    for (size_t k = 0; k < notRead; ++k) expected += "\xEF\xBF\xBD";
+    for (const char c : m.bytes)
+      if (static_cast<unsigned char>(c) < 0x80) expected += c;
+    expected += "z";
+    EXPECT_EQ(out, expected) << m.what;
+    EXPECT_EQ(counts.substitutes, static_cast<int>(notRead)) << m.what;
+  }
+}
+
+}  // namespace
+
+}  // namespace kodwar_test
+
+namespace kodwar_test {
+
+namespace {
+
+std::string writeAs(int coding, const std::string& stored, kodwar::Counts& counts, bool control = false) {
+  kodwar::Options o;
+  o.coding = static_cast<Coding>(coding);
+  std::string out;
+  kodwar::write(reinterpret_cast<const uint8_t*>(stored.data()), static_cast<int>(stored.size()), control, o, counts,
+                out);
+  return out;
+}
+
+// Random texts of letters with marks of every class in every order: the
+// text, its NFC and its NFD (Python's) are stored one way, the UTF-8
+// writer writes that as the NFC, and every other coding writes it either
+// whole (read back the same) or with substitutes counted.
+TEST(ValueReading, RandomMarksKeepTheirOrderThroughEveryCoding) {
+  const std::vector<randommarks::Text>& texts = randommarks::texts();
+  ASSERT_FALSE(texts.empty()) << "python3 with unicodedata is needed";
+  for (const randommarks::Text& t : texts) {
+    const std::string stored = readAs(storedforms::kUtf8, t.utf8);
+    EXPECT_EQ(readAs(storedforms::kUtf8, t.nfc), stored) << randommarks::hex(t.utf8);
+    EXPECT_EQ(readAs(storedforms::kUtf8, t.nfd), stored) << randommarks::hex(t.utf8);
+    kodwar::Counts counts;
+    EXPECT_EQ(writeAs(storedforms::kUtf8, stored, counts), t.nfc) << randommarks::hex(t.utf8) << " stored " << stored;
+    EXPECT_EQ(counts.substitutes, 0);
+    for (const int coding : {storedforms::kIso6937, storedforms::kMarc8, storedforms::kWin1250}) {
+      kodwar::Counts c;
+      const std::string out = writeAs(coding, stored, c);
+      if (c.substitutes == 0)
+        EXPECT_EQ(readAs(coding, out), stored) << randommarks::hex(t.utf8) << ", coding " << coding;
+      else
+        EXPECT_NE(out.find('?'), std::string::npos) << randommarks::hex(t.utf8) << ", coding " << coding;
+    }
+  }
+}
+
+// A letter with the long solidus overlay (U+0338), which MARC-8 and the
+// single-byte codings lack: one counted substitute, never "/" and the
+// letter; in a control field it keeps its one place.
+TEST(ValueWriting, ALetterWithTheSolidusOverlayIsOneSubstitute) {
+  const std::string stored = readAs(storedforms::kUtf8, "ax\xCC\xB8z");
+  for (const int coding : {storedforms::kIso6937, storedforms::kMarc8, storedforms::kWin1250}) {
+    for (const bool control : {false, true}) {
+      kodwar::Counts c;
+      EXPECT_EQ(writeAs(coding, stored, c, control), "a?z") << coding << " stored " << stored;
+      EXPECT_EQ(c.substitutes, 1) << coding;
+    }
+  }
+  kodwar::Counts c;
+  EXPECT_EQ(writeAs(storedforms::kUtf8, stored, c), "ax\xCC\xB8z");
+  EXPECT_EQ(c.substitutes, 0);
+}
+
+// An iota, an enclosing circle (class 0), then a
+// breve below and a grave: nothing moves across the circle, nothing
+// composes with the iota across it.
+TEST(ValueReading, NoMarkCrossesAMarkOfClassZero) {
+  const std::string in = "\xCE\x99\xE2\x83\x9D\xCC\xAE\xCC\x80";
+  const std::string stored = readAs(storedforms::kUtf8, in);
+  kodwar::Counts c;
+  EXPECT_EQ(writeAs(storedforms::kUtf8, stored, c), in) << stored;
+  // The grave before the circle composes with the iota (U+1FDA).
+  const std::string before = "\xCE\x99\xCC\x80\xE2\x83\x9D\xCC\xAE";
+  EXPECT_EQ(writeAs(storedforms::kUtf8, readAs(storedforms::kUtf8, before), c), "\xE1\xBF\x9A\xE2\x83\x9D\xCC\xAE");
 }
 
 }  // namespace

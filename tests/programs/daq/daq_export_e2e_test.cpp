@@ -141,7 +141,8 @@ TEST_F(DaqTextExport, RelationalReadByPythonCsv) {
     }
   }
   const std::vector<std::vector<std::string>> want = {
-      {"00017", mz("Mickiewicz, Adam"), "++!a", "",
+      // The control field 008 in its exchanged form: blanks and "|".
+      {"00017", mz("Mickiewicz, Adam"), "  |a", "",
        "Pan Tadeusz; czyli \"ostatni\" zajazd & <Litwa> * gwiazdka", mz("żółć ~'e ~:o"), ""},
       {"00018", mz("Ślęża"), "", "Kowalski, Jan/Nowak, Anna", mz(kLong), "a|b", ""},
       {"00019", "Euro", "", "", "Cena ~{8364}E 5", "", ""},
@@ -312,8 +313,12 @@ TEST(DaqExportBars, EveryKindWritesTheStoredBars) {
                                     std::to_string(n) + " \\ENTE \\ESC \\F0 \\ENTE \\F0 \\F0");
     EXPECT_EQ(r.exit_code, 0) << k.letter << "\n" << r.screen_text();
     const std::string out = box.read(file);
-    for (const std::string& v : values)
-      EXPECT_NE(out.find(k.before + v + k.after), std::string::npos) << k.letter << " " << v << "\n" << out;
+    for (const std::string& v : values) {
+      // The delimited text writes a control field's "+" as the blank it
+      // stands for, as the exchange has it; its bars stay.
+      const std::string w = k.letter == 'R' && v == "+++|" ? "   |" : v;
+      EXPECT_NE(out.find(k.before + w + k.after), std::string::npos) << k.letter << " " << w << "\n" << out;
+    }
   }
 }
 

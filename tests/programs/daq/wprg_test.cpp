@@ -24,6 +24,7 @@
 #include "programs/daq/WPRg.h"
 #include "programs/daq/WPZ.h"
 #include "programs/daq/WYP4.h"
+#include "retrieval/WEWY2.h"
 #include "retrieval/WEWY3.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -184,9 +185,9 @@ TEST_F(UsmarcReader, AUnicodeLeaderOnlyForKind10) {
   EXPECT_EQ(of("500"), "500/a=Wroc\x92" "aw\n");
 }
 
-// Line breaks inside a record whose length counts them stay as "*"; a
-// record broken into lines that its length does not count reads as the
-// whole one.
+// Line breaks inside a record whose length counts them are its data: in a
+// value a control character as any other, a blank; a record broken into
+// lines that its length does not count reads as the whole one.
 TEST_F(UsmarcReader, LineBreaksInsideARecord) {
   const std::string r = record({{"001", "k1"}, {"500", "\x1F" "aone\ntwo"}});
   std::string broken = record({{"001", "k2"}, {"500", "\x1F" "athree"}});
@@ -194,14 +195,28 @@ TEST_F(UsmarcReader, LineBreaksInsideARecord) {
   broken.insert(60, "\n");
   input(r + broken);
   ASSERT_EQ(WPRg(), 0);
-  EXPECT_EQ(of("500"), "500/a=one*two\n");
+  EXPECT_EQ(of("500"), "500/a=one two\n");
   ASSERT_EQ(WPRg(), 0);
   EXPECT_EQ(laid(), "LDR/b=n\nLDR/c=a\nLDR/d=m\nLDR/e=+\nLDR/f=+\nLDR/g=1\nLDR/h=+4500\n001/a=k2\n500/a=three\n");
   EXPECT_EQ(WPRg(), -1);
 }
 
+// A control byte in the leader is a blank ("+" in LDR) as in the data,
+// noted for the record's report with its byte.
+TEST_F(UsmarcReader, AControlByteOfTheLeaderIsABlankAndSaid) {
+  std::string r = record({{"001", "k1"}});
+  r[6] = '\x01';
+  input(r);
+  WPRsterTekst("");
+  ASSERT_EQ(WPRg(), 0);
+  EXPECT_NE(laid().find("LDR/c=+\n"), std::string::npos) << laid();
+  const std::string said = WPRsterTekst("rekord nr 1");
+  EXPECT_NE(said.find(qelfix::mz("Znaki sterujące zapisane jako spacja: rekord nr 1, bajty 01")), std::string::npos)
+      << said;
+}
+
 // The reading steps: n digits as a number (-1 at a non-digit); a record's
-// bytes with its line breaks, kept as "*" when its length counts them (the
+// bytes with its line breaks, kept when its length counts them (the
 // last byte taken is the terminator), else taken out and made up from the
 // bytes after them, never past what is held.
 TEST_F(UsmarcReader, ReadingSteps) {
@@ -221,7 +236,7 @@ TEST_F(UsmarcReader, ReadingSteps) {
     bool replaced;
     int32_t left;  // bytes held after
   } reads[] = {
-      {"counted breaks stay as stars", "ab\ncd\r\x1D" "next", 7, 1, "ab*cd*\x1D", true, 4},
+      {"counted breaks stay as the record's data", "ab\ncd\r\x1D" "next", 7, 1, "ab\ncd\r\x1D", true, 4},
       {"uncounted breaks made up from what follows", "ab\ncd\r\x1D" "next", 5, 1, "abcd\x1D", false, 4},
       {"without the flag breaks are taken out", "ab\ncd\r\x1D" "next", 7, 0, "abcd\x1Dne", false, 2},
       {"the flag but no terminator last", "ab\ncd\r\x1D" "next", 6, 1, "abcd\x1Dn", false, 3},
@@ -494,9 +509,9 @@ TEST_F(UsmarcReader, OneStoredFormAsTheEditorStoresIt) {
   RDwe = 10;
   WskKod1a = 0;
   for (const storedforms::Text& t : storedforms::texts()) {
-    // The record's own bytes are no data: line ends (the reader's line
-    // breaks), the separators.
-    if (t.control == 10 || t.control == 13 || t.control >= 29) continue;
+    // The record's own bytes are no data: the separators.  (Its length
+    // counts a line end: that is data, a control character.)
+    if (t.control >= 29) continue;
     for (const storedforms::Arrival& a : t.arrivals) {
       WskKod1 = a.coding;
       input(record({{"500", "\x1F" "a" + a.bytes}}));

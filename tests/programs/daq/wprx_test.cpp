@@ -24,6 +24,9 @@
 #include "support/headless.h"
 #include "support/inproc.h"
 #include "laidform.h"
+#include "console/KODUJ.h"
+#include "exchange/KODWAR.h"
+#include "tests/exchange/randommarks.h"
 #include "tests/exchange/storedforms.h"
 #include "tests/programs/qel/isorecord.h"
 
@@ -99,16 +102,40 @@ class XmlText : public ::testing::Test {
 
 // Every UTF-8 arrival of the one-stored-form table, in an XML file as in
 // an ISO record: the form the table gives, every control character among
-// them (in XML a tab and a line end are white space, a blank as well; in
-// an ISO record a line end and a separator are the record's own bytes).
+// them (a tab and a line end of a value are control characters in both;
+// in an ISO record a separator is the record's own byte).
 TEST_F(XmlText, TheStoredFormsTable) {
   for (const storedforms::Text& t : storedforms::texts())
     for (const storedforms::Arrival& a : t.arrivals) {
       if (a.coding != storedforms::kUtf8) continue;
       EXPECT_EQ(xml(a.bytes), t.stored) << t.what;
-      if (t.control == 10 || t.control == 13 || t.control >= 29) continue;
+      if (t.control >= 29) continue;
       EXPECT_EQ(iso(a.bytes), t.stored) << t.what;
     }
+}
+
+// Random texts of letters with marks of every class in every order, read
+// by the XML reader and by the ISO reader in UTF-8, and the same texts in
+// NFC and NFD (Python's): one stored form, which the UTF-8 writer writes
+// as the NFC; no mark moved across a mark of class 0.
+TEST_F(XmlText, RandomMarksOneStoredFormWrittenAsTheirNfc) {
+  const std::vector<randommarks::Text>& texts = randommarks::texts();
+  ASSERT_FALSE(texts.empty()) << "python3 with unicodedata is needed";
+  for (size_t k = 0; k < texts.size(); k += 5) {
+    const randommarks::Text& t = texts[k];
+    const std::string stored = xml(t.utf8);
+    EXPECT_EQ(xml(t.nfd), stored) << randommarks::hex(t.utf8);
+    EXPECT_EQ(iso(t.utf8), stored) << randommarks::hex(t.utf8);
+    EXPECT_EQ(iso(t.nfc), stored) << randommarks::hex(t.utf8);
+    kodwar::Options o;
+    o.coding = kodwar::Coding::kUtf8;
+    o.codePage = wsklitM;
+    kodwar::Counts counts;
+    std::string out;
+    kodwar::write(reinterpret_cast<const uint8_t*>(stored.data()), static_cast<int>(stored.size()), false, o, counts,
+                  out);
+    EXPECT_EQ(out, t.nfc) << randommarks::hex(t.utf8) << " stored " << stored;
+  }
 }
 
 // Texts in UTF-8, and the same texts by character references, stored

@@ -150,6 +150,34 @@ TEST(QelIsoInput, TwoRecordsSaved) {
                                       "245/b=\x9C\xA2" "d\xA6"}));
 }
 
+// Records whose lengths count their line end and Ctrl+Z: each is data (a
+// blank, said), the file read on after them; a malformed UTF-8 sequence
+// (an overlong "/") is its bytes not read, "~N" and each byte, said with
+// the record in qel.log.
+TEST(QelIsoInput, LineEndsCtrlZAndMalformedBytesOfARecordSaid) {
+  Sandbox box;
+  const std::string r1 = record({{"245", field("10", "$aLal\nka\xC0\xAF")}});
+  const std::string r2 = record({{"245", field("00", "$aDru\x1Agi")}});
+  makeCatalogue(box, r1 + "\r\n" + r2 + "\r\n");
+  RunResult r = box.run("QEL", {"bazospis"}, "\\Ente \\F2 \\<C-F9> \\F8 \\<C-F9> \\F8 \\F0 \\F0 \\F0");
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const auto docs = newDocuments(box);
+  ASSERT_EQ(docs.size(), 2u) << r.screen_text();
+  EXPECT_EQ(linesOf(docs[0], "245"), (std::vector<std::string>{"245/\xFC\xFC=10", "245/a=Lal ka~N\xC0~N\xAF"}));
+  EXPECT_EQ(linesOf(docs[1], "245"), (std::vector<std::string>{"245/\xFC\xFC=00", "245/a=Dru gi"}));
+  const std::string log = box.read("qel.log");
+  EXPECT_NE(log.find(qelfix::mz("Bajty bez znaku w kodowaniu pliku (zapisane ~N): rekord od bajtu 0, bajty C0 AF")),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(qelfix::mz("Znaki sterujące zapisane jako spacja: rekord od bajtu 0, bajty 0A")),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(qelfix::mz("Znaki sterujące zapisane jako spacja: rekord od bajtu ") +
+                     std::to_string(r1.size()) + ", bajty 1A"),
+            std::string::npos)
+      << log;
+}
+
 // Many records per file: two loads take both records, a third meets the
 // end of the file.
 TEST(QelIsoInput, ThirdReadEndsTheFile) {

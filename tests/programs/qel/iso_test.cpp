@@ -27,6 +27,9 @@
 #include "support/fixture.h"
 #include "support/globals.h"
 #include "support/inproc.h"
+#include "console/KODUJ.h"
+#include "exchange/KODWAR.h"
+#include "tests/exchange/randommarks.h"
 #include "tests/exchange/storedforms.h"
 
 namespace iso_test {
@@ -198,9 +201,9 @@ TEST_F(IsoReader, SingleByteCodings) {
 // whichever program read it.
 TEST_F(IsoReader, OneStoredFormAsTheImportStoresIt) {
   for (const storedforms::Text& t : storedforms::texts()) {
-    // The record's own bytes are no data: line ends (passed over), Ctrl+Z
-    // (the end of the input), the separators.
-    if (t.control == 10 || t.control == 13 || t.control == 26 || t.control >= 29) continue;
+    // The record's own bytes are no data: the separators.  (Its length
+    // counts a line end and a Ctrl+Z: those are data, control characters.)
+    if (t.control >= 29) continue;
     for (const storedforms::Arrival& a : t.arrivals) {
       WskKod3 = a.coding;
       emptyForm();
@@ -209,6 +212,35 @@ TEST_F(IsoReader, OneStoredFormAsTheImportStoresIt) {
       EXPECT_TRUE(has(form(), "245/a=" + t.stored))
           << t.what << ", coding " << a.coding << ": " << ::testing::PrintToString(form());
     }
+  }
+}
+
+// Random texts of letters with marks of every class in every order, and
+// their NFC and NFD (Python's), taken by Ctrl+F9's reader: one stored
+// form, which the UTF-8 writer writes as the NFC.
+TEST_F(IsoReader, RandomMarksOneStoredFormWrittenAsTheirNfc) {
+  const std::vector<randommarks::Text>& texts = randommarks::texts();
+  ASSERT_FALSE(texts.empty()) << "python3 with unicodedata is needed";
+  WskKod3 = 3;
+  auto stored = [&](const std::string& utf8) {
+    emptyForm();
+    EXPECT_EQ(read(record({{"245", field("00", "$a" + utf8)}})), kIsoRead);
+    for (const std::string& l : form())
+      if (l.compare(0, 6, "245/a=") == 0) return l.substr(6);
+    return std::string("(none)");
+  };
+  for (size_t k = 0; k < texts.size(); k += 5) {
+    const randommarks::Text& t = texts[k];
+    const std::string s = stored(t.utf8);
+    EXPECT_EQ(stored(t.nfc), s) << randommarks::hex(t.utf8);
+    EXPECT_EQ(stored(t.nfd), s) << randommarks::hex(t.utf8);
+    kodwar::Options o;
+    o.coding = kodwar::Coding::kUtf8;
+    o.codePage = wsklitM;
+    kodwar::Counts counts;
+    std::string out;
+    kodwar::write(reinterpret_cast<const uint8_t*>(s.data()), static_cast<int>(s.size()), false, o, counts, out);
+    EXPECT_EQ(out, t.nfc) << randommarks::hex(t.utf8) << " stored " << s;
   }
 }
 
@@ -343,7 +375,7 @@ TEST_P(RefusedRecord, LeavesTheEditFormAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Leaders, RefusedRecord,
     ::testing::Values(Refusal{"length 0", 0, "00000", kIsoBadForm},
-                      Refusal{"length above 16000", 0, "16001", kIsoBadForm},
+                      Refusal{"length past the record", 0, "16001", kIsoBadForm},
                       Refusal{"base address inside the leader", 12, "00010", kIsoBadForm},
                       Refusal{"base address 24", 12, "00024", kIsoBadForm},
                       Refusal{"directory past the record", 12, "00900", kIsoBadForm},
@@ -380,6 +412,79 @@ TEST_F(IsoReader, RecordOutgrowingTheEntriesRefused) {
   EXPECT_EQ(read(r), kIsoBadForm);
   EXPECT_EQ(OPIdok.h.count, 0);
   EXPECT_EQ(BUFmy, 0);
+}
+
+// A record the editor's buffer and entries hold, longer than 16000 bytes
+// (a leader's five digits allow 99999): read whole; one of 21000
+// subfields is refused for the entries, the edit form untouched.
+TEST_F(IsoReader, RecordsUpToTheLeadersFiveDigits) {
+  // Three fields of 7000 bytes (a field's length has four digits).
+  const std::string text(7000, 'x');
+  isotest::Fields big;
+  for (int k = 0; k < 3; ++k) big.push_back({"500", field("", "$x" + text)});
+  ASSERT_EQ(read(record(big)), kIsoRead);
+  int taken = 0;
+  for (const std::string& l : form()) taken += l == "500/x=" + text;
+  EXPECT_EQ(taken, 3);
+  emptyForm();
+  isotest::Fields many;
+  for (int f = 0; f < 8; ++f) {
+    std::string subfields;
+    for (int k = 0; k < 2700; ++k) subfields += "$bx";
+    many.push_back({"245", field("00", subfields)});
+  }
+  EXPECT_EQ(read(record(many)), kIsoNoRoom);
+  EXPECT_EQ(OPIdok.h.count, 0);
+  EXPECT_EQ(BUFmy, 0);
+}
+
+// A record whose length counts its LF, CR, Ctrl+Z and tab bytes holds them
+// as data: in a value each is a control character (a blank, said with the
+// record), and the record after it is read too; a control byte of the
+// leader is a blank ("+") and said the same way.
+TEST_F(IsoReader, LineEndsAndCtrlZOfACountedRecordAreItsData) {
+  const std::string r1 = record({{"245", field("00", "$aone\ntwo\r\nthree\x1A" "four")}});
+  std::string r2 = record({{"245", field("00", "$anext")}});
+  r2[6] = '\x01';
+  const std::string text = r1 + r2;
+  std::remove("qel.log");
+  int32_t used = 0;
+  ASSERT_EQ(read(text, &used), kIsoRead);
+  EXPECT_EQ(used, static_cast<int32_t>(r1.size()));
+  EXPECT_TRUE(has(form(), "245/a=one two  three four")) << ::testing::PrintToString(form());
+  IsoSter(0);
+  emptyForm();
+  ASSERT_EQ(read(text.substr(static_cast<size_t>(used))), kIsoRead);
+  EXPECT_TRUE(has(form(), "245/a=next")) << ::testing::PrintToString(form());
+  EXPECT_TRUE(has(form(), "LDR/c=+")) << ::testing::PrintToString(form());
+  IsoSter(used);
+  std::ifstream in("qel.log", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find(qelfix::mz("Znaki sterujące zapisane jako spacja: rekord od bajtu 0, bajty 0A 0D 1A")),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(qelfix::mz("Znaki sterujące zapisane jako spacja: rekord od bajtu ") + std::to_string(used) +
+                         ", bajty 01"),
+            std::string::npos)
+      << log;
+}
+
+// Each malformed UTF-8 sequence of a value: its bytes "~N" and the byte,
+// none taken for another character, and said with the record (1481).
+TEST_F(IsoReader, MalformedUtf8SaidWithTheRecord) {
+  for (const storedforms::Text& t : storedforms::texts()) {
+    if (t.said.empty()) continue;
+    emptyForm();
+    std::remove("qel.log");
+    ASSERT_EQ(read(record({{"245", field("00", "$a" + t.arrivals[0].bytes)}}, "am", 'a')), kIsoRead) << t.what;
+    EXPECT_TRUE(has(form(), "245/a=" + t.stored)) << t.what << ": " << ::testing::PrintToString(form());
+    IsoSter(77);
+    std::ifstream in("qel.log", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find(qelfix::mz("Bajty bez znaku w kodowaniu pliku (zapisane ~N): rekord od bajtu 77, bajty") + t.said),
+              std::string::npos)
+        << t.what << ": " << log;
+  }
 }
 
 // A leader field with some of the subfields b to h: those that exist take

@@ -1,0 +1,114 @@
+// Malformed UTF-8 in the values of every reader of DAQ's import that reads
+// UTF-8 (USMARC in UTF-8, and XML): each sequence that is not well-formed
+// (overlong forms, surrogates, code points past U+10FFFF, the old five-
+// and six-byte forms, a sequence cut short, a lone continuation byte, FE
+// and FF) is stored byte by byte as bytes not read ("~N" and the byte),
+// none taken for another character nor left out, and said the same way by
+// both: the record with its bytes (1481) in the import's report, the count
+// of such records at the end of the file on the screen and in qel.log.
+// The UTF-8 export writes each such byte as one counted U+FFFD.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/e2ehelp.h"
+#include "support/fixture.h"
+#include "support/harness.h"
+#include "tests/exchange/storedforms.h"
+#include "tests/programs/daq/readers.h"
+#include "tests/programs/qel/isorecord.h"
+
+namespace malformed_e2e_test {
+
+namespace {
+
+using daqread::importKeys;
+using qeltest::RunResult;
+using qeltest::typed;
+
+const char* const kCatalogue =
+    "field 245\nsub a\n"
+    "field TYT\nsub ti\n"
+    "doc\n245 $a Zasiew\n";
+
+class MalformedUtf8 : public daqread::ReaderTest {
+ protected:
+  void SetUp() override { make(kCatalogue); }
+};
+
+// The malformed rows of the stored-forms table: the bytes as they arrive,
+// the stored form, the bytes as said.
+struct Row {
+  std::string what, bytes, stored, said;
+};
+std::vector<Row> rows() {
+  std::vector<Row> out;
+  for (const storedforms::Text& t : storedforms::texts())
+    if (!t.said.empty()) out.push_back({t.what, t.arrivals[0].bytes, t.stored, t.said});
+  return out;
+}
+
+struct Reader {
+  const char* name;
+  char kind;
+  std::string before;  // the kind's answers before the file
+  std::string after;   // the answers after it
+  std::string field;   // the stored line's field and subfield
+  // The input of the rows given, one record each.
+  std::string (*file)(const std::vector<Row>&);
+};
+
+std::string usmarc(const std::vector<Row>& rs) {
+  std::string f;
+  for (const Row& r : rs) f += isotest::record({{"245", "  \x1F" "a" + r.bytes}}, "am", 'a', "   ");
+  return f;
+}
+
+std::string xml(const std::vector<Row>& rs) {
+  std::string f = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<katalog>\n";
+  for (const Row& r : rs) f += "<rec><ti>" + r.bytes + "</ti></rec>\n";
+  return f + "</katalog>\n";
+}
+
+// One file per reader with one record per malformed row: every record
+// stored with its bytes not read as "~N" and the byte, each record said
+// with its number and bytes, the count of them at the end.
+TEST_F(MalformedUtf8, EveryReaderStoresTheBytesNotReadAndSaysThem) {
+  const std::vector<Row> rs = rows();
+  ASSERT_GE(rs.size(), storedforms::malformed().size());
+  const std::vector<Reader> readers = {
+      {"USMARC in UTF-8", 'Z', "U N ", "", "245/a=", usmarc},
+      {"XML", 'X', "", typed("rec") + "\\ENTE ", "TYT/ti=", xml},
+  };
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.name);
+    qeltest::sh(box_, "rm -f KAT.* kat.*");
+    make(kCatalogue);
+    box_.write("in.dat", r.file(rs));
+    box_.write("qel.log", "");
+    const RunResult run = box_.run("DAQ", {"bazospis"}, importKeys("P R", r.kind, r.before, "in.dat", r.after + "\\ESC "));
+    EXPECT_EQ(run.exit_code, 0) << run.screen_text();
+    const std::vector<std::string> docs = added();
+    ASSERT_EQ(docs.size(), 2 * rs.size());
+    for (size_t k = 0; k < rs.size(); ++k) {
+      EXPECT_EQ(docs[2 * k], r.field + rs[k].stored) << rs[k].what;
+      EXPECT_EQ(docs[2 * k + 1], "--");
+    }
+    const std::string log = box_.read("qel.log");
+    for (size_t k = 0; k < rs.size(); ++k)
+      EXPECT_NE(log.find(qelfix::mz("Bajty bez znaku w kodowaniu pliku (zapisane ~N): rekord nr ") +
+                         std::to_string(k + 1) + ", bajty" + rs[k].said),
+                std::string::npos)
+          << rs[k].what << "\n" << log;
+    EXPECT_NE(log.find(qelfix::mz("Rekordów z bajtami bez znaku w kodowaniu: ") + std::to_string(rs.size())),
+              std::string::npos)
+        << log;
+    // Nothing else said of them: no control character among them.
+    EXPECT_EQ(log.find(qelfix::mz("Znaki sterujące")), std::string::npos) << log;
+  }
+}
+
+}  // namespace
+
+}  // namespace malformed_e2e_test
