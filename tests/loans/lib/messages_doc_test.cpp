@@ -5,6 +5,7 @@
 // import did with control characters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -114,7 +115,9 @@ TEST(MessagesPage, ANumberOfBothTablesHasTwoRows) {
 // The import's messages on control characters stored as blanks are cited
 // by their texts in the import's manual.
 TEST(MessagesPage, TheImportManualCitesTheControlCharacterMessages) {
-  const std::string daq = qeltest::squeezed(qeltest::manualText("DAQ"));
+  std::string daq = qeltest::manualText("DAQ");
+  std::replace(daq.begin(), daq.end(), '\n', ' ');
+  daq = qeltest::squeezed(daq);
   for (const Message& m : everyMessage()) {
     if (m.table != "core" || (m.number != "1486" && m.number != "1487")) continue;
     std::string text = m.text;
