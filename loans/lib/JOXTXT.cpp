@@ -273,9 +273,8 @@ struct Doc {
   bool ok = false;
   std::vector<int32_t> element, position;
   std::vector<uint8_t> text;
-  // The identifier it was found by, and that identifier as the document
-  // shows it (OGRide: "P-201" where the key holds "P 201"); shown empty
-  // when no occurrence codes to it.
+  // The identifier it was found by, and that identifier as a printout
+  // shows it (OGRpokaz: "P-201" where the key holds "P 201").
   uint8_t id[kIdLen] = {};
   std::string shown;
 };
@@ -288,12 +287,10 @@ void loadDoc(int d) {
   if (OGRdok(d, id) != 0) return;
   std::memcpy(doc.id, id, kIdLen);
   char shown[kIdLen];
-  doc.shown.clear();
-  if (OGRide(d, id, shown, kIdLen) == 0) {
-    int m = kIdLen;
-    while (m > 0 && shown[m - 1] == ' ') --m;
-    doc.shown.assign(shown, static_cast<size_t>(m));
-  }
+  OGRpokaz(d, id, shown, kIdLen);
+  int m = kIdLen;
+  while (m > 0 && shown[m - 1] == ' ') --m;
+  doc.shown.assign(shown, static_cast<size_t>(m));
   doc.element.assign(OPIdokD.element, OPIdokD.element + OPIdokD.count);
   doc.position.assign(OPIdokD.position, OPIdokD.position + OPIdokD.count);
   doc.text.assign(reinterpret_cast<const uint8_t*>(PTRB2), reinterpret_cast<const uint8_t*>(PTRB2) + OPIdokD.textEnd);
@@ -603,7 +600,7 @@ void fill(const uint8_t* t, int to, int from) {
         const Doc& book = g_doc[0];
         char b[40];
         int m = 0;
-        if (book.ok && !book.shown.empty() && std::memcmp(book.id, PTRsygWL, kIdLen) == 0) {
+        if (book.ok && std::memcmp(book.id, PTRsygWL, kIdLen) == 0) {
           m = static_cast<int>(book.shown.size());
           std::memcpy(b, book.shown.data(), static_cast<size_t>(m));
         } else {
