@@ -180,25 +180,25 @@ int runStep(int op, Run& run) {
   }
 }
 
-bool writeWorkingCopy();
+// Writes the working copy; guard (none outside a document's handling) is
+// the run's write guard while the document is handled: it looked, under the
+// database's lock, at the copies of the document's stored version that the
+// loans file holds (lent or reserved), whose identifiers the step may not
+// change or remove.
+bool writeWorkingCopy(const JOXzapis* guard);
 
-// The guard of the run's writes while its document is handled: it looked,
-// under the database's lock, at the copies of the document's stored
-// version that the loans file holds (lent or reserved), whose identifiers
-// the step may not change or remove.  None outside a document's handling.
-JOXzapis* g_zapis = nullptr;
 
 // One document read into the working copy: its step, and when the step
 // changed it, its sorted occurrences put in order and the document written.
 // A document the delete step deleted is not written: it is gone.
-void handleDocument(int op, Run& run) {
+void handleDocument(int op, Run& run, const JOXzapis* guard) {
   if (runStep(op, run) != 0) return;
   if (op == kDelete) {
     ++run.changed;
     return;
   }
   if (op != 55 && op != 56) LISprzW3(0, 1);
-  if (writeWorkingCopy()) ++run.held;
+  if (writeWorkingCopy(guard)) ++run.held;
 }
 
 const char* progressLabel(int op) {
@@ -284,7 +284,10 @@ int LIStak(int code) {
   if (op != 11) {
     EKRpri1(932, op == 3 ? "POLE lub PODPOLE" : MZ("#dDOKUMENTÓW"));
     if (op != 3) {
+      // A marked range is counted as the run will take it: the numbers in
+      // it that start a document.
       if (code > 0 && LISPOL >= 1) prinld1(930, 5, LISPOL);
+      else if (code > 0 && LISPOL == -1) prinld1(930, 5, DOKzakres(0, LISTAp, LISTAk));
       else EKRpri1(930, " ???");
     }
   }
@@ -326,14 +329,14 @@ int LISczyt(int32_t ordinal, int32_t total) {
 }
 
 int LISpisz() {
-  writeWorkingCopy();
+  writeWorkingCopy(nullptr);
   return 0;
 }
 
 namespace {
 
 // LISpisz's work: true when the document was written.
-bool writeWorkingCopy() {
+bool writeWorkingCopy(const JOXzapis* guard) {
   BDAT(OPIdok1.h.modDate, 1);
   // The texts the step's keys were made from: the writer packs the entries
   // behind them and fills the numbering placeholders in place.
@@ -341,7 +344,7 @@ bool writeWorkingCopy() {
   texts.assign(BUFOR1, BUFOR1 + BUFmy1);
   // A copy the loans file holds lost its identifier: the document is not
   // written, said as the deletion of a lent copy is.
-  const int refused = g_zapis != nullptr ? g_zapis->refusal() : 0;
+  const int refused = guard != nullptr ? guard->refusal() : 0;
   if (refused != 0) BLAN(refused);  // 715 "Książka wypożyczona", or 716
   else if (PISZbaz(16, nrdok) == 0) return true;
   else BLAwewyN(70);
@@ -404,13 +407,9 @@ int LISpro1(int code) {
     const int got = LISczyt(run.ordinal, run.total);
     if (got == -2) break;
     if (got == 0) {
-      if (locked) {
-        guard.look();
-        g_zapis = &guard;
-      }
+      if (locked) guard.look();
       if (op < kFirstPrintCode) saves.begin();
-      handleDocument(op, run);
-      g_zapis = nullptr;
+      handleDocument(op, run, locked ? &guard : nullptr);
       if (plat::write_failures() != failures) break;
       const int committed = saves.saved();
       if (!saves.holding()) run.settle(committed == 0);

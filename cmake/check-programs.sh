@@ -4,8 +4,8 @@
 #   check-programs.sh ROOT PROGRAM...
 #
 # PROGRAM... are the targets that make programs builds.  Every manual
-# docs/NAME.md but the table of names (NAMES.md) and the option block's
-# keys (OPTIONS.md) is the manual of program
+# docs/NAME.md but the table of names (NAMES.md), the option block's
+# keys (OPTIONS.md) and the messages (MESSAGES.md) is the manual of program
 # NAME, which must be among them, and says how to build it (it names make
 # programs); the Makefile has the target, and the README names it among
 # the commands at its top.  Each finding is a line "file: what"; exit 1
@@ -20,9 +20,11 @@ say() {
 }
 for doc in "$root"/docs/*.md; do
   name=$(basename "$doc" .md)
-  # The table of names and the option block's keys are no program's manual.
+  # The table of names, the option block's keys and the messages are no
+  # program's manual.
   [ "$name" = NAMES ] && continue
   [ "$name" = OPTIONS ] && continue
+  [ "$name" = MESSAGES ] && continue
   found=
   for p in "$@"; do
     [ "$p" = "$name" ] && found=1

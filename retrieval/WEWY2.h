@@ -33,6 +33,8 @@
 #include <cstdint>
 #include <string>
 
+class JOXzapis;  // the write guard (retrieval/OPRBUF.h)
+
 // Write position in the edit buffer while input is laid out.
 extern int32_t yyy;
 // Document separator of a STANDARD export (three characters).
@@ -236,10 +238,13 @@ int WPRall2();
 // and clears them.
 int WPRall3(int level);
 // Stores the input document: 0 stored, -1 not stored, another value a
-// storing failure.
-int WPRjedp();
-int WPRjedpW();
-int WPRjedp0(int replace, int byKey, int withKeys);
+// storing failure.  guard is the run's write guard (WPRall1's), holding the
+// database's lock from before the stored document a record replaces or
+// merges with is found and read until the group its write joins commits:
+// it looks at the copies of that document the loans file holds.
+int WPRjedp(JOXzapis& guard);
+int WPRjedpW(JOXzapis& guard);
+int WPRjedp0(int replace, int byKey, int withKeys, JOXzapis& guard);
 int WPRjedp1();
 int WPRjedp2(int byKey);
 // Reopens slot 0's document and index files for writing (a new journal).

@@ -67,11 +67,6 @@ struct Record {
   std::vector<std::pair<int32_t, std::string>> e;
 };
 
-// The guard of the import's writes (WPRall1's): the database's lock, taken
-// before a record's stored document is found and read, kept until the
-// group its write joins is committed.
-JOXzapis* g_zapis = nullptr;
-
 Record g_in;      // the input document
 Record g_old;     // the stored document it replaces or merges with
 int32_t g_target;  // the stored document found by key or number, 0 none
@@ -286,7 +281,7 @@ int WPRjedp2(int byKey) {
   return 0;
 }
 
-int WPRjedp0(int replace, int byKey, int withKeys) {
+int WPRjedp0(int replace, int byKey, int withKeys, JOXzapis& guard) {
   if (!byKey) g_target = replace ? headerNumber(g_in) : 0;
   const bool replacing = replace && g_target > 0;
   if (replacing) {
@@ -310,10 +305,10 @@ int WPRjedp0(int replace, int byKey, int withKeys) {
   // document was read (WPRall1).
   if (replacing) {
     putRecord(g_old);
-    g_zapis->look();
+    guard.look();
   }
   putRecord(g_in);
-  if (const int refused = replacing ? g_zapis->refusal() : 0) {
+  if (const int refused = replacing ? guard.refusal() : 0) {
     report(refused);  // 715 "Książka wypożyczona", or 716
     return -1;
   }
@@ -338,22 +333,22 @@ int WPRjedp0(int replace, int byKey, int withKeys) {
   return 0;
 }
 
-int WPRjedpW() {
+int WPRjedpW(JOXzapis& guard) {
   g_target = findByIdentifier();
   if (g_target == 0) {
     if (RDimp == kF || RDimp == kT) return -1;
     WskNrd3 = 0;  // new documents of this import get today's entry date
     g_in.h.superior = 0;
-    return WPRjedp0(0, 1, 0);
+    return WPRjedp0(0, 1, 0, guard);
   }
-  return WPRjedp0(1, 1, RDimp == kW || RDimp == kF);
+  return WPRjedp0(1, 1, RDimp == kW || RDimp == kF, guard);
 }
 
-int WPRjedp() {
+int WPRjedp(JOXzapis& guard) {
   if (MENwskIm & kMenImTrialImport) return 0;  // a trial run stores nothing
   if (BUFCPR() != 0) return -1;
   g_in = takeRecord();
-  if (RDimp >= kW) return WPRjedpW();
+  if (RDimp >= kW) return WPRjedpW(guard);
   int replace = 0;
   if (RDwe == 2 && headerNumber(g_in) != 0) {
     if (WskOvr1 == 0 && !g_asked) {
@@ -369,7 +364,7 @@ int WPRjedp() {
   }
   EKRpri1(1875, "D");
   nrdok = 0;
-  return WPRjedp0(replace, 0, replace);
+  return WPRjedp0(replace, 0, replace, guard);
 }
 
 // ---------------------------------------------------------------- the run
@@ -619,11 +614,6 @@ int WPRall1(int32_t* count, int32_t* errors) {
   b.writeOpen = wskop1 == 'w' && wskop4 != 0;
   b.saves = &saves;
   g_batch = &b;
-  g_zapis = &b.guard;
-  // The guard is the batch's: it goes when the run ends, however it ends.
-  struct GuardGone {
-    ~GuardGone() { g_zapis = nullptr; }
-  } guardGone;
   // A stop from outside (a closed terminal, SIGTERM) names in qel.log the
   // last document stored and the record to resume from.
   STOPnote(keepImportPoint);
@@ -655,7 +645,7 @@ int WPRall1(int32_t* count, int32_t* errors) {
     const int32_t superior = RDwe == 1 ? linkInput(&level) : 0;
     if (RDwe <= 2 && kmin < kmax && BUFCPR() == 0) BUFDPR(1);
     saves.begin();
-    const int stored = WPRjedp();
+    const int stored = WPRjedp(b.guard);
     if (stored == 0 && !(MENwskIm & kMenImTrialImport)) b.stored = ImportPoint{nrdok, g_records};
     if (stored == 0) {
       ++*count;

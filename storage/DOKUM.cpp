@@ -156,6 +156,19 @@ int CZYTbaz(int slot, int32_t n) {
   FATAL(rc, 2);
 }
 
+int32_t DOKzakres(int slot, int32_t from, int32_t to) {
+  if (slot < 0 || slot >= kSlots) return 0;
+  int32_t count = 0;
+  uint8_t none[1];
+  for (int32_t n = from < 1 ? 1 : from; n <= to; ++n) {
+    int32_t len = 0;  // the first block only: whether n starts a document
+    const int rc = GETREC(id[slot][0], n, none, &len);
+    if (rc == ST_BADNUMBER) break;  // past the end of the file
+    if (rc != ST_NORECORD) ++count;
+  }
+  return count;
+}
+
 int CZYTbaz0() {
   int rc = CZYTbaz(-1, 0);
   if (rc != 0) BLAN(25);

@@ -81,6 +81,11 @@ int CZYTbaz1();
 // Reads a document of another slot and maps its elements onto slot 0's
 // structure; 0 or -1 (message 340).
 int CZYTbaz2(int slot, int32_t n, int keepAll);
+// How many documents of a slot have numbers from `from` to `to` (a range
+// of the list, its end possibly past the file): each number read as far as
+// its first block, nothing reported; a number a read cannot decide (a
+// disk error) counts as a document.
+int32_t DOKzakres(int slot, int32_t from, int32_t to);
 // Splits the record in BUFOR1 (BUFmy1 bytes) into texts and OPIdok1; 0/-1.
 int MOVopi1();
 // Appends the directory and header of OPIdok1 to the texts; 0, or -1 when

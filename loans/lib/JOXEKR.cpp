@@ -26,25 +26,6 @@ void paint(int row, int from, int to, int attribute) {
   }
 }
 
-int marked(int pos, const char* text, const int* k, int given) {
-  const int w = EKRpri1(pos, text);
-  if (w == 0) return 0;
-  const int row = pos / 100, column = pos % 100;
-  for (int i = 0; i < 6; ++i) {
-    const int o = k[i < given ? i : given - 1];
-    if (i == 0 && o >= 1000) {
-      paint(row, column, column + 1, EinsiZ);
-      break;
-    }
-    if (o < 0) {
-      paint(row, column - o, column - o + 1, EinsiZ);
-      break;
-    }
-    paint(row, column + o, column + o + 1, EinsiZ);
-  }
-  return w;
-}
-
 }  // namespace
 
 int EKRpri(int row, int column, const char* text, int attribute) {
@@ -73,31 +54,6 @@ int EKRpri4(int pos, const char* text, int k1, int k2) {
   const int w = EKRpri3(pos, text, k1);
   if (w) paint(pos / 100, pos % 100 + k2, pos % 100 + k2 + 1, EinsiZ);
   return w;
-}
-
-int EKRpriN1(int pos, const char* text, int k1) {
-  const int k[] = {k1};
-  return marked(pos, text, k, 1);
-}
-int EKRpriN2(int pos, const char* text, int k1, int k2) {
-  const int k[] = {k1, k2};
-  return marked(pos, text, k, 2);
-}
-int EKRpriN3(int pos, const char* text, int k1, int k2, int k3) {
-  const int k[] = {k1, k2, k3};
-  return marked(pos, text, k, 3);
-}
-int EKRpriN4(int pos, const char* text, int k1, int k2, int k3, int k4) {
-  const int k[] = {k1, k2, k3, k4};
-  return marked(pos, text, k, 4);
-}
-int EKRpriN5(int pos, const char* text, int k1, int k2, int k3, int k4, int k5) {
-  const int k[] = {k1, k2, k3, k4, k5};
-  return marked(pos, text, k, 5);
-}
-int EKRpriN6(int pos, const char* text, int k1, int k2, int k3, int k4, int k5, int k6) {
-  const int k[] = {k1, k2, k3, k4, k5, k6};
-  return marked(pos, text, k, 6);
 }
 
 int EKRpri7(int a, const char* key, const char* label) {

@@ -30,16 +30,8 @@ int EKRpriM(int pos, const char* text);  // fourth colour
 int EKRpri3(int pos, const char* text, int k);
 // Normal colour with cells k1 and k2 of the text marked intense.
 int EKRpri4(int pos, const char* text, int k1, int k2);
-// A menu line with up to six hot-key cells marked: the offsets are taken
-// in order; a first offset of 1000 or more marks cell 0 and ends, a
-// negative -k marks cell k and ends, any other k marks cell k and goes on;
-// after the last offset given the last is repeated (so it ends the list).
-int EKRpriN1(int pos, const char* text, int k1);
-int EKRpriN2(int pos, const char* text, int k1, int k2);  // two offsets
-int EKRpriN3(int pos, const char* text, int k1, int k2, int k3);  // three
-int EKRpriN4(int pos, const char* text, int k1, int k2, int k3, int k4);  // four
-int EKRpriN5(int pos, const char* text, int k1, int k2, int k3, int k4, int k5);  // five
-int EKRpriN6(int pos, const char* text, int k1, int k2, int k3, int k4, int k5, int k6);  // six
+// A menu line with hot-key cells marked is the core's EKRpriN1 to
+// EKRpriN6 (console/DOS-EKR.h): the cells at the offsets' absolute values.
 // A key-bar item: the key at row 21, column a / 100 in the normal colour,
 // the label at row 22, column a % 100 in the reverse colour.
 int EKRpri7(int a, const char* key, const char* label);

@@ -54,7 +54,7 @@ int MENU1() {
   if (!(wskmen0 & 1)) EKRpriN2(1016, "HELP operatora                          F1", 0, -40);
   if (!(wskmen0 & 2)) EKRpriN2(1216, MZ("HELP użytkownika (jeśli jest)   Shift + F1"), 5, -32);
   if (!(wskmen0 & 4)) EKRpriN1(1416, MZ("Udostępnianie"), -1);
-  if (!(wskmen0 & 8)) EKRpriN1(1616, MZ("Przeglądanie, monity, statystyka, ..."), 1000);
+  if (!(wskmen0 & 8)) EKRpriN1(1616, MZ("Przeglądanie, monity, statystyka, ..."), 0);
   EKRpriN2(1816, kF10, 5, -40);
   return 0;
 }
@@ -62,14 +62,14 @@ int MENU1() {
 int MENU1lax() {
   mainFrame();
   EKRpriN1(1216, MZ("OBSŁUGA listy zaznaczonych dokumentów "), -14);
-  EKRpriN1(1616, "Statystyka", 1000);
+  EKRpriN1(1616, "Statystyka", 0);
   EKRpriN1(2016, kF10, -5);
   return 0;
 }
 
 int MENU2x(int h) {
   Ramka(12 - h, 15, 14 + h, 60);
-  EKRpriN1((13 - h) * 100 + 16, "HELP operatora                          F1", 1000);
+  EKRpriN1((13 - h) * 100 + 16, "HELP operatora                          F1", 0);
   EKRpriN1((15 - h) * 100 + 16, MZ("HELP użytkownika (jeśli jest)   Shift + F1"), -5);
   EKRpriN1((13 + h) * 100 + 16, "Koniec                                  F10", -5);
   return 0;
@@ -77,18 +77,18 @@ int MENU2x(int h) {
 
 int MENU2a() {
   MENU2x(6);
-  EKRpriN1(1116, MZ("Określenie warunków wybierania"), 1000);
-  EKRpriN1(1316, MZ("Przeglądanie, eksport, ..."), 1000);
-  EKRpriN1(1516, MZ("Wypisanie monitów lub zawiadomień"), 1000);
-  EKRpriN1(1716, "Zestawienia, statystyka, ...", 1000);
+  EKRpriN1(1116, MZ("Określenie warunków wybierania"), 0);
+  EKRpriN1(1316, MZ("Przeglądanie, eksport, ..."), 0);
+  EKRpriN1(1516, MZ("Wypisanie monitów lub zawiadomień"), 0);
+  EKRpriN1(1716, "Zestawienia, statystyka, ...", 0);
   return 0;
 }
 
 int MENU2b() {
   MENU2x(7);
-  EKRpriN1(1016, MZ("Przeglądanie wypożyczeń"), 1000);
+  EKRpriN1(1016, MZ("Przeglądanie wypożyczeń"), 0);
   EKRpriN1(1216, MZ("Historia czytelnika, książki, ..."), -1);
-  EKRpriN1(1416, MZ("Eksport wypożyczeń"), 1000);
+  EKRpriN1(1416, MZ("Eksport wypożyczeń"), 0);
   EKRpriN1(1616, MZ("Przegl. czytelników wg liczby wypożyczeń (Y)"), -42);
   EKRpriN1(1734, "wg ident. (patrz help) (Z)", -24);
   EKRpriN1(1816, MZ("Przegl. książek     wg liczby wypożyczeń (V)"), -42);
@@ -98,11 +98,11 @@ int MENU2b() {
 
 int MENU2c() {
   MENU2x(7);
-  EKRpriN1(1016, MZ("Zestawienie bieżących wypożyczeń"), 1000);
-  EKRpriN1(1216, "Liczba odwiedzin", 1000);
+  EKRpriN1(1016, MZ("Zestawienie bieżących wypożyczeń"), 0);
+  EKRpriN1(1216, "Liczba odwiedzin", 0);
   EKRpriN1(1416, MZ("Liczba czytelników"), -17);
   EKRpriN1(1524, "wg ident. (patrz help) (V)", -24);
-  EKRpriN1(1616, "Statystyka", 1000);
+  EKRpriN1(1616, "Statystyka", 0);
   EKRpriN1(1816, MZ("Wypożyczenia / zwroty w okresie"), -24);
   return 0;
 }

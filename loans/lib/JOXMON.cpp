@@ -206,8 +206,11 @@ void MONwypi1(int section) {
       }
     }
     item(MZ("Identyfikator książki: "));
+    // As the book's document shows it ("P-201"), the key decoded ("P 201")
+    // only when the document cannot be read.
     char id[40] = {};
-    KLUdek(PTRsygWL, id, 32);
+    if (OGRdok(0, PTRsygWL) == 0) OGRpokaz(0, PTRsygWL, id, 32);
+    else KLUdek(PTRsygWL, id, 32);
     id[32] = 0;
     PRIKtek2(id, 0);
     char d[16];

@@ -66,6 +66,18 @@ int OGRide(int db, const uint8_t* id32, char* out, int n) {
   return -1;
 }
 
+void OGRpokaz(int db, const uint8_t* id32, char* out, int n) {
+  if (OGRide(db, id32, out, n) != 0) {
+    KLUdek(id32, out, n);
+    return;
+  }
+  int end = n;
+  while (end > 0 && out[end - 1] == ' ') --end;
+  if (end >= 3 && out[end - 3] == '(' && out[end - 1] == ')' &&
+      (out[end - 2] == 'P' || out[end - 2] == 'R' || out[end - 2] == 'W' || out[end - 2] == ' '))
+    std::memset(out + end - 3, ' ', 3);
+}
+
 void OGRwiaz() {
   OGRbaz.element = element;
   OGRbaz.document = OGRdok;

@@ -27,5 +27,11 @@ int OGRwys(int element, const uint8_t** text, int* length);
 // db) whose coding is id32, at most n bytes into out (blank-filled): 0, or
 // -1 when no occurrence codes to it (out untouched).
 int OGRide(int db, const uint8_t* id32, char* out, int n);
+// The identifier id32 of database db as a printout shows it, n bytes into
+// out (blank-filled): the text of its occurrence in the document read
+// last (OGRide, "P-201" where the key holds "P 201") without the copy's
+// status mark the coding leaves out ("(P)", "(R)", "(W)", "( )"); the key
+// decoded (KLUdek) when no occurrence codes to it.
+void OGRpokaz(int db, const uint8_t* id32, char* out, int n);
 
 }  // namespace loans

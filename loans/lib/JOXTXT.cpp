@@ -273,6 +273,10 @@ struct Doc {
   bool ok = false;
   std::vector<int32_t> element, position;
   std::vector<uint8_t> text;
+  // The identifier it was found by, and that identifier as a printout
+  // shows it (OGRpokaz: "P-201" where the key holds "P 201").
+  uint8_t id[kIdLen] = {};
+  std::string shown;
 };
 Doc g_doc[2];
 
@@ -281,6 +285,12 @@ void loadDoc(int d) {
   doc.ok = false;
   const uint8_t* id = d == 0 ? PTRsygWL : PTRideWP;
   if (OGRdok(d, id) != 0) return;
+  std::memcpy(doc.id, id, kIdLen);
+  char shown[kIdLen];
+  OGRpokaz(d, id, shown, kIdLen);
+  int m = kIdLen;
+  while (m > 0 && shown[m - 1] == ' ') --m;
+  doc.shown.assign(shown, static_cast<size_t>(m));
   doc.element.assign(OPIdokD.element, OPIdokD.element + OPIdokD.count);
   doc.position.assign(OPIdokD.position, OPIdokD.position + OPIdokD.count);
   doc.text.assign(reinterpret_cast<const uint8_t*>(PTRB2), reinterpret_cast<const uint8_t*>(PTRB2) + OPIdokD.textEnd);
@@ -585,10 +595,19 @@ void fill(const uint8_t* t, int to, int from) {
       case 'P': break;
       case 'F': PRIfff(); break;
       case 'I': {
-        int m = 32;
-        while (m > 0 && PTRsygWL[m - 1] == 0) --m;
+        // The book's identifier as its document shows it; decoded from
+        // the key when the document was not read.
+        const Doc& book = g_doc[0];
         char b[40];
-        KLUdek(PTRsygWL, b, m);
+        int m = 0;
+        if (book.ok && std::memcmp(book.id, PTRsygWL, kIdLen) == 0) {
+          m = static_cast<int>(book.shown.size());
+          std::memcpy(b, book.shown.data(), static_cast<size_t>(m));
+        } else {
+          m = 32;
+          while (m > 0 && PTRsygWL[m - 1] == 0) --m;
+          KLUdek(PTRsygWL, b, m);
+        }
         for (int i = 0; i < m; ++i) {
           const int ch = static_cast<uint8_t>(b[i]);
           PRIchZ(JAKtxt1 ? ch : KodZnak(ch, 2));

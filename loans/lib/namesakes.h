@@ -36,12 +36,6 @@
 // EKRpri3: marks cell k of the text intense (the core's takes no cell).
 // EKRpriM: fourth colour, text as given.
 // EKRpriS: intense colour, text as given.
-// EKRpriN1: a menu line as given with one hot-key cell marked.
-// EKRpriN2: a menu line as given with two hot-key cells marked.
-// EKRpriN3: a menu line as given with three hot-key cells marked.
-// EKRpriN4: a menu line as given with four hot-key cells marked.
-// EKRpriN5: a menu line as given with five hot-key cells marked.
-// EKRpriN6: a menu line as given with six hot-key cells marked.
 // DTIM: the date with the clock's own year, never the century guessed from two digits.
 // WypDat: redraws the loans DTIM.
 // ---- the key reader (JOXGET.h)

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "support/manual.h"
+
 namespace keyfile_test {
 
 namespace {
@@ -88,6 +93,43 @@ TEST(KeyFile, APauseIsNoKey) {
   EXPECT_TRUE(q[2].typeahead);
   EXPECT_FALSE(q[3].pause);
   EXPECT_EQ(q[3].key.bytes[0], 'b');
+}
+
+// The notation as QEL.md writes it for the users of key scripts: each name
+// its table gives stands for the key it says, the arrows included, and the
+// page's example script is the keys its text walks through.
+TEST(KeyFile, TheManualsNotationIsTheScriptsOwn) {
+  const std::string section = qeltest::manualSection(qeltest::manualText("QEL"), "The key-script notation");
+  ASSERT_FALSE(section.empty());
+  struct Row {
+    const char* name;
+    Key key;
+  };
+  const Row rows[] = {
+      {"\\ENTE", Key::ch(13)},       {"\\ESC", Key::ch(27)},        {"\\SPAC", Key::ch(' ')},
+      {"\\TBL", Key::ch(9)},         {"\\TAB", Key::ext(15)},       {"\\COF", Key::ch(8)},
+      {"\\INS", Key::ext(82)},       {"\\DEL", Key::ext(83)},       {"\\HOM", Key::ext(71)},
+      {"\\END", Key::ext(79)},       {"\\PGU", Key::ext(73)},       {"\\PGD", Key::ext(81)},
+      {"\\STG", Key::ext(72)},       {"\\STD", Key::ext(80)},       {"\\STL", Key::ext(75)},
+      {"\\STP", Key::ext(77)},       {"\\HOMC", Key::ext(119)},     {"\\ENDC", Key::ext(117)},
+      {"\\PGUC", Key::ext(132)},     {"\\PGDC", Key::ext(118)},     {"\\STGC", Key::ext(141)},
+      {"\\STDC", Key::ext(145)},     {"\\STLC", Key::ext(115)},     {"\\STPC", Key::ext(116)},
+      {"\\F1", Key::ext(59)},        {"\\F9", Key::ext(67)},        {"\\F0", Key::ext(68)},
+      {"\\FS1", Key::ext(84)},       {"\\FS0", Key::ext(93)},       {"\\FC1", Key::ext(94)},
+      {"\\FC0", Key::ext(103)},      {"\\FA1", Key::ext(104)},      {"\\FA0", Key::ext(113)},
+      {"\\;", Key::ch(';')},         {"\\\\", Key::ch('\\')},
+  };
+  for (const Row& r : rows) {
+    EXPECT_NE(section.find(std::string("`") + r.name + "`"), std::string::npos) << r.name;
+    EXPECT_EQ(keys(r.name), std::vector<Key>{r.key}) << r.name;
+  }
+  // The example: into the main menu, Down, Down, Up, and out with F10, F10.
+  const size_t at = section.find("    \\ENTE");
+  ASSERT_NE(at, std::string::npos);
+  const std::string example = section.substr(at, section.find('\n', at) - at);
+  EXPECT_EQ(keys(example), (std::vector<Key>{Key::ch(13), Key::ext(80), Key::ext(80), Key::ext(72), Key::ext(68),
+                                             Key::ext(68)}))
+      << example;
 }
 
 }  // namespace

@@ -573,7 +573,9 @@ void WYPkom() {
   EKRpri1(800, MZ("/On  ostatni wiersz menu: 23 - n (n od 0 do 5)"));
   EKRpri1(900, MZ("/F   nie wyświetlaj tekstu \"Wybierz program i naciśnij Enter\""));
   EKRpri1(1000, MZ("/V   wyświetl tekst \"F10 - koniec\" w prawej dolnej części ekranu"));
-  EKRpri1(1200, MZ("/Zpytanie#ZMIENNA#zbiór#   zamiast menu: zapytaj o wartość (^ to spacja)"));
+  // The /Z form holds "#" as the option writes it: printed without the
+  // screen mark-up, where "#Z" and "#z" would be a phrase and blanks.
+  EKRpriV(12, 0, MZ("/Zpytanie#ZMIENNA#zbiór#   zamiast menu: zapytaj o wartość (^ to spacja)"));
   EKRpri1(1300, MZ("     i zapisz zbiór.bat z \"set ZMIENNA=wartość\" oraz zbiór.sh z"));
   EKRpri1(1400, MZ("     \"export ZMIENNA='wartość'\"; kod wyjścia 0, a bez wartości 1"));
   EKRpri1(1600, MZ("Opcje wiersza 1 zbioru menu (C, D, G, K, O, F, V) zastępują te z wywołania."));

@@ -237,7 +237,9 @@ TEST(JoxDesk, ReceiptAfterALendIntoRewersyTxt) {
   const RunResult r = box.run("JOX", {"bazospis"}, desk("Ż-103", "C4") + "\\F8 \\ENTE k s \\ENTE \\ESC" + kEnd, clock());
   EXPECT_EQ(r.exit_code, 0) << r.screen_text();
   ASSERT_TRUE(box.exists("rewersy.txt"));
-  EXPECT_EQ(box.read("rewersy.txt"), "Rewers\r\nCh\xB3opi \xAF 103\r\ndla \xAF" "ak, \xA3ucja\r\ndo 2024.04.04 ks\r\n");
+  // $I: the copy's identifier as its document has it ("Ż-103"), not as
+  // the index key holds it ("Ż 103").
+  EXPECT_EQ(box.read("rewersy.txt"), "Rewers\r\nCh\xB3opi \xAF-103\r\ndla \xAF" "ak, \xA3ucja\r\ndo 2024.04.04 ks\r\n");
 }
 
 // A receipt template that compiles to nothing (empty, or a comment only):

@@ -70,15 +70,15 @@ std::string padded(std::string s, size_t n) {
 
 struct Loan {
   const char* reader;     // the reader's name
-  const char* id;         // the book identifier decoded
+  const char* id;         // the book identifier as printed: the copy's text without its status mark
   const char* title;      // the book's title
   const char* copy;       // the lent copy's identifier text
   const char* lent;       // loan day
   const char* due;        // due day
 };
-const Loan kC1 = {"Kowalska, Anna", "Ż 101", "Przedwiośnie", "Ż-101(P)", "2024.03.05", "2024.04.04"};
-const Loan kC2 = {"Nowak, Jan", "Ż 102", "Lalka", "Ż-102", "2023.10.05", "2023.10.19"};
-const Loan kC3 = {"Wiśniewski, Piotr", "C 001", "Encyklopedia", "C-001", "2022.02.12", "bezterminowo"};
+const Loan kC1 = {"Kowalska, Anna", "Ż-101", "Przedwiośnie", "Ż-101(P)", "2024.03.05", "2024.04.04"};
+const Loan kC2 = {"Nowak, Jan", "Ż-102", "Lalka", "Ż-102", "2023.10.05", "2023.10.19"};
+const Loan kC3 = {"Wiśniewski, Piotr", "C-001", "Encyklopedia", "C-001", "2022.02.12", "bezterminowo"};
 
 std::string readerPart(const Loan& l) { return w("\nWypożyczający:\n\t" + std::string(l.reader) + " "); }
 std::string loanPart(const Loan& l, int number = 1, const std::string& earlier = "") {

@@ -85,6 +85,9 @@ TEST_F(LoansScreen, Numbers) {
   EXPECT_EQ(qeltest::screen_row(1), " y");
 }
 
+// The loans menus mark their hot keys through the core's EKRpriN1 to
+// EKRpriN6: each offset marks the cell at its absolute value, a negative
+// one (the last hot key of a loans menu line) as a positive one.
 TEST_F(LoansScreen, HotKeysMarked) {
   struct Case {
     const char* text;
@@ -93,27 +96,27 @@ TEST_F(LoansScreen, HotKeysMarked) {
     const char* marks;  // '^' under each intense cell
   } cases[] = {
       {"Dzialania dla Administratora ...", {-14}, 1, "              ^"},
-      {"Abcdef", {1000, 3}, 2, "^"},
+      {"Abcdef", {0, 3}, 2, "^  ^"},
       {"Abcdef", {1, 3}, 2, " ^ ^"},
-      {"Abcdef", {1, -4, 2}, 3, " ^  ^"},
+      {"Abcdef", {1, -4, 2}, 3, " ^^ ^"},
       {"Abcdef", {0, 2, 5}, 3, "^ ^  ^"},
       {"Abcdefghij", {0, 2, 5, 7}, 4, "^ ^  ^ ^"},
-      {"Abcdefghij", {1, -3, 5, 7}, 4, " ^ ^"},
-      {"Abcdefghij", {1000, 2, 5, 7}, 4, "^"},
+      {"Abcdefghij", {1, -3, 5, 7}, 4, " ^ ^ ^ ^"},
+      {"Abcdefghij", {-1, 2, 5, 7}, 4, " ^^  ^ ^"},
       {"Abcdefghijkl", {0, 1, 3, 5, 8}, 5, "^^ ^ ^  ^"},
-      {"Abcdefghijkl", {0, 1, 3, -5, 8}, 5, "^^ ^ ^"},
+      {"Abcdefghijkl", {0, 1, 3, -5, 8}, 5, "^^ ^ ^  ^"},
       {"Abcdefghijkl", {0, 1, 3, 5, 8, 11}, 6, "^^ ^ ^  ^  ^"},
-      {"Abcdefghijkl", {1000, 1, 3, 5, 8, 11}, 6, "^"},
+      {"Abcdefghijkl", {-2, 1, 3, 5, 8, 11}, 6, " ^^^ ^  ^  ^"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     CLREKR();
-    if (c.given == 1) loans::EKRpriN1(1416, c.text, c.k[0]);
-    if (c.given == 2) loans::EKRpriN2(1416, c.text, c.k[0], c.k[1]);
-    if (c.given == 3) loans::EKRpriN3(1416, c.text, c.k[0], c.k[1], c.k[2]);
-    if (c.given == 4) loans::EKRpriN4(1416, c.text, c.k[0], c.k[1], c.k[2], c.k[3]);
-    if (c.given == 5) loans::EKRpriN5(1416, c.text, c.k[0], c.k[1], c.k[2], c.k[3], c.k[4]);
-    if (c.given == 6) loans::EKRpriN6(1416, c.text, c.k[0], c.k[1], c.k[2], c.k[3], c.k[4], c.k[5]);
+    if (c.given == 1) EKRpriN1(1416, c.text, c.k[0]);
+    if (c.given == 2) EKRpriN2(1416, c.text, c.k[0], c.k[1]);
+    if (c.given == 3) EKRpriN3(1416, c.text, c.k[0], c.k[1], c.k[2]);
+    if (c.given == 4) EKRpriN4(1416, c.text, c.k[0], c.k[1], c.k[2], c.k[3]);
+    if (c.given == 5) EKRpriN5(1416, c.text, c.k[0], c.k[1], c.k[2], c.k[3], c.k[4]);
+    if (c.given == 6) EKRpriN6(1416, c.text, c.k[0], c.k[1], c.k[2], c.k[3], c.k[4], c.k[5]);
     std::string marks;
     for (int i = 0; i < 20; ++i) marks += ekranS[14 * 80 + 16 + i] == EinsiZ ? '^' : ' ';
     while (!marks.empty() && marks.back() == ' ') marks.pop_back();

@@ -31,6 +31,7 @@
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXPRO.h"
 #include "loans/lib/JOXROZ.h"
+#include "loans/lib/JOXSPR.h"
 #include "loans/lib/loanstest.h"
 #include "loans/lib/JOXSZU.h"
 #include "loans/lib/JOXPRZ.h"

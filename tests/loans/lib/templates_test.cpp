@@ -206,8 +206,9 @@ TEST_F(Templates, FineNeverNegativeAndOpenEndedNeverFined) {
 
 TEST_F(Templates, IdentifierAndCopySelectors) {
   pairOf("Ż-103", "C4");
-  // Subfield values and the identifier in Windows 1250.
-  EXPECT_EQ(fill("$I|$C\"100\"n\"", 1), "\xAF 103|\xAF" "ak, \xA3ucja");
+  // Subfield values and the identifier in Windows 1250, the identifier as
+  // the book's document has it ("Ż-103"; its key holds "Ż 103").
+  EXPECT_EQ(fill("$I|$C\"100\"n\"", 1), "\xAF-103|\xAF" "ak, \xA3ucja");
   // "N": copies not lent (Ż-103 of Chłopi); "I": the loaned copy's occurrence.
   pairOf("Ż-103", "C2");
   loans::nrdok[0] = 7;

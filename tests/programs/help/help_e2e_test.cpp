@@ -619,6 +619,19 @@ std::vector<std::string> steady(const RunResult& r) {
 
 class HelpScreenPage : public ::testing::TestWithParam<HelpScreen> {};
 
+// The export's page names the keys of the choice of documents that comes
+// after the kind (F5 by number, F7 from a number to a number, F8 by the
+// list), as that screen offers no page of its own.
+TEST(DaqExportPage, NamesTheKeysOfTheDocumentsChoice) {
+  Sandbox box;
+  ASSERT_TRUE(qeltest::buildDemo(box, "qeldemo"));
+  const RunResult page = box.run("DAQ", {"bazospis"}, "\\ENTE \\F4 \\F1");
+  const std::string text = page.screen_text();
+  EXPECT_NE(text.find("SPOSÓB WYPISYWANIA DANYCH"), std::string::npos) << text;
+  EXPECT_NE(text.find("F5 - według numeru, F7 - od numeru do"), std::string::npos) << text;
+  EXPECT_NE(text.find("numeru, F8 - według listy zaznaczonych; F10 - koniec."), std::string::npos) << text;
+}
+
 // The files a site's screens need.
 void prepare(const Sandbox& box, Site site) {
   switch (site) {

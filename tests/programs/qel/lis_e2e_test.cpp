@@ -309,6 +309,42 @@ TEST_F(ListMenu, AGroupModificationsCountLeavesTheMenuWhole) {
   EXPECT_EQ(screen.find("Zmieniono"), screen.rfind("Zmieniono")) << "the count said once";
 }
 
+// A group operation over a marked range asks about as many documents as
+// the range holds (the numbers in it that start a document: the third
+// document of the catalogue is deleted, and a range may run past the
+// last), never " ???"; TAK deletes that many.
+struct RangeCase {
+  const char* name;
+  int from, to;   // indexes of the catalogue's documents
+  int32_t past;   // added to the range's end
+  const char* count;  // the box's row 9 from column 30
+  const char* done;   // the count the run ends with
+};
+
+class RangeDeletion : public ListMenu, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(RangeDeletion, AsksAboutTheRangesCount) {
+  const RangeCase& c = GetParam();
+  const auto d = catalogue();
+  const std::string marked = std::string(kToList) + range(d[c.from], d[c.to] + c.past) + " u s";
+  RunResult asked = run(marked);
+  EXPECT_EQ(asked.exit_code, kKeysUsedUp) << asked.screen_text();
+  EXPECT_TRUE(asked.screen_contains("SKREŚLIĆ")) << asked.screen_text();
+  const std::string row9 = asked.row(9);
+  EXPECT_EQ(row9.compare(30, std::string(c.count).size(), c.count), 0) << asked.screen_text();
+  EXPECT_EQ(row9.find("???"), std::string::npos) << asked.screen_text();
+  RunResult done = run(marked + " T A K");
+  EXPECT_EQ(done.row(24), c.done) << done.screen_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, RangeDeletion,
+    ::testing::Values(RangeCase{"Whole", 0, 4, 0, "    4 DOKUMENTÓW", "Skreślono dokumentów: 4"},
+                      RangeCase{"OverTheDeletedOne", 1, 3, 0, "    2 DOKUMENTÓW", "Skreślono dokumentów: 2"},
+                      RangeCase{"PastTheLast", 3, 4, 500, "    2 DOKUMENTÓW", "Skreślono dokumentów: 2"},
+                      RangeCase{"TheDeletedOneAlone", 2, 2, 0, "    0 DOKUMENTÓW", "Skreślono dokumentów: 0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The special action "us" deletes the listed documents; the others stay,
 // and the index file agrees with the documents afterwards.
 TEST_F(ListMenu, DeletingTheListedDocumentsKeepsTheIndexesWhole) {

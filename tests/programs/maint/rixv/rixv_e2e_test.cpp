@@ -426,6 +426,16 @@ TEST(RixvHelp, PagesAndExitZero) {
   EXPECT_TRUE(page1.screen_contains("Program zwraca ERRORLEVEL = 0")) << page1.screen_text();
 }
 
+// The options page writes the /Z form with its "#" signs as they are typed
+// ("#Z" and "#z" are no screen mark-up there), beside the lines around it.
+TEST(RixvHelp, TheValuePromptsFormIsWrittenWhole) {
+  Sandbox box;
+  RunResult r = box.run("RIXV", {"/?"}, "\\ESC");
+  ASSERT_TRUE(r.screen_contains("dozwolone opcje programu")) << r.screen_text();
+  EXPECT_EQ(r.row(12), "/Zpytanie#ZMIENNA#zbiór#   zamiast menu: zapytaj o wartość (^ to spacja)");
+  EXPECT_EQ(r.row(13), "     i zapisz zbiór.bat z \"set ZMIENNA=wartość\" oraz zbiór.sh z");
+}
+
 // ------------------------------------------------- every write in turn
 
 // RIXV's writes with each of them failing in turn (support/writesweep.h):
