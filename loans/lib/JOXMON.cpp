@@ -330,7 +330,12 @@ int MONwypi(int compile, int count, int section) {
   } else {
     MONwypi1(section);
   }
-  if (PRIflush() != 0) {
+  // A reminder to be counted is in its file first, and so is a reader's
+  // whole (its last section); within a reader's the sections go with the
+  // text around them (a full piece of the channel), a write per piece
+  // rather than per loan.
+  const bool whole = count != 0 || section == 0 || section == 3;
+  if ((whole ? PRIflush() : PRIblad()) != 0) {
     // Said once; the run stops at it (the reminder is not counted).
     BLANzapis(PRIerrno);
     MONzapisBlad = true;
