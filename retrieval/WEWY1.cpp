@@ -20,6 +20,7 @@
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/MODBUF.h"
+#include "platform/blockwriter.h"
 #include "platform/dospath.h"
 #include "platform/dosfile.h"
 #include "platform/number.h"
@@ -261,6 +262,46 @@ int WEJope() {
   FDwe = h;
   return 0;
 }
+
+namespace {
+
+// FDwy's documents (outputPiece): gathered while g_gathering.
+plat::BlockWriter g_blocks;
+bool g_gathering = false;
+int64_t g_pieces = 0;  // handed over within the choice
+
+void flushForStop() { (void)g_blocks.flush(); }
+
+}  // namespace
+
+int outputPiece(const void* data, uint32_t n, bool text) {
+  // Outside a choice each document is an output of its own, written at
+  // once.
+  if (!g_gathering || g_blocks.handle() != FDwy) g_blocks.attach(FDwy);
+  ++g_pieces;
+  if (!g_blocks.put(data, n, text)) return -1;
+  if (!g_gathering && !g_blocks.flush()) return -1;
+  return 0;
+}
+
+void outputBlocksBegin() {
+  g_blocks.attach(FDwy);
+  g_pieces = 0;
+  g_gathering = true;
+  // Nothing gathered is lost to a stop taken at a question or a message
+  // of the choice.
+  STOPnote(flushForStop);
+}
+
+int outputBlocksEnd() {
+  STOPnote(nullptr);
+  g_gathering = false;
+  return g_blocks.flush() ? 0 : -1;
+}
+
+int64_t outputPieces() { return g_pieces; }
+
+int64_t outputLanded() { return g_blocks.landed(); }
 
 int WYPzam(const char* tail, uint32_t n, bool reported) {
   if (FDwy < 0) return reported ? -1 : 0;

@@ -102,6 +102,29 @@ int WEJope();
 // with `reported` (a failed write of this output was reported already)
 // nothing more is written or said.  0, or -1 when the end failed.
 int WYPzam(const char* tail, uint32_t n, bool reported);
+// ---- the output's documents
+//
+// Each writer of an export hands a document's whole text (a record, its
+// lines) to FDwy through outputPiece.  Outside a choice of documents it is
+// written at once.  Within one (outputBlocksBegin to outputBlocksEnd) the
+// documents are gathered and written a block at a time (plat::BlockWriter):
+// one checked write per block, not one write and one look at the file per
+// document; the file still ends with a whole document whatever fails.  A
+// stop from outside during the choice writes what is gathered first.
+//
+// A document's text of n bytes to FDwy (text: each "\n" as CR LF).  0;
+// -1 (errno set) when it, or a block before it within the choice, could
+// not be written: the documents of the failed block are not in the file.
+int outputPiece(const void* data, uint32_t n, bool text);
+// Starts a choice of documents on FDwy: the documents are gathered.
+void outputBlocksBegin();
+// Ends the choice: what is gathered goes to the file.  0, or -1 (errno
+// set) when a write of the choice failed (said by the caller).
+int outputBlocksEnd();
+// The documents handed over within the current or last choice, and those
+// of them in the file (fewer only after a failed write).
+int64_t outputPieces();
+int64_t outputLanded();
 // The export target dialog (kind "do eksportu" at row 14): a new file is
 // created after a question, an existing one appended to after a question,
 // as the access options allow.  0 opened (NrKol reset), -1 refused.

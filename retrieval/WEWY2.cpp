@@ -85,12 +85,12 @@ void WYP1nl1(int n) {
 
 namespace {
 
-// The gathered document to the output file; false when it could not be
-// written whole.  A part that did land is cut off again, so that the file
-// ends with the last whole document.
+// The gathered document to the output file (outputPiece); false when it
+// could not be written whole.  A part that did land is cut off again, so
+// that the file ends with the last whole document.
 bool flushDocument() {
   const uint32_t n = static_cast<uint32_t>(g_out.size());
-  const bool ok = FDwyTxt ? plat::write_whole_text(FDwy, g_out.data(), n) : plat::write_whole(FDwy, g_out.data(), n);
+  const bool ok = outputPiece(g_out.data(), n, FDwyTxt != 0) == 0;
   g_out.clear();
   return ok;
 }

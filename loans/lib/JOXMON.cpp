@@ -310,7 +310,7 @@ int MONmodd() {
 
 bool MONzapisBlad = false;
 
-int MONwypi(int compile, int count, int section) {
+int MONwypi(int compile, int count, int section, bool held) {
   DRUwsk = 0;
   MOVstrWP();
   if (kan::DRUdlw[0] == 0 && PRIust(0) != 0) return -1;
@@ -333,7 +333,11 @@ int MONwypi(int compile, int count, int section) {
   } else {
     MONwypi1(section);
   }
-  if (PRIflush() != 0) {
+  // A reminder to be counted is in its file first; the held sections of a
+  // collective run go with the text around them (a full piece of the
+  // channel, the reader's closing section), a write per piece rather than
+  // per loan.
+  if ((held && count == 0 ? PRIblad() : PRIflush()) != 0) {
     // Said once; the run stops at it (the reminder is not counted).
     BLANzapis(PRIerrno);
     MONzapisBlad = true;
@@ -365,6 +369,17 @@ void individual(bool byReader, int count) {
   }
 }
 
+// A collective run that ends before its closing section: what its held
+// sections left in the channel goes to the file, unless a write failed
+// (after a failed piece nothing more is written).
+int ended(int readers) {
+  if (!MONzapisBlad && PRIflush() != 0) {
+    BLANzapis(PRIerrno);
+    MONzapisBlad = true;
+  }
+  return readers;
+}
+
 // Collective reminders: mode 'Z' all readers, 'P' from the reader whose
 // coded identifier is `from` on, 'W' the one reader `from`.
 // The number of readers written.
@@ -385,17 +400,17 @@ int collective(char mode, const uint8_t* from, int count, bool* compiled) {
     if (mode == 'P' && from && std::memcmp(PTRideWP, from, kIdLen) < 0) continue;
     MovJoxLP(1);
     if (!open || std::memcmp(prev, PTRideWL, kIdLen) != 0) {
-      if (open && MONwypi(0, 0, 3) != 0) return readers;
+      if (open && MONwypi(0, 0, 3) != 0) return ended(readers);
       std::memcpy(prev, PTRideWL, kIdLen);
       MONlicE = 0;
       MONdisp(0);
-      if (MONwypi(*compiled ? 0 : 1, 0, 1) != 0) return readers;
+      if (MONwypi(*compiled ? 0 : 1, 0, 1, true) != 0) return ended(readers);
       *compiled = true;
       open = true;
       ++readers;
     }
     MONdisp(1);
-    if (MONwypi(0, count, 2) != 0) return readers;
+    if (MONwypi(0, count, 2, true) != 0) return ended(readers);
     ++MONlicE;
   }
   if (open) MONwypi(0, 0, 3);

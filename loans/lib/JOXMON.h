@@ -19,8 +19,11 @@ int MONity();
 // One reminder unit for the loan in the key buffers to channel 0: compile
 // 1 compiles the template first; count 1 counts the reminder in the loan
 // afterwards; section 0 a single reminder, 1 the opening of a collective
-// one (the reader), 2 one loan of it, 3 its closing.  0 or -1.
-int MONwypi(int compile, int count, int section);
+// one (the reader), 2 one loan of it, 3 its closing.  What it wrote is in
+// the file when it returns; with held (a collective run's reader and loan
+// sections that are not counted) it may wait in the channel for its next
+// piece of 4 KiB or the closing section.  0 or -1.
+int MONwypi(int compile, int count, int section, bool held = false);
 // Set by MONwypi when its text could not be written (the message shown):
 // a run of reminders stops at it and claims no end.
 extern bool MONzapisBlad;

@@ -28,6 +28,7 @@
 #include "platform/console.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "platform/namewatch.h"
 #include "console/DOS-GET.h"
 
 namespace loans {
@@ -457,9 +458,10 @@ namespace {
 // the file for the moment of its replay.
 constexpr int kLeftRounds = 10;
 
-// The handle and the name of the loans file OTWbazw opened last.
+// The handle of the loans file OTWbazw opened last, and the watch of its
+// name (looked at before every read: JOXwymieniony).
 int32_t g_otwarty = 0;
-std::string g_nazwa;
+plat::NameWatch g_nazwa;
 
 // An index the file lacks is defined (opened for writing): 0, or -1.
 int addMissing(const char* symbol, int keyLen) {
@@ -642,7 +644,7 @@ int OTWbazw(const char* name, char mode) {
   }
   FDjox = h;
   g_otwarty = h;
-  g_nazwa = name;
+  g_nazwa.watch(h, name);
   if (letter == 'R') return 0;
   if (letter == 'X') trzymaj(name);
   WYKON2b();
@@ -671,7 +673,7 @@ bool JOXwymieniony() {
   if (FDjox <= 0 || FDjox != g_otwarty) return false;
   const int idx = SZUFD(FDjox);
   if (idx < 0 || metrpo[idx].access != 0) return false;
-  return !plat::is_open_file(FDjox, g_nazwa);
+  return !g_nazwa.still_open_file(FDjox);
 }
 
 }  // namespace loans

@@ -77,8 +77,12 @@ void closeTemplate() {
 }  // namespace
 
 int PRIflush() {
+  drain(chan());
+  return PRIblad();
+}
+
+int PRIblad() {
   const int ch = chan();
-  drain(ch);
   const int bad = failed[ch];
   failed[ch] = 0;
   if (bad == 0) return 0;

@@ -63,6 +63,11 @@ void PRItek2a(const char* text, int flag, void (*put)(int c));
 // PRIerrno; a failed piece is cut off the file again.  The caller says so
 // (BLANzapis(PRIerrno)) and claims no success.
 int PRIflush();
+// What PRIflush answers, without handing over what the channel holds (it
+// goes at a line's end past 4 KiB, at its page's end or at the next
+// PRIflush): 0, or -1 when a write to it failed since the last flush, its
+// errno left in PRIerrno.
+int PRIblad();
 extern int PRIerrno;
 // One key at pos (the cursor shown there): a letter among those given
 // (letters upper-cased), Enter, or Esc when esc; other keys are passed

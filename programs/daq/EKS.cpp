@@ -295,17 +295,33 @@ int WYPzb2() {
   EKRpri1(1900, MZ("Wyprowadzono       dokumentów"));
   EKRpri1(1940, MZ("Przeczytano        dokumentów"));
   int32_t read = 0, written = 0, replaced = 0;
+  // Documents written with no text of their own (nothing to lose in a
+  // failed block).
+  int32_t empty = 0;
   Substitutes substituted;
+  // The documents go to the file a block at a time, the rest at the end
+  // of the choice, before its count is said.
+  outputBlocksBegin();
   for (;;) {
     const int r = WYPzbin();
     if (r == -1) break;
     EKRpri1a(1953, "$$$$$", ++read);
+    const int64_t handed = outputPieces();
     if (r == -2 || WYPzbou() != 0) continue;
+    if (outputPieces() == handed) ++empty;
     EKRpri1a(1913, "$$$$$", ++written);
     EKRpri1a(1825, "$$$$$$$$", nrdok);
     if (Lbla != 0) ++replaced;
     if (Lzast != 0) substituted.note(nrdok, Lzast);
   }
+  if (outputBlocksEnd() != 0 && !g_stop) {
+    // The last block of the choice: said as a document's failed write.
+    BLAwewyN(kMsgWriteError);
+    g_stop = true;
+  }
+  // After a failed write the count is what the file holds: the documents
+  // of the failed block are not there.
+  if (g_stop) written = static_cast<int32_t>(outputLanded()) + empty;
   CLREKRj(18, 19);
   BLANa(kMsgWritten, written);
   if (replaced > 0) BLADa(MZ("W $$$$$$ dokumentach zamieniono znak # lub ^ na spacje"), replaced);

@@ -445,11 +445,11 @@ int HTMLwyp() {
   if (r != 0) return r;
   if (g_text.empty()) return 0;
   const size_t tt1n = tt1.size();
-  if (tt1n == 0) return wyp::writeWhole(FDwy, g_text);
+  if (tt1n == 0) return wyp::writeWhole(g_text);
   const std::string name = tt1 + std::to_string(nrdok) + ".htm";
   if (const int w = HTMLwy6(name, g_text); w != 0) return w;
   HTMLwy5(name, g_xref);
-  return wyp::writeWhole(FDwy, g_xref);
+  return wyp::writeWhole(g_xref);
 }
 
 int HTMLpr2(const std::string& path) {

@@ -107,5 +107,5 @@ int TEXTtxt(std::string& out) {
 int TEXTwyp() {
   const int r = TEXTtxt(g_line);
   if (r != 0) return r;
-  return wyp::writeWhole(FDwy, g_line);
+  return wyp::writeWhole(g_line);
 }

@@ -106,5 +106,5 @@ void WYP3txt(std::string& out) {
 
 int WYP3wpr() {
   WYP3txt(g_text);
-  return wyp::writeWhole(FDwy, g_text);
+  return wyp::writeWhole(g_text);
 }

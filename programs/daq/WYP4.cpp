@@ -394,9 +394,9 @@ std::string g_record;
 int WYP4wpr() {
   const int r = WYP4rec(g_record);
   if (r != 0) return r;
-  // Whole or not at all: a short write is cut off again, so that the file
-  // ends where it ended before.
-  return plat::write_whole(FDwy, g_record.data(), static_cast<uint32_t>(g_record.size())) ? 0 : kIsoWriteFailed;
+  // Whole or not at all, with the documents of its block: a block cut short
+  // is cut off again, so that the file ends with a whole record.
+  return outputPiece(g_record.data(), static_cast<uint32_t>(g_record.size()), false) == 0 ? 0 : kIsoWriteFailed;
 }
 
 // ------------------------------------------------------------ the dialog

@@ -137,5 +137,5 @@ int WYP8wpr() {
   const int r = WYP8txt(g_line);
   if (r != 0) return r;
   // A value's line breaks stay inside its quoted cell as they are.
-  return wyp::writeWhole(FDwy, g_line, true);
+  return wyp::writeWhole(g_line, true);
 }

@@ -6,7 +6,7 @@
 
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
-#include "platform/dosfile.h"
+#include "retrieval/WEWY1.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 #include "storage/description.h"
@@ -90,7 +90,7 @@ const std::vector<Column>& columns() { return g_columns; }
 
 bool fits(size_t n) { return n <= static_cast<size_t>(DLBUF > 0 ? DLBUF : 0); }
 
-int writeWhole(int fd, const std::string& text, bool oneLine) {
+int writeWhole(const std::string& text, bool oneLine) {
   if (text.empty()) return 0;
   // CR LF made here, so that the document goes in one write (the text
   // mode's own conversion writes line by line).  A one-line text keeps the
@@ -105,7 +105,7 @@ int writeWhole(int fd, const std::string& text, bool oneLine) {
     bytes += "\r\n";
   }
   bytes.append(text, from, std::string::npos);
-  return plat::write_whole(fd, bytes.data(), static_cast<uint32_t>(bytes.size())) ? 0 : kWyWriteFailed;
+  return outputPiece(bytes.data(), static_cast<uint32_t>(bytes.size()), false) == 0 ? 0 : kWyWriteFailed;
 }
 
 }  // namespace wyp

@@ -70,11 +70,11 @@ const std::vector<Column>& columns();
 
 // Whether a document's text of n bytes fits the edit buffer (DLBUF).
 bool fits(size_t n);
-// Writes a document's text to fd in one write, each "\n" as CR LF (with
-// oneLine only the text's last, its line end: the line breaks inside its
-// values go as they are): 0, or kWyWriteFailed with the file cut back to
-// where it ended before.
-int writeWhole(int fd, const std::string& text, bool oneLine = false);
+// Hands a document's text to the output FDwy whole (outputPiece), each
+// "\n" as CR LF (with oneLine only the text's last, its line end: the line
+// breaks inside its values go as they are): 0, or kWyWriteFailed when it
+// could not be written (the file ends with a whole document).
+int writeWhole(const std::string& text, bool oneLine = false);
 
 }  // namespace wyp
 

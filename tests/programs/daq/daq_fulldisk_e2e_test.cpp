@@ -12,8 +12,10 @@
 // later run with room imports the file whole.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/BUFOR.h"
@@ -314,6 +316,98 @@ TEST_P(DaqImportWrites, InTheSearchWithModification) {
 
 INSTANTIATE_TEST_SUITE_P(Failures, DaqImportWrites, ::testing::ValuesIn(qeltest::sweepKinds()),
                          qeltest::sweepKindName);
+
+// ------------------------------------------------ an export on a full disk
+
+// An export of 400 documents (ISO 2709, kind 4; some 260 KB, several
+// blocks of the output) into a small disk swept over 0 to 320 KB free: the
+// file ends with a whole record; the count said ("Wyprowadzono N
+// dokumentów") is the records the file holds; a failure is said (0060)
+// before the count and DAQ does not end with 0; with room all 400 are
+// there and the run ends with 0.
+constexpr int kExported = 400;
+
+// The catalogue of kExported documents in box: their numbers, first and
+// last.
+std::pair<int32_t, int32_t> exportCatalogue(const Sandbox& box) {
+  box.write("bazospis", "SYS\nKatalog R kat\n");
+  box.write("daqv.hlp", qeltest::kOperatorHelp);
+  box.mkdir("TMP");
+  const std::string built = qeltest::inDir(box, [] { return qelfix::build("kat", withDocuments(kExported)); });
+  EXPECT_EQ(built, "");
+  const std::vector<int32_t> n = qelfix::built();
+  if (n.empty()) return {0, 0};
+  return {n.front(), n.back()};
+}
+
+// The records of an ISO 2709 file, each ending with its terminator; false
+// when the file does not end with a whole record.
+bool wholeRecords(const std::string& file, int* count) {
+  *count = 0;
+  size_t at = 0;
+  while (at < file.size()) {
+    if (file.size() - at < 5) return false;
+    const int length = std::stoi(file.substr(at, 5));
+    if (length < 24 || at + static_cast<size_t>(length) > file.size() || file[at + length - 1] != '\x1D') return false;
+    at += static_cast<size_t>(length);
+    ++*count;
+  }
+  return true;
+}
+
+// N of the last "Wyprowadzono N dokumentów" on the screen, -1 none.
+int exportedCount(const RunResult& r) {
+  const std::string row = r.row(24);
+  if (row.rfind("Wyprowadzono", 0) != 0) return -1;
+  return std::stoi(row.substr(12));
+}
+
+class DaqExportFullDisk : public ::testing::TestWithParam<int> {};
+
+TEST_P(DaqExportFullDisk, TheFileEndsWithAWholeRecordAndTheCountIsItsRecords) {
+  const int kb = GetParam();
+  TightBox box(4 << 20);
+  if (!box.ok()) GTEST_SKIP() << box.why();
+  const auto [first, last] = exportCatalogue(box);
+  ASSERT_GT(last, first);
+  const std::string range = "\\ENTE \\F4 I \\ENTE " + typed("out.mrc") + "\\ENTE T \\F7 " + std::to_string(first) +
+                            " \\ENTE " + std::to_string(last) + " \\ENTE";
+  auto run = [&](const std::string& more) {
+    std::remove(box.path("out.mrc").c_str());
+    if (!box.leave(kb)) return RunResult();
+    RunResult r = box.run("DAQ", {"bazospis"}, range + more);
+    box.unfill();
+    return r;
+  };
+  // Up to the first message, then past it to the count.
+  const RunResult atFirst = run("");
+  const bool failed = atFirst.row(24).rfind("Błąd przy wyprowadzaniu dokumentu", 0) == 0;
+  // The records take some 220 KB: 200 KB cannot hold them, 2000 KB can.
+  if (kb <= 200) {
+    EXPECT_TRUE(failed) << atFirst.screen_text();
+  }
+  if (kb >= 2000) {
+    EXPECT_FALSE(failed) << atFirst.screen_text();
+  }
+  const RunResult atCount = run(failed ? " \\ESC" : "");
+  const int said = exportedCount(atCount);
+  ASSERT_GE(said, 0) << atCount.screen_text();
+  int records = 0;
+  EXPECT_TRUE(wholeRecords(box.read("out.mrc"), &records)) << atCount.screen_text();
+  EXPECT_EQ(said, records) << atCount.screen_text();
+  if (!failed) {
+    EXPECT_EQ(said, kExported) << atFirst.screen_text();
+    EXPECT_EQ(run(" \\ESC \\F0 \\ENTE \\F0 \\F0").exit_code, 0);
+  } else {
+    EXPECT_LT(said, kExported);
+    const RunResult whole = run(" \\ESC \\ESC \\F0 \\F0 \\F0");
+    EXPECT_NE(whole.exit_code, 0) << whole.screen_text();
+    EXPECT_NE(whole.exit_code, qeltest::kKeysUsedUp) << whole.screen_text();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FreeSizes, DaqExportFullDisk,
+                         ::testing::Values(0, 8, 40, 64, 72, 100, 136, 200, 264, 320, 2000), qeltest::freeSizeName);
 
 }  // namespace
 
