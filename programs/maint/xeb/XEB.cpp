@@ -18,6 +18,7 @@
 #include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "platform/console.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "retrieval/NUXF.h"
@@ -271,13 +272,31 @@ int ZB0() {
   // The source.
   int mask;
   if (names > 0) {
-    mask = pathsOf(argvM1[0]);
+    // A source named on the command line that cannot be opened ends the
+    // run (there is no other to go to): its refusal waits for nobody.
+    mask = -1;
+    BLAotwaj(true, [&] {
+      if ((mask = pathsOf(argvM1[0])) >= 0) return 0;
+      // The name as given, above the message that refused it.
+      CLREKRi(23);
+      EKRpri1(2300, (MZ("baza: ") + NAZkrot(argvM1[0], 6)).c_str());
+      return -1;
+    });
   } else {
     mask = askName(8, MZ("kopiowanej bazy (\"Enter\" gdy koniec):"));
     if (mask == -1) return -1;
   }
   if (mask < 0 || !(mask & kOrgExists)) {
-    if (names > 0) return kNoSource;
+    if (names > 0) {
+      // The description file that the copy needs, named.
+      const std::string t = MZ("nie ma zbioru ") + NAZkrot(nameBuffer() + kNameOrg, 14);
+      BLAotwNie(true, [&] {
+        CLREKRi(23);
+        EKRpri1(2300, t.c_str());
+        BLAN(295);
+      });
+      return kNoSource;
+    }
     tell(MZ("Taka baza nie istnieje"));
     return 0;
   }
@@ -288,13 +307,15 @@ int ZB0() {
   llind[0] = 64;
   wskop4 = 0;
   const char* nb = nameBuffer();
-  const bool bazOpen = OTWbazb(nb + kNameBaz, 0, 'r') == 0;
+  // Given both names the copy needs every file of the source: one that
+  // cannot be opened ends the run at its message.
+  const bool bazOpen = BLAotwaj(batch, [&] { return OTWbazb(nb + kNameBaz, 0, 'r'); }) == 0;
   const int32_t recordLength = bazOpen ? DLrec : 0;
   std::memcpy(XsymboL, symboL, sizeof XsymboL);
   for (int i = 0; i < 4; ++i) XsymboN[i] = bazOpen ? symboN[i] % 16 + 16 : 0;
   if (!bazOpen) std::memset(XsymboL, 0, sizeof XsymboL);
-  OTWbazi(nb + kNameInd, 0, 'r');
-  if (OTWbazo(nb + kNameOrg, 0, 'r') != 0 || CZYTopio(0) != 0) {
+  BLAotwaj(batch, [&] { return OTWbazi(nb + kNameInd, 0, 'r'); });
+  if (BLAotwaj(names > 0, [&] { return OTWbazo(nb + kNameOrg, 0, 'r') != 0 || CZYTopio(0) != 0 ? -1 : 0; }) != 0) {
     ZAMbaz(0);
     // A description that cannot be read is a copy that cannot be made.
     return batch ? kCannotCopy : 0;
@@ -410,6 +431,9 @@ int endRun(int code) {
   code = BLAwewyKod(code);
   if (code != 0) {
     EKRpri1(2300, MZ("Były błędy"));
+    // Without a terminal the failure is said on standard error, where cron
+    // keeps a night job's output.
+    plat::console_say_failure();
     GOTOXY2(0x1000 + 2400);
     return code;
   }
