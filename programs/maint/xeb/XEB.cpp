@@ -272,10 +272,11 @@ int ZB0() {
   // The source.
   int mask;
   if (names > 0) {
-    // A source named on the command line that cannot be opened ends the
-    // run (there is no other to go to): its refusal waits for nobody.
+    // A source named on the command line that cannot be opened ends a
+    // run nobody watches at its message (at a terminal the exit code
+    // tells the step, as the manual lists them).
     mask = -1;
-    BLAotwaj(true, [&] {
+    BLAotwaj(false, [&] {
       if ((mask = pathsOf(argvM1[0])) >= 0) return 0;
       // The name as given, above the message that refused it.
       CLREKRi(23);
@@ -288,13 +289,20 @@ int ZB0() {
   }
   if (mask < 0 || !(mask & kOrgExists)) {
     if (names > 0) {
-      // The description file that the copy needs, named.
-      const std::string t = MZ("nie ma zbioru ") + NAZkrot(nameBuffer() + kNameOrg, 14);
-      BLAotwNie(true, [&] {
-        CLREKRi(23);
-        EKRpri1(2300, t.c_str());
-        BLAN(295);
-      });
+      // The description file that the copy needs, named (a refused name
+      // has said itself); the message stays on the screen, the exit code
+      // tells the rest.
+      if (mask >= 0) {
+        const std::string t = MZ("nie ma zbioru ") + NAZkrot(nameBuffer() + kNameOrg, 14);
+        const int unattended = BLAbezEsc;
+        BLAbezEsc = 1;
+        BLAotwNie(false, [&] {
+          CLREKRi(23);
+          EKRpri1(2300, t.c_str());
+          BLAN(295);
+        });
+        BLAbezEsc = unattended;
+      }
       return kNoSource;
     }
     tell(MZ("Taka baza nie istnieje"));
@@ -307,15 +315,15 @@ int ZB0() {
   llind[0] = 64;
   wskop4 = 0;
   const char* nb = nameBuffer();
-  // Given both names the copy needs every file of the source: one that
-  // cannot be opened ends the run at its message.
-  const bool bazOpen = BLAotwaj(batch, [&] { return OTWbazb(nb + kNameBaz, 0, 'r'); }) == 0;
+  const bool bazOpen = OTWbazb(nb + kNameBaz, 0, 'r') == 0;
   const int32_t recordLength = bazOpen ? DLrec : 0;
   std::memcpy(XsymboL, symboL, sizeof XsymboL);
   for (int i = 0; i < 4; ++i) XsymboN[i] = bazOpen ? symboN[i] % 16 + 16 : 0;
   if (!bazOpen) std::memset(XsymboL, 0, sizeof XsymboL);
-  BLAotwaj(batch, [&] { return OTWbazi(nb + kNameInd, 0, 'r'); });
-  if (BLAotwaj(names > 0, [&] { return OTWbazo(nb + kNameOrg, 0, 'r') != 0 || CZYTopio(0) != 0 ? -1 : 0; }) != 0) {
+  // An index file that cannot be opened (its message said) makes no copy
+  // either: nothing is done after a failed open.
+  const bool indOpen = OTWbazi(nb + kNameInd, 0, 'r') == 0;
+  if (!indOpen || OTWbazo(nb + kNameOrg, 0, 'r') != 0 || CZYTopio(0) != 0) {
     ZAMbaz(0);
     // A description that cannot be read is a copy that cannot be made.
     return batch ? kCannotCopy : 0;
@@ -430,6 +438,7 @@ int endRun(int code) {
   // A write that failed in the run does not end it with 0.
   code = BLAwewyKod(code);
   if (code != 0) {
+    CLREKRi(23);
     EKRpri1(2300, MZ("Były błędy"));
     // Without a terminal the failure is said on standard error, where cron
     // keeps a night job's output.

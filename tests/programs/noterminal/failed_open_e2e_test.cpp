@@ -326,6 +326,20 @@ INSTANTIATE_TEST_SUITE_P(Programs, FailedOpen, ::testing::ValuesIn(rows()), [](c
   return std::string(info.param.program->name) + "_" + info.param.reason->name;
 });
 
+// JOXADM without arguments from cron: its call shown, nothing waited
+// for, exit code 0 as at a terminal; the call on standard error.
+TEST(JoxadmWithoutArguments, EndsWithZeroFromCronSayingItsCall) {
+  Sandbox box;
+  RunOptions cron;
+  cron.night = true;
+  const RunResult r = box.run("JOXADM", {}, "", cron);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("JOXADM bazospis"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("pytanie bez odpowiedzi"), std::string::npos) << r.err;
+}
+
 }  // namespace
 
 }  // namespace failed_open_e2e_test
