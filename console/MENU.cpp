@@ -1627,7 +1627,23 @@ int MENUb2() {
       char path1[101];
       std::memcpy(path1, BUFOR, 100);
       path1[100] = 0;
+      // With no other database to go to (one-database mode without an
+      // access word) a database that cannot be opened ends the run.
+      const bool alone = baz0 && !Has[0];
+      // A refused name's message, of a run that ends at it, waits for
+      // nobody.
+      const int unattended = BLAbezEsc;
+      if (BLAotwKonczy(alone)) BLAbezEsc = 1;
       int r = USTnazB(wskmen);
+      BLAbezEsc = unattended;
+      if (r == -2) {
+        // The name the entry gives, above the message that refuses it.
+        BLAotwNie(alone, [&] {
+          CLREKRi(23);
+          EKRpri1(2300, (MZ("baza: ") + NAZkrot(path1, 6)).c_str());
+        });
+        CLREKRi(23);
+      }
       if (r == 7) {
         if (wskmen == 1) return 0;
         HLPotw(path1, 1);
@@ -1645,8 +1661,10 @@ int MENUb2() {
         // entry's path built it.
         const int missing = (r & 1) == 0 ? kNameBaz : (r & 2) == 0 ? kNameInd : kNameOrg;
         const std::string t = MZ("nie ma zbioru ") + NAZkrot(reinterpret_cast<const char*>(BUFOR) + missing, 14);
-        EKRpri1(2300, t.c_str());
-        BLAN(295);
+        BLAotwNie(alone, [&] {
+          EKRpri1(2300, t.c_str());
+          BLAN(295);
+        });
         CLREKRi(23);
       }
     }

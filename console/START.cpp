@@ -102,7 +102,9 @@ int STARTloop(int (*choose)(), void (*step)(int chosen)) {
   baz0 = 0;
   id[0][0] = id[0][1] = 0;
   MACsta = 8;
+  int code = 0;
   for (;;) {
+    const int failed = BLAotwNieudane;
     MACnrI = 0;
     MENwskI1 = 0;
     MENwskI = 0;
@@ -110,11 +112,16 @@ int STARTloop(int (*choose)(), void (*step)(int chosen)) {
     if (r == -1) break;
     step(r);
     HLPzam();
-    if (Has[0] == 0 && baz0 == 1) break;
+    if (Has[0] == 0 && baz0 == 1) {
+      // The one database of the run could not be opened: its work was not
+      // done, and the run does not end with 0.
+      if (BLAotwNieudane != failed) code = 1;
+      break;
+    }
     baz0 = 2;
   }
   STARTkon();
   CLREKR0();
   GOTOXY2(0x3000);
-  return BLAwewyKod(0);
+  return BLAwewyKod(code);
 }

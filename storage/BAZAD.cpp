@@ -305,11 +305,9 @@ int reportOpen(int slot, int code, bool closeSlot) {
   // A run nobody watches (no terminal, a key script) ends at the failure,
   // its message shown without a wait: the script's next keys were meant
   // for the database it could not open.
-  const bool alone = BLAbezNadzoru();
-  if (alone) BLAbezEsc = 1;
-  const int rc = reportOpenSaid(slot, code, err);
-  if (alone) BLAkoniecBezNadzoru();
-  return rc;
+  BLAotwNie(false, [&] { reportOpenSaid(slot, code, err); });
+  errno = err;
+  return -1;
 }
 
 int reportOpenSaid(int slot, int code, int err) {
@@ -1003,6 +1001,16 @@ int OTWbazRbi(char letter) {
   return rb != 0 ? rb : ri;
 }
 int OTWblad(int slot, int code) { return reportOpen(slot, code, true); }
+
+const char* OTWsciezka(int file) { return g_openPath[file >= 1 && file <= 3 ? file : 1]; }
+
+int OTWopisBledny(int n) {
+  return BLAotwNie(false, [&] {
+    CLREKRi(23);
+    EKRpri1(2300, (MZ("zbiór: ") + NAZkrot(OTWsciezka(1), 7)).c_str());
+    BLAN(n);
+  });
+}
 
 // ------------------------------------------------------------- closing
 

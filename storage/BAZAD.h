@@ -347,6 +347,13 @@ class SaveRun {
 // Shows why an open failed (code: status + 1000 * the file, 1 .org, 2 .baz,
 // 3 .ind) and closes the slot: -1.
 int OTWblad(int slot, int code);
+// The path the last open of a database's file of that kind was made from
+// (1 the description, 2 the documents, 3 the indexes), as the name built it.
+const char* OTWsciezka(int file);
+// A description record that cannot be read (message n: the description,
+// its structure or its index table damaged) said as a failed open (the
+// one rule, BLAotwNie), the description file named above it.  -1.
+int OTWopisBledny(int n);
 // Closes the slot's three files (slot 0 its loans file as well) and clears
 // its handles.  A file written without a journal whose close failed (it
 // stays open for writing, nothing of it to put back) is closed once more,

@@ -140,6 +140,32 @@ int bazad::logSaved(const std::string& lines) { return appendLog(lines, true); }
 
 int LOGdop(const std::string& text) { return appendLog(text, false); }
 
+namespace {
+
+// A journal that its commit could not remove: a line in the session log
+// (opened for it when the run has none open).
+void logJournalLeft(const char* name, int err) {
+  BLAkronikaPozostala = err;
+  const bool opened = FDwl == -1;
+  if (opened) {
+    FDwl = plat::open(".\\qel.log", O_WRONLY | O_APPEND | O_CREAT, 0664);
+    if (FDwl < 0) {
+      FDwl = -1;
+      return;
+    }
+  }
+  const std::string t = MZ("Nie usunięto kroniki po zapisie: ") + std::string(name) + " (" + BLAsys(err) + ")";
+  LOGwpi(0, t.c_str(), 0);
+  if (opened) ZAMlogF();
+}
+
+const bool g_journalLeftSaid = [] {
+  btJournalLeft = logJournalLeft;
+  return true;
+}();
+
+}  // namespace
+
 void bazad::logJournalAside(const char* path, const std::string& kept) {
   const bool opened = FDwl == -1;
   if (opened) {

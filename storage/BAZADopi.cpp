@@ -248,7 +248,7 @@ int CZYTopio(int slot) {
   int32_t len = 0;
   int rc = readOrgRecord(slot, kOrgRecordNo, kOrgSize, &len);
   if (rc != ST_OK) return OTWblad(slot, rc + 4000);
-  if (len != kOrgSize || !unpackOrgRecord(g_rec, OPIorg)) return BLAN(695);
+  if (len != kOrgSize || !unpackOrgRecord(g_rec, OPIorg)) return OTWopisBledny(695);
   limas = 0;
   nrmas = 0;
   wsklitB[slot] = static_cast<int8_t>(OPIorg.codePage);
@@ -272,7 +272,7 @@ int CZYTopio(int slot) {
 int CZYTopis(int slot) {
   int32_t len = 0;
   int rc = readOrgRecord(slot, OPIorg.structRec, kStructRoom, &len);
-  if (rc != ST_OK || !unpackStructure(g_rec, len, OPIstr)) return BLAN(495);
+  if (rc != ST_OK || !unpackStructure(g_rec, len, OPIstr)) return OTWopisBledny(495);
   return 0;
 }
 
@@ -366,7 +366,7 @@ int CZYTopii(int slot, IndexTable* table) {
   }
   int32_t len = 0;
   int rc = readOrgRecord(slot, OPIorg.indexRec, kIndexRoom, &len);
-  if (rc != ST_OK || !unpackIndexTable(g_rec, len, *table)) return BLAN(475);
+  if (rc != ST_OK || !unpackIndexTable(g_rec, len, *table)) return OTWopisBledny(475);
   for (int i = 0; i < table->count; ++i) recodeNames(slot, table->e[i].name, 12);
 
   int from = OPIindI.count;

@@ -595,7 +595,9 @@ int ZAMwyj(int h, bool reported) {
   return -1;
 }
 
-int BLAwewyKod(int code) { return code == 0 && plat::write_failure() != 0 ? 5 : code; }
+int BLAkronikaPozostala = 0;
+
+int BLAwewyKod(int code) { return code == 0 && (plat::write_failure() != 0 || BLAkronikaPozostala != 0) ? 5 : code; }
 
 namespace {
 
@@ -704,6 +706,34 @@ void BLAkoniecBezNadzoru() {
   if (plat::console_input_closed()) plat::console_say_failure();
   else g_sayFailureRows = true;
   plat::stop_program(plat::kStopFailed);
+}
+
+bool BLAotwKonczy(bool alone) { return alone || BLAbezNadzoru(); }
+
+int BLAotwNieudane = 0;
+
+int BLAotwNie(bool alone, const std::function<void()>& say) {
+  ++BLAotwNieudane;
+  const bool ends = BLAotwKonczy(alone);
+  const int unattended = BLAbezEsc;
+  if (ends) BLAbezEsc = 1;
+  say();
+  if (ends) BLAkoniecBezNadzoru();
+  BLAbezEsc = unattended;
+  return -1;
+}
+
+int BLAotwaj(bool alone, const std::function<int()>& open) {
+  const bool ends = BLAotwKonczy(alone);
+  const int unattended = BLAbezEsc;
+  if (ends) BLAbezEsc = 1;
+  const int rc = open();
+  BLAbezEsc = unattended;
+  if (rc != 0) {
+    if (ends) BLAotwNie(alone, [] {});
+    else ++BLAotwNieudane;
+  }
+  return rc;
 }
 
 void STOPend(void (*programEnd)()) { g_programEnd = programEnd; }

@@ -111,10 +111,36 @@ bool BLAbezNadzoru();
 // console says its whole screen there), and the run ends as a stop does,
 // its locks removed and its files closed, with exit code 1 (kStopFailed).
 [[noreturn]] void BLAkoniecBezNadzoru();
+// The one rule for a database, or one of its files, that could not be
+// opened, whichever program opens it and whatever the reason: say shows
+// the reason with the file's name on rows 20-24 (its message, which waits
+// for Esc unless BLAbezEsc is set).  In a run nobody watches (BLAbezNadzoru)
+// or one left with no other database to go to (alone: a one-database list
+// without an access word, "SYS 1"; the database named on the command line)
+// the message waits for nothing and the run ends at it
+// (BLAkoniecBezNadzoru: nothing more done, exit code 1, the rows on
+// standard error and in the session log).  Otherwise -1 once the reader
+// has read the message.
+int BLAotwNie(bool alone, const std::function<void()>& say);
+// How many opens failed in this run (each said by BLAotwNie): a run of one
+// database whose open failed does not end with 0.
+extern int BLAotwNieudane;
+// Whether such a failure ends the run (the test of BLAotwNie), for an open
+// whose message is said inside it (a refused name): its message is then
+// shown under BLAbezEsc, and BLAotwNie follows with the screen as it is.
+bool BLAotwKonczy(bool alone);
+// An open whose failure says itself (its messages shown as it fails), run
+// under the same rule: where a failure would end the run its messages wait
+// for nobody, and a failure (open's result not 0) ends the run there.
+// open's result.
+int BLAotwaj(bool alone, const std::function<int()>& open);
 // The exit code of a program's normal end: code, or 5 when code is 0 and
-// a write failed in this run (the latch, plat::write_failure), as after
-// the fatal stop.
+// a write failed in this run (the latch, plat::write_failure) or a journal
+// was left after its commit (BLAkronikaPozostala), as after the fatal stop.
 int BLAwewyKod(int code);
+// The errno of a journal that its commit could not remove (0: none), set
+// by the session log's report of it: the run does not end with 0.
+extern int BLAkronikaPozostala;
 int32_t RDFDwe(char* buffer, int32_t size);
 [[noreturn]] void FATAL(int status, int place);
 // Called by every program at its start: a closed terminal (SIGHUP), SIGTERM

@@ -662,6 +662,7 @@ int openOnce(const char* path, bool write, char mode, int32_t* handle, int32_t* 
 }  // namespace
 
 bool (*btReaderWaits)(int32_t call) = nullptr;
+void (*btJournalLeft)(const char* name, int err) = nullptr;
 
 bool btWriterWait(int32_t step) {
   if (step >= kWriterWaitSteps) return false;

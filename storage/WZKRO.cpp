@@ -292,7 +292,12 @@ void WZkroDone(int idx) {
   // The name goes first, while the journal is still open: freeing its
   // blocks waits for the disk where the disk is told of freed blocks, and
   // there that is left to the last close, made in the background.
-  plat::remove_made(name, g_madeAs[idx]);
+  if (plat::remove_made(name, g_madeAs[idx]) != 0 && errno != ENOENT) {
+    // The commit stands (the steps that count the run's failed writes
+    // must not take it for a failed one); the journal left beside the
+    // file is a failure of the run all the same, said by the hook.
+    if (btJournalLeft) btJournalLeft(name, errno ? errno : EIO);
+  }
   g_madeAs[idx].clear();
   if (e.journalHandle != 0) plat::close_removed(e.journalHandle);
   e.journalHandle = 0;

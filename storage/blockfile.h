@@ -645,6 +645,11 @@ bool btWriterWait(int32_t step);
 // The program's part in that wait (showing it, letting the operator stop
 // it): false gives the wait up.  nullptr (the default): the wait is silent.
 extern bool (*btReaderWaits)(int32_t call);
+// Said when a journal could not be removed after its commit (name, the
+// errno): the data is whole and the journal is never replayed, but the run
+// that leaves it beside the file does not end with 0.  Not a failed write
+// of the commit (the write latch's counts stay).  nullptr: nothing said.
+extern void (*btJournalLeft)(const char* name, int err);
 // Lets go of the write lock of fd, before its handle is closed.  The lock
 // belongs to the open file, and the close of the handle does not always end
 // that at once: a sync handed to the system (datasync_together) keeps the

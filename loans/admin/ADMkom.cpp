@@ -290,6 +290,10 @@ int DOPjedA1(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const s
     return 5;
   }
   g_blad = 0;
+  // Every write, sync and close of rob.jox lands, or the copy is not
+  // whole: a failure a close (its closing header, its sync) notes in the
+  // run's latch counts as the failed write it is, whatever the close said.
+  const int bledow = plat::write_failures();
   const int32_t h = DOPjedB1();
   if (h == 0) {
     const int err = errno;
@@ -324,6 +328,10 @@ int DOPjedA1(int mode, const AdmBazy& bazy, const AdmPrzerwij& przerwac, const s
       if (result == 0 && !DOPjedIle(h2, dodane)) result = 2;
       if (!zapis(CLOSEX(h2))) result = 2;
     }
+  }
+  if (plat::write_failures() != bledow) {
+    if (g_blad == 0) g_blad = plat::latest_write_failure();
+    if (result == 0 || result == 1) result = 2;
   }
   if (result != 0) {
     plat::remove(kRobJox);

@@ -261,12 +261,6 @@ int BLAD(const char* text) {
   return 0;
 }
 
-bool BLAotwBezNadzoru() {
-  if (!::BLAbezNadzoru()) return false;
-  BLAbezEsc = 1;
-  return true;
-}
-
 void BLADpo() {
   if (FDsem != -1) return;
   std::vector<std::string> texts;

@@ -41,14 +41,6 @@ const char* BLAtxt(int n);
 int BLAD(const char* text);
 // Shows the texts kept while the lock was held (the release calls it).
 void BLADpo();
-// Said first by an open that failed: whether the run ends at the failure
-// because nobody watches it (no terminal, a key script: the core's
-// BLAbezNadzoru), the script's next keys being meant for the file it could
-// not open.  Then the message that follows is shown without a wait, and
-// at once even while the lock is held (nobody is kept waiting behind it),
-// and the caller ends the run with BLAkoniecBezNadzoru once its files are
-// closed.
-bool BLAotwBezNadzoru();
 // The text, a blank and the number (non-negative, decimal) shown as BLAD,
 // then row 24 cleared; 0.
 int BLADa(const char* text, int32_t number);

@@ -21,6 +21,7 @@
 #include "loans/lib/JOXOPI.h"
 #include "loans/lib/JOXPLIK.h"
 #include "storage/BAZAD.h"
+#include "storage/BLADY.h"
 #include "loans/lib/JOXROZ.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
@@ -974,7 +975,16 @@ int MENU0b() {
     if (r == -1) BLAN(325);
     if (r == -2) BLADa(MZ("Niepoprawny opis bazy; nr.kol.:"), overflowAt);
     if (r == 0) {
-      if (USTnazB(PTRB0) == 7) {
+      // With no other database to go to (one-database mode without an
+      // access word) a database that cannot be opened ends the run; its
+      // refused name's message then waits for nobody.
+      const bool alone = baz0 && !Has[0];
+      const std::string given(PTRB0, strnlen(PTRB0, 99));
+      const int unattended = BLAbezEsc;
+      if (::BLAotwKonczy(alone)) BLAbezEsc = 1;
+      const int files = USTnazB(PTRB0);
+      BLAbezEsc = unattended;
+      if (files == 7) {
         // The loans file: the document file's name, "jox" for its last
         // three characters.
         std::snprintf(PTRB0 + 2000, 100, "%s", PTRB0);
@@ -987,7 +997,19 @@ int MENU0b() {
         NAZzew[k] = 0;
         return 0;
       }
-      BLAN(380);
+      ::BLAotwNie(alone, [&] {
+        CLREKRi(23);
+        if (files < 0) {
+          // The name the entry gives, above the message that refused it.
+          EKRpri1(2300, (MZ("baza: ") + ::NAZkrot(given, 6)).c_str());
+          return;
+        }
+        // The first of the three files that is missing.
+        const int missing = (files & 1) == 0 ? 0 : (files & 2) == 0 ? 1 : 2;
+        EKRpri1(2300, (MZ("nie ma zbioru ") + ::NAZkrot(PTRB0 + missing * 100, 14)).c_str());
+        BLAN(380);
+      });
+      CLREKRi(23);
     }
     if (baz0) return -1;
   }

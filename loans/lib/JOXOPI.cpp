@@ -72,17 +72,22 @@ int OTWbla(int d, const char* name, const char* text, int code) {
   // another program went on writing for longer than the open waited (or
   // the operator stopped the wait) is named as busy, not as failed.  A run
   // nobody watches ends at it, its files closed.
-  const bool alone = BLAotwBezNadzoru();
-  CLREKRi(23);
-  if (code == ST_BUSY) {
-    EKRpri1(2300, name);
-    text = MZ("NIE MOŻNA OTWORZYĆ BAZY: baza chwilowo zajęta");
-  } else {
-    EKRpri1(2300, JOXtekstOtw(name, code).c_str());
-  }
-  BLAD(text);
+  const int err = errno;
+  ::BLAotwNie(false, [&] {
+    CLREKRi(23);
+    if (code == ST_BUSY) {
+      EKRpri1(2300, name);
+      text = MZ("NIE MOŻNA OTWORZYĆ BAZY: baza chwilowo zajęta");
+    } else if (code == ST_OSERR) {
+      // What the system refused (a folder, a pipe or a device in the
+      // file's place, no rights), in words, with the file's name.
+      EKRpri1(2300, (std::string(name) + ": " + ::BLAsys(err)).c_str());
+    } else {
+      EKRpri1(2300, JOXtekstOtw(name, code).c_str());
+    }
+    BLAD(text);
+  });
   ZAMbaz(d);
-  if (alone) BLAkoniecBezNadzoru();
   return -1;
 }
 
@@ -104,7 +109,9 @@ int OTWbaz0(int d, char opis, char dok, char ind, char jox) {
     if (rc != ST_OK) return OTWbla(d, names + 100, MZ("BŁĄD PRZY OTWIERANIU INDEKSU"), rc);
   }
   if (d == 0 && jox) {
-    if (OTWbazw(names + 2000, jox) != 0) {
+    // The loans file that cannot be opened ends a run nobody watches, as
+    // its database's files do.
+    if (::BLAotwaj(false, [&] { return OTWbazw(names + 2000, jox); }) != 0) {
       ZAMbaz(d);
       return -1;
     }

@@ -507,10 +507,18 @@ void trzymaj(const char* name) {
 }
 
 void showOpenError(const char* name, int rc, int err) {
-  char text[160];
-  std::snprintf(text, sizeof text, MZ("Nie można otworzyć zbioru: \"%s\" (errno = %3d)"), name, err);
   CLREKRi(22);
-  EKRpri(22, 0, text, EnoriZ, 0);
+  if (rc == ST_OSERR && plat::not_plain(err)) {
+    // A folder, a device or a pipe in the loans file's place: its numbered
+    // refusal, naming it.
+    errno = err;
+    BLAwejN(0, name);
+    return;
+  }
+  // What the system refused, said in words with the file's name.
+  const std::string text = std::string(MZ("Nie można otworzyć zbioru: \"")) + name + "\"" +
+                           (rc == ST_OSERR ? " (" + ::BLAsys(err) + ")" : std::string());
+  EKRpri(22, 0, text.c_str(), EnoriZ, 0);
   BLAD((JOXtekstOtw(name, rc) + MZ(" - BŁĄD PRZY OTWIERANIU ZBIORU WYPOŻYCZEŃ")).c_str());
 }
 

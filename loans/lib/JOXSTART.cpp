@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
@@ -26,6 +27,7 @@
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXREW.h"
 #include "loans/lib/JOXROZ.h"
+#include "platform/console.h"
 #include "platform/dosfile.h"
 #include "platform/process.h"
 #include "storage/BLADY.h"
@@ -101,8 +103,15 @@ int STAmain(int argc, char** argv, const char* nazwa, const char* program, void 
   EKRust();
   std::snprintf(NazwaP, sizeof NazwaP, "%s", nazwa);
   if (argc < 2) {
+    // The call shown, exit code 0; without a terminal nobody can answer
+    // its wait for Esc: it is said on standard error and waits for nothing.
     MENUn();
+    const bool closed = plat::console_input_closed();
+    const int unattended = BLAbezEsc;
+    if (closed) BLAbezEsc = 1;
     usage();
+    BLAbezEsc = unattended;
+    if (closed) plat::console_say_rows(24, 24);
     return 0;
   }
   switch (STAstart(argc, argv, program)) {
@@ -114,7 +123,10 @@ int STAmain(int argc, char** argv, const char* nazwa, const char* program, void 
   STAprzebieg(wykon1);
   // A run in which a write failed or an operation was not done (said when
   // it happened) never ends with 0.
-  return plat::write_failure() != 0 || NIEwykonano() ? 1 : 0;
+  // So does a run of one database (no grid to choose another) whose
+  // pair could not be opened.
+  const bool jednaNieotwarta = baz0 == 1 && !Has[0] && BLAotwNieudane != 0;
+  return plat::write_failure() != 0 || NIEwykonano() || jednaNieotwarta ? 1 : 0;
 }
 
 void STAkon() {
@@ -178,8 +190,20 @@ int STApara(Haslo tryb, bool* odmowa) {
       // The readers database: its names from the entry's second place.
       std::memmove(PTRB0, PTRB0 + 300, 300);
       std::memset(PTRB0 + 300, 0, 300);
-      if (USTnazB(PTRB0) != 7) {
-        BLAN(370);
+      const std::string given(PTRB0, strnlen(PTRB0, 99));
+      int files = 0;
+      // A readers database that cannot be opened ends a run nobody
+      // watches, as the books database does; a refused name says itself.
+      if (::BLAotwaj(false, [&] { return (files = USTnazB(PTRB0)) < 0 ? -1 : 0; }) != 0) return -1;
+      if (files != 7) {
+        // The first of its three files that is missing, named.
+        const int missing = (files & 1) == 0 ? 0 : (files & 2) == 0 ? 1 : 2;
+        ::BLAotwNie(false, [&] {
+          CLREKRi(23);
+          EKRpri1(2300, (MZ("nie ma zbioru ") + ::NAZkrot(PTRB0 + missing * 100, 14)).c_str());
+          BLAN(370);
+        });
+        CLREKRi(23);
         return -1;
       }
     }

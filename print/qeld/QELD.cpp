@@ -231,7 +231,16 @@ void findFormat() {
 // Opens the database, read-only, with its description under mask 0.
 void openDatabase() {
   const std::string db = trimmed(DMparT[kParDatabase]);
-  if (USTnazBn(db, 0) != 7) startFailure("nie ma zbiorow bazy");
+  if (const int files = USTnazBn(db, 0); files != 7) {
+    // The file that is missing named (or the name refused, said above).
+    if (files >= 0) {
+      const int missing = (files & 1) == 0 ? kNameBaz : (files & 2) == 0 ? kNameInd : kNameOrg;
+      DMpri("\nnie ma zbioru %s", reinterpret_cast<const char*>(BUFOR) + missing);
+    } else {
+      DMpri("\nbaza: %s", db.c_str());
+    }
+    startFailure("nie ma zbiorow bazy");
+  }
   // No format may write or copy the database's files; its directory is
   // one where a format may keep its own.
   for (int at : {kNameBaz, kNameInd, kNameOrg}) DMchronBaza(reinterpret_cast<const char*>(BUFOR) + at);

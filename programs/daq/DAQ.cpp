@@ -499,8 +499,14 @@ int DAQmain(int argc, char** argv) {
   if (const int started = STARTprog(kStart, argc, argv); started != kStartGoOn) return started;
   startState();
   KURSOR(20);
-  while (WYKON1() == 0) {
-    if (!Has[0] && baz0 == 1) break;
+  int code = 0;
+  for (int failed = BLAotwNieudane; WYKON1() == 0; failed = BLAotwNieudane) {
+    if (!Has[0] && baz0 == 1) {
+      // The one database of the run could not be opened: its work was not
+      // done, and the run does not end with 0.
+      if (BLAotwNieudane != failed) code = 1;
+      break;
+    }
     baz0 = 2;
   }
   STARTkon();
@@ -508,5 +514,5 @@ int DAQmain(int argc, char** argv) {
   KURSOR(20);
   GOTOXY2(0x1000);
   // A write that failed (an export, a list) ends the run with 5.
-  return BLAwewyKod(0);
+  return BLAwewyKod(code);
 }

@@ -82,8 +82,9 @@ struct RunOptions {
   // it and then fails with ERRNO (readfault.c).
   std::string close_fault;
   // "CALL:ERRNO:NTH": the NTH call of CALL ("link", "linkat", "rename",
-  // or "dirsync", an fsync of a directory) fails with ERRNO and does
-  // nothing (readfault.c).
+  // "dirsync", an fsync of a directory, or "unlink~", the removal of a
+  // name ending with "~": a journal's) fails with ERRNO and does nothing
+  // (readfault.c).
   std::string call_fault;
   // A path: every write of a file of the run (a plain file in the sandbox
   // or below it) is logged there as a line "NAME OFFSET COUNT"

@@ -398,8 +398,10 @@ int close(int fd) {
  * a lock file is), "rename" and "dirsync" (an fsync of a directory: the
  * step that puts a file's new name on the disk), fails with ERRNO and does
  * nothing; the calls before and after it are made as usual.  The steps by
- * which a program puts a new file in an old one's place.  QEL_FAULT_MARK
- * as for QEL_WRITE_FAULT. */
+ * which a program puts a new file in an old one's place; "unlink~" counts
+ * only the removals (unlink, unlinkat, remove) of a name ending with "~",
+ * a journal's (its commit's last step).  QEL_FAULT_MARK as for
+ * QEL_WRITE_FAULT. */
 static int call_fault(const char* call) {
   static int seen = 0;
   const char* wanted = getenv("QEL_CALL_FAULT");
@@ -510,6 +512,12 @@ static void unlink_pause(const char* path) {
   pause_named("QEL_UNLINK_PAUSE", path, &seen, 1);
 }
 
+/* The removal of a journal failing (QEL_CALL_FAULT=unlink~:ERRNO:NTH). */
+static int journal_unlink_fault(const char* path) {
+  const size_t n = path ? strlen(path) : 0;
+  return n > 0 && path[n - 1] == '~' ? call_fault("unlink~") : 0;
+}
+
 typedef int (*unlink_fn)(const char*);
 typedef int (*unlinkat_fn)(int, const char*, int);
 
@@ -517,6 +525,11 @@ int unlink(const char* path) {
   static unlink_fn real = NULL;
   if (!real) real = (unlink_fn)dlsym(RTLD_NEXT, "unlink");
   unlink_pause(path);
+  const int err = journal_unlink_fault(path);
+  if (err) {
+    errno = err;
+    return -1;
+  }
   return real(path);
 }
 
@@ -524,6 +537,11 @@ int unlinkat(int dir, const char* path, int flags) {
   static unlinkat_fn real = NULL;
   if (!real) real = (unlinkat_fn)dlsym(RTLD_NEXT, "unlinkat");
   if ((flags & AT_REMOVEDIR) == 0) unlink_pause(path);
+  const int err = (flags & AT_REMOVEDIR) == 0 ? journal_unlink_fault(path) : 0;
+  if (err) {
+    errno = err;
+    return -1;
+  }
   return real(dir, path, flags);
 }
 
@@ -531,5 +549,10 @@ int remove(const char* path) {
   static unlink_fn real = NULL;
   if (!real) real = (unlink_fn)dlsym(RTLD_NEXT, "remove");
   unlink_pause(path);
+  const int err = journal_unlink_fault(path);
+  if (err) {
+    errno = err;
+    return -1;
+  }
   return real(path);
 }

@@ -489,6 +489,7 @@ bool nextDatabase() {
     const int refused = NAZbazKod(given.data(), static_cast<int>(given.size()), kNameUtf8);
     if (refused != 0) {
       BLAN(refused);
+      GOZbaza = CZYnaz;
       mask = -2;
     } else {
       GOZbaza = given.data();
@@ -509,9 +510,25 @@ bool nextDatabase() {
     // line (under /P and /R nothing waited for it to be read).
     if (!CZYnaz.empty() && mask != -2) drawTitle();
     NrWie = 1000;
-    Lprintf0(0, "Taka baza nie istnieje");
-    // The database named on the command line was not repaired.
-    if (!CZYnaz.empty()) GOZpowod(1);
+    if (mask == -2 && !CZYnaz.empty()) {
+      // A name no database can have (a path over 45 characters): the
+      // refusal the core showed (the reasons name the database).
+      Lprintf0(0, L2nazwa(BLAtek).c_str());
+    } else if (mask >= 0) {
+      // The first of the three files that is missing, named.
+      const int missing = (mask & 1) == 0 ? kNameBaz : (mask & 2) == 0 ? kNameInd : kNameOrg;
+      Lprintf0(0, (L2("Taka baza nie istnieje: nie ma zbioru ") +
+                   L2nazwa(reinterpret_cast<const char*>(BUFOR) + missing))
+                      .c_str());
+    } else {
+      Lprintf0(0, "Taka baza nie istnieje");
+    }
+    // The database named on the command line was not repaired: the
+    // reason (with the database's name) in the log too.
+    if (!CZYnaz.empty()) {
+      GOZpowod(1);
+      GOZlog(g_powody.back().c_str(), true);
+    }
     GOZkom();
   } else {
     oneDatabase();

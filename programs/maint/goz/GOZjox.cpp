@@ -21,6 +21,7 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -40,6 +41,7 @@
 #include "platform/stop.h"
 #include "platform/dospath.h"
 #include "storage/BAZAD.h"
+#include "storage/BLADY.h"
 #include "storage/btree.h"
 
 namespace {
@@ -775,6 +777,24 @@ int GOZjox(const char* basePath) {
   g_bledny = false;
   const std::string path = joxPath(basePath);
   const int fd = plat::open_plain(path, O_RDWR);
+  if (fd < 0 && errno != ENOENT) {
+    // A loans file the system will not give (a folder, a device or a pipe
+    // in its place, no permission): named with its numbered refusal; the
+    // database is not whole without it, and the run ends with 1.
+    const int err = errno;
+    std::string said;
+    if (plat::not_plain(err)) {
+      BLAN1(1491);
+      said = L2nazwa(BLAtek) + L2nazwa(path);
+    } else {
+      said = L2("Nie można otworzyć zbioru ") + L2nazwa(path) + ": " + L2nazwa(BLAsys(err));
+    }
+    Lprintf0(0, said.c_str());
+    GOZlog(said.c_str(), false);
+    GOZpowod();
+    GOZkom();
+    return 0;
+  }
   if (fd < 0) {
     // No loans file, but a copy a compression kept beside it: the loans
     // are in the copy, and the database is not whole without them.

@@ -18,6 +18,7 @@
 #include "console/keys.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "platform/console.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
 #include "platform/inputcopy.h"
@@ -281,13 +282,39 @@ int ZB0() {
   // The source.
   int mask;
   if (names > 0) {
-    mask = pathsOf(argvM1[0]);
+    // A source named on the command line that cannot be opened ends a
+    // run nobody watches at its message (at a terminal the exit code
+    // tells the step, as the manual lists them).
+    mask = -1;
+    BLAotwaj(false, [&] {
+      if ((mask = pathsOf(argvM1[0])) >= 0) return 0;
+      // The name as given, above the message that refused it.
+      CLREKRi(23);
+      EKRpri1(2300, (MZ("baza: ") + NAZkrot(argvM1[0], 6)).c_str());
+      return -1;
+    });
   } else {
     mask = askName(8, MZ("kopiowanej bazy (\"Enter\" gdy koniec):"));
     if (mask == -1) return -1;
   }
   if (mask < 0 || !(mask & kOrgExists)) {
-    if (names > 0) return kNoSource;
+    if (names > 0) {
+      // The description file that the copy needs, named (a refused name
+      // has said itself); the message stays on the screen, the exit code
+      // tells the rest.
+      if (mask >= 0) {
+        const std::string t = MZ("nie ma zbioru ") + NAZkrot(nameBuffer() + kNameOrg, 14);
+        const int unattended = BLAbezEsc;
+        BLAbezEsc = 1;
+        BLAotwNie(false, [&] {
+          CLREKRi(23);
+          EKRpri1(2300, t.c_str());
+          BLAN(295);
+        });
+        BLAbezEsc = unattended;
+      }
+      return kNoSource;
+    }
     tell(MZ("Taka baza nie istnieje"));
     return 0;
   }
@@ -303,8 +330,10 @@ int ZB0() {
   std::memcpy(XsymboL, symboL, sizeof XsymboL);
   for (int i = 0; i < 4; ++i) XsymboN[i] = bazOpen ? symboN[i] % 16 + 16 : 0;
   if (!bazOpen) std::memset(XsymboL, 0, sizeof XsymboL);
-  OTWbazi(nb + kNameInd, 0, 'r');
-  if (OTWbazo(nb + kNameOrg, 0, 'r') != 0 || CZYTopio(0) != 0) {
+  // An index file that cannot be opened (its message said) makes no copy
+  // either: nothing is done after a failed open.
+  const bool indOpen = OTWbazi(nb + kNameInd, 0, 'r') == 0;
+  if (!indOpen || OTWbazo(nb + kNameOrg, 0, 'r') != 0 || CZYTopio(0) != 0) {
     ZAMbaz(0);
     // A description that cannot be read is a copy that cannot be made.
     return batch ? kCannotCopy : 0;
@@ -432,7 +461,11 @@ int endRun(int code) {
   // A write that failed in the run does not end it with 0.
   code = BLAwewyKod(code);
   if (code != 0) {
+    CLREKRi(23);
     EKRpri1(2300, MZ("Były błędy"));
+    // Without a terminal the failure is said on standard error, where cron
+    // keeps a night job's output.
+    plat::console_say_failure();
     GOTOXY2(0x1000 + 2400);
     return code;
   }

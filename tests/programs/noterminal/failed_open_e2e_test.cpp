@@ -1,0 +1,345 @@
+// A database that cannot be opened, whatever the reason and whatever drives
+// the run: every program that opens one ends nonzero at the failed open,
+// its reason and the file's name on standard error and in its log, and no
+// file changed or made.  The table runs each program over the reasons an
+// open fails and the ways a run is driven: the night form (a key script of
+// the list's entry holding Esc, Enter or F10, no terminal), no terminal
+// without a script, and at a terminal (the script played there, and the
+// one-database list with nobody's keys but the reader's own Esc).
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/e2ehelp.h"
+#include "support/harness.h"
+
+namespace failed_open_e2e_test {
+
+namespace {
+
+using qeltest::RunOptions;
+using qeltest::RunResult;
+using qeltest::Sandbox;
+
+std::string lowered(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool holds(const std::string& text, const std::string& what) {
+  return lowered(text).find(lowered(what)) != std::string::npos;
+}
+
+struct Program {
+  const char* name;
+  const char* program;
+  const char* demo;                // "qeldemo" or "joxdemo"
+  bool list;                       // started with a list file (else names)
+  const char* rest;                // the entry's access letters (list) ...
+  std::vector<std::string> after;  // ... and the arguments after the list
+  const char* first = "";          // the script's keys that start the work
+};
+
+// The database each program opens: {db} stands for the main database's
+// path (the demo's "katalog", the loans pair's books "ksiazki").
+const Program kPrograms[] = {
+    {"Qel", "QEL", "qeldemo", true, "TWMU {db}", {}},
+    {"Daq", "DAQ", "qeldemo", true, "TWMU {db}", {}},
+    {"Nux", "NUX", "qeldemo", true, "TWMU {db}", {}},
+    {"Huv", "HUV", "qeldemo", true, "TWMU {db}", {"/N"}},
+    {"Feq", "FEQ", "qeldemo", true, "TWMU {db}", {}},
+    {"Kalo", "KALO", "qeldemo", true, "TWMU {db}", {}},
+    {"Nuxw", "NUXW", "qeldemo", true, "TWMU {db}", {}, "K \\F7 "},
+    {"Teva", "TEVA", "qeldemo", true, "TWMU {db}", {}},
+    {"Jox", "JOX", "joxdemo", true, "CWMUZ {db} czytelnicy", {}},
+    {"Joxadm", "JOXADM", "joxdemo", true, "CWMUZ {db} czytelnicy", {}},
+    {"Lax", "LAX", "joxdemo", true, "CWMUZ {db} czytelnicy", {}},
+    {"Xeb", "XEB", "qeldemo", false, "", {"{db}", "nowa"}},
+    {"Goz", "GOZ", "qeldemo", false, "", {"{db}", "/N", "/P", "/D"}},
+    {"GozLoans", "GOZ", "joxdemo", false, "", {"{db}", "/N", "/P", "/D"}},
+};
+
+// Why the open fails: what is done to the sandbox (db: the main
+// database's name), the path the entry then names, the file the message
+// names and the words of its reason (any one of them; ASCII words, as the
+// session log is in the programs' own code page).
+struct Reason {
+  const char* name;
+  std::function<void(const Sandbox&, const std::string& db)> make;
+  std::function<std::string(const std::string& db)> named;  // the entry's path
+  std::function<std::string(const std::string& db)> file;   // named in the message
+  std::vector<std::string> words;
+  bool loansOnly = false;
+  // A read of the sandbox's file that fails (RunOptions::read_fault, the
+  // file found whatever its case): "" none.
+  std::function<std::string(const Sandbox&, const std::string& db)> readFault = nullptr;
+};
+
+void removeFile(const Sandbox& box, const std::string& name) {
+  const std::string f = qeltest::actual(box, name);
+  ASSERT_TRUE(box.exists(f)) << name;
+  ASSERT_EQ(::unlink(box.path(f).c_str()), 0) << name;
+}
+
+std::string same(const std::string& db) { return db; }
+
+// A folder of 50 characters: with it the database's path is longer than
+// the 45 characters a database name may take.
+const std::string kLongFolder = "katalogi_biblioteki_szkolnej_w_miescie_powiatowym";
+
+const std::vector<Reason>& reasons() {
+  static const std::vector<Reason> all = {
+      {"NoDatabase", [](const Sandbox&, const std::string&) {}, [](const std::string&) { return std::string("brak"); },
+       [](const std::string&) { return std::string("brak"); },
+       {"nie ma", "nie istnieje"}},
+      {"NoBaz", [](const Sandbox& b, const std::string& db) { removeFile(b, db + ".baz"); }, same,
+       [](const std::string& db) { return db + ".baz"; }, {"nie ma"}},
+      {"NoInd", [](const Sandbox& b, const std::string& db) { removeFile(b, db + ".ind"); }, same,
+       [](const std::string& db) { return db + ".ind"; }, {"nie ma"}},
+      {"NoOrg", [](const Sandbox& b, const std::string& db) { removeFile(b, db + ".org"); }, same,
+       [](const std::string& db) { return db + ".org"; }, {"nie ma"}},
+      {"BazIsAFolder",
+       [](const Sandbox& b, const std::string& db) {
+         const std::string f = qeltest::actual(b, db + ".baz");
+         removeFile(b, f);
+         b.mkdir(f);
+       },
+       same, [](const std::string& db) { return db + ".baz"; }, {"katalog"}},
+      {"IndIsAPipe",
+       [](const Sandbox& b, const std::string& db) {
+         const std::string f = qeltest::actual(b, db + ".ind");
+         removeFile(b, f);
+         ASSERT_EQ(::mkfifo(b.path(f).c_str(), 0644), 0);
+       },
+       same, [](const std::string& db) { return db + ".ind"; }, {"potok"}},
+      {"NameOver45",
+       [](const Sandbox& b, const std::string& db) {
+         b.mkdir(kLongFolder);
+         for (const char* ext : {".baz", ".ind", ".org", ".jox"}) {
+           const std::string f = qeltest::actual(b, db + ext);
+           if (!b.exists(f)) continue;
+           ASSERT_EQ(::rename(b.path(f).c_str(), b.path(kLongFolder + "/" + f).c_str()), 0);
+         }
+       },
+       [](const std::string& db) { return kLongFolder + "/" + db; },
+       [](const std::string& db) { return kLongFolder + "/" + db; }, {"45 znak"}},
+      {"BazHeaderDamaged",
+       [](const Sandbox& b, const std::string& db) {
+         const std::string f = qeltest::actual(b, db + ".baz");
+         std::string bytes = b.read(f);
+         for (size_t i = 0; i < 32 && i < bytes.size(); ++i) bytes[i] = 'X';
+         b.write(f, bytes);
+       },
+       same, [](const std::string& db) { return db + ".baz"; }, {"uszkodzony", "rekordu"}},
+      // The description's records past its header cannot be read (a disk
+      // error): the structure cannot be read.
+      {"DescriptionUnreadable", [](const Sandbox&, const std::string&) {}, same,
+       [](const std::string& db) { return db + ".org"; }, {"uszkodzony", "odczytu", "opis"}, false,
+       [](const Sandbox& b, const std::string& db) { return qeltest::actual(b, db + ".org") + ":512"; }},
+      {"LoansFileIsAFolder",
+       [](const Sandbox& b, const std::string& db) {
+         const std::string f = qeltest::actual(b, db + ".jox");
+         removeFile(b, f);
+         b.mkdir(f);
+       },
+       same, [](const std::string& db) { return db + ".jox"; }, {"potok"}, true},
+  };
+  return all;
+}
+
+struct Row {
+  const Program* program;
+  const Reason* reason;
+};
+
+std::vector<Row> rows() {
+  std::vector<Row> out;
+  for (const Program& p : kPrograms)
+    for (const Reason& r : reasons()) {
+      if (r.loansOnly && std::string(p.demo) != "joxdemo") continue;
+      // GOZ on the loans pair for its loans file alone; GOZ mends a damaged
+      // header (its work), which is no failed open.
+      if (std::string(p.name) == "GozLoans" && !r.loansOnly) continue;
+      if (std::string(p.program) == "GOZ" && std::string(r.name) == "BazHeaderDamaged") continue;
+      // NUXW opens the description and the indexes alone.
+      if (std::string(p.program) == "NUXW" && std::string(r.name).rfind("Baz", 0) == 0) continue;
+      // QEL opens the documents and the indexes in the entry's mode before
+      // it reads the description (a write open under T marks the index
+      // file's header): the unreadable description is said all the same,
+      // and the run ends as the others do, but the index file's header has
+      // been through a write open.
+      if (std::string(p.program) == "QEL" && std::string(r.name) == "DescriptionUnreadable") continue;
+      // LAX's statistics never read the loans file: it opens it only when
+      // it is there to be opened.
+      if (std::string(p.program) == "LAX" && r.loansOnly) continue;
+      out.push_back({&p, &r});
+    }
+  return out;
+}
+
+void PrintTo(const Row& r, std::ostream* os) { *os << r.program->name << "_" << r.reason->name; }
+
+std::string withDb(std::string text, const std::string& db) {
+  for (size_t at = text.find("{db}"); at != std::string::npos; at = text.find("{db}", at + db.size()))
+    text.replace(at, 4, db);
+  return text;
+}
+
+// Every file below the sandbox (one level of folders), byte for byte: the
+// oracle's "no file changed or made" (the logs and the input history
+// apart).
+std::map<std::string, std::string> snapshot(const Sandbox& box) {
+  std::map<std::string, std::string> out;
+  std::function<void(const std::string&)> walk = [&](const std::string& folder) {
+    const std::string at = folder.empty() ? box.dir() : box.path(folder);
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(at.c_str())) {
+      while (const dirent* e = ::readdir(d))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+      ::closedir(d);
+    }
+    for (const std::string& f : names) {
+      const std::string rel = folder.empty() ? f : folder + "/" + f;
+      struct stat st {};
+      if (::lstat(box.path(rel).c_str(), &st) != 0) continue;
+      if (S_ISDIR(st.st_mode)) {
+        out[rel] = "<folder>";
+        if (folder.empty()) walk(rel);
+        continue;
+      }
+      if (!S_ISREG(st.st_mode)) {
+        out[rel] = "<other>";
+        continue;
+      }
+      const std::string l = lowered(rel);
+      // The logs, and the line editor's input history that every end of a
+      // program saves, are the run's own record, not its work.
+      if ((l.size() > 4 && l.substr(l.size() - 4) == ".log") || l == "qel.ini") continue;
+      out[rel] = box.read(rel);
+    }
+  };
+  walk("");
+  return out;
+}
+
+// The names of the files made, changed or gone between two snapshots.
+std::string changed(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after) {
+  std::string out;
+  for (const auto& [name, bytes] : after)
+    if (!before.count(name) || before.at(name) != bytes) out += name + " ";
+  for (const auto& [name, bytes] : before)
+    if (!after.count(name)) out += name + "(gone) ";
+  return out;
+}
+
+std::string logs(const Sandbox& box) {
+  std::string out;
+  for (const std::string& f : box.files())
+    if (lowered(f).find(".log") != std::string::npos) out += box.read(f);
+  return out;
+}
+
+struct Drive {
+  const char* what;
+  bool night;         // no terminal (else the headless terminal)
+  bool script;        // the entry names a key script
+  std::string keys;   // the script's keys, or the terminal's
+};
+
+class FailedOpen : public ::testing::TestWithParam<Row> {};
+
+TEST_P(FailedOpen, EndsNonzeroNamingTheFileWhateverDrivesTheRun) {
+  const Program& p = *GetParam().program;
+  const Reason& why = *GetParam().reason;
+  const std::string db = std::string(p.demo) == "joxdemo" ? "ksiazki" : "katalog";
+  const std::string escs = "\\ESC \\ESC \\ESC \\ESC \\ESC \\ESC \\ESC \\ESC \\F0 \\F0";
+  const std::string enters = "\\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\F0 \\F0";
+  const std::string f10s = "\\F0 \\F0 \\F0 \\F0 \\F0 \\F0";
+  const Drive drives[] = {
+      {"NightEsc", true, true, escs},
+      {"NightEnter", true, true, enters},
+      {"NightF10", true, true, f10s},
+      {"NightNoScript", true, false, ""},
+      {"TerminalScriptEsc", false, true, escs},
+      {"TerminalOneDatabaseEsc", false, false, escs},
+  };
+  for (const Drive& d : drives) {
+    SCOPED_TRACE(d.what);
+    // NUXW opens the database by its operation's keys: without a script
+    // nothing is opened.
+    if (std::string(p.program) == "NUXW" && d.night && !d.script) continue;
+    // Programs given their names read no script.
+    if (!p.list && d.script && !d.night) continue;
+    if (!p.list && d.script && d.keys != escs) continue;
+    Sandbox box;
+    ASSERT_TRUE(qeltest::buildDemo(box, p.demo));
+    why.make(box, db);
+    if (HasFatalFailure()) return;
+    const std::string path = why.named(db);
+    std::vector<std::string> args;
+    if (p.list) {
+      const std::string entry = withDb(p.rest, path);
+      box.write("bazospis", std::string("SYS 1\nNocny ") + (d.script ? "{WS=noc.skr} " : "") + entry + "\n");
+      if (d.script) box.write("noc.skr", p.first + d.keys + "\n");
+      args.push_back("bazospis");
+    }
+    for (const std::string& a : p.after) args.push_back(withDb(a, path));
+    const auto before = snapshot(box);
+    RunOptions o;
+    o.night = d.night;
+    if (why.readFault) o.read_fault = why.readFault(box, db);
+    const RunResult r = box.run(p.program, args, d.night ? "" : d.keys, o);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_NE(r.exit_code, 0) << r.err << r.screen_text();
+    // Nothing done: no file changed or made.
+    EXPECT_EQ(changed(before, snapshot(box)), "");
+    // A reader at the terminal has read the message (its wait for his
+    // Esc); a run nobody watches says it where its output is kept.
+    if (!d.night && !d.script) continue;
+    if (d.night) {
+      EXPECT_EQ(r.out, "");
+    }
+    // Its reason and the file's name on standard error and in the log; no
+    // question left for nobody.
+    const std::string file = why.file(db);
+    EXPECT_TRUE(holds(r.err, file)) << file << "\n" << r.err;
+    EXPECT_TRUE(std::any_of(why.words.begin(), why.words.end(), [&](const std::string& w) { return holds(r.err, w); }))
+        << r.err;
+    EXPECT_FALSE(holds(r.err, "pytanie bez odpowiedzi")) << r.err;
+    const std::string log = logs(box);
+    EXPECT_TRUE(holds(log, file)) << file << "\n" << log;
+    EXPECT_TRUE(std::any_of(why.words.begin(), why.words.end(), [&](const std::string& w) { return holds(log, w); }))
+        << log;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, FailedOpen, ::testing::ValuesIn(rows()), [](const auto& info) {
+  return std::string(info.param.program->name) + "_" + info.param.reason->name;
+});
+
+// JOXADM without arguments from cron: its call shown, nothing waited
+// for, exit code 0 as at a terminal; the call on standard error.
+TEST(JoxadmWithoutArguments, EndsWithZeroFromCronSayingItsCall) {
+  Sandbox box;
+  RunOptions cron;
+  cron.night = true;
+  const RunResult r = box.run("JOXADM", {}, "", cron);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("JOXADM bazospis"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("pytanie bez odpowiedzi"), std::string::npos) << r.err;
+}
+
+}  // namespace
+
+}  // namespace failed_open_e2e_test
