@@ -142,18 +142,25 @@ int LOGdop(const std::string& text) { return appendLog(text, false); }
 
 namespace {
 
+// The session log for a line written outside a session's own opening of
+// it: -1 it cannot be opened, 1 opened here (the caller closes it after the
+// line), 0 it was open already.
+int openLogForLine() {
+  if (FDwl != -1) return 0;
+  FDwl = plat::open(".\\qel.log", O_WRONLY | O_APPEND | O_CREAT, 0664);
+  if (FDwl < 0) {
+    FDwl = -1;
+    return -1;
+  }
+  return 1;
+}
+
 // A journal that its commit could not remove: a line in the session log
 // (opened for it when the run has none open).
 void logJournalLeft(const char* name, int err) {
   BLAkronikaPozostala = err;
-  const bool opened = FDwl == -1;
-  if (opened) {
-    FDwl = plat::open(".\\qel.log", O_WRONLY | O_APPEND | O_CREAT, 0664);
-    if (FDwl < 0) {
-      FDwl = -1;
-      return;
-    }
-  }
+  const int opened = openLogForLine();
+  if (opened < 0) return;
   const std::string t = MZ("Nie usunięto kroniki po zapisie: ") + std::string(name) + " (" + BLAsys(err) + ")";
   LOGwpi(0, t.c_str(), 0);
   if (opened) ZAMlogF();
@@ -167,14 +174,8 @@ const bool g_journalLeftSaid = [] {
 }  // namespace
 
 void bazad::logJournalAside(const char* path, const std::string& kept) {
-  const bool opened = FDwl == -1;
-  if (opened) {
-    FDwl = plat::open(".\\qel.log", O_WRONLY | O_APPEND | O_CREAT, 0664);
-    if (FDwl < 0) {
-      FDwl = -1;
-      return;
-    }
-  }
+  const int opened = openLogForLine();
+  if (opened < 0) return;
   std::string t = MZ("Kronika obok zamkniętego zbioru ");
   t += path;
   t += MZ(" odłożona jako ");

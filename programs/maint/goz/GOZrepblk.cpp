@@ -141,6 +141,18 @@ int GOZclf(Stan& s) {
   return rc;
 }
 
+// Reads block n by itself into s.blok: its image, or nullptr with errno set.
+static const uint8_t* blockAlone(Stan& s, int32_t n) {
+  const int32_t bb = s.blockBytes();
+  s.blok.resize(static_cast<size_t>(bb));
+  errno = 0;
+  if (plat::pread(s.RRfd, s.blok.data(), static_cast<uint32_t>(bb), blockOffset(n, s.RRrecl)) != bb) {
+    if (errno == 0) errno = EIO;
+    return nullptr;
+  }
+  return s.blok.data();
+}
+
 // Reads block n: its image (L + 10 bytes), or nullptr with errno set.  The
 // scan's reads come from a window read ahead in large steps; a block read
 // out of turn (a record's chain that runs elsewhere in the file) is read
@@ -153,13 +165,7 @@ const uint8_t* WZb(Stan& s, int32_t n) {
   const bool inTurn = s.winCount == 0 || n == s.winFirst + s.winCount || n == s.pojedynczy + 1;
   if (!inTurn) {
     s.pojedynczy = n;
-    s.blok.resize(static_cast<size_t>(bb));
-    errno = 0;
-    if (plat::pread(s.RRfd, s.blok.data(), static_cast<uint32_t>(bb), blockOffset(n, s.RRrecl)) != bb) {
-      if (errno == 0) errno = EIO;
-      return nullptr;
-    }
-    return s.blok.data();
+    return blockAlone(s, n);
   }
   const int32_t want = static_cast<int32_t>(std::max<int64_t>(1, std::min<int64_t>(kWindow / bb, s.lblok - n + 1)));
   const size_t size = static_cast<size_t>(want) * static_cast<size_t>(bb);
@@ -176,13 +182,7 @@ const uint8_t* WZb(Stan& s, int32_t n) {
   }
   s.winCount = 0;
   // A failed read of the window: this block alone.
-  s.blok.resize(static_cast<size_t>(bb));
-  errno = 0;
-  if (plat::pread(s.RRfd, s.blok.data(), static_cast<uint32_t>(bb), blockOffset(n, s.RRrecl)) != bb) {
-    if (errno == 0) errno = EIO;
-    return nullptr;
-  }
-  return s.blok.data();
+  return blockAlone(s, n);
 }
 
 // Reads the record that starts at block first through its chain, at most
