@@ -130,18 +130,17 @@ namespace {
 
 using loanstest::LoansTest;
 
-// A loans file that cannot be opened is named on row 22 in the program's
-// code page, Mazovia, as every other text is; an engine status without a
-// text of its own is shown by its number (the program ended on it).
+// A loans file that cannot be opened is named in the program's code page,
+// Mazovia, as every other text is; a folder in its place is refused by its
+// numbered message (0765), not by the system's error number.
 TEST_F(LoansTest, OpenErrorIsShownInMazovia) {
   qeltest::SavedGlobals saved{wsklitM};
   wsklitM = 0;  // the loans programs' internal code page
   loans::ZAMjox();  // the fixture's open: no second open of the file is left behind
   ASSERT_EQ(::mkdir("zly.jox", 0755), 0);
   EXPECT_EQ(loans::OTWbazw("zly.jox", 'R'), -1);
-  EXPECT_EQ(qeltest::screen_row(22).rfind(MZ("Nie można otworzyć zbioru: \"zly.jox\""), 0), 0u)
-      << qeltest::screen_row(22);
-  EXPECT_EQ(loans::BLAnr, 0) << "not a numbered message";
+  EXPECT_EQ(loans::BLAnr, 765) << "the numbered refusal of a file that is not plain";
+  EXPECT_STREQ(loans::BLAtek, MZ("To nie jest zwykły zbiór (potok, urządzenie lub katalog): zly.jox"));
   ASSERT_EQ(loans::OTWbazw(loans::JOXnaz(), 'R'), 0);
 }
 
