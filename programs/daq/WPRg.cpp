@@ -499,6 +499,11 @@ int blawej5(const char* text) {
   return -1;
 }
 
+int blawej11() {
+  BlaWej(MZ("W dok. wyst. znaki nowej linii (zastąpione gwiazdką)"));
+  return -1;
+}
+
 // ------------------------------------------------------------ reading
 
 namespace {

@@ -142,6 +142,10 @@ extern const int TAB008[19];
 
 // The import's reports of these readers (through BlaWej).  -1.
 int blawej5(const char* text);
+// The report of the old USMARC reading that put "*" for a line break inside
+// a record; the reader now keeps such a break as data and says it with
+// 1486, so only the report's own table calls it.
+int blawej11();
 
 // ---- the edit form, shared with the CD ROM text reader
 

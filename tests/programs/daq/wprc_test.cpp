@@ -19,6 +19,7 @@
 #include "programs/daq/WPRc.h"
 #include "programs/daq/WPRe.h"
 #include "programs/daq/WPRf.h"
+#include "programs/daq/WPRg.h"
 #include "programs/daq/WPRh.h"
 #include "programs/daq/WPZ.h"
 #include "console/mazovia.h"
@@ -116,6 +117,7 @@ TEST_F(TextReaders, ReadersReportsByRouting) {
       {blawej7, MZ("Niepoprawne dane")},
       {blawej8, MZ("Zła liczba gwiazdek")},
       {blawej9a, MZ("Zła długość nazwy")},
+      {blawej11, MZ("W dok. wyst. znaki nowej linii (zastąpione gwiazdką)")},
   };
   for (int we : {0, 2}) {
     ZAMlog();
@@ -128,7 +130,7 @@ TEST_F(TextReaders, ReadersReportsByRouting) {
       EXPECT_EQ(r.report(), -1) << r.text;
       if (we == 2) want += std::string(r.text) + "\n";
     }
-    EXPECT_EQ(BLwe1, we == 2 ? 5 : 0);
+    EXPECT_EQ(BLwe1, we == 2 ? static_cast<int>(std::size(reports)) : 0);
     ZAMlog();
     std::ifstream in("qel.log", std::ios::binary);
     std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
