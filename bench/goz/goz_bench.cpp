@@ -50,6 +50,20 @@ constexpr int32_t kDocText = 900;
   std::exit(1);
 }
 
+// Appends a stored document's header (entered 2024-03-05, never modified,
+// count elements, no superior or subordinates) to its record r.
+void appendHeader(std::vector<uint8_t>& r, int16_t count) {
+  DocumentHeader h;
+  std::memcpy(h.entryDate, "240305", 6);
+  std::memset(h.modDate, ' ', 6);
+  h.count = count;
+  h.superior = 0;
+  h.subordinates = 0;
+  uint8_t head[kDocHeaderSize];
+  packDocHeader(h, head);
+  r.insert(r.end(), head, head + kDocHeaderSize);
+}
+
 // A stored document of kDocText bytes of text, one element: its record.
 std::vector<uint8_t> documentRecord() {
   std::vector<uint8_t> r(kDocText, 'a');
@@ -57,15 +71,7 @@ std::vector<uint8_t> documentRecord() {
   uint8_t entry[kDocEntrySize];
   packDocEntry(ElementEntry{1, 0}, entry);
   r.insert(r.end(), entry, entry + kDocEntrySize);
-  DocumentHeader h;
-  std::memcpy(h.entryDate, "240305", 6);
-  std::memset(h.modDate, ' ', 6);
-  h.count = 1;
-  h.superior = 0;
-  h.subordinates = 0;
-  uint8_t head[kDocHeaderSize];
-  packDocHeader(h, head);
-  r.insert(r.end(), head, head + kDocHeaderSize);
+  appendHeader(r, 1);
   return r;
 }
 
@@ -171,15 +177,7 @@ std::vector<uint8_t> shapedRecord(uint32_t seed, int32_t size) {
     packDocEntry(e, b);
     r.insert(r.end(), b, b + kDocEntrySize);
   }
-  DocumentHeader h;
-  std::memcpy(h.entryDate, "240305", 6);
-  std::memset(h.modDate, ' ', 6);
-  h.count = static_cast<int16_t>(entries.size());
-  h.superior = 0;
-  h.subordinates = 0;
-  uint8_t head[kDocHeaderSize];
-  packDocHeader(h, head);
-  r.insert(r.end(), head, head + kDocHeaderSize);
+  appendHeader(r, static_cast<int16_t>(entries.size()));
   return r;
 }
 
