@@ -200,26 +200,7 @@ std::string whole() {
     if (CZYTbaz(0, n) != 0) out += "document " + std::to_string(n) + " unreadable; ";
   const std::vector<qelfix::Key> held = qelfix::dumpIndexes();
   qelfix::close();
-  // The keys the documents give: when every document the file holds is
-  // one of the catalogue as built, byte for byte, those it gave then (a
-  // document's keys are its own texts'); else rebuilt from them.
-  const Bytes baz = rd("kat.baz");
-  const std::set<int32_t> present(records.begin(), records.end());
-  bool asBuilt = true;
-  for (int32_t n : present) {
-    const auto it = pristine().records.find(n);
-    if (it == pristine().records.end() || documentIn(baz, n) != it->second) {
-      asBuilt = false;
-      break;
-    }
-  }
-  std::vector<qelfix::Key> given;
-  if (asBuilt) {
-    for (const qelfix::Key& k : pristine().keys)
-      if (present.count(std::get<2>(k)) != 0) given.push_back(k);
-  } else {
-    given = gozhelp::givenKeys();
-  }
+  const std::vector<qelfix::Key> given = gozhelp::keysGiven(pristine(), records);
   if (held != given)
     out += "keys held " + std::to_string(held.size()) + ", given " + std::to_string(given.size()) + "; ";
   const std::string trees = gozhelp::treesSound("kat");

@@ -18,7 +18,9 @@
 #include <optional>
 #include <sstream>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -265,6 +267,23 @@ inline std::optional<storetest::Bytes> documentIn(const storetest::Bytes& f, int
     b = blk.next;
   }
   return out;
+}
+
+// The keys the documents of "kat" (the records the check of its document
+// file found) give: when every one is a document of the catalogue as built,
+// byte for byte, those it gave then (a document's keys are its own texts');
+// else rebuilt from them.
+inline std::vector<qelfix::Key> keysGiven(const Built& built, const std::vector<int32_t>& records) {
+  const storetest::Bytes baz = storetest::readFile("kat.baz");
+  const std::set<int32_t> present(records.begin(), records.end());
+  for (int32_t n : present) {
+    const auto it = built.records.find(n);
+    if (it == built.records.end() || documentIn(baz, n) != it->second) return givenKeys();
+  }
+  std::vector<qelfix::Key> given;
+  for (const qelfix::Key& k : built.keys)
+    if (present.count(std::get<2>(k)) != 0) given.push_back(k);
+  return given;
 }
 
 // What fn gives, worked out in a child process: the engine may stop a

@@ -168,23 +168,7 @@ std::string whole() {
     if (CZYTbaz(0, n) != 0) out += "document " + std::to_string(n) + " unreadable; ";
   const std::vector<qelfix::Key> held = qelfix::dumpIndexes();
   qelfix::close();
-  const Bytes baz = rd("kat.baz");
-  const std::set<int32_t> present(records.begin(), records.end());
-  bool asBuilt = true;
-  for (int32_t n : present) {
-    const auto it = pristine().records.find(n);
-    if (it == pristine().records.end() || documentIn(baz, n) != it->second) {
-      asBuilt = false;
-      break;
-    }
-  }
-  std::vector<qelfix::Key> given;
-  if (asBuilt) {
-    for (const qelfix::Key& k : pristine().keys)
-      if (present.count(std::get<2>(k)) != 0) given.push_back(k);
-  } else {
-    given = gozhelp::givenKeys();
-  }
+  const std::vector<qelfix::Key> given = gozhelp::keysGiven(pristine(), records);
   if (held != given) out += "keys held " + std::to_string(held.size()) + ", given " + std::to_string(given.size()) + "; ";
   const std::string trees = gozhelp::treesSound("kat");
   if (!trees.empty()) out += "trees: " + trees;
@@ -388,7 +372,7 @@ void runRow(const Row& row) {
   const std::string log = box.exists("goz.log") ? box.read("goz.log") : "";
   const Files first = qeltest::inDir(box, [&] {
     const std::string audit = wholeAudit();
-    if (r.exit_code == 0) EXPECT_EQ(audit, "") << "exit 0 on a catalogue not whole\n" << log;
+    if (r.exit_code == 0) { EXPECT_EQ(audit, "") << "exit 0 on a catalogue not whole\n" << log; }
     if (row.answer == Answer::kN) {
       EXPECT_EQ(differences(snapshot(), damaged), "") << "answered N, yet changed";
       EXPECT_EQ(r.exit_code, 1) << "answered N over damage, yet exit 0";
@@ -534,7 +518,7 @@ TEST(GozLaterBlocks, ALinkToAnIntactDocumentKeepsIt) {
         EXPECT_EQ(wholeAudit(), "") << log;
         const Bytes baz = rd("kat.baz");
         for (const auto& [n, rec] : pristine().records)
-          if (n != c.damaged) EXPECT_TRUE(documentIn(baz, n) == rec) << "document " << n << " lost\n" << log;
+          if (n != c.damaged) { EXPECT_TRUE(documentIn(baz, n) == rec) << "document " << n << " lost\n" << log; }
         return 0;
       });
     }
