@@ -16,6 +16,7 @@
 #include "loans/lib/loansfile.h"
 #include "platform/dosfile.h"
 #include "storage/BAZAD.h"
+#include "tests/loans/admin/compressbox.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 
@@ -67,19 +68,10 @@ int compressInChild(const Sandbox& box, int kill) {
   return qeltest::inDir(box, [&] { return loanstest::deskChild("kat", [=] { return compress(kill); }); });
 }
 
-// The loans file as the engine named it at its creation (its case kept).
-std::string loansName(const Sandbox& box) { return box.exists("KAT.JOX") ? "KAT.JOX" : "kat.jox"; }
-
 TEST(CompressKilled, TheLoansFileIsTheOldOrTheNewOneAfterEveryStop) {
   Sandbox box;
-  box.write("qelv.hlp", "$Hqel1\r\nHELP operatora\r\n");
-  box.mkdir("TMP");
-  ASSERT_EQ(qeltest::inDir(box, [] {
-              const std::string b = qelfix::build("kat", "index AU autor 30\nfield 100\nsub a index AU\ndoc\n100 $a Autor\n");
-              return b.empty() ? loanstest::makeLoansFile("kat", 8) : b;
-            }),
-            "");
-  const std::string name = loansName(box);
+  ASSERT_EQ(compressbox::make(box), "");
+  const std::string name = compressbox::loansName(box);
   const std::string old = box.read(name);
   const std::string loans = loanstest::dumpJox(box.path(name));
   const auto restore = [&] {
