@@ -19,8 +19,13 @@
 //      in the document file, sound documents); otherwise the file is
 //      refused and nothing in it changes.  One header field never costs
 //      the file's records.
-//   1. A file found in a state other than Z goes to btREST first, before
-//      GOZ writes any byte of it: a write open left a journal whose
+//   1. A file found in a state other than Z, or closed beside a journal,
+//      is said and goes on only on T to the question whether to repair it:
+//      N (and /R) leaves the file and its journal as they lie, for a later
+//      run, and the run ends with 1, so that a run answered N changes no
+//      byte whatever it finds (an index file made again, step -, asks the
+//      same).  On T the file goes to btREST first, before GOZ writes any
+//      byte of it: a write open left a journal whose
 //      before-images put back blocks the stopped program tore.  Writing
 //      the state Z first would make btREST skip the journal and keep the
 //      torn blocks.  The journal is first checked against the file
@@ -244,6 +249,29 @@ int GOZbtPonownie(const char* path) {
 
 namespace {
 
+// A file the answer N left as it was: said, with what to do, and the run
+// ends with 1.
+void odpowiedzN(Stan& s) {
+  Lprintf0(0, (L2("Zbiór ") + L2nazwa(s.name) + L2(" nie został naprawiony: odpowiedź N, nic nie zmieniono")).c_str());
+  Lprintf0(0, L2("Uruchom program GOZ ponownie i odpowiedz T"));
+  GOZpowod();
+  GOZkom();
+}
+
+// The question before a change no look can stand for (a journal replayed
+// or set aside, an index file made again): what it is for was said.  T
+// (Enter, /P, no terminal) goes on; N (/R) leaves the file as it lies,
+// said, for a later run, and the run ends with 1: an answer N changes no
+// byte of the database, whatever state it is found in.
+bool naprawic(Stan& s, const char* path) {
+  Lprintf0(0, L2("Zbiór jest uszkodzony, czy go naprawić [T/N, Enter = T]  "));
+  if (GOZtak(false, true)) return true;
+  closeRaw(s);
+  odpowiedzN(s);
+  pozostaw(s, path);
+  return false;
+}
+
 // Keeps the journal of the file at path being repaired (when there is
 // one) as <journal>.GOZ, with a protocol line: one that cannot be replayed
 // still holds before-images, and the repair of the closed file would
@@ -371,7 +399,7 @@ int GOZnowyInd(Stan& s, const char* path, bool unreadable) {
     Lprintf0(0, L2("zostanie założony ponownie, indeksy zdefiniowane i wypełnione wg dokumentów"));
   }
   RRwskok = 1;
-  GOZkom();
+  if (!naprawic(s, path)) return -1;
   // The keys are owed from the first change on.
   GOZdoPorownania();
   GOZpuste.insert("*");
@@ -640,12 +668,23 @@ int GOZ25(Stan& s, const char* path) {
   }
   if (n != Naglowek::kGood) return headerRefused(s, path, n);
 
-  if (s.head.state == 'Z' && exists(s.journal) && !staleJournalAside(s, path)) return RRrc = -1;
+  if (s.head.state == 'Z' && exists(s.journal)) {
+    Lprintf0(0, (L2("Obok zamkniętego zbioru ") + L2nazwa(s.name) + L2(" jest kronika ") +
+                 L2nazwa(plat::base_name(s.journal)) + L2("; zostanie odłożona"))
+                    .c_str());
+    if (!naprawic(s, path)) return RRrc = -1;
+    if (!staleJournalAside(s, path)) return RRrc = -1;
+  }
   const bool closed = s.head.state == 'Z';
   if (!closed) {
-    // A write left open: what it did to this file may not be what it did
-    // to the database's other files.  The keys are owed from here on.  The
-    // replay needs the block length on the disk.
+    // A write left open: its journal is replayed, or the file is checked
+    // without one, only on T; N leaves both as they lie.
+    Lprintf0(0, exists(s.journal) ? L2("Zbiór nie był zamknięty; zostanie odtworzony wg kroniki")
+                                  : L2("Zbiór nie był zamknięty, brak kroniki; zostanie sprawdzony"));
+    if (!naprawic(s, path)) return RRrc = -1;
+    // What the write did to this file may not be what it did to the
+    // database's other files.  The keys are owed from here on.  The replay
+    // needs the block length on the disk.
     GOZdoPorownania();
     if (!GOZnaglZapisz(s)) {
       RRwskok = 1;
@@ -739,15 +778,6 @@ int GOZ25(Stan& s, const char* path) {
   }
 
   return GOZbtPonownie(path);
-}
-
-// A file the answer N left as it was: said, with what to do, and the run
-// ends with 1.
-void odpowiedzN(Stan& s) {
-  Lprintf0(0, (L2("Zbiór ") + L2nazwa(s.name) + L2(" nie został naprawiony: odpowiedź N, nic nie zmieniono")).c_str());
-  Lprintf0(0, L2("Uruchom program GOZ ponownie i odpowiedz T"));
-  GOZpowod();
-  GOZkom();
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // commit), with the journal on (letter V) and off.  After the kill the real
 // GOZ binary repairs the database (`GOZ kat /N /P`); then every file is
 // sound, the changed document is wholly old or wholly new, and every index
-// holds exactly the keys rebuilt from the documents.  Also: a journal whose
+// holds exactly the keys rebuilt from the documents.  Before that repair,
+// GOZ answered N (under /R and on a terminal) changes no byte of any file
+// and ends with 1 while the stop left a file to repair.  Also: a journal whose
 // last record runs past its end, in the document file and the index file.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -196,13 +198,25 @@ void expectConsistent(Change change, const Forms& forms, int32_t doc) {
   }
 }
 
+using gozhelp::changedFiles;
+using gozhelp::folder;
+
+// Whether the folder holds what only a repair can take up: a file of the
+// set in the state M, or a journal beside one.
+bool pending() {
+  for (int i = 0; i < 3; ++i)
+    if (plat::exists(kJournals[i]) || storetest::rawHeader(storetest::readFile(kFiles[i])).state != 'Z') return true;
+  return false;
+}
+
 // The journal (0 off, 1 V) and GOZ's answers: /P checks the indexes in
-// detail; under /R the keys are compared only because the repair found a
-// write left open (with the journal on, every stop leaves one: a file in
-// the state M or a journal beside it).
+// detail and repairs.  With look set, GOZ runs first under /R and then
+// answered N on a terminal: neither changes a byte of any file, and each
+// ends with 1 while anything is left for a repair; /P then repairs.
 struct Sweep {
   int journal;
   const char* answers;
+  bool look;
 };
 
 class GozAfterAKill : public ::testing::TestWithParam<Sweep> {};
@@ -257,6 +271,25 @@ TEST_P(GozAfterAKill, EveryIndexHoldsTheKeysOfTheDocuments) {
         EXPECT_TRUE(WIFSIGNALED(status));
         return 0;
       });
+      if (GetParam().look) {
+        bool left = false;
+        const std::map<std::string, Bytes> before = inDir(box, [&] {
+          left = pending();
+          return folder();
+        });
+        for (const bool terminal : {false, true}) {
+          SCOPED_TRACE(terminal ? "answered N" : "/R");
+          const RunResult n = terminal ? box.run("GOZ", {"kat", "/N", "/D"}, std::string(300, 'N'))
+                                       : box.run("GOZ", {"kat", "/N", "/R", "/D"});
+          if (left) {
+            EXPECT_EQ(n.exit_code, 1) << box.read("goz.log");
+          }
+          inDir(box, [&] {
+            EXPECT_EQ(changedFiles(before, folder()), "") << box.read("goz.log");
+            return 0;
+          });
+        }
+      }
       const RunResult r = box.run("GOZ", {"kat", "/N", GetParam().answers, "/D"});
       EXPECT_EQ(r.exit_code, 0) << r.screen_text();
       inDir(box, [&] {
@@ -273,10 +306,11 @@ TEST_P(GozAfterAKill, EveryIndexHoldsTheKeysOfTheDocuments) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Journal, GozAfterAKill,
-                         ::testing::Values(Sweep{0, "/P"}, Sweep{1, "/P"}, Sweep{1, "/R"}),
+                         ::testing::Values(Sweep{0, "/P", false}, Sweep{1, "/P", false},
+                                           Sweep{0, "/P", true}, Sweep{1, "/P", true}),
                          [](const ::testing::TestParamInfo<Sweep>& i) {
                            return std::string(i.param.journal ? "On" : "Off") +
-                                  (i.param.answers[1] == 'P' ? "AnswersYes" : "AnswersNo");
+                                  (i.param.look ? "AnsweredNoThenYes" : "AnswersYes");
                          });
 
 // In the author index, which takes each key once, the first document of

@@ -3,7 +3,7 @@
 // salvage file and of a block file, a long text for documents of several
 // blocks, a save of one document stopped before its closes, a document
 // read from the bytes of the document file, work done in a child process,
-// and the keys of the catalogue by document.
+// the keys of the catalogue by document, and every file of a folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -210,6 +211,31 @@ inline Files snapshot() {
   Files s;
   for (int i = 0; i < 3; ++i) s.bytes[i] = storetest::readFile(kKatFiles[i]);
   return s;
+}
+
+// Every file of the folder (its TMP folder too) but GOZ's log and the
+// input history every program keeps (qel.ini), by name: a run answered N
+// leaves each byte of each, journals included, and makes none.
+inline std::map<std::string, storetest::Bytes> folder() {
+  std::map<std::string, storetest::Bytes> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(".")) {
+    if (!e.is_regular_file()) continue;
+    const std::string name = e.path().lexically_relative(".").string();
+    if (name != "goz.log" && name != "qel.ini") out[name] = storetest::readFile(name.c_str());
+  }
+  return out;
+}
+
+// The files added, gone or changed between two looks at the folder.
+inline std::string changedFiles(const std::map<std::string, storetest::Bytes>& a,
+                                const std::map<std::string, storetest::Bytes>& b) {
+  std::string out;
+  for (const auto& [name, bytes] : a)
+    if (b.count(name) == 0) out += name + " gone; ";
+    else if (b.at(name) != bytes) out += name + " changed; ";
+  for (const auto& [name, bytes] : b)
+    if (a.count(name) == 0) out += name + " made; ";
+  return out;
 }
 
 // A catalogue as it was built: its files, every document by number and every

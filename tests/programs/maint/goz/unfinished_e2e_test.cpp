@@ -1,7 +1,7 @@
 // A repair GOZ did not finish, and what is left beside closed files: GOZ
 // killed at every write of a freeing of documents and of an index emptied
-// and filled again, then run under /R, then once more (which must change
-// no byte); the remaking of a cut index file with one of its writes
+// and filled again, then run under /R (which must change no byte), then
+// with /P, which finishes the repair, then once more (no byte changed); the remaking of a cut index file with one of its writes
 // failing on a full disk; a journal left beside each closed file of the
 // set; the protocol's log on a full disk or not made; and the questions
 // answered with Enter.
@@ -124,11 +124,13 @@ const Kill kKills[] = {
 
 class GozKilled : public ::testing::TestWithParam<Kill> {};
 
-// Killed at each write in turn, then /R: every document the damage left
-// whole reads back, the others are gone with copies, every index holds the
-// documents' keys; a third run changes no byte.  (A run killed before its
-// first change leaves the damage to the third run, under /P.)
-TEST_P(GozKilled, TheNextRunFinishesTheRepairUnderR) {
+// Killed at each write in turn, then /R: it changes no byte of any file
+// (the mark of the repair under way and the journals included) and ends
+// with 1 while the repair is unfinished, 0 once it was done.  Then /P
+// finishes the repair: every document the damage left whole reads back,
+// the others are gone with copies, every index holds the documents' keys;
+// a third run changes no byte.
+TEST_P(GozKilled, RChangesNothingAndTheNextRunFinishesTheRepair) {
   const Kill& k = GetParam();
   Sandbox box;
   box.write("qelv.hlp", kHelp);
@@ -145,7 +147,7 @@ TEST_P(GozKilled, TheNextRunFinishesTheRepairUnderR) {
   });
   ASSERT_EQ(built.size(), 60u);
   int killed = 0;
-  int finished = 0;  // kills whose keys the run under /R mended
+  int finished = 0;  // kills whose keys the next run mended
   for (const char* file : k.files) {
   bool past = false;
   for (int nth = 1; nth <= 300 && !past; ++nth) {
@@ -164,17 +166,20 @@ TEST_P(GozKilled, TheNextRunFinishesTheRepairUnderR) {
       EXPECT_EQ(r.signal, SIGKILL);
       ++killed;
     }
+    const std::map<std::string, Bytes> left = qeltest::inDir(box, [&] {
+      plat::remove("goz.log");
+      return gozhelp::folder();
+    });
     const RunResult again = box.run("GOZ", {"kat", "/N", "/R", "/D"});
-    // Killed before its first change, the run left the damage as it was,
-    // which /R finds, says and leaves (exit 1); past it, /R finishes the
-    // repair.
-    const bool untouched = qeltest::inDir(box, [&] { return changed(damaged, files()).empty(); });
-    EXPECT_EQ(again.exit_code, untouched ? 1 : 0) << box.read("goz.log");
-    if (!untouched && box.read("goz.log").find(latin2("usunięto kluczy:")) != std::string::npos) ++finished;
-    if (untouched) {
-      const RunResult third = box.run("GOZ", {"kat", "/N", "/P", "/D"}, k.keys);
-      EXPECT_EQ(third.exit_code, 0) << third.screen_text();
-    }
+    EXPECT_EQ(again.exit_code, past ? 0 : 1) << box.read("goz.log");
+    qeltest::inDir(box, [&] {
+      EXPECT_EQ(gozhelp::changedFiles(left, gozhelp::folder()), "") << box.read("goz.log");
+      plat::remove("goz.log");
+      return 0;
+    });
+    const RunResult next = box.run("GOZ", {"kat", "/N", "/P", "/D"}, k.keys);
+    EXPECT_EQ(next.exit_code, 0) << next.screen_text();
+    if (!past && box.read("goz.log").find(latin2("usunięto kluczy:")) != std::string::npos) ++finished;
     const std::map<std::string, Bytes> after = qeltest::inDir(box, [&] {
       for (const char* f : kFiles) EXPECT_EQ(storetest::checkSound(f), "") << f;
       EXPECT_FALSE(plat::exists("kat.gzk"));
@@ -190,14 +195,12 @@ TEST_P(GozKilled, TheNextRunFinishesTheRepairUnderR) {
       EXPECT_EQ(gozhelp::treesSound("kat"), "");
       return files();
     });
-    if (!untouched) {
-      const RunResult third = box.run("GOZ", {"kat", "/N", "/P", "/D"}, k.keys);
-      EXPECT_EQ(third.exit_code, 0) << third.screen_text();
-      qeltest::inDir(box, [&] {
-        EXPECT_EQ(changed(after, files()), "") << "the third run changed the database";
-        return 0;
-      });
-    }
+    const RunResult third = box.run("GOZ", {"kat", "/N", "/P", "/D"}, k.keys);
+    EXPECT_EQ(third.exit_code, 0) << third.screen_text();
+    qeltest::inDir(box, [&] {
+      EXPECT_EQ(changed(after, files()), "") << "the third run changed the database";
+      return 0;
+    });
     if (HasFailure()) return;
   }
   EXPECT_TRUE(past) << file;
