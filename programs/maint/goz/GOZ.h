@@ -128,7 +128,8 @@ bool GOZdoPorownania();
 // At the start of a database: a mark left by a stopped run is said, and on
 // T to the question whether to finish that repair (Enter, /P, no terminal)
 // sets GOZklucze and GOZdokoncz; N (/R) leaves the mark and the database as
-// they lie for a later run (GOZodlozony), and the run ends with 1.
+// they lie for a later run, the database looked at as without the mark,
+// and the run ends with 1.
 void GOZznacznik();
 // 1 when a repair a stopped run left unfinished is taken up: the record
 // chains of every file are checked whatever the answers (the run may have

@@ -311,11 +311,11 @@ void GOZznacznik() {
   Lprintf0(0, L2("zostaną porównane z dokumentami"));
   Lprintf0(0, L2("Czy dokończyć naprawę tej bazy [T/N, Enter = T]  "));
   if (GOZtak(false, true)) return;
-  // N: the database is looked at as a run without the mark looks at it,
-  // nothing owed is done, and the mark stays for the next run.
+  // N: the database is looked at as a run without the mark looks at it
+  // (the keys compared on the answers, without changes on N), nothing owed
+  // is done, and the mark stays for the next run.
   GOZdokoncz = 0;
   GOZklucze = 0;
-  GOZodlozony = 1;
   Lprintf0(0, L2("Naprawa tej bazy nie została dokończona: odpowiedź N, nic nie zmieniono"));
   Lprintf0(0, L2("Uruchom program GOZ ponownie i odpowiedz T"));
   GOZpowod();

@@ -908,15 +908,29 @@ TEST(GozOptions, RChangesNothingAndSaysWhatIsWrong) {
   expectRepaired(box, c, {c.numbers[kTomD]});
 }
 
-TEST(GozOptions, StateMWithoutJournalIsCheckedEvenUnderR) {
+// A file left open without a journal: /R (every question answered N)
+// says so and leaves every file as it lies, the run ending with 1; T
+// (here /P) checks its chains.
+TEST(GozOptions, StateMWithoutJournalIsLeftUnderRAndCheckedOnT) {
   Sandbox box;
   const Catalogue c = makeCatalogue(box);
+  std::map<std::string, Bytes> before;
   inDir(box, [&] {
     loseTomD(c);
     storetest::setState("kat.baz", 'M');
+    before = gozhelp::folder();
     return 0;
   });
-  runGoz(box, {"kat", "/N", "/R"});
+  const RunResult r = box.run("GOZ", {"kat", "/N", "/R", "/D"});
+  EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+  inDir(box, [&] {
+    EXPECT_EQ(gozhelp::changedFiles(before, gozhelp::folder()), "");
+    EXPECT_TRUE(logged("Zbiór nie był zamknięty, brak kroniki; zostanie sprawdzony"));
+    EXPECT_TRUE(logged("Zbiór jest uszkodzony, czy go naprawić [T/N, Enter = T]  N"));
+    EXPECT_TRUE(logged("Zbiór KAT.BAZ nie został naprawiony: odpowiedź N, nic nie zmieniono"));
+    return 0;
+  });
+  runGoz(box, {"kat", "/N", "/P"});
   expectRepaired(box, c, {c.numbers[kTomD]});
 }
 
@@ -1112,19 +1126,30 @@ TEST(GozJournal, OneThatCannotBeReplayedIsKeptAndTheFileChecked) {
     return 0;
   });
   const Bytes journal = inDir(box, [] { return rd("kat.ba~"); });
-  runGoz(box, {"kat", "/N", "/R", "/D"});
+  // Under /R the files left open and their journals are said and left as
+  // they lie.
+  const std::map<std::string, Bytes> left = inDir(box, [] { return gozhelp::folder(); });
+  const RunResult n = box.run("GOZ", {"kat", "/N", "/R", "/D"});
+  EXPECT_EQ(n.exit_code, 1) << n.screen_text();
+  inDir(box, [&] {
+    EXPECT_EQ(gozhelp::changedFiles(left, gozhelp::folder()), "");
+    EXPECT_TRUE(logged("Zbiór nie był zamknięty; zostanie odtworzony wg kroniki"));
+    ::unlink("goz.log");
+    return 0;
+  });
+  runGoz(box, {"kat", "/N", "/P", "/D"});
   inDir(box, [&] {
     EXPECT_FALSE(plat::exists("kat.ba~"));
     EXPECT_EQ(rd("kat.ba~.goz"), journal);
     for (const char* f : {"kat.baz", "kat.org", "kat.ind"}) EXPECT_EQ(storetest::checkSound(f), "") << f;
     return 0;
   });
-  // Under /R all the same the document file's record chains were checked,
+  // The document file's record chains were checked without the question,
   // and so were the index file's, replayed by its own journal: the
-  // question is asked (and answered N) for the description file only.
+  // question is asked for the description file only.
   const std::string log = box.read("goz.log");
   EXPECT_NE(log.find(latin2("Kronikę, której nie można zastosować, zachowano w zbiorze")), std::string::npos) << log;
-  const std::string q = latin2("Zbiór jest odtworzony, czy sprawdzać [T/N, Enter = T]  N");
+  const std::string q = latin2("Zbiór jest odtworzony, czy sprawdzać [T/N, Enter = T]  T");
   int asked = 0;
   for (size_t p = log.find(q); p != std::string::npos; p = log.find(q, p + 1)) ++asked;
   EXPECT_EQ(asked, 1) << log;

@@ -189,7 +189,9 @@ struct Row {
   int touched;
   // The row's own checks after the first run.
   std::function<void(const Before&)> check;
-  // The first run's answers (the second answers every question yes).
+  // The answers before the repair: "/R" runs GOZ under /R first, which
+  // must change no byte of any file and end with 1; the repair and the
+  // second run answer every question yes.
   const char* answers = "/P";
 };
 
@@ -285,8 +287,8 @@ const Row kRows[] = {
      Outcome::kRepaired, nullptr, kTomA, expectSetAside},
     {"DocumentJournalCutInsideItsRecords", [](Before& b) { cutJournal(b, kBaz); }, Outcome::kRepaired, nullptr, kTomA,
      [](const Before&) {}},
-    // Answered no, the question whether to check a file is not asked of a
-    // file replayed: it is checked.
+    // Answered no (/R), the file left open and its journal are said and
+    // left as they lie, the run ending with 1; the repair then replays it.
     {"DocumentJournalCutInsideItsRecordsAnsweredNo", [](Before& b) { cutJournal(b, kBaz); }, Outcome::kRepaired,
      nullptr, kTomA, [](const Before&) {}, "/R"},
     {"IndexJournalCutInsideItsRecords", [](Before& b) { cutJournal(b, kInd); }, Outcome::kRepaired, nullptr, kTomA,
@@ -428,9 +430,19 @@ TEST_P(GozJournals, RepairedOrRefusedAndASecondRunChangesNothing) {
   });
   if (HasFatalFailure()) return;
 
+  if (std::string(row.answers) == "/R") {
+    const std::map<std::string, Bytes> left = inDir(box, [] { return gozhelp::folder(); });
+    const RunResult n = box.run("GOZ", {"kat", "/N", "/R", "/D"});
+    EXPECT_EQ(n.exit_code, 1) << n.screen_text();
+    inDir(box, [&] {
+      EXPECT_EQ(gozhelp::changedFiles(left, gozhelp::folder()), "");
+      ::unlink("goz.log");
+      return 0;
+    });
+  }
   // A refused file ends each run with 1.
   const int exitCode = row.outcome == Outcome::kRefused ? 1 : 0;
-  const RunResult first = box.run("GOZ", {"kat", "/N", row.answers, "/D"});
+  const RunResult first = box.run("GOZ", {"kat", "/N", "/P", "/D"});
   EXPECT_EQ(first.exit_code, exitCode) << first.screen_text();
   std::map<std::string, Bytes> after;
   inDir(box, [&] {

@@ -375,7 +375,16 @@ TEST(GozKeyComparison, AnIndexWithoutDuplicates) {
     return 0;
   });
   ::unlink(box.path("goz.log").c_str());
+  // Under /R the file left open is said and left as it lies.
+  const std::map<std::string, Bytes> left = inDir(box, [] { return folder(); });
   r = box.run("GOZ", {"kat", "/N", "/R", "/D"});
+  EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+  inDir(box, [&] {
+    EXPECT_EQ(changedFiles(left, folder()), "");
+    return 0;
+  });
+  ::unlink(box.path("goz.log").c_str());
+  r = box.run("GOZ", {"kat", "/N", "/P", "/D"});
   EXPECT_EQ(r.exit_code, 1) << r.screen_text();
   EXPECT_NE(box.read("goz.log").find(leftOut), std::string::npos) << box.read("goz.log");
   inDir(box, [&] {

@@ -616,9 +616,18 @@ TEST(GozLaterBlocks, AKeyTheUniqueIndexCannotTakeIsNamed) {
       wr("kat.gzk", Bytes{});
       return 0;
     });
+    const std::map<std::string, Bytes> before = qeltest::inDir(box, [] { return gozhelp::folder(); });
     const RunResult r = runGoz(box, ans, 1);
     const std::string log = box.read("goz.log");
     EXPECT_EQ(r.exit_code, 1) << log;
+    // Answered N, the repair the mark owes is not finished, and nothing
+    // changes: what it would mend is said all the same.
+    if (ans == Answer::kN) {
+      qeltest::inDir(box, [&] {
+        EXPECT_EQ(gozhelp::changedFiles(before, gozhelp::folder()), "");
+        return 0;
+      });
+    }
     const std::string said = "dokument nr " + number(b, 7) + ": jego klucza nie ma w indeksie, ma go dokument nr " +
                              number(a, 7);
     EXPECT_NE(log.find(qeltest::latin2(said)), std::string::npos) << said << "\n" << log;

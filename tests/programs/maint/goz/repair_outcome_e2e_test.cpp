@@ -167,7 +167,8 @@ struct Row {
   const char* logged;            // a protocol line the first run logs ("" none)
   std::string again = "";        // the answers of the second run
   int exit = 0;                  // the exit code of both runs: 1 when a
-                                 // broken index is kept on the answer N
+                                 // broken index or a file is kept on the
+                                 // answer N
 };
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
@@ -234,22 +235,34 @@ const Row kRows[] = {
     // indexes defined from the description and filled from the documents.
     {"IndexFileCutToItsHeader", Fixture::kLarge, [] { cutIndexFile(128); }, "/P", "", Outcome::kRepaired, ""},
     {"IndexFileCutInsideItsHeader", Fixture::kLarge, [] { cutIndexFile(60); }, "/P", "", Outcome::kRepaired, ""},
-    {"IndexFileCutToNothing", Fixture::kLarge, [] { cutIndexFile(0); }, "/R", "", Outcome::kRepaired, ""},
+    {"IndexFileCutToNothing", Fixture::kLarge, [] { cutIndexFile(0); }, "/P", "", Outcome::kRepaired, ""},
+    // Under /R (every question N) the file to be made again is said and
+    // left as it lies, and both runs end with 1.
+    {"IndexFileCutToNothingUnderR", Fixture::kLarge, [] { cutIndexFile(0); }, "/R", "", Outcome::kRefused,
+     "Zbiór KAT.IND nie został naprawiony: odpowiedź N, nic nie zmieniono", "", 1},
     // Trees whose pages each pass the tree check: the detailed check finds
     // them broken all the same, T empties them and the run fills them.
     {"KeysExchangedAcrossLeaves", Fixture::kLarge, [] { keysAcrossLeaves("TW"); }, "/P", "T", Outcome::kRepaired,
      "  Indeks błędny (rc = 12);\r\n       czy usunąć treść indeksu [T/N, Enter = N]  T"},
     {"KeyCountOfTheDirectoryWrong", Fixture::kLarge, [] { shiftKeyCount("AU", 5); }, "/P", "T", Outcome::kRepaired,
      "  Indeks błędny (rc = 11);\r\n       czy usunąć treść indeksu [T/N, Enter = N]  T"},
-    // Left by a write without a journal: under /R too the broken trees are
-    // rebuilt from the documents, without a question.
+    // Left by a write without a journal: on T the broken trees are rebuilt
+    // from the documents without another question; under /R the file left
+    // open is said and left as it lies, and both runs end with 1.
+    {"BrokenTreesOfAStoppedWriteOnT", Fixture::kLarge,
+     [] {
+       keysAcrossLeaves("TW");
+       disorderLeaf("AU");
+       storetest::setState("kat.ind", 'M');
+     },
+     "/P", "", Outcome::kRepaired, "indeks błędny, odbudowany wg dokumentów"},
     {"BrokenTreesOfAStoppedWriteUnderR", Fixture::kLarge,
      [] {
        keysAcrossLeaves("TW");
        disorderLeaf("AU");
        storetest::setState("kat.ind", 'M');
      },
-     "/R", "", Outcome::kRepaired, "indeks błędny, odbudowany wg dokumentów"},
+     "/R", "", Outcome::kRefused, "Zbiór KAT.IND nie został naprawiony: odpowiedź N, nic nie zmieniono", "", 1},
     // The same under /P: the detailed check says so and asks nothing.
     {"BrokenTreeOfAStoppedWriteUnderP", Fixture::kLarge,
      [] {
@@ -316,7 +329,8 @@ TEST_P(GozOutcome, RepairedOrRefusedAndASecondRunChangesNothing) {
   });
 
   const Files first = qeltest::inDir(box, [] { return snapshot(); });
-  const RunResult again = runGoz(box, "/P", row.again);
+  // The second run answers as the first: under /R it too changes nothing.
+  const RunResult again = runGoz(box, row.answers[1] == 'R' ? "/R" : "/P", row.again);
   EXPECT_EQ(again.exit_code, row.exit) << again.screen_text();
   qeltest::inDir(box, [&] {
     EXPECT_EQ(differences(snapshot(), first), "") << "the second run changed the database";
@@ -377,9 +391,10 @@ void retitle(const std::vector<int32_t>& numbers) {
 
 // The change stopped at one write in eleven (most of them among the index
 // pages its close writes back, where the trees break between pages): GOZ
-// under /R rebuilds every broken tree from the documents as they are, and
-// a second run finds nothing to do.
-TEST(GozAfterAStopWithoutJournal, EveryTreeRebuiltUnderR) {
+// under /R says the files were left open, changes no byte and ends with 1;
+// answered T (/P) it rebuilds every broken tree from the documents as they
+// are, and a second run finds nothing to do.
+TEST(GozAfterAStopWithoutJournal, NothingChangedUnderREveryTreeRebuiltOnT) {
   Sandbox box;
   const Built b = build(box, Fixture::kLarge);
   std::vector<int32_t> numbers;
@@ -396,7 +411,19 @@ TEST(GozAfterAStopWithoutJournal, EveryTreeRebuiltUnderR) {
       EXPECT_TRUE(WIFSIGNALED(storetest::runKilledAtWrite(nth, [&] { retitle(numbers); })));
       return 0;
     });
-    const RunResult r = runGoz(box, "/R", "");
+    bool open = false;  // a file the stop left open (none when it came before the first write)
+    const std::map<std::string, Bytes> stopped = qeltest::inDir(box, [&] {
+      for (const char* f : kFiles) open = open || storetest::rawHeader(rd(f)).state != 'Z';
+      return gozhelp::folder();
+    });
+    const RunResult n = runGoz(box, "/R", "");
+    EXPECT_EQ(n.exit_code, open ? 1 : 0) << n.screen_text();
+    qeltest::inDir(box, [&] {
+      EXPECT_EQ(gozhelp::changedFiles(stopped, gozhelp::folder()), "") << "/R changed the database";
+      ::unlink("goz.log");
+      return 0;
+    });
+    const RunResult r = runGoz(box, "/P", "");
     EXPECT_EQ(r.exit_code, 0) << r.screen_text();
     if (box.read("goz.log").find(latin2("odbudowany wg dokumentów")) != std::string::npos) ++rebuilt;
     const Files first = qeltest::inDir(box, [&] {
