@@ -14,13 +14,23 @@
 // ratios, held to 3.  Then btREST's replay of a journal left by a write
 // open that stopped: seconds and MB/s per journal size.
 //
-//   goz_bench [--gb=N] [--rounds=R] [--tmpfs]
+// Last, the whole program as a night job runs it (`GOZ KAT /N /P`: the
+// three files, the detailed check of every index, the keys of every index
+// compared with the documents) on a catalogue the core built (--docs
+// documents of about 1 KB, six indexes, every key made as a save makes
+// it), beside `cat` of its three files and beside the core's own full
+// read of every document (CZYTbaz).
+//
+//   goz_bench [--gb=N] [--docs=D] [--rounds=R] [--tmpfs]
 //
 // The files live in a fresh directory under the benchmark's own folder
 // (the build tree, on the disk; --tmpfs: /dev/shm; $QEL_BENCH_DIR
-// overrides), removed at the end: 2 * N GB.  A smoke run
-// (QEL_BENCH_SMOKE=1) takes 4 MB files, one round and small journals.
+// overrides), removed at the end: 2 * N GB.  --gb=0 leaves out the block
+// files and the replay, --docs=0 the whole run.  A smoke run
+// (QEL_BENCH_SMOKE=1) takes 4 MB files, one round, small journals and 300
+// documents.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,12 +42,15 @@
 #include <vector>
 
 #include "bench/benchsupport.h"
+#include "bench/nux/nuxbench.h"
 #include "console/DOS-EKR.h"
 #include "platform/dosfile.h"
 #include "programs/maint/goz/GOZ.h"
 #include "storage/DOKUM.h"
+#include "storage/KLUCZE.h"
 #include "storage/blockfile.h"
 #include "storage/btree.h"
+#include "tests/support/fixture.h"
 
 namespace {
 
@@ -349,17 +362,84 @@ std::pair<double, double> replay(int32_t n) {
   return {mb, s};
 }
 
+// The catalogue KAT of docs documents of NUX's benchmarks (six indexes),
+// each saved with its keys as the cataloguing program saves a new one.
+void buildCatalogue(int docs) {
+  ::mkdir("TMP", 0775);
+  if (!qelfix::build("KAT", nuxbench::kStructure, 1014).empty()) fail("cannot build the catalogue");
+  if (qelfix::open("KAT", 'w', 0) != 0) fail("cannot open the catalogue");
+  for (int i = 1; i <= docs; ++i) {
+    qelfix::Document d;
+    if (!qelfix::parseDocument(nuxbench::document(i), d) || !qelfix::load(d)) fail("bad document");
+    if (PISZbaz(0, 0) != 0 || KLbaz(1, -1, -1) != 0) fail("cannot save a document");
+  }
+  qelfix::close();
+}
+
+// The program GOZ of the build on KAT as a night job runs it; its exit code.
+int gozRun() {
+  const std::string path = std::string(QEL_BIN_DIR) + "/GOZ";
+  std::fflush(stdout);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) ::dup2(null, 1);
+    ::execl(path.c_str(), path.c_str(), "KAT", "/N", "/P", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// `cat` of the catalogue's three files.
+void catCatalogue() {
+  for (const char* f : {"KAT.BAZ", "KAT.IND", "KAT.ORG"}) cat(f);
+}
+
+// The core's full read: every document of KAT read by number (CZYTbaz).
+void coreReadCatalogue(int docs) {
+  if (qelfix::open("KAT", 'r', 0) != 0) fail("cannot open the catalogue");
+  qelbench::readToEnd(docs);
+  qelfix::close();
+}
+
+// The whole run on a catalogue of docs documents.
+void wholeRun(int docs, int rounds) {
+  const double t0 = qelbench::seconds([&] { buildCatalogue(docs); });
+  plat::remove("qelv.hlp");
+  qelbench::writeFile("qelv.hlp", "$Hqel1\r\nHELP\r\n");
+  // The first run, untimed, finds the catalogue whole.
+  if (gozRun() != 0) fail("GOZ did not find the catalogue whole");
+  const double mb = static_cast<double>(sizeOf("KAT.BAZ") + sizeOf("KAT.IND") + sizeOf("KAT.ORG")) / 1e6;
+  const qelbench::Paired byCat = qelbench::pairedRounds(rounds, [&] {
+    if (gozRun() != 0) fail("GOZ did not end with 0");
+  }, catCatalogue);
+  const qelbench::Paired byCore = qelbench::pairedRounds(rounds, [&] {
+    if (gozRun() != 0) fail("GOZ did not end with 0");
+  }, [&] { coreReadCatalogue(docs); });
+  std::printf("\nGOZ KAT /N /P: %d documents, %.1f MB in three files (built in %.1f s)\n", docs, mb, t0);
+  std::printf("GOZ %.3f s, cat %.3f s, ratio %.2f\n", byCat.ours, byCat.other, byCat.ratio);
+  std::printf("GOZ %.3f s, core full read %.3f s, ratio %.2f\n", byCore.ours, byCore.other, byCore.ratio);
+  qelbench::reportRatio("goz whole run / cat of the catalogue, warm", qelbench::figure(byCat.ours, "s"),
+                        qelbench::figure(byCat.other, "s"), byCat.ratio);
+  qelbench::reportRatio("goz whole run / core full read of the catalogue, warm", qelbench::figure(byCore.ours, "s"),
+                        qelbench::figure(byCore.other, "s"), byCore.ratio);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool tmpfs = qelbench::takeTmpfsFlag(argc, argv);
   double gbWanted = qelbench::smoke() ? 0.004 : 1.0;
   int rounds = qelbench::smoke() ? 1 : 3;
+  int docs = qelbench::sized(100000, 300);
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--gb=", 5) == 0) gbWanted = std::atof(argv[i] + 5);
+    else if (std::strncmp(argv[i], "--docs=", 7) == 0) docs = std::atoi(argv[i] + 7);
     else if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::atoi(argv[i] + 9);
     else {
-      std::fprintf(stderr, "usage: goz_bench [--gb=N] [--rounds=R] [--tmpfs]\n");
+      std::fprintf(stderr, "usage: goz_bench [--gb=N] [--docs=D] [--rounds=R] [--tmpfs]\n");
       return 2;
     }
   }
@@ -376,6 +456,9 @@ int main(int argc, char** argv) {
     char* args[] = {prog, n, p, nullptr};
     GOZopcje(3, args);
   }
+
+  if (docs > 0) wholeRun(docs, rounds);
+  if (gbWanted <= 0) return 0;
 
   const int64_t bytes = static_cast<int64_t>(gbWanted * 1e9);
   writeFile("bz.baz", bytes, 'D');

@@ -38,6 +38,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/DOS-EKR.h"
@@ -83,10 +84,12 @@ bool g_bezZmian = false;
 std::set<int32_t> g_czytane;
 std::set<int32_t> g_usuniete;
 
+// Made in one allocation: a catalogue's keys number millions.
 std::string entry(const uint8_t* key, int32_t keyBytes, int32_t ref) {
-  std::string s(reinterpret_cast<const char*>(key), static_cast<size_t>(keyBytes));
+  std::string s(static_cast<size_t>(keyBytes) + 4, '\0');
+  std::memcpy(s.data(), key, static_cast<size_t>(keyBytes));
   const uint32_t u = static_cast<uint32_t>(ref);
-  for (int i = 3; i >= 0; --i) s += static_cast<char>((u >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i) s[static_cast<size_t>(keyBytes + i)] = static_cast<char>((u >> (8 * (3 - i))) & 0xFF);
   return s;
 }
 
@@ -146,7 +149,7 @@ bool heldKeys(const Compared& c, int32_t count, std::vector<std::string>& out) {
 }
 
 // The key part of an entry.
-std::string keyOf(const std::string& e) { return e.substr(0, e.size() - 4); }
+std::string_view keyOf(const std::string& e) { return std::string_view(e).substr(0, e.size() - 4); }
 
 // A key an index without duplicates cannot take: the document that gives
 // it, and the one the index holds it for.
@@ -156,11 +159,12 @@ struct Pominiety {
 };
 
 // What to delete and to add so that the held keys are the given ones; in
-// an index without duplicates, the keys it cannot take (out).
-void differences(const Compared& c, std::vector<std::string>& held, std::vector<std::string>& del,
+// an index without duplicates, the keys it cannot take (out).  The given
+// keys are sorted in place, each once (a second pass finds them so).
+void differences(Compared& c, std::vector<std::string>& held, std::vector<std::string>& del,
                  std::vector<std::string>& add, std::vector<Pominiety>& out) {
   out.clear();
-  std::vector<std::string> given = c.given;
+  std::vector<std::string>& given = c.given;
   std::sort(given.begin(), given.end());
   given.erase(std::unique(given.begin(), given.end()), given.end());
   std::sort(held.begin(), held.end());
@@ -177,7 +181,7 @@ void differences(const Compared& c, std::vector<std::string>& held, std::vector<
   std::set_intersection(held.begin(), held.end(), given.begin(), given.end(), std::back_inserter(kept));
   size_t k = 0;
   for (size_t g = 0; g < given.size();) {
-    const std::string key = keyOf(given[g]);
+    const std::string_view key = keyOf(given[g]);
     while (k < kept.size() && keyOf(kept[k]) < key) ++k;
     int32_t holder;
     if (k == kept.size() || keyOf(kept[k]) != key) {
