@@ -6,7 +6,8 @@
 // a loans file; each row has its outcome: repaired, with every document
 // the damage did not touch read back byte for byte, or refused, with every
 // file byte for byte as it was.  After every row a second run changes no
-// byte of any file.
+// byte of any file.  Each file of the set left open or beside a journal,
+// answered N: no byte of any file changes.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -474,6 +475,87 @@ TEST_P(GozJournals, RepairedOrRefusedAndASecondRunChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Damage, GozJournals, ::testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------- answered N, no change
+
+// What a stopped program leaves of one file of the set: the file open
+// beside its journal (a write open stopped before its close), open
+// without one, or closed beside a journal (stopped between making it and
+// marking the file open).
+enum class Left { kOpenWithJournal, kOpenWithoutJournal, kClosedBesideJournal };
+
+const char* nameOf(Left l) {
+  return l == Left::kOpenWithJournal      ? "open beside its journal"
+         : l == Left::kOpenWithoutJournal ? "open without a journal"
+                                          : "closed beside a journal";
+}
+
+void leave(const SetFile& f, Left l) {
+  switch (l) {
+    case Left::kOpenWithJournal: leaveOpen(f); break;
+    case Left::kOpenWithoutJournal: storetest::setState(f.file, 'M'); break;
+    case Left::kClosedBesideJournal: {
+      // The header image and the mark of a journal that holds no record.
+      Bytes j = rd(f.file);
+      j.resize(126);
+      j.push_back(126);
+      j.push_back(0);
+      j.resize(4096, 0);
+      wr(f.journal, j);
+      break;
+    }
+  }
+}
+
+// Each file of the set (the loans file included) in each state a stop
+// leaves: GOZ under /R, and answered N on a terminal, says what is left
+// and changes no byte of any file (journals included), ending with 1; T
+// (/P) then repairs it, every file sound and closed, no journal beside
+// any, and ends with 0.
+TEST(GozAnsweredN, EachFileInEachStateALeftWriteLeavesIsLeftAsItLies) {
+  for (const SetFile& f : kSet) {
+    for (Left l : {Left::kOpenWithJournal, Left::kOpenWithoutJournal, Left::kClosedBesideJournal}) {
+      SCOPED_TRACE(std::string(f.file) + " " + nameOf(l));
+      Sandbox box;
+      box.write("qelv.hlp", kHelp);
+      box.mkdir("TMP");
+      std::map<std::string, Bytes> left;
+      inDir(box, [&] {
+        EXPECT_EQ(qelfix::build("kat", catalogue(false)), "");
+        EXPECT_EQ(loanstest::makeLoansFile("kat", 3), "");
+        leave(f, l);
+        left = gozhelp::folder();
+        return 0;
+      });
+      if (HasFatalFailure()) return;
+      for (const bool terminal : {false, true}) {
+        SCOPED_TRACE(terminal ? "answered N" : "/R");
+        const RunResult n = terminal ? box.run("GOZ", {"kat", "/N", "/D"}, std::string(300, 'N'))
+                                     : box.run("GOZ", {"kat", "/N", "/R", "/D"});
+        EXPECT_EQ(n.exit_code, 1) << n.screen_text();
+        inDir(box, [&] {
+          EXPECT_EQ(gozhelp::changedFiles(left, gozhelp::folder()), "") << box.read("goz.log");
+          EXPECT_TRUE(logged("Zbiór jest uszkodzony, czy go naprawić [T/N, Enter = T]  N")) << box.read("goz.log");
+          EXPECT_TRUE(logged(std::string("Zbiór ") + f.file + " nie został naprawiony: odpowiedź N, nic nie zmieniono"))
+              << box.read("goz.log");
+          ::unlink("goz.log");
+          return 0;
+        });
+      }
+      const RunResult t = box.run("GOZ", {"kat", "/N", "/P", "/D"});
+      EXPECT_EQ(t.exit_code, 0) << box.read("goz.log");
+      inDir(box, [&] {
+        for (const SetFile& g : kSet) {
+          EXPECT_EQ(storetest::checkSound(g.file, nullptr, true), "") << g.file;
+          EXPECT_EQ(stateOf(g.file), 'Z') << g.file;
+          EXPECT_FALSE(plat::exists(g.journal)) << g.journal;
+        }
+        return 0;
+      });
+      if (HasFailure()) return;
+    }
+  }
+}
 
 }  // namespace
 
