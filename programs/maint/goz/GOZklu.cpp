@@ -131,17 +131,20 @@ void documentKeys() {
   }
 }
 
-// The keys the index holds, as entries; false when they cannot all be
-// read.
+// The keys the index holds, as entries, walked in key order; false when
+// they cannot all be read, or the walk does not meet exactly the count
+// keys its pages hold (a walk that misses or repeats keys: the tree
+// check's own walk, which this one stands for).
 bool heldKeys(const Compared& c, int32_t count, std::vector<std::string>& out) {
   out.clear();
+  out.reserve(static_cast<size_t>(std::max<int32_t>(count, 0)));
   uint8_t key[kMaxKey] = {};
   int32_t ref = 0;
   char mode = 'A';
   for (;;) {
     if ((out.size() & 4095) == 4095) plat::take_stop();
     const int rc = GETKEY(id[0][1], c.symbol, key, &ref, mode, nullptr, 0, nullptr);
-    if (rc == ST_NOKEY || rc == ST_EMPTYINDEX || rc == -1) return true;
+    if (rc == ST_NOKEY || rc == ST_EMPTYINDEX || rc == -1) return static_cast<int32_t>(out.size()) == count;
     if (rc != ST_OK || static_cast<int32_t>(out.size()) > count) return false;
     out.push_back(entry(key, c.keyBytes, ref));
     mode = 'N';
@@ -702,9 +705,11 @@ bool compareEach(bool& mended) {
   for (Compared& c : g_cmp) {
     const std::string line = "   " + nameOf(c.index) + "   ";
     // A tree that cannot be walked whole is rebuilt: none of its keys is
-    // kept, all are added again.
-    const SPRwynik tree = SPRdrzewo(id[0][1], c.symbol, true);
-    const bool broken = tree.code != 0 || !heldKeys(c, tree.keys, held);
+    // kept, all are added again.  The walk in key order is the one that
+    // reads its keys (one walk of the index, not two).
+    int32_t keys = 0, pages = 0;
+    const int code = btCheckWhole(id[0][1], c.symbol, &keys, &pages, false);
+    const bool broken = code != 0 || !heldKeys(c, keys, held);
     if (broken && GOZodmowy.count(c.symbol) != 0) {
       Lprintf0(0, (line + L2("indeks błędny, nie porównano")).c_str());
       continue;
