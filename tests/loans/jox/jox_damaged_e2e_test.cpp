@@ -326,6 +326,59 @@ TEST(JoxDamaged, EveryReportJudgesTheIndexesItReads) {
   }
 }
 
+// Each transaction of the desk judges the indexes it reads before it reads
+// them, whichever they are: refused with the message naming the mend when
+// one is not whole (a prolongation or a comment change with the
+// reservations damaged too: an emptied lr would let a reserved copy be
+// prolonged unasked), the loans file as it was and the run ending 1; not
+// refused when the damage lies in an index it does not read.
+TEST(JoxDamaged, EveryDeskActionJudgesTheIndexesItReads) {
+  const Fixture fix;
+  struct Action {
+    const char* name;
+    std::string keys;   // up to the action's key, where a refusal waits
+    const char* reads;  // the upper-case symbols of the indexes it reads
+    const char* options = "";
+  };
+  const Action actions[] = {
+      {"lend", desk("Ż-103", "C4") + "\\F8", "LWPWLRPRSTSO"},
+      {"return", desk("Ż-102", "C2") + "\\F7", "LWPWLRPRSTSO"},
+      {"prolongation", desk("Ż-102", "C2") + "\\F6", "LWPWLRPRST"},
+      {"comment change", desk("Ż-102", "C2") + "\\FS6", "LWPWLRPRST"},
+      {"reminder", desk("Ż-102", "C2") + "\\FS8", "LWPWST"},
+      {"reservation", desk("Ż-101", "C4") + "R", "LWPWLRPR"},
+      {"on-site use", desk("Ż-103", "C4") + "!", "LWPWSTSO"},
+      {"group return", desk("Ż-103", "C2") + "\\TBL # T", "LWPWLRPRSTSO", " {I=G}"},
+      {"group prolongation", desk("Ż-103", "C2") + "\\TBL ^ T 1 4 \\ENTE", "LWPWLRPRST", " {I=G}"},
+  };
+  for (const Damage& d : damages()) {
+    if (d.early) continue;
+    std::string upper = std::string(d.name).substr(0, 2);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const Action& a : actions) {
+      SCOPED_TRACE(std::string(d.name) + ", " + a.name);
+      Sandbox box;
+      std::string jox = fix.loansFile();
+      d.make(jox);
+      fix.into(box, jox);
+      joxe2e::writeList(box, std::string("Ksiazki") + a.options + " r kat czyt");
+      const std::string bytes = box.read(fix.name());
+      bool reads = false;
+      for (const char* s = a.reads; s[0] != 0; s += 2) reads = reads || upper == std::string(s, 2);
+      const RunResult r = box.run("JOX", {"bazospis"}, a.keys, joxe2e::clock());
+      if (reads) {
+        EXPECT_EQ(r.message_row().find(refusalOf(d.message)), 0u) << r.screen_text();
+        EXPECT_TRUE(box.read(fix.name()) == bytes) << "the loans file changed";
+        const RunResult ended = box.run("JOX", {"bazospis"}, a.keys + " \\ESC \\FC0 \\F0 \\F0", joxe2e::clock());
+        EXPECT_EQ(ended.exit_code, 1) << ended.screen_text();
+        EXPECT_TRUE(box.read(fix.name()) == bytes) << "the loans file changed";
+      } else {
+        EXPECT_FALSE(r.screen_contains(refusalOf(d.message))) << r.screen_text();
+      }
+    }
+  }
+}
+
 // The compression refused, seen on its screen: the two indexes named with
 // their counts, the file as it was, and the numbered message naming
 // JOXADM's check; never "poprawnie".

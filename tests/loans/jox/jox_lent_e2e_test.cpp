@@ -843,7 +843,8 @@ bool lentToC4(const Sandbox& box) {
 // a copy the books no longer have: the lend first, and the writer refuses
 // the copy ("Książka wypożyczona"), the document as it was; the change
 // first, and the desk finds no such copy.  Every writer waits for a lend
-// held inside its writes.
+// held inside its writes, whether its entry names the books with their
+// readers or alone.
 TEST(JoxShared, EveryWriterOfACopyBesideALendHeldAtEachWrite) {
   if (!qeltest::faults_reach("JOX") || !qeltest::faults_reach("QEL")) GTEST_SKIP() << "linked statically";
   // The fixture, made once: the pair with its loans file, the authority
@@ -870,71 +871,78 @@ TEST(JoxShared, EveryWriterOfACopyBesideALendHeldAtEachWrite) {
   const std::string before = stored(fixture, kFerdydurke);
   const std::string desk = "\\ENTE  a b 1 2 D \\ESC Ż-104 \\ENTE \\TBL \\ESC C4 \\ENTE \\TBL \\F8 \\ENTE \\ENTE \\FC0 \\F0 \\F0";
   for (const SharingWriter& w : sharingWriters()) {
-    int rows = 0, waited = 0;
-    for (const char* file : {"kat.jox", "kat.jo~"}) {
-      for (int nth = 1;; ++nth) {
-        SCOPED_TRACE(std::string(w.name) + ", the desk held at " + file + " write " + std::to_string(nth));
-        Sandbox box;
-        copyInto(fixture, box);
-        box.write("bazospis", std::string("SYS\nKsiazki ") + w.letters +
-                                  " kat czyt\nKatalog CWMUZ {HW=1:1:3:0:1:3:4:1,YYN=} kat khw\n");
-        RunOptions d = lockwait::run("desk");
-        d.link_pause = "kat.tmp:1:" + box.path("lockD") + ":" + box.path("goLockD");
-        d.write_pause = std::string(file) + ":" + std::to_string(nth) + ":" + box.path("hitD") + ":" + box.path("goD");
-        d.timeout_seconds = 300;
-        lockwait::Beside jox(box, "JOX", desk, d);
-        ASSERT_TRUE(lockwait::until([&] { return box.exists("lockD") || jox.done(); }));
-        ASSERT_TRUE(box.exists("lockD")) << jox.join().screen_text();
-        RunOptions o = lockwait::run("writer");
-        (w.linkHold ? o.link_pause : o.write_pause) = std::string(w.holdFile) + ":" + std::to_string(w.holdNth) + ":" +
-                                                      box.path("hitW") + ":" + box.path("goW");
-        o.env.emplace_back("QEL_FLUSHES", box.path("waits"));
-        o.timeout_seconds = 300;
-        lockwait::Beside writer(box, w.program, w.keys, o);
-        // Whatever the row's end, nobody stays held.
-        struct LetGo {
-          const Sandbox& box;
-          ~LetGo() {
-            for (const char* go : {"goLockD", "goD", "goW"}) box.write(go, "");
+    // The writer's entry names the books with their readers, as the
+    // desk's, or the books alone: the loans file beside them either way.
+    for (const bool alone : {false, true}) {
+      int rows = 0, waited = 0;
+      for (const char* file : {"kat.jox", "kat.jo~"}) {
+        for (int nth = 1;; ++nth) {
+          SCOPED_TRACE(std::string(w.name) + (alone ? " through the books alone" : " through the pair") +
+                       ", the desk held at " + file + " write " + std::to_string(nth));
+          Sandbox box;
+          copyInto(fixture, box);
+          box.write("bazospis", std::string("SYS\nKsiazki ") + w.letters +
+                                    " kat czyt\nKatalog CWMUZ {HW=1:1:3:0:1:3:4:1,YYN=} kat khw\n");
+          box.write("katspis", std::string("SYS\nKsiazki ") + w.letters + (alone ? " kat" : " kat czyt") +
+                                   "\nKatalog CWMUZ {HW=1:1:3:0:1:3:4:1,YYN=} kat khw\n");
+          RunOptions d = lockwait::run("desk");
+          d.link_pause = "kat.tmp:1:" + box.path("lockD") + ":" + box.path("goLockD");
+          d.write_pause = std::string(file) + ":" + std::to_string(nth) + ":" + box.path("hitD") + ":" + box.path("goD");
+          d.timeout_seconds = 300;
+          lockwait::Beside jox(box, "JOX", desk, d);
+          ASSERT_TRUE(lockwait::until([&] { return box.exists("lockD") || jox.done(); }));
+          ASSERT_TRUE(box.exists("lockD")) << jox.join().screen_text();
+          RunOptions o = lockwait::run("writer");
+          (w.linkHold ? o.link_pause : o.write_pause) = std::string(w.holdFile) + ":" + std::to_string(w.holdNth) + ":" +
+                                                        box.path("hitW") + ":" + box.path("goW");
+          o.env.emplace_back("QEL_FLUSHES", box.path("waits"));
+          o.timeout_seconds = 300;
+          lockwait::Beside writer(box, w.program, w.keys, o, "katspis");
+          // Whatever the row's end, nobody stays held.
+          struct LetGo {
+            const Sandbox& box;
+            ~LetGo() {
+              for (const char* go : {"goLockD", "goD", "goW"}) box.write(go, "");
+            }
+          } letGo{box};
+          ASSERT_TRUE(lockwait::until([&] { return box.exists("hitW") || writer.done(); }));
+          ASSERT_TRUE(box.exists("hitW")) << writer.join().screen_text();
+          box.write("goLockD", "");
+          EXPECT_TRUE(lockwait::until([&] { return box.exists("hitD") || jox.done(); }));
+          const bool held = box.exists("hitD");
+          box.write("goW", "");
+          EXPECT_TRUE(lockwait::until([&] {
+            return writer.done() || (box.exists("waits") && box.read("waits").find(lockwait::kWait) != std::string::npos);
+          }));
+          const bool waits = box.exists("waits") && box.read("waits").find(lockwait::kWait) != std::string::npos;
+          box.write("goD", "");
+          const RunResult rw = writer.join();
+          const RunResult rd = jox.join();
+          lockwait::expectNoRefusal(rw);
+          lockwait::expectNoRefusal(rd);
+          EXPECT_EQ(rd.exit_code, 0) << rd.screen_text();
+          const std::string said = w.log ? (box.exists(w.log) ? box.read(w.log) : "") : rw.screen_text();
+          const bool refused = saidIn(said, w.log, "Książka wypożyczona");
+          if (lentToC4(box)) {
+            // The lend came first: the writer found the copy lent.
+            EXPECT_EQ(stored(box, kFerdydurke), before) << "the loan names a copy the books no longer have\n"
+                                                         << rw.screen_text() << said;
+            EXPECT_TRUE(refused) << rw.screen_text() << said;
+          } else {
+            // The change came first: the desk found no such copy.
+            EXPECT_NE(stored(box, kFerdydurke), before) << rd.screen_text() << rw.screen_text() << said;
+            EXPECT_FALSE(refused) << rw.screen_text() << said;
           }
-        } letGo{box};
-        ASSERT_TRUE(lockwait::until([&] { return box.exists("hitW") || writer.done(); }));
-        ASSERT_TRUE(box.exists("hitW")) << writer.join().screen_text();
-        box.write("goLockD", "");
-        EXPECT_TRUE(lockwait::until([&] { return box.exists("hitD") || jox.done(); }));
-        const bool held = box.exists("hitD");
-        box.write("goW", "");
-        EXPECT_TRUE(lockwait::until([&] {
-          return writer.done() || (box.exists("waits") && box.read("waits").find(lockwait::kWait) != std::string::npos);
-        }));
-        const bool waits = box.exists("waits") && box.read("waits").find(lockwait::kWait) != std::string::npos;
-        box.write("goD", "");
-        const RunResult rw = writer.join();
-        const RunResult rd = jox.join();
-        lockwait::expectNoRefusal(rw);
-        lockwait::expectNoRefusal(rd);
-        EXPECT_EQ(rd.exit_code, 0) << rd.screen_text();
-        const std::string said = w.log ? (box.exists(w.log) ? box.read(w.log) : "") : rw.screen_text();
-        const bool refused = saidIn(said, w.log, "Książka wypożyczona");
-        if (lentToC4(box)) {
-          // The lend came first: the writer found the copy lent.
-          EXPECT_EQ(stored(box, kFerdydurke), before) << "the loan names a copy the books no longer have\n"
-                                                       << rw.screen_text() << said;
-          EXPECT_TRUE(refused) << rw.screen_text() << said;
-        } else {
-          // The change came first: the desk found no such copy.
-          EXPECT_NE(stored(box, kFerdydurke), before) << rd.screen_text() << rw.screen_text() << said;
-          EXPECT_FALSE(refused) << rw.screen_text() << said;
+          lockwait::expectNothingToRepair(box, w.letters);
+          if (!held) break;
+          ++rows;
+          waited += waits;
         }
-        lockwait::expectNothingToRepair(box, w.letters);
-        if (!held) break;
-        ++rows;
-        waited += waits;
       }
+      SCOPED_TRACE(std::string(w.name) + (alone ? " through the books alone" : " through the pair"));
+      EXPECT_GT(rows, 0);
+      EXPECT_GT(waited, 0);
     }
-    SCOPED_TRACE(w.name);
-    EXPECT_GT(rows, 0);
-    EXPECT_GT(waited, 0);
   }
 }
 
