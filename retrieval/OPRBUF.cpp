@@ -281,7 +281,7 @@ int JOXodmowa() {
   return g_niespojny ? kMsgNiespojny : kMsgWypozyczona;
 }
 
-int JOXindeksWolny(int k) {
+int JOXindeksWolny(int k, bool bezParyWolny) {
   int ident = -1;
   bool books = OPIorg.loanRec != 0 || OPIorg.loanPassword[0] != 0;
   for (int e = 0; e < OPIstr.count; ++e) {
@@ -297,7 +297,7 @@ int JOXindeksWolny(int k) {
     // books databases the list pairs it with; none found, they cannot be
     // looked at, and any reader may hold a loan.
     const std::vector<std::string> pary = paryCzytelnikow(stem, std::string());
-    if (pary.empty()) return kMsgIdentyfikator;
+    if (pary.empty()) return bezParyWolny ? 0 : kMsgIdentyfikator;
     files = pary;
   }
   for (const std::string& f : files) {

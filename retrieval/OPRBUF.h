@@ -140,9 +140,11 @@ int JOXodmowa();
 // reader nobody can find.  Else the refusal's message: 717 when a loans
 // file is not whole, 718 when one holds a loan or a reservation, or
 // cannot be opened, or (a readers database) none can be found through
-// the database list.
+// the database list.  With bezParyWolny a database whose loans file none
+// is found for (one being prepared for loans, its pair not yet made) holds
+// no loan.
 constexpr int kMsgIdentyfikator = 718;
-int JOXindeksWolny(int k);
+int JOXindeksWolny(int k, bool bezParyWolny = false);
 
 // The write of a document the loans file may hold (a copy's or a reader's
 // identifier in it) as one step under the database's lock: the lock

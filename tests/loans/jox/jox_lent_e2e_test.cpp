@@ -827,6 +827,76 @@ TEST(LentCopyCataloguer, HuvKeepsTheIdentifiersIndexWhileALoanNamesIt) {
   }
 }
 
+// Whether the books' structure marks a loans identifier (0x04) on a
+// subfield of the index ID.
+bool identifierOnID(const Sandbox& box) {
+  return qeltest::inDir(box, [] {
+    bool on = false;
+    if (qelfix::open("kat", 'r') != 0) return on;
+    for (int e = 0; e < OPIstr.count; ++e) {
+      const int x = OPIstr.el[e].index;
+      if ((OPIstr.el[e].flags & 0x04) && x > 0 && x < OPIind.count && std::string(OPIind.e[x].symbol, 2) == "ID")
+        on = true;
+    }
+    qelfix::close();
+    return on;
+  });
+}
+
+// NUXW moves the loans identifier only while no loan or reservation is
+// out: the loans key their copies by its index.  Asked to change it, it
+// refuses with 0718 while a loan is out (0717 while the loans file is not
+// whole), and the identifier stays; with nothing lent it is taken away.
+TEST(LentCopyCataloguer, NuxwKeepsTheIdentifierWhileALoanNamesIt) {
+  struct Case {
+    const char* name;
+    bool lent;
+    bool damaged;
+    const char* said;  // nullptr: changed
+  };
+  const Case cases[] = {
+      {"a loan out", true, false, "Z indeksu identyfikatora korzystają wypożyczenia lub rezerwacje"},
+      {"lw emptied", true, true, "Zbiór wypożyczeń niespójny - napraw go programem GOZ"},
+      {"nothing lent", false, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    box.write("qelv.hlp", qeltest::kOperatorHelp);
+    box.write("bazospis", "SYS\nKsiazki TWMU kat czyt\n");
+    ASSERT_EQ(qeltest::inDir(box,
+                             [&] {
+                               return c.lent ? loanstest::buildStandardSet()
+                                             : loanstest::buildSet(loanstest::kStandardBooks,
+                                                                   loanstest::kStandardReaders, "");
+                             }),
+              "");
+    const char* name = box.exists("kat.jox") ? "kat.jox" : "KAT.JOX";
+    if (c.damaged) {
+      std::string jox = box.read(name);
+      const size_t e = joxe2e::entryOf(jox, "LW");
+      joxe2e::put32(jox, e, 0);
+      joxe2e::put32(jox, e + 4, 0);
+      box.write(name, jox);
+    }
+    ASSERT_TRUE(identifierOnID(box));
+    const std::string loans = box.read(name);
+    const std::string keys = "\\ENTE K \\F7 \\F2 T";
+    Sandbox asked;
+    copyInto(box, asked);
+    const RunResult a = asked.run("NUXW", {"bazospis"}, keys);
+    if (c.said) {
+      EXPECT_EQ(a.message_row().find(c.said), 0u) << a.screen_text();
+    } else {
+      EXPECT_FALSE(a.screen_contains("korzystają wypożyczenia") || a.screen_contains("niespójny")) << a.screen_text();
+    }
+    const RunResult r = box.run("NUXW", {"bazospis"}, keys + (c.said ? " \\ESC" : " \\ENTE") + " \\F0 \\F0 \\F0");
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    EXPECT_EQ(identifierOnID(box), c.said != nullptr) << r.screen_text();
+    EXPECT_TRUE(box.read(name) == loans) << "the loans file changed";
+  }
+}
+
 // Whether the loans file holds a loan of a copy to C4: its lw entry, the
 // reader followed by the loan block.
 bool lentToC4(const Sandbox& box) {
