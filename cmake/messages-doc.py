@@ -154,6 +154,8 @@ NEXT = {
     ('core', '0540'): 'Nothing: the operation was stopped (F10 or Esc); what was done before it is kept.',
     ('loans', '0540'): 'The loan stays as it was; check the book\'s identifier (JOXADM.md) and try again.',
     ('loans', '0755'): 'Do what the text says: in JOXADM run the check of the loans records.',
+    ('core', '0718'): 'The loans file keys its loans and reservations by this index: take every loan back and '
+                      'cancel every reservation in JOX first, or leave the index as it is.',
     ('core', '0105'): 'Free space on the disk, then repeat the operation; what was not written is not kept.',
 }
 

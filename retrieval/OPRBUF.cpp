@@ -179,22 +179,22 @@ std::string nazwaZTokenu(std::string t) {
   return t;
 }
 
-// Finds the other books databases of the readers database in slot 0 (its
-// path without extension, readers): every database the list's entries name
-// beside it that has a loans file, but the one FDjox is (g_ksiazkiNaz).
-// The list is the program's (argvM); names compare without regard to case.
-void szukajInnych(const std::string& readers) {
-  g_inne.clear();
-  if (argvM == nullptr || argvM[0] == 0 || readers.empty()) return;
+// The books databases of the readers database whose path without extension
+// is readers: every database the program's list (argvM) names beside it in
+// an entry that has a loans file, but the one named own; names compare
+// without regard to case.
+std::vector<std::string> paryCzytelnikow(const std::string& readers, const std::string& own) {
+  std::vector<std::string> found;
+  if (argvM == nullptr || argvM[0] == 0 || readers.empty()) return found;
   int h = plat::open_plain(argvM);
   if (h < 0 && !NAZzKat(argvM)) h = plat::open_plain(KATprog() + argvM);
-  if (h < 0) return;
+  if (h < 0) return found;
   std::string text;
   char buf[4096];
   for (int32_t n; (n = plat::read(h, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
   plat::close_settled(h);
   const std::string self = asciiUpper(readers);
-  const std::string own = asciiUpper(g_ksiazkiNaz);
+  const std::string ownUp = asciiUpper(own);
   size_t start = text.find('\n');  // the header line is no entry
   while (start != std::string::npos && start < text.size()) {
     const size_t end = text.find('\n', start + 1);
@@ -214,14 +214,20 @@ void szukajInnych(const std::string& readers) {
         if (j == 0 || j >= tokens.size()) continue;
         const std::string other = nazwaZTokenu(tokens[j]);
         const std::string up = asciiUpper(other);
-        if (other.empty() || up == self || up == own) continue;
+        if (other.empty() || up == self || up == ownUp) continue;
         bool known = false;
-        for (const std::string& k : g_inne) known = known || asciiUpper(k) == up;
-        if (!known && plat::exists(other + ".jox")) g_inne.push_back(other);
+        for (const std::string& k : found) known = known || asciiUpper(k) == up;
+        if (!known && plat::exists(other + ".jox")) found.push_back(other);
       }
     }
   }
+  return found;
 }
+
+// Finds the other books databases of the readers database in slot 0 (its
+// path without extension, readers): those the list pairs with it but the
+// one FDjox is (g_ksiazkiNaz).
+void szukajInnych(const std::string& readers) { g_inne = paryCzytelnikow(readers, g_ksiazkiNaz); }
 
 // Slot 0's path without extension, from the name buffer's first group.
 std::string slot0Stem() {
@@ -273,6 +279,41 @@ std::set<std::string> JOXtrzymane() {
 int JOXodmowa() {
   if (JOXbezPliku()) return kMsgBezKsiazek;
   return g_niespojny ? kMsgNiespojny : kMsgWypozyczona;
+}
+
+int JOXindeksWolny(int k, bool bezParyWolny) {
+  int ident = -1;
+  bool books = OPIorg.loanRec != 0 || OPIorg.loanPassword[0] != 0;
+  for (int e = 0; e < OPIstr.count; ++e) {
+    if (OPIstr.el[e].flags & 0x04) ident = e;
+    if (OPIstr.el[e].flags & (0x10 | 0x20)) books = true;
+  }
+  if (ident < 0 || k <= 0 || OPIstr.el[ident].index != k) return 0;
+  const std::string stem = slot0Stem();
+  std::vector<std::string> files;
+  if (books || plat::exists(stem + ".jox")) files.push_back(stem);
+  if (!books) {
+    // A readers database: its readers' loans are in the loans files of the
+    // books databases the list pairs it with; none found, they cannot be
+    // looked at, and any reader may hold a loan.
+    const std::vector<std::string> pary = paryCzytelnikow(stem, std::string());
+    if (pary.empty()) return bezParyWolny ? 0 : kMsgIdentyfikator;
+    files = pary;
+  }
+  for (const std::string& f : files) {
+    const std::string name = f + ".jox";
+    if (!plat::exists(name)) continue;  // a books database that has lent nothing
+    int32_t h = 0;
+    if (OPENX(name.c_str(), 'r', &h) != ST_OK) return kMsgIdentyfikator;
+    int rc = 0;
+    if (loans::JOXcaly(h, "LWPWLRPR", nullptr, true) != 0) rc = kMsgNiespojny;
+    else if ((SZUFI(h, "LW") >= 0 && loans::JOXkluczy(h, "LW") > 0) ||
+             (SZUFI(h, "LR") >= 0 && loans::JOXkluczy(h, "LR") > 0))
+      rc = kMsgIdentyfikator;
+    CLOSEX(h);
+    if (rc != 0) return rc;
+  }
+  return 0;
 }
 
 int JOXzapis::lock() {

@@ -130,6 +130,22 @@ constexpr int kMsgBezKsiazek = 716;
 constexpr int kMsgNiespojny = 717;
 int JOXodmowa();
 
+// Whether index k of slot 0 (opened with its description) may be emptied,
+// dropped or defined anew: 0 when it is not the index of the loans
+// identifier, or when no loan can hang on its keys (every loans file that
+// names the database's documents holds no loan and no reservation).  The
+// loans file keys each copy and reader by that index's key of the
+// identifier, and the desk finds them through it: while a loan or a
+// reservation is out, such a change would leave it naming a copy or a
+// reader nobody can find.  Else the refusal's message: 717 when a loans
+// file is not whole, 718 when one holds a loan or a reservation, or
+// cannot be opened, or (a readers database) none can be found through
+// the database list.  With bezParyWolny a database whose loans file none
+// is found for (one being prepared for loans, its pair not yet made) holds
+// no loan.
+constexpr int kMsgIdentyfikator = 718;
+int JOXindeksWolny(int k, bool bezParyWolny = false);
+
 // The write of a document the loans file may hold (a copy's or a reader's
 // identifier in it) as one step under the database's lock: the lock
 // taken, the stored version read, the loans file looked at, the document

@@ -174,6 +174,7 @@ const char* const TabBla[] = {
     MZ("0715 Książka wypożyczona"),
     MZ("0716 Zmienia tylko wpis z bazą książek: Czytelnicy CWMU czytelnicy ksiazki"),
     MZ("0717 Zbiór wypożyczeń niespójny - napraw go programem GOZ"),
+    MZ("0718 Z indeksu identyfikatora korzystają wypożyczenia lub rezerwacje"),
     MZ("0720 Baza pusta"),
     MZ("0725 Koniec"),
     MZ("0730 BARDZO MAŁO MIEJSCA NA DYSKU; PROGRAM ZOSTANIE ZAKOŃCZONY"),

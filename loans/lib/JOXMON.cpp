@@ -473,6 +473,9 @@ int MONity() {
     kind = k == 'T' ? Kind::kReminder : Kind::kNotice;
     break;
   }
+  // The loans walked, and the counted reminder written back to the loan
+  // and its open history entry: judged before the first is read.
+  if (JOXspojnyPrzed(kJoxMod) != 0) return 0;
   EKRpri1(700, kind == Kind::kReminder ? "Monity:" : "Zawiadomienia:");
   EKRpriN4(803, MZ("zbiorcze (Z), wg czytelników (C), wg książek (K), dla wybr. czytelników (W)"), 10, 31, 46, -72);
   // Enter's answer after the last choice: the line above has no room.

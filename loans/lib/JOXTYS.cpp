@@ -255,6 +255,8 @@ int LAXtys() {
     EKRpri1(w, LAXrodz == 1 ? MZ("książek") : MZ("czytelników"));
   } else {
     EKRpri2(25, MZ(" STATYSTYKA WYPOŻYCZEŃ "));
+    // Counted over the history: not from one that is not whole.
+    if (JOXspojnyPrzed("ST") != 0) return 0;
     if (LAXokr() != 0) return 0;
     if (PoId0 == 2) DajPoId(3, 0, 1);
   }

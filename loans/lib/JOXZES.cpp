@@ -118,6 +118,9 @@ int ZSTjox() {
 }
 
 int ZSTjox1() {
+  // Counted over pw, its twin judged with it: an emptied index would give
+  // a statement of no loans.
+  if (JOXspojnyPrzed("LWPW") != 0) return 0;
   CLREKR();
   MENUsep2(MZ("ZEST.WYPOŻYCZONYCH"));
   EKRpri1(129, MZ("ZESTAWIENIE  WYPOŻYCZEŃ"));
@@ -179,6 +182,7 @@ int LAXlic() {
     BLAN(545);  // "Odwiedziny nie były dotychczas rejestrowane"
     return 0;
   }
+  if (JOXspojnyPrzed("SO") != 0) return 0;
   CLREKR();
   EKRpri1(19, MZ("LICZENIE  ODWIEDZIN (wypożyczenia i zwroty)"));
   if (LAXokr() != 0) return 0;
@@ -229,6 +233,7 @@ int LAXczy() {
     BLAN(630);  // "Wypożyczenia nie były dotychczas rejestrowane"
     return 0;
   }
+  if (JOXspojnyPrzed("ST") != 0) return 0;
   if (LAXczy1() != 0) {
     LAXczy2();
     return 0;
@@ -311,6 +316,7 @@ int JoxZwr1(bool* returns, bool* any) {
 
 int JoxZwr() {
   bool returns = false, any = false;
+  if (JOXspojnyPrzed("ST") != 0) return 0;
   if (JoxZwr1(&returns, &any) != 0) return 0;
   CLREKR();
   EKRpri2(25, MZ(" WYPOŻYCZENIA / ZWROTY "));

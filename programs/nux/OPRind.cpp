@@ -16,6 +16,7 @@
 #include "programs/nux/NUXrun.h"
 #include "programs/nux/NUXusu.h"
 #include "retrieval/NUXF.h"
+#include "retrieval/OPRBUF.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/NUXF.h"
@@ -317,6 +318,12 @@ int USUind(int kind) {
     const int a = CZYtak();
     if (a == -1) break;
     if (a != 0) continue;
+    // The loans key their copies and readers by the identifier's index:
+    // it keeps its keys while a loan or a reservation hangs on them.
+    if (const int m = JOXindeksWolny(k); m != 0) {
+      BLAN(m);
+      continue;
+    }
     Iii = k;
     handled = true;
     USUind1(kind);
@@ -445,6 +452,12 @@ int MODind(int mode) {
     if (key == 'Q') break;
     if (mode == 1 || key != 'T') continue;
     pric0('T');
+    // A modification empties the index and may code its keys anew: not
+    // the identifier's while the loans key a loan by it.
+    if (const int m = JOXindeksWolny(k); m != 0) {
+      BLAN(m);
+      continue;
+    }
     // The questions take the place of the explanation.
     CLREKRj(10, 20);
     GOTOXY(10, 0);

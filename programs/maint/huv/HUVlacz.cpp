@@ -19,6 +19,7 @@
 #include "programs/maint/huv/HUV.h"
 #include "programs/maint/huv/HUVrob.h"
 #include "retrieval/NUXF.h"
+#include "retrieval/OPRBUF.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/KLUCZE.h"
@@ -339,6 +340,9 @@ int LaczI() {
   int position = -1;
   const int target = askIndex(6, &position);
   if (target == -2) return 0;
+  // The merge empties the target first: not the index the loans key their
+  // copies or readers by while a loan or a reservation is out.
+  if (const int m = JOXindeksWolny(target); m != 0) return BLAN(m), 0;
   int32_t bytes = 0, count = 0;
   bool text = false;
   if (!keyInfo(target, &bytes, &count, &text)) return JedBlad(MZ("Nie można odczytać opisu indeksu")), 0;

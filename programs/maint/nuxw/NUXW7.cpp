@@ -11,6 +11,7 @@
 #include "console/mazovia.h"
 #include "document/OPISTR.h"
 #include "programs/maint/nuxw/NUXW.h"
+#include "retrieval/OPRBUF.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/NUXF.h"
@@ -135,6 +136,18 @@ void assign(const FlagKind& k) {
     EKRpri1(300, q.c_str());
     GOTOXY2(0x1000 + 300 + static_cast<int>(q.size()));
     if (CZYtak() != 0) return;
+    // The loans key their copies and readers by the identifier's index:
+    // the identifier moves only while no loan or reservation is out in a
+    // loans file found for the database (none is found for one still being
+    // prepared).
+    for (int e = 0; k.flag == kFlagIdentifier && e < OPIstr.count; ++e) {
+      if (!(OPIstr.el[e].flags & k.flag)) continue;
+      if (const int m = JOXindeksWolny(OPIstr.el[e].index, true); m != 0) {
+        BLAN(m);
+        return;
+      }
+      break;
+    }
     for (int e = 0; e < OPIstr.count; ++e) OPIstr.el[e].flags &= static_cast<uint8_t>(~k.flag);
     CLREKRi(3);
   }

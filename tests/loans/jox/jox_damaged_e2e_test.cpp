@@ -14,6 +14,7 @@
 // never read the loans, makes its statistic over each file alike.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -230,6 +231,149 @@ TEST(JoxDamaged, AfterGozNoCopyIsLentTwiceAndNoCompressionLosesAnEntry) {
         EXPECT_EQ(comp.exit_code, 1) << comp.screen_text();
         EXPECT_TRUE(box.read(fix.name()) == beforeCompress) << "the file changed";
         EXPECT_FALSE(box.exists("rob.jox") || box.exists("ROB.JOX"));
+      }
+    }
+  }
+}
+
+// The refusal a damage gets from an operation that reads the index.
+std::string refusalOf(int message) {
+  return message == 755   ? "Indeksy wypożyczeń niespójne - wykonaj sprawdzenie zapisów w programie JOXADM"
+         : message == 757 ? "Indeksy rezerwacji niespójne - napraw zbiór wypożyczeń programem GOZ"
+                          : "Indeks historii wypożyczeń błędny - napraw zbiór wypożyczeń programem GOZ";
+}
+
+// A group return on a loans file that is not whole: its first return is
+// refused (0755, 0757 or 0760 as the damage is), and the run ends there
+// with its queued keys dropped: the desk waits at the refusal for the
+// operator, asks no question of the run again and opens no other dialog;
+// the operator's Esc answers it, the desk is left, and the run ends with
+// 1.  No loan is returned and the log says nothing.
+TEST(JoxDamaged, AGroupReturnRefusedEndsItsRunAndDropsItsKeys) {
+  const Fixture fix;
+  for (const Damage& d : damages()) {
+    if (d.early) continue;
+    SCOPED_TRACE(d.name);
+    Sandbox box;
+    std::string jox = fix.loansFile();
+    d.make(jox);
+    fix.into(box, jox);
+    joxe2e::writeList(box, "Ksiazki {I=G} r kat czyt");
+    const std::string before = loanstest::dumpJox(box.path(fix.name()));
+    const std::string logBefore = box.exists("kat.log") ? box.read("kat.log") : "";
+    // C1: the loan of Ż 101 and the reservation of Ż 102.
+    const std::string keys = desk("Ż-103", "C1") + "\\TBL # T";
+    const RunResult r = box.run("JOX", {"bazospis"}, keys, joxe2e::clock());
+    EXPECT_EQ(r.message_row().find(refusalOf(d.message)), 0u) << r.screen_text();
+    EXPECT_FALSE(r.screen_contains("WSZYSTKIEGO")) << r.screen_text();
+    EXPECT_FALSE(r.screen_contains("Czy określono warunki wybierania")) << r.screen_text();
+    const RunResult ended = box.run("JOX", {"bazospis"}, keys + " \\ESC \\FC0 \\F0 \\F0", joxe2e::clock());
+    EXPECT_EQ(ended.exit_code, 1) << ended.screen_text();
+    EXPECT_EQ(loanstest::dumpJox(box.path(fix.name())), before);
+    EXPECT_EQ(box.exists("kat.log") ? box.read("kat.log") : "", logBefore);
+    EXPECT_FALSE(box.exists("monity.txt") || box.exists("MONITY.TXT"));
+  }
+}
+
+// Each report of the desk judges the indexes it reads before it reads
+// them: on a loans file where one of them is not whole it is refused with
+// the message that names the mend, before any count is shown (an emptied
+// index would give a statement of no loans and no reminder at all), and
+// the run ends with 1; a report whose indexes are whole is made as ever.
+// The current loans are counted over pw and lw, the readers of a period,
+// the loans or returns of a period and the statistic over the history,
+// and the reminders walk the loans and write back to them and their
+// history entries.
+TEST(JoxDamaged, EveryReportJudgesTheIndexesItReads) {
+  const Fixture fix;
+  struct Report {
+    const char* name;
+    std::string keys;
+    const char* reads;  // the upper-case symbols of the indexes it reads
+  };
+  const std::string zes = joxe2e::kOpen + " P Z";
+  const Report reports[] = {
+      {"current loans", zes + " Z", "LWPW"},
+      {"readers of a period", zes + " W", "ST"},
+      {"loans of a period", zes + " O", "ST"},
+      {"loans statistic", zes + " S W", "ST"},
+      {"reminders", joxe2e::kOpen + " P W T", "LWPWST"},
+  };
+  for (const Damage& d : damages()) {
+    // The index the damage leaves not whole: the one named first.
+    const std::string hit = std::string(d.name).substr(0, 2);
+    std::string upper = hit;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const Report& rep : reports) {
+      SCOPED_TRACE(std::string(d.name) + ", " + rep.name);
+      Sandbox box;
+      std::string jox = fix.loansFile();
+      d.make(jox);
+      fix.into(box, jox);
+      const std::string bytes = box.read(fix.name());
+      bool reads = false;
+      for (const char* s = rep.reads; s[0] != 0; s += 2) reads = reads || upper == std::string(s, 2);
+      const RunResult r = box.run("JOX", {"bazospis"}, rep.keys, joxe2e::clock());
+      if (reads) {
+        EXPECT_EQ(r.message_row().find(refusalOf(d.message)), 0u) << r.screen_text();
+        const RunResult ended = box.run("JOX", {"bazospis"}, rep.keys + " \\ESC \\F0 \\F0 \\F0 \\F0", joxe2e::clock());
+        EXPECT_EQ(ended.exit_code, 1) << ended.screen_text();
+      } else {
+        EXPECT_FALSE(r.screen_contains(refusalOf(d.message))) << r.screen_text();
+      }
+      EXPECT_TRUE(box.read(fix.name()) == bytes) << "the loans file changed";
+    }
+  }
+}
+
+// Each transaction of the desk judges the indexes it reads before it reads
+// them, whichever they are: refused with the message naming the mend when
+// one is not whole (a prolongation or a comment change with the
+// reservations damaged too: an emptied lr would let a reserved copy be
+// prolonged unasked), the loans file as it was and the run ending 1; not
+// refused when the damage lies in an index it does not read.
+TEST(JoxDamaged, EveryDeskActionJudgesTheIndexesItReads) {
+  const Fixture fix;
+  struct Action {
+    const char* name;
+    std::string keys;   // up to the action's key, where a refusal waits
+    const char* reads;  // the upper-case symbols of the indexes it reads
+    const char* options = "";
+  };
+  const Action actions[] = {
+      {"lend", desk("Ż-103", "C4") + "\\F8", "LWPWLRPRSTSO"},
+      {"return", desk("Ż-102", "C2") + "\\F7", "LWPWLRPRSTSO"},
+      {"prolongation", desk("Ż-102", "C2") + "\\F6", "LWPWLRPRST"},
+      {"comment change", desk("Ż-102", "C2") + "\\FS6", "LWPWLRPRST"},
+      {"reminder", desk("Ż-102", "C2") + "\\FS8", "LWPWST"},
+      {"reservation", desk("Ż-101", "C4") + "R", "LWPWLRPR"},
+      {"on-site use", desk("Ż-103", "C4") + "!", "LWPWSTSO"},
+      {"group return", desk("Ż-103", "C2") + "\\TBL # T", "LWPWLRPRSTSO", " {I=G}"},
+      {"group prolongation", desk("Ż-103", "C2") + "\\TBL ^ T 1 4 \\ENTE", "LWPWLRPRST", " {I=G}"},
+  };
+  for (const Damage& d : damages()) {
+    if (d.early) continue;
+    std::string upper = std::string(d.name).substr(0, 2);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const Action& a : actions) {
+      SCOPED_TRACE(std::string(d.name) + ", " + a.name);
+      Sandbox box;
+      std::string jox = fix.loansFile();
+      d.make(jox);
+      fix.into(box, jox);
+      joxe2e::writeList(box, std::string("Ksiazki") + a.options + " r kat czyt");
+      const std::string bytes = box.read(fix.name());
+      bool reads = false;
+      for (const char* s = a.reads; s[0] != 0; s += 2) reads = reads || upper == std::string(s, 2);
+      const RunResult r = box.run("JOX", {"bazospis"}, a.keys, joxe2e::clock());
+      if (reads) {
+        EXPECT_EQ(r.message_row().find(refusalOf(d.message)), 0u) << r.screen_text();
+        EXPECT_TRUE(box.read(fix.name()) == bytes) << "the loans file changed";
+        const RunResult ended = box.run("JOX", {"bazospis"}, a.keys + " \\ESC \\FC0 \\F0 \\F0", joxe2e::clock());
+        EXPECT_EQ(ended.exit_code, 1) << ended.screen_text();
+        EXPECT_TRUE(box.read(fix.name()) == bytes) << "the loans file changed";
+      } else {
+        EXPECT_FALSE(r.screen_contains(refusalOf(d.message))) << r.screen_text();
       }
     }
   }

@@ -656,6 +656,247 @@ TEST(LentCopyCataloguer, EveryWriterRefusesWhileTheLoansFileIsNotWhole) {
   }
 }
 
+// The keys the tree of index `sym` of database db holds; -1 when the
+// database has no such tree.
+int32_t treeKeys(const Sandbox& box, const char* db, const std::string& sym) {
+  return qeltest::inDir(box, [&] {
+    int32_t keys = -1;
+    if (qelfix::open(db, 'r') != 0) return keys;
+    for (const IndexDescriptor& d : metbpo)
+      if (d.handle != 0 && d.handle == id[0][1] && std::string(d.symbol, 2) == sym) keys = d.keys;
+    qelfix::close();
+    return keys;
+  });
+}
+
+// The structure program's index screens beside the loans.  The loans file
+// keys each copy and reader by the identifier index's key, and the desk
+// finds them through that index: emptying, deleting or modifying it (which
+// empties it, and may code its keys anew) while a loan or a reservation is
+// out would leave the loan naming a copy or a reader nobody can find.  NUX
+// refuses each of these on the identifier's index, with message 0718 while
+// a loans file naming the database holds a loan or a reservation (or,
+// for a readers database, when no loans file can be found through the
+// database list) and 0717 while one is not whole; the index keeps every
+// key.  Another index is changed as ever, and so is the identifier's index
+// once no loan is out.
+TEST(LentCopyCataloguer, NuxKeepsTheIdentifiersIndexWhileALoanNamesIt) {
+  const char* const kHeld = "Z indeksu identyfikatora korzystają wypożyczenia lub rezerwacje";
+  const char* const kNotWhole = "Zbiór wypożyczeń niespójny - napraw go programem GOZ";
+  enum Loans { kStandard, kNone, kLwEmptied };
+  struct Case {
+    const char* name;
+    const char* db;   // kat (copies, 5 keys in ID) or czyt (readers, 4)
+    bool list;        // NUX started with the database list naming the pair
+    Loans loans;
+    const char* ops;  // from the index menu to the answer for the index (T)
+    const char* rest; // from there back to the index menu
+    bool identifier;  // the operation is on the identifier's index (entry 1), else on entry 2
+    const char* said; // the refusal, nullptr: done
+  };
+  // A refusal waits for Esc; where the change is made, Esc passes the
+  // next index over.
+  const char* const kDelete1 = "\\F2 T ";
+  const char* const kDelete2 = "\\F2 N T ";
+  const char* const kEmpty1 = "\\F7 \\F2 T ";
+  const char* const kModify1 = "\\F4 T ";
+  const char* const kLength1 = "\\FS4 T ";
+  const char* const kNext = "\\ESC N ";
+  const char* const kNextEmpty = "\\ESC N \\F0 ";
+  const char* const kNextModify = "\\ESC Q ";
+  const Case cases[] = {
+      {"books, deletion", "kat", false, kStandard, kDelete1, kNext, true, kHeld},
+      {"books, deletion through the list", "kat", true, kStandard, kDelete1, kNext, true, kHeld},
+      {"books, emptying", "kat", false, kStandard, kEmpty1, kNextEmpty, true, kHeld},
+      {"books, modification", "kat", false, kStandard, kModify1, kNextModify, true, kHeld},
+      {"books, modification of the length", "kat", false, kStandard, kLength1, kNextModify, true, kHeld},
+      {"books, deletion, lw emptied", "kat", false, kLwEmptied, kDelete1, kNext, true, kNotWhole},
+      {"books, emptying, lw emptied", "kat", false, kLwEmptied, kEmpty1, kNextEmpty, true, kNotWhole},
+      {"books, deletion of the title index", "kat", false, kStandard, kDelete2, "", false, nullptr},
+      {"books, deletion, nothing lent", "kat", false, kNone, kDelete1, kNext, true, nullptr},
+      {"books, emptying, nothing lent", "kat", false, kNone, kEmpty1, kNextEmpty, true, nullptr},
+      {"readers, deletion through the list", "czyt", true, kStandard, kDelete1, kNext, true, kHeld},
+      {"readers, emptying through the list", "czyt", true, kStandard, kEmpty1, kNextEmpty, true, kHeld},
+      {"readers, modification through the list", "czyt", true, kStandard, kModify1, kNextModify, true, kHeld},
+      {"readers alone, no loans file found", "czyt", false, kNone, kDelete1, kNext, true, kHeld},
+      {"readers, deletion through the list, lw emptied", "czyt", true, kLwEmptied, kDelete1, kNext, true, kNotWhole},
+      {"readers, deletion of the name index", "czyt", true, kStandard, kDelete2, "", false, nullptr},
+      {"readers, deletion through the list, nothing lent", "czyt", true, kNone, kDelete1, kNext, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    box.write("qelv.hlp", qeltest::kOperatorHelp);
+    ASSERT_EQ(qeltest::inDir(box,
+                             [&] {
+                               return c.loans == kNone
+                                          ? loanstest::buildSet(loanstest::kStandardBooks, loanstest::kStandardReaders, "")
+                                          : loanstest::buildStandardSet();
+                             }),
+              "");
+    const char* name = box.exists("kat.jox") ? "kat.jox" : "KAT.JOX";
+    ASSERT_TRUE(box.exists(name));
+    if (c.loans == kLwEmptied) {
+      std::string jox = box.read(name);
+      const size_t e = joxe2e::entryOf(jox, "LW");
+      joxe2e::put32(jox, e, 0);
+      joxe2e::put32(jox, e + 4, 0);
+      box.write(name, jox);
+    }
+    const bool books = std::string(c.db) == "kat";
+    box.write("bazospis", books ? "SYS\nKsiazki TWMU kat czyt\n" : "SYS\nCzytelnicy TWMU czyt kat\n");
+    const std::string id = "ID", other = books ? "TY" : "NA";
+    const int32_t idKeys = treeKeys(box, c.db, id), otherKeys = treeKeys(box, c.db, other);
+    ASSERT_EQ(idKeys, books ? 5 : 4);
+    ASSERT_GT(otherKeys, 0);
+    const std::string loans = box.read(name);
+    const std::vector<std::string> args = c.list ? std::vector<std::string>{"bazospis"} : std::vector<std::string>{};
+    const std::string open = c.list ? "\\ENTE \\F4 " : std::string(c.db) + " \\ENTE T \\F4 ";
+    const std::string leave = c.list ? "\\F0 \\F0 \\F0" : "\\F0 \\F0 \\ENTE";
+    // The keys end at the answer: the refusal waits there, on the screen
+    // (a copy of the files: this run ends unfinished).
+    Sandbox asked;
+    copyInto(box, asked);
+    const RunResult a = asked.run("NUX", args, open + c.ops);
+    const RunResult r = box.run("NUX", args, open + c.ops + c.rest + leave);
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    EXPECT_TRUE(box.read(name) == loans) << "the loans file changed";
+    if (c.said) {
+      EXPECT_EQ(a.message_row().find(c.said), 0u) << a.screen_text();
+      EXPECT_EQ(treeKeys(box, c.db, id), idKeys) << r.screen_text();
+    } else {
+      EXPECT_FALSE(a.screen_contains(kHeld) || a.screen_contains(kNotWhole)) << a.screen_text();
+      EXPECT_LT(treeKeys(box, c.db, c.identifier ? id : other), c.identifier ? idKeys : otherKeys) << r.screen_text();
+      if (!c.identifier) {
+        EXPECT_EQ(treeKeys(box, c.db, id), idKeys);
+      }
+    }
+  }
+}
+
+// HUV's derived index empties its target before it fills it with the
+// keys of others: the identifier's index is refused as a target while a
+// loan is out (0718), or while the loans file is not whole (0717), and
+// keeps every key; with nothing lent it is taken, and the emptying asked
+// as for any index that holds keys.
+TEST(LentCopyCataloguer, HuvKeepsTheIdentifiersIndexWhileALoanNamesIt) {
+  struct Case {
+    const char* name;
+    bool lent;
+    bool damaged;
+    const char* said;  // nullptr: taken
+  };
+  const Case cases[] = {
+      {"a loan out", true, false, "Z indeksu identyfikatora korzystają wypożyczenia lub rezerwacje"},
+      {"lw emptied", true, true, "Zbiór wypożyczeń niespójny - napraw go programem GOZ"},
+      {"nothing lent", false, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    box.write("qelv.hlp", qeltest::kOperatorHelp);
+    ASSERT_EQ(qeltest::inDir(box,
+                             [&] {
+                               return c.lent ? loanstest::buildStandardSet()
+                                             : loanstest::buildSet(loanstest::kStandardBooks,
+                                                                   loanstest::kStandardReaders, "");
+                             }),
+              "");
+    const char* name = box.exists("kat.jox") ? "kat.jox" : "KAT.JOX";
+    if (c.damaged) {
+      std::string jox = box.read(name);
+      const size_t e = joxe2e::entryOf(jox, "LW");
+      joxe2e::put32(jox, e, 0);
+      joxe2e::put32(jox, e + 4, 0);
+      box.write(name, jox);
+    }
+    const std::string loans = box.read(name);
+    const std::string keys = "kat\\ENTE \\F8 \\ENTE sygnatura\\ENTE ";
+    Sandbox asked;
+    copyInto(box, asked);
+    const RunResult a = asked.run("HUV", {"/N"}, keys);
+    if (c.said) {
+      EXPECT_EQ(a.message_row().find(c.said), 0u) << a.screen_text();
+      const RunResult r = box.run("HUV", {"/N"}, keys + "\\ESC \\F0 \\ENTE");
+      EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    } else {
+      EXPECT_TRUE(a.screen_contains("TEN INDEKS NIE JEST PUSTY")) << a.screen_text();
+    }
+    EXPECT_EQ(treeKeys(box, "kat", "ID"), 5);
+    EXPECT_TRUE(box.read(name) == loans) << "the loans file changed";
+  }
+}
+
+// Whether the books' structure marks a loans identifier (0x04) on a
+// subfield of the index ID.
+bool identifierOnID(const Sandbox& box) {
+  return qeltest::inDir(box, [] {
+    bool on = false;
+    if (qelfix::open("kat", 'r') != 0) return on;
+    for (int e = 0; e < OPIstr.count; ++e) {
+      const int x = OPIstr.el[e].index;
+      if ((OPIstr.el[e].flags & 0x04) && x > 0 && x < OPIind.count && std::string(OPIind.e[x].symbol, 2) == "ID")
+        on = true;
+    }
+    qelfix::close();
+    return on;
+  });
+}
+
+// NUXW moves the loans identifier only while no loan or reservation is
+// out: the loans key their copies by its index.  Asked to change it, it
+// refuses with 0718 while a loan is out (0717 while the loans file is not
+// whole), and the identifier stays; with nothing lent it is taken away.
+TEST(LentCopyCataloguer, NuxwKeepsTheIdentifierWhileALoanNamesIt) {
+  struct Case {
+    const char* name;
+    bool lent;
+    bool damaged;
+    const char* said;  // nullptr: changed
+  };
+  const Case cases[] = {
+      {"a loan out", true, false, "Z indeksu identyfikatora korzystają wypożyczenia lub rezerwacje"},
+      {"lw emptied", true, true, "Zbiór wypożyczeń niespójny - napraw go programem GOZ"},
+      {"nothing lent", false, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    box.write("qelv.hlp", qeltest::kOperatorHelp);
+    box.write("bazospis", "SYS\nKsiazki TWMU kat czyt\n");
+    ASSERT_EQ(qeltest::inDir(box,
+                             [&] {
+                               return c.lent ? loanstest::buildStandardSet()
+                                             : loanstest::buildSet(loanstest::kStandardBooks,
+                                                                   loanstest::kStandardReaders, "");
+                             }),
+              "");
+    const char* name = box.exists("kat.jox") ? "kat.jox" : "KAT.JOX";
+    if (c.damaged) {
+      std::string jox = box.read(name);
+      const size_t e = joxe2e::entryOf(jox, "LW");
+      joxe2e::put32(jox, e, 0);
+      joxe2e::put32(jox, e + 4, 0);
+      box.write(name, jox);
+    }
+    ASSERT_TRUE(identifierOnID(box));
+    const std::string loans = box.read(name);
+    const std::string keys = "\\ENTE K \\F7 \\F2 T";
+    Sandbox asked;
+    copyInto(box, asked);
+    const RunResult a = asked.run("NUXW", {"bazospis"}, keys);
+    if (c.said) {
+      EXPECT_EQ(a.message_row().find(c.said), 0u) << a.screen_text();
+    } else {
+      EXPECT_FALSE(a.screen_contains("korzystają wypożyczenia") || a.screen_contains("niespójny")) << a.screen_text();
+    }
+    const RunResult r = box.run("NUXW", {"bazospis"}, keys + (c.said ? " \\ESC" : " \\ENTE") + " \\F0 \\F0 \\F0");
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    EXPECT_EQ(identifierOnID(box), c.said != nullptr) << r.screen_text();
+    EXPECT_TRUE(box.read(name) == loans) << "the loans file changed";
+  }
+}
+
 // Whether the loans file holds a loan of a copy to C4: its lw entry, the
 // reader followed by the loan block.
 bool lentToC4(const Sandbox& box) {
@@ -672,7 +913,8 @@ bool lentToC4(const Sandbox& box) {
 // a copy the books no longer have: the lend first, and the writer refuses
 // the copy ("Książka wypożyczona"), the document as it was; the change
 // first, and the desk finds no such copy.  Every writer waits for a lend
-// held inside its writes.
+// held inside its writes, whether its entry names the books with their
+// readers or alone.
 TEST(JoxShared, EveryWriterOfACopyBesideALendHeldAtEachWrite) {
   if (!qeltest::faults_reach("JOX") || !qeltest::faults_reach("QEL")) GTEST_SKIP() << "linked statically";
   // The fixture, made once: the pair with its loans file, the authority
@@ -699,71 +941,78 @@ TEST(JoxShared, EveryWriterOfACopyBesideALendHeldAtEachWrite) {
   const std::string before = stored(fixture, kFerdydurke);
   const std::string desk = "\\ENTE  a b 1 2 D \\ESC Ż-104 \\ENTE \\TBL \\ESC C4 \\ENTE \\TBL \\F8 \\ENTE \\ENTE \\FC0 \\F0 \\F0";
   for (const SharingWriter& w : sharingWriters()) {
-    int rows = 0, waited = 0;
-    for (const char* file : {"kat.jox", "kat.jo~"}) {
-      for (int nth = 1;; ++nth) {
-        SCOPED_TRACE(std::string(w.name) + ", the desk held at " + file + " write " + std::to_string(nth));
-        Sandbox box;
-        copyInto(fixture, box);
-        box.write("bazospis", std::string("SYS\nKsiazki ") + w.letters +
-                                  " kat czyt\nKatalog CWMUZ {HW=1:1:3:0:1:3:4:1,YYN=} kat khw\n");
-        RunOptions d = lockwait::run("desk");
-        d.link_pause = "kat.tmp:1:" + box.path("lockD") + ":" + box.path("goLockD");
-        d.write_pause = std::string(file) + ":" + std::to_string(nth) + ":" + box.path("hitD") + ":" + box.path("goD");
-        d.timeout_seconds = 300;
-        lockwait::Beside jox(box, "JOX", desk, d);
-        ASSERT_TRUE(lockwait::until([&] { return box.exists("lockD") || jox.done(); }));
-        ASSERT_TRUE(box.exists("lockD")) << jox.join().screen_text();
-        RunOptions o = lockwait::run("writer");
-        (w.linkHold ? o.link_pause : o.write_pause) = std::string(w.holdFile) + ":" + std::to_string(w.holdNth) + ":" +
-                                                      box.path("hitW") + ":" + box.path("goW");
-        o.env.emplace_back("QEL_FLUSHES", box.path("waits"));
-        o.timeout_seconds = 300;
-        lockwait::Beside writer(box, w.program, w.keys, o);
-        // Whatever the row's end, nobody stays held.
-        struct LetGo {
-          const Sandbox& box;
-          ~LetGo() {
-            for (const char* go : {"goLockD", "goD", "goW"}) box.write(go, "");
+    // The writer's entry names the books with their readers, as the
+    // desk's, or the books alone: the loans file beside them either way.
+    for (const bool alone : {false, true}) {
+      int rows = 0, waited = 0;
+      for (const char* file : {"kat.jox", "kat.jo~"}) {
+        for (int nth = 1;; ++nth) {
+          SCOPED_TRACE(std::string(w.name) + (alone ? " through the books alone" : " through the pair") +
+                       ", the desk held at " + file + " write " + std::to_string(nth));
+          Sandbox box;
+          copyInto(fixture, box);
+          box.write("bazospis", std::string("SYS\nKsiazki ") + w.letters +
+                                    " kat czyt\nKatalog CWMUZ {HW=1:1:3:0:1:3:4:1,YYN=} kat khw\n");
+          box.write("katspis", std::string("SYS\nKsiazki ") + w.letters + (alone ? " kat" : " kat czyt") +
+                                   "\nKatalog CWMUZ {HW=1:1:3:0:1:3:4:1,YYN=} kat khw\n");
+          RunOptions d = lockwait::run("desk");
+          d.link_pause = "kat.tmp:1:" + box.path("lockD") + ":" + box.path("goLockD");
+          d.write_pause = std::string(file) + ":" + std::to_string(nth) + ":" + box.path("hitD") + ":" + box.path("goD");
+          d.timeout_seconds = 300;
+          lockwait::Beside jox(box, "JOX", desk, d);
+          ASSERT_TRUE(lockwait::until([&] { return box.exists("lockD") || jox.done(); }));
+          ASSERT_TRUE(box.exists("lockD")) << jox.join().screen_text();
+          RunOptions o = lockwait::run("writer");
+          (w.linkHold ? o.link_pause : o.write_pause) = std::string(w.holdFile) + ":" + std::to_string(w.holdNth) + ":" +
+                                                        box.path("hitW") + ":" + box.path("goW");
+          o.env.emplace_back("QEL_FLUSHES", box.path("waits"));
+          o.timeout_seconds = 300;
+          lockwait::Beside writer(box, w.program, w.keys, o, "katspis");
+          // Whatever the row's end, nobody stays held.
+          struct LetGo {
+            const Sandbox& box;
+            ~LetGo() {
+              for (const char* go : {"goLockD", "goD", "goW"}) box.write(go, "");
+            }
+          } letGo{box};
+          ASSERT_TRUE(lockwait::until([&] { return box.exists("hitW") || writer.done(); }));
+          ASSERT_TRUE(box.exists("hitW")) << writer.join().screen_text();
+          box.write("goLockD", "");
+          EXPECT_TRUE(lockwait::until([&] { return box.exists("hitD") || jox.done(); }));
+          const bool held = box.exists("hitD");
+          box.write("goW", "");
+          EXPECT_TRUE(lockwait::until([&] {
+            return writer.done() || (box.exists("waits") && box.read("waits").find(lockwait::kWait) != std::string::npos);
+          }));
+          const bool waits = box.exists("waits") && box.read("waits").find(lockwait::kWait) != std::string::npos;
+          box.write("goD", "");
+          const RunResult rw = writer.join();
+          const RunResult rd = jox.join();
+          lockwait::expectNoRefusal(rw);
+          lockwait::expectNoRefusal(rd);
+          EXPECT_EQ(rd.exit_code, 0) << rd.screen_text();
+          const std::string said = w.log ? (box.exists(w.log) ? box.read(w.log) : "") : rw.screen_text();
+          const bool refused = saidIn(said, w.log, "Książka wypożyczona");
+          if (lentToC4(box)) {
+            // The lend came first: the writer found the copy lent.
+            EXPECT_EQ(stored(box, kFerdydurke), before) << "the loan names a copy the books no longer have\n"
+                                                         << rw.screen_text() << said;
+            EXPECT_TRUE(refused) << rw.screen_text() << said;
+          } else {
+            // The change came first: the desk found no such copy.
+            EXPECT_NE(stored(box, kFerdydurke), before) << rd.screen_text() << rw.screen_text() << said;
+            EXPECT_FALSE(refused) << rw.screen_text() << said;
           }
-        } letGo{box};
-        ASSERT_TRUE(lockwait::until([&] { return box.exists("hitW") || writer.done(); }));
-        ASSERT_TRUE(box.exists("hitW")) << writer.join().screen_text();
-        box.write("goLockD", "");
-        EXPECT_TRUE(lockwait::until([&] { return box.exists("hitD") || jox.done(); }));
-        const bool held = box.exists("hitD");
-        box.write("goW", "");
-        EXPECT_TRUE(lockwait::until([&] {
-          return writer.done() || (box.exists("waits") && box.read("waits").find(lockwait::kWait) != std::string::npos);
-        }));
-        const bool waits = box.exists("waits") && box.read("waits").find(lockwait::kWait) != std::string::npos;
-        box.write("goD", "");
-        const RunResult rw = writer.join();
-        const RunResult rd = jox.join();
-        lockwait::expectNoRefusal(rw);
-        lockwait::expectNoRefusal(rd);
-        EXPECT_EQ(rd.exit_code, 0) << rd.screen_text();
-        const std::string said = w.log ? (box.exists(w.log) ? box.read(w.log) : "") : rw.screen_text();
-        const bool refused = saidIn(said, w.log, "Książka wypożyczona");
-        if (lentToC4(box)) {
-          // The lend came first: the writer found the copy lent.
-          EXPECT_EQ(stored(box, kFerdydurke), before) << "the loan names a copy the books no longer have\n"
-                                                       << rw.screen_text() << said;
-          EXPECT_TRUE(refused) << rw.screen_text() << said;
-        } else {
-          // The change came first: the desk found no such copy.
-          EXPECT_NE(stored(box, kFerdydurke), before) << rd.screen_text() << rw.screen_text() << said;
-          EXPECT_FALSE(refused) << rw.screen_text() << said;
+          lockwait::expectNothingToRepair(box, w.letters);
+          if (!held) break;
+          ++rows;
+          waited += waits;
         }
-        lockwait::expectNothingToRepair(box, w.letters);
-        if (!held) break;
-        ++rows;
-        waited += waits;
       }
+      SCOPED_TRACE(std::string(w.name) + (alone ? " through the books alone" : " through the pair"));
+      EXPECT_GT(rows, 0);
+      EXPECT_GT(waited, 0);
     }
-    SCOPED_TRACE(w.name);
-    EXPECT_GT(rows, 0);
-    EXPECT_GT(waited, 0);
   }
 }
 
@@ -934,6 +1183,29 @@ void readerFixture(Sandbox& f) {
   ASSERT_NE(at, std::string::npos) << iso;
   iso.replace(at + 3, 1, "9");
   f.write("r.iso", iso);
+  // A second books database over the same readers, kat2, its loans file
+  // holding nothing.
+  Sandbox second;
+  ASSERT_EQ(qeltest::inDir(second, [] { return loanstest::buildSet(loanstest::kStandardBooks, aloneReaders(), ""); }),
+            "");
+  for (const std::string& name : second.files()) {
+    if (name.size() < 4 || (name.compare(0, 4, "kat.") != 0 && name.compare(0, 4, "KAT.") != 0)) continue;
+    f.write(name.substr(0, 3) + "2" + name.substr(3), second.read(name));
+  }
+}
+
+// An empty loans file beside the readers, as a desk started with the pair
+// named the other way round once made.
+std::string strayLoansFile(const Sandbox& box) {
+  return qeltest::inDir(box, [] {
+    int32_t h = 0;
+    if (MAKEX("czyt.jox", loans::kJoxPage) != ST_OK || OPENX("czyt.jox", 'W', &h) != ST_OK) return std::string("czyt.jox");
+    loans::FDjox = h;
+    const int rc = loans::MAKEind();
+    CLOSEX(h);
+    loans::FDjox = 0;
+    return rc == 0 ? std::string() : std::string("czyt.jox indexes");
+  });
 }
 
 // Whether the loans file holds a loan to C5.
@@ -948,18 +1220,96 @@ bool cardC5(const Sandbox& box) {
   return r.rfind("C5\xFD", 0) == 0;
 }
 
-// The readers' entry of a writer: the pair's form (the books database named
-// after the readers) or the readers alone; TEVA's names the authority
-// database last.
-std::string readersEntry(const ReaderWriter& w, bool pair) {
+// The entry forms of a readers' writer beside the desk, which lends from
+// the pair "kat czyt":
+//   pair    the readers named with their books ("czyt kat");
+//   alone   the readers named alone ("czyt");
+//   stray   the pair's form, with an empty loans file left beside the
+//           readers by a desk once started with the pair the other way
+//           round (it holds none of their loans);
+//   shared  the readers named with a second books database ("czyt kat2",
+//           its own loans file, empty), the list pairing them with the
+//           desk's books too: the loans the desk makes are in another
+//           pair's file.
+enum class ReadersForm { kPair, kAlone, kStray, kShared };
+const char* formName(ReadersForm f) {
+  switch (f) {
+    case ReadersForm::kPair: return " through the pair";
+    case ReadersForm::kAlone: return " through the readers alone";
+    case ReadersForm::kStray: return " through the pair, a stray loans file beside the readers";
+    case ReadersForm::kShared: return " through a second books database's pair";
+  }
+  return "";
+}
+
+// The readers' list of a writer in that form; TEVA's names the authority
+// database last (and, beside books, takes the second database as it).
+std::string readersEntry(const ReaderWriter& w, ReadersForm form) {
   const bool teva = std::string(w.program) == "TEVA";
-  const std::string names = teva ? (pair ? " {HW=2:1:4:0:2:3:1:1,YYN=} czyt kat khw\n" : " {HW=1:1:4:0:1:3:1:1,YYN=} czyt khw\n")
-                                 : (pair ? " czyt kat\n" : " czyt\n");
-  return std::string("SYS\nCzytelnicy ") + w.letters + names;
+  const char* books = form == ReadersForm::kAlone ? nullptr : form == ReadersForm::kShared ? "kat2" : "kat";
+  const std::string names = teva ? (books ? std::string(" {HW=2:1:4:0:2:3:1:1,YYN=} czyt ") + books + " khw\n"
+                                          : std::string(" {HW=1:1:4:0:1:3:1:1,YYN=} czyt khw\n"))
+                                 : (books ? std::string(" czyt ") + books + "\n" : std::string(" czyt\n"));
+  std::string list = std::string("SYS\nCzytelnicy ") + w.letters + names;
+  if (form == ReadersForm::kShared) list += "Wyp1 CWMU kat czyt\n";
+  return list;
+}
+
+// Every writer of a reader, through each entry form that finds the loans
+// file, on C5 (who holds nothing) while that loans file is not whole, as
+// GOZ leaves it when it empties lw beside a sound pw (or a count cut
+// short): no answer can be had, so every change of the card and every
+// deletion is refused with 0717, which names GOZ, and the reader and the
+// loans file stay as they were; a change beside the card is made.
+TEST(LentCopyCataloguer, EveryWriterOfAReaderRefusesWhileTheLoansFileIsNotWhole) {
+  Sandbox fixture;
+  readerFixture(fixture);
+  if (HasFatalFailure()) return;
+  const char* const kSaid = "Zbiór wypożyczeń niespójny - napraw go programem GOZ";
+  for (const bool emptied : {true, false}) {
+    for (const ReaderWriter& w : kReaderWriters) {
+      for (const ReadersForm form : {ReadersForm::kPair, ReadersForm::kStray, ReadersForm::kShared}) {
+        SCOPED_TRACE(std::string(w.name) + formName(form) + (emptied ? ", lw emptied" : ", lw's count one short"));
+        Sandbox box;
+        copyInto(fixture, box);
+        if (form == ReadersForm::kStray) {
+          ASSERT_EQ(strayLoansFile(box), "");
+        }
+        // The damaged file is the desk's books' (kat): through a second
+        // books database's pair it is the other pair's file the look
+        // reads beside its own.
+        const char* name = box.exists("kat.jox") ? "kat.jox" : "KAT.JOX";
+        std::string jox = box.read(name);
+        const size_t e = joxe2e::entryOf(jox, "LW");
+        if (emptied) {
+          joxe2e::put32(jox, e, 0);
+          joxe2e::put32(jox, e + 4, 0);
+        } else {
+          joxe2e::put32(jox, e + 4, joxe2e::i32(jox, e + 4) - 1);
+        }
+        box.write(name, jox);
+        box.write("czytspis", readersEntry(w, form));
+        const std::string before = stored(box, 9, "czyt");
+        const RunResult r = box.run(w.program, {"czytspis"}, w.keys(9, true), onTheDay());
+        EXPECT_TRUE(box.read(name) == jox) << "the loans file changed";
+        const std::string said = w.log ? (box.exists(w.log) ? box.read(w.log) : "") : r.screen_text();
+        const bool refused = saidIn(said, w.log, kSaid);
+        if (w.cardChanged) {
+          EXPECT_TRUE(refused) << said << r.screen_text();
+          EXPECT_EQ(stored(box, 9, "czyt"), before) << r.screen_text();
+        } else {
+          EXPECT_FALSE(refused) << said;
+          EXPECT_NE(stored(box, 9, "czyt"), before) << r.screen_text();
+        }
+      }
+    }
+  }
 }
 
 // Every writer of a reader beside a desk's lend of Ż-104 to C5, through
-// the pair's entry and the readers alone.  The desk is held where its lend
+// each entry form (ReadersForm: the pair, the readers alone, the pair with
+// a stray loans file beside the readers, a second books database's pair
+// over the same readers).  The desk is held where its lend
 // begins (at the books' lock, the reader shown) while the writer runs
 // whole: a writer that changed the card or deleted the reader leaves the
 // desk's lend refused ("Brak identyfikatora w bazie czytelników", the
@@ -967,8 +1317,10 @@ std::string readersEntry(const ReaderWriter& w, bool pair) {
 // lets the loan be made.  The desk held at each of its first writes of the
 // loans file (its lock held) while the writer starts: the writer waits for
 // that lock (the pair's form: the lock the desk's lend takes), finds the
-// loan, and refuses ("Książka wypożyczona"; 0716 alone).  Whichever comes
-// first, no loan names a reader who is gone.
+// loan, and refuses ("Książka wypożyczona"; 0716 alone): through a second
+// books database's pair it waits for the desk's books' lock too, and
+// finds the loan in their loans file.  Whichever comes first, no loan
+// names a reader who is gone.
 TEST(JoxShared, EveryWriterOfAReaderBesideALendToThatReader) {
   if (!qeltest::faults_reach("JOX")) GTEST_SKIP() << "linked statically";
   Sandbox fixture;
@@ -977,15 +1329,20 @@ TEST(JoxShared, EveryWriterOfAReaderBesideALendToThatReader) {
   const std::string before = stored(fixture, 9, "czyt");
   const std::string desk = "\\ENTE  a b 1 2 D \\ESC Ż-104 \\ENTE \\TBL \\ESC C5 \\ENTE \\TBL \\F8 \\ENTE \\ENTE \\FC0 \\F0 \\F0";
   for (const ReaderWriter& w : kReaderWriters) {
-    for (const bool pair : {true, false}) {
+    for (const ReadersForm form : {ReadersForm::kPair, ReadersForm::kAlone, ReadersForm::kStray, ReadersForm::kShared}) {
+      // Every form but the readers alone finds the desk's loans file.
+      const bool pair = form != ReadersForm::kAlone;
       // 0: at the desk's lock; n: at its nth write of the loans file.
       for (int hold = 0; hold <= 3; ++hold) {
-        SCOPED_TRACE(std::string(w.name) + (pair ? " through the pair" : " through the readers alone") +
+        SCOPED_TRACE(std::string(w.name) + formName(form) +
                      (hold == 0 ? ", the desk held at its lock" : ", the desk held at its loans write " + std::to_string(hold)));
         Sandbox box;
         copyInto(fixture, box);
+        if (form == ReadersForm::kStray) {
+          ASSERT_EQ(strayLoansFile(box), "");
+        }
         box.write("bazospis", "SYS\nKsiazki CWMU kat czyt\n");
-        box.write("czytspis", readersEntry(w, pair));
+        box.write("czytspis", readersEntry(w, form));
         RunOptions d = lockwait::run("desk");
         if (hold == 0) d.link_pause = "kat.tmp:1:" + box.path("hitD") + ":" + box.path("goD");
         else d.write_pause = "kat.jox:" + std::to_string(hold) + ":" + box.path("hitD") + ":" + box.path("goD");

@@ -42,7 +42,8 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
 
 // readerIdShort: the reader's identifier is part of its short description;
 // longTitle: "Lalka" gets a word longer than a line of 20.
-void fixture(Sandbox& box, const std::string& options = "", bool readerIdShort = false, bool longTitle = false) {
+void fixture(Sandbox& box, const std::string& options = "", bool readerIdShort = false, bool longTitle = false,
+             const std::string& moreLoans = "") {
   joxe2e::writeList(box, "Ksiazki r kat czyt" + options);
   std::string books = replaced(loanstest::kStandardBooks, "field 245 index TY\nsub a\n",
                                "field 245 index TY\nsub a loans 08\n");
@@ -51,7 +52,7 @@ void fixture(Sandbox& box, const std::string& options = "", bool readerIdShort =
   books = replaced(books, "852 $h Ż-102 $s 0\n", "852 $h Ż-102 $s 0\n852 $h Ż-105 $s 0\n");
   std::string readers = replaced(loanstest::kStandardReaders, "sub n index NA\n", "sub n index NA loans 08\n");
   if (readerIdShort) readers = replaced(readers, "sub a index ID loans 04", "sub a index ID loans 0C");
-  ASSERT_EQ(qeltest::inDir(box, [&] { return loanstest::buildSet(books, readers, loanstest::kStandardLoans); }),
+  ASSERT_EQ(qeltest::inDir(box, [&] { return loanstest::buildSet(books, readers, std::string(loanstest::kStandardLoans) + moreLoans); }),
             "");
 }
 
@@ -155,6 +156,35 @@ TEST(JoxRemind, RunsGiveTheirGoldenFiles) {
     EXPECT_EQ(r.row(24).find("Koniec wypisywania"), 0u) << r.screen_text();
     EXPECT_EQ(body(box), c.golden);
     EXPECT_EQ(counts(dump(box), "Ż 102"), c.countsC2);
+  }
+}
+
+// A loan of 1999 beside those of the 2000s: Ferdydurke's Ż-104 lent to C4
+// on 1999-12-20 (day 2910) for 14 days, due 2000-01-03.  It is overdue,
+// so a reminder run takes it with Lalka's (by books: Ż 102 before Ż 104;
+// by readers: C2 before C4) and counts it; the notices take every loan.
+TEST(JoxRemind, ALoanOf1999IsRemindedBesideThoseOfTheLaterYears) {
+  const Loan c4 = {"Żak, Łucja", "Ż-104", "Ferdydurke", "Ż-104", "1999.12.20", "2000.01.03"};
+  const struct {
+    const char* what;
+    std::string keys;
+    std::string golden;
+  } cases[] = {
+      {"reminders by books", " T K" + kStandard, single(kC2) + single(c4)},
+      {"reminders by readers", " T C" + kStandard, single(kC2) + single(c4)},
+      {"notices by books", " Z K" + kStandard, single(kC3) + single(kC1) + single(kC2) + single(c4)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    fixture(box, "", false, false, "lend Ż-104 C4 8 8 2910 14\n");
+    const RunResult r = box.run("JOX", {"bazospis"}, kReminders + c.keys, clock());
+    EXPECT_EQ(r.row(24).find("Koniec wypisywania"), 0u) << r.screen_text();
+    EXPECT_EQ(body(box), c.golden);
+    const bool counted = c.keys[1] == 'T';
+    // The latest reminder's offset: today (day 11752) less the loan day.
+    EXPECT_EQ(counts(dump(box), "Ż 104"), counted ? "reminders=1 latest=8842 before=0 third=0;reminders=1 latest=8842 before=0 third=0;"
+                                                  : "reminders=0 latest=0 before=0 third=0;reminders=0 latest=0 before=0 third=0;");
   }
 }
 

@@ -78,6 +78,24 @@ TEST(JoxStatements, CurrentLoansStatement) {
   EXPECT_EQ(c.row(11).substr(20), "║     czytelników:           1          ║");
 }
 
+// A loan of 1999 still out (Ż-104 lent to C4 on 1999-12-20, day 2910) is
+// a current loan like the others: four loans of four readers, all of them
+// meeting the default conditions, whose window begins in 1992.
+TEST(JoxStatements, ALoanOf1999IsCountedAmongTheCurrentLoans) {
+  Sandbox box;
+  joxe2e::writeList(box, "Ksiazki r kat czyt");
+  ASSERT_EQ(qeltest::inDir(box,
+                           [] {
+                             return loanstest::buildStandardSet(loanstest::kStandardBooks,
+                                                                "lend Ż-104 C4 8 8 2910 14\n");
+                           }),
+            "");
+  RunResult r = box.run("JOX", {"bazospis"}, kZes + " Z", clock());
+  EXPECT_EQ(r.row(6).substr(20), "║ Wypożyczonych ogółem:      4          ║") << r.screen_text();
+  EXPECT_EQ(r.row(9).substr(20), "║     wypożyczeń:            4          ║");
+  EXPECT_EQ(r.row(11).substr(20), "║     czytelników:           4          ║");
+}
+
 // Every visit is dated by the day it was made (today): C1, C2, C3 lending
 // and C4's visit; the letters of the identifiers make the group C.
 TEST(JoxStatements, VisitsWithTheirGroups) {
