@@ -167,7 +167,7 @@ const ZnakISO TAB6937[] = {
 // every other character of the coding as the database stores it.  A
 // diacritic with no escape of its own (the hook above, the marks below,
 // the halves of the double marks) is stored after its letter as the
-// "~{n}" escape of its combining mark, in the order of Unicode (PtrKpo);
+// "~{n}" escape of its combining mark, in the order of Unicode (PtrKpoT);
 // the right half of a double mark (0xEC, 0xFB) belongs to its left half's
 // escape and is read as nothing.
 const ZnakISO TABansel[] = {
@@ -411,10 +411,6 @@ int WYP4wpr4T(const ZnakISO* table, const uint8_t* text, int avail, int* length)
 }
 int WYP4wpr4(const uint8_t* text, int avail, int* length) { return WYP4wpr4T(PtrK, text, avail, length); }
 
-bool PtrKpo(int row) { return PtrKpoT(PtrK, row); }
-const char* PtrKpara(int row) { return PtrKparaT(PtrK, row); }
-bool PtrKprzed(int row) { return PtrKprzedT(PtrK, row); }
-
 bool PtrKpoT(const ZnakISO* table, int row) {
   if (table == TABunik || row < 0) return false;
   const char* t = table[row].in;
@@ -501,9 +497,6 @@ int readCharacter(const ZnakISO* table, const uint8_t* input, int avail, int fro
 int PtrKznakT(const ZnakISO* table, const uint8_t* input, int avail, int from, std::string* text) {
   text->clear();
   return readCharacter(table, input, avail, from, text, 0);
-}
-int PtrKznak(const uint8_t* input, int avail, int from, std::string* text) {
-  return PtrKznakT(PtrK, input, avail, from, text);
 }
 
 int PtrKwejT(const ZnakISO* table, const uint8_t* input, int avail, int from, int* length) {

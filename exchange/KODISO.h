@@ -47,7 +47,7 @@
 // an escape); a bare diacritic ("~'" and the like) stands after the letter
 // entries, so a letter without an entry of its own is written as the
 // diacritic byte followed by the letter.  ANSEL's diacritics that have no
-// escape mark of their own are stored after their letter (PtrKpo).
+// escape mark of their own are stored after their letter (PtrKpoT).
 #pragma once
 
 #include <cstdint>
@@ -100,14 +100,14 @@ int PtrKwej(const uint8_t* input, int avail, int from, int* length);
 // diacritic that the coding writes before its letter and the database
 // stores after it as the "~{n}" escape of its combining mark (U+0300 to
 // U+036F), the order of Unicode.
-bool PtrKpo(int row);
+bool PtrKpoT(const ZnakISO* table, int row);
 // For a row that stands after its letter: the bytes written before the
 // character that follows (the right half of a double diacritic, the row
 // after it with an empty text), "" for others.
-const char* PtrKpara(int row);
+const char* PtrKparaT(const ZnakISO* table, int row);
 // The row writes a diacritic that the coding places before its letter
 // (one byte of the non-spacing diacritics of ISO 6937 or ANSEL).
-bool PtrKprzed(int row);
+bool PtrKprzedT(const ZnakISO* table, int row);
 // ISO 6937: whether its non-spacing diacritic byte `mark` (0xC1-0xCF)
 // followed by the byte `letter` is one character of the coding (a reader
 // such as iconv refuses any other pair).  The coding puts its diacritics
@@ -120,13 +120,9 @@ bool ISO6937para(uint8_t mark, uint8_t letter);
 // other than "~", or a character of the table), before it or, when the
 // row stands after its letter, after it.  The bytes taken, -1 when no row
 // from `from` on matches.
-int PtrKznak(const uint8_t* input, int avail, int from, std::string* text);
+int PtrKznakT(const ZnakISO* table, const uint8_t* input, int avail, int from, std::string* text);
 
 // The same routines with the table passed (their names end in T).
 int WYP4wpr4T(const ZnakISO* table, const uint8_t* text, int avail, int* length);
 int WYP4wpr4aT(const ZnakISO* table, const uint8_t* text, int avail, int* consumed, uint8_t* out);
 int PtrKwejT(const ZnakISO* table, const uint8_t* input, int avail, int from, int* length);
-bool PtrKpoT(const ZnakISO* table, int row);
-const char* PtrKparaT(const ZnakISO* table, int row);
-bool PtrKprzedT(const ZnakISO* table, int row);
-int PtrKznakT(const ZnakISO* table, const uint8_t* input, int avail, int from, std::string* text);

@@ -92,7 +92,7 @@ struct Counts {
 
 // Where the last character of a value went in the output: ISO 6937 and
 // ANSEL write a diacritic before its letter, and a diacritic that the
-// database stores after its letter (PtrKpo) is put in front of it there.
+// database stores after its letter (PtrKpoT) is put in front of it there.
 struct Letters {
   size_t start = std::string::npos;  // the last character's first byte
   size_t base = std::string::npos;   // its letter, after the diacritics before it
@@ -212,7 +212,7 @@ class Writer {
   void marc8Code(const marc8::Kod& k, bool markAfter);
 
   // The bytes of a table row for the character or diacritic it writes; a
-  // diacritic that the database stores after its letter (PtrKpo) goes in
+  // diacritic that the database stores after its letter (PtrKpoT) goes in
   // front of the letter, where ISO 6937 and ANSEL write it.
   void putRow(int row);
 

@@ -202,8 +202,6 @@ void WPRline() { yyy = (yyy + 79) / 80 * 80; }
 
 bool WPRfull() { return g_full; }
 
-void WPRoverflow() { g_full = true; }
-
 void WPRback(int32_t entries, int32_t position) {
   if (yyy > g_dirty) g_dirty = yyy;
   if (position < yyy) std::memset(BUFOR + position, ' ', static_cast<size_t>(yyy - position));

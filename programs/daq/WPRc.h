@@ -48,9 +48,8 @@ bool WPRputN(const char* bytes, int32_t n);
 bool WPRend();
 // yyy to the next line start (unless at one).
 void WPRline();
-// Whether the form ran out of room; WPRoverflow marks it so.
+// Whether the form ran out of room.
 bool WPRfull();
-void WPRoverflow();
 // Takes the form back to the entries and the position given (a value that
 // did not fit is dropped; the form has room again).
 void WPRback(int32_t entries, int32_t position);

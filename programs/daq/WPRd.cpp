@@ -563,23 +563,12 @@ int WPRdpoc() {
 
 namespace {
 
-// Ends a record read into the form: a form that ran out of room (the
-// entries or the edit buffer) is reported, the record dropped and 1
-// returned; else the
-// entries' count and the text's length rounded up to whole lines of 80 go
-// to the document buffer, 0.
+// Ends a record read into the form (WPRgfinish): a form that ran out of
+// room is reported, the record dropped and 1 returned; else 0.
 int finishRecord() {
-  if (g_full) {
-    if (g_entries) blawej10();
-    else blawej2();
-    clearForm();
-    return 1;
-  }
-  OPIdok.h.count = static_cast<int16_t>(iii);
-  BUFmy = (yyy + 79) / 80 * 80;
-  if (BUFmy == 0) BUFmy = 80;
-  if (BUFmy > DLBUF) BUFmy = DLBUF;
-  return 0;
+  if (WPRgfinish(g_full, g_entries) == 0) return 0;
+  clearForm();
+  return 1;
 }
 
 }  // namespace

@@ -476,12 +476,10 @@ int WPRf2(int e) {
   return 0;
 }
 
-int WPRgend() {
-  noteUsed();
-  if (g_full) {
-    if (g_entries) blawej10();
+int WPRgfinish(bool full, bool entries) {
+  if (full) {
+    if (entries) blawej10();
     else blawej2();
-    WPRgclr();
     return 1;
   }
   OPIdok.h.count = static_cast<int16_t>(iii);
@@ -489,6 +487,13 @@ int WPRgend() {
   if (BUFmy == 0) BUFmy = 80;
   if (BUFmy > DLBUF) BUFmy = DLBUF;
   return 0;
+}
+
+int WPRgend() {
+  noteUsed();
+  if (WPRgfinish(g_full, g_entries) == 0) return 0;
+  WPRgclr();
+  return 1;
 }
 
 int blawej5(const char* text) {

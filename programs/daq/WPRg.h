@@ -168,3 +168,9 @@ int32_t WPRghave(int32_t n);
 // and 1 returned; else the entry count and the used length (whole lines)
 // are set, 0.
 int WPRgend();
+// The end of a record laid out in any form (this reader's, the CD ROM
+// text reader's): a form that ran out of room (full; entries: of its
+// entries, else of the edit buffer) is reported and 1 returned, the caller
+// clearing its form; else the entry count and the used length (whole lines
+// of 80) go to the document buffer, 0.
+int WPRgfinish(bool full, bool entries);

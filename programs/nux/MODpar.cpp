@@ -24,14 +24,7 @@ namespace {
 constexpr int kMsgIndexExists = 1205;  // "Taki indeks już istnieje"
 constexpr int kSkip = 99;              // repetition count: the subfield is skipped
 
-// The answers of NUXodp.
-constexpr int kYes = 0, kNo = 1, kPick = 2, kHome = 3, kPrevField = 4, kPrevSub = 5, kNextField = 6,
-              kNext = 7, kEnd = -1;
-
-using nuxwalk::fieldOf;
-using nuxwalk::isSub;
-using nuxwalk::nextField;
-using nuxwalk::prevField;
+using namespace nuxwalk;
 
 // The first subfield at or after e; the count when none.
 int subFrom(int e) {

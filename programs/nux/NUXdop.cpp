@@ -145,13 +145,7 @@ namespace {
 constexpr int kMsgEndOfAdding = 1065;  // "Koniec dopisywania"
 constexpr int kMsgDescendingKey = 1400;
 
-// The answers of NUXodp.
-constexpr int kYes = 0, kPick = 2, kHome = 3, kPrevField = 4, kPrevSub = 5, kEnd = -1;
-
-using nuxwalk::fieldOf;
-using nuxwalk::isField;
-using nuxwalk::nextField;
-using nuxwalk::prevField;
+using namespace nuxwalk;
 
 int added() {
   int n = 0;

@@ -74,8 +74,11 @@ int DOP2();
 // run (NUXrun.h; slot 0 closed).  0, or -1 (the run stays pending).
 int DOP2a();
 
-// Walking the structure held in memory (OPIstr).
+// Walking the structure held in memory (OPIstr), and the answers of the
+// structure editor's element dialogs (NUXodp).
 namespace nuxwalk {
+constexpr int kYes = 0, kNo = 1, kPick = 2, kHome = 3, kPrevField = 4, kPrevSub = 5, kNextField = 6,
+              kNext = 7, kEnd = -1;
 // Whether element e is a subfield.
 inline bool isSub(int e) { return e >= 0 && e < OPIstr.count && (OPIstr.el[e].flags & kElemSubfield); }
 // Whether element e is a field.

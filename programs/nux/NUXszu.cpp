@@ -526,40 +526,46 @@ int NUXszu() {
 
 // ------------------------------------------------------- shared steps
 
-int NUXszZZ(int sortSets) {
+namespace {
+
+// Under its title, the sets chosen one after another by number (NUXzesXX)
+// until Enter: each one's offset in the table to `act`.
+template <typename Act>
+void eachChosenSet(int sortSets, const char* title, Act act) {
   CLREKR();
-  EKRpri2(18, sortSets ? MZ(" USUWANIE ZESTAWU KLUCZY ") : MZ(" USUWANIE ZESTAWU PYTAŃ "));
+  EKRpri2(18, title);
   GOTOXY2(200);
   KURSOR(1);
   for (;;) {
     const int offset = NUXzesXX(sortSets);
     if (offset == -1) break;
-    if (offset < 0) continue;
-    clearSet(sortSets, offset / table(sortSets).size);
-    printN(1);
-    printw(MZ("ZESTAW USUNIĘTO"));
+    if (offset >= 0) act(offset);
   }
   KURSOR(0);
+}
+
+}  // namespace
+
+int NUXszZZ(int sortSets) {
+  eachChosenSet(sortSets, sortSets ? MZ(" USUWANIE ZESTAWU KLUCZY ") : MZ(" USUWANIE ZESTAWU PYTAŃ "),
+                [sortSets](int offset) {
+                  clearSet(sortSets, offset / table(sortSets).size);
+                  printN(1);
+                  printw(MZ("ZESTAW USUNIĘTO"));
+                });
   return 0;
 }
 
 int NUXszYY(int sortSets) {
   const Table t = table(sortSets);
-  CLREKR();
-  EKRpri2(18, sortSets ? MZ(" MODYFIKOWANIE NAZW KLUCZY ") : MZ(" MODYFIKOWANIE NAZW PYTAŃ "));
-  GOTOXY2(200);
-  KURSOR(1);
-  for (;;) {
-    const int offset = NUXzesXX(sortSets);
-    if (offset == -1) break;
-    if (offset < 0) continue;
-    printN(1);
-    printw(MZ("Podaj nową nazwę zestawu "));
-    char name[48] = {};
-    const int n = scanjw(name, 40);
-    if (n > 0) putName(BUFOR + offset + t.nameAt, name, n);
-  }
-  KURSOR(0);
+  eachChosenSet(sortSets, sortSets ? MZ(" MODYFIKOWANIE NAZW KLUCZY ") : MZ(" MODYFIKOWANIE NAZW PYTAŃ "),
+                [&t](int offset) {
+                  printN(1);
+                  printw(MZ("Podaj nową nazwę zestawu "));
+                  char name[48] = {};
+                  const int n = scanjw(name, 40);
+                  if (n > 0) putName(BUFOR + offset + t.nameAt, name, n);
+                });
   return 0;
 }
 

@@ -29,15 +29,7 @@ namespace {
 
 constexpr int kMsgNotEmpty = 1190;  // "Skreślane pola / podpola nie są puste"
 
-// The answers of NUXodp.
-constexpr int kYes = 0, kNo = 1, kPick = 2, kHome = 3, kPrevField = 4, kPrevSub = 5, kNextField = 6,
-              kNext = 7, kEnd = -1;
-
-using nuxwalk::fieldOf;
-using nuxwalk::isField;
-using nuxwalk::isSub;
-using nuxwalk::nextField;
-using nuxwalk::prevField;
+using namespace nuxwalk;
 bool marked(int e) { return e >= 0 && e < IOPInaz.count && IOPInaz.el[e].flags == 1; }
 void mark(int e, bool on) { IOPInaz.el[e].flags = on ? 1 : 0; }
 

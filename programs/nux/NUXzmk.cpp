@@ -133,6 +133,21 @@ int keptFor(int source, int target, NUXconv& c) {
   return 0;
 }
 
+// The conversion of choice (the source page times 16 plus the target)
+// begun: a run under way must keep the same codes (keptFor), and a new one
+// must start from the page the database records, at document first.  0,
+// or -1 refused (said) or unreadable.
+int beginConversion(NUXconv& c, int choice, bool resuming, int32_t first) {
+  const int source = choice / 16, target = choice % 16;
+  if (keptFor(source, target, c) != 0) return -1;
+  if (resuming) return 0;
+  const int page = recordedPage();
+  if (page < 0) return -1;
+  if (page != source) return BLAN(kMsgOtherPage);
+  c.next = first;
+  return 0;
+}
+
 // After the documents or a kind of names: the run file goes when nothing
 // is left to convert.
 int keepOrDone(const NUXconv& c) {
@@ -290,14 +305,7 @@ int NUXzmk(int choice) {
     choice = NUXzmk0(resuming ? 0 : 1);
     if (choice < 0) return 0;
   }
-  const int source = choice / 16, target = choice % 16;
-  if (keptFor(source, target, c) != 0) return -1;
-  if (!resuming) {
-    const int page = recordedPage();
-    if (page < 0) return -1;
-    if (page != source) return BLAN(kMsgOtherPage);
-    c.next = NUXzmkPocz;
-  }
+  if (beginConversion(c, choice, resuming, NUXzmkPocz) != 0) return -1;
   if (NUXzmk2(c, stopAsked) < 0) return -1;
   BLAN(kMsgDone);
   return 0;
@@ -310,14 +318,7 @@ int NUXzmG() {
   const bool resuming = pending == 1 && c.documents != 0;
   const int choice = NUXzmk0(0);
   if (choice < 0) return 0;
-  const int source = choice / 16, target = choice % 16;
-  if (keptFor(source, target, c) != 0) return -1;
-  if (!resuming) {
-    const int page = recordedPage();
-    if (page < 0) return -1;
-    if (page != source) return BLAN(kMsgOtherPage);
-    c.next = 1;
-  }
+  if (beginConversion(c, choice, resuming, 1) != 0) return -1;
   const int rc = NUXzmk2(c, stopAsked);
   if (rc < 0) return -1;
   if (rc == 0) {
@@ -402,26 +403,35 @@ int NUXzmnO(int source, int target, int silent) {
   return 0;
 }
 
+namespace {
+
+// The 40-character names of a table of the description held in BUFOR
+// (stored questions, sort key sets) turned from one code page to the
+// other: unpacked, converted, packed and written back; the table's
+// message unless silent.  0, or -1 when the write failed.
+template <typename Entry, size_t N, typename Unpack, typename Pack>
+int convertNames(Entry (&table)[N], Unpack unpack, Pack pack, int (*write)(int, int), int message,
+                 int source, int target, int silent) {
+  unpack(BUFOR, table);
+  for (Entry& e : table) NUXzmkTekst(reinterpret_cast<uint8_t*>(e.name), 40, source, target);
+  pack(table, BUFOR);
+  if (write(0, 1) != 0) return -1;
+  if (!silent) BLAN(message);
+  return 0;
+}
+
+}  // namespace
+
 int NUXzmnK(int source, int target, int silent) {
   if (CZYTopip(0) != 0) return 0;
   static StoredQuestion q[kQuestions];
-  unpackQuestions(BUFOR, q);
-  for (StoredQuestion& s : q) NUXzmkTekst(reinterpret_cast<uint8_t*>(s.name), 40, source, target);
-  packQuestions(q, BUFOR);
-  if (ZAPopip(0, 1) != 0) return -1;
-  if (!silent) BLAN(kMsgQuestions);
-  return 0;
+  return convertNames(q, unpackQuestions, packQuestions, ZAPopip, kMsgQuestions, source, target, silent);
 }
 
 int NUXzmnS(int source, int target, int silent) {
   if (CZYTopir(0) != 0) return 0;
   static SortKeySet sets[kSortKeySets];
-  unpackSortKeySets(BUFOR, sets);
-  for (SortKeySet& s : sets) NUXzmkTekst(reinterpret_cast<uint8_t*>(s.name), 40, source, target);
-  packSortKeySets(sets, BUFOR);
-  if (ZAPopir(0, 1) != 0) return -1;
-  if (!silent) BLAN(kMsgSortSets);
-  return 0;
+  return convertNames(sets, unpackSortKeySets, packSortKeySets, ZAPopir, kMsgSortSets, source, target, silent);
 }
 
 namespace {

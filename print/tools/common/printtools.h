@@ -245,7 +245,6 @@ class Frame {
   // Where the program writes: the temporary file (or an output that is a
   // device).
   const std::string& output() const { return output_; }
-  bool in_place() const { return in_place_; }
 
   // The temporary file (already closed) takes its target's place.  On
   // failure: "\nNie mozna otworzyc zbioru wejsciowego: " (in place) or

@@ -214,9 +214,8 @@ int GOZbt(const char* path);
 int GOZbtPonownie(const char* path);
 // A file of the database left for a later run (refused unchanged, or its
 // journal not replayed): GOZodlozony is set, and no step of this run opens
-// the file for writing again.  GOZpozostawiony asks; GOZpozostawZapomnij
-// starts a new database.
-void GOZpozostaw(const char* path);
+// the file for writing again (gozrep::pozostaw marks it).
+// GOZpozostawiony asks; GOZpozostawZapomnij starts a new database.
 bool GOZpozostawiony(const char* path);
 void GOZpozostawZapomnij();
 

@@ -210,8 +210,6 @@ void gozrep::pozostaw(Stan& s, const char* path) {
   s.pozostawione.insert(osName(path));
 }
 
-void GOZpozostaw(const char* path) { pozostaw(stan, path); }
-
 bool GOZpozostawiony(const char* path) { return stan.pozostawione.count(osName(path)) != 0; }
 
 void GOZpozostawZapomnij() { stan.pozostawione.clear(); }

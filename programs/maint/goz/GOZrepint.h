@@ -70,8 +70,6 @@ struct Stan {
   // (0: none): its record is freed by the record-chain check.
   int32_t rozdarty = 0;
 
-  // One bit per block: set when the block has been accounted for.
-  std::vector<uint64_t> mapa;
   // The head of every block, read once by the check before it decides
   // anything (index 0 unused): the next-free field of a free block, else
   // the next block of its record; the length; and what the check knows of
@@ -189,9 +187,6 @@ struct Stan {
   // The screen row of the scan's progress line (-1: drawn anew).
   int RRxx = -1;
 
-  // Whether block n is accounted for; marks it so.
-  bool bit(int32_t n) const { return (mapa[static_cast<size_t>(n - 1) >> 6] >> ((n - 1) & 63)) & 1; }
-  void setBit(int32_t n) { mapa[static_cast<size_t>(n - 1) >> 6] |= uint64_t{1} << ((n - 1) & 63); }
   // A block's image with its head: L + 10 bytes.
   int32_t blockBytes() const { return RRrecl + kBlockHead; }
 };
@@ -327,7 +322,7 @@ bool GOZnaglZapisz(Stan& s);
 // The description file refused when records the database needs are lost.
 bool GOZopisOdmowa(Stan& s, const char* path);
 
-// Leaves the file at path for a later run (GOZpozostaw).
+// Leaves the file at path for a later run.
 void pozostaw(Stan& s, const char* path);
 
 }  // namespace gozrep

@@ -159,6 +159,17 @@ namespace {
 
 bool uzywany(const Stan& s, int32_t n) { return (s.hSt[n] & (kGlowaWolny | kGlowaNieczyt)) == 0; }
 
+// The heads read by the scan let go once the check is over: the next
+// check reads them again.
+void forgetHeads(Stan& s) {
+  s.hLink = {};
+  s.hLen = {};
+  s.hSt = {};
+  s.hDok = {};
+  s.hCount = {};
+  s.glowyN = -1;
+}
+
 }  // namespace
 
 void wczytajGlowy(Stan& s, int32_t L, int32_t nb, bool report) {
@@ -829,12 +840,7 @@ bool GOZ2(Stan& s, int kind) {
     if (kind == 2 && (RRwskok || s.katalog)) Lprintf0(0, L2("Zbiór indeksów jest błędny; indeksów nie usunięto"));
     else if (kind == 2) Lprintf0(0, L2("Zbiór indeksów jest poprawny"));
     s.doZwolnienia = changes ? std::max<int32_t>(1, s.doZwolnienia) : 0;
-    s.hLink = {};
-    s.hLen = {};
-    s.hSt = {};
-    s.hDok = {};
-    s.hCount = {};
-    s.glowyN = -1;
+    forgetHeads(s);
     closeRaw(s);
     return false;
   }
@@ -872,12 +878,7 @@ bool GOZ2(Stan& s, int kind) {
   if ((kind == 0 && (RRwskok || !s.poprawki.empty())) || (kind == 2 && !s.poprawki.empty()) || emptied)
     GOZdoPorownania();
   if (!writeChain(s)) emptied = false;
-  s.hLink = {};
-  s.hLen = {};
-  s.hSt = {};
-  s.hDok = {};
-  s.hCount = {};
-  s.glowyN = -1;
+  forgetHeads(s);
   return emptied;
 }
 

@@ -632,6 +632,71 @@ TEST(DaqExportPage, NamesTheKeysOfTheDocumentsChoice) {
   EXPECT_NE(text.find("numeru, F8 - według listy zaznaczonych; F10 - koniec."), std::string::npos) << text;
 }
 
+// The keys each program's help pages name, each on the row that says what
+// it does: NUX's keys with Shift and Alt of the menus without a page of
+// their own (on the second page of the index filling's help), the key
+// GOZ's protocol sends the user to in NUX for a broken duplicate-detection
+// index (on GOZ's second page), and DAQ's keys of the documents' choice.
+struct HelpKey {
+  const char* program;
+  std::vector<std::string> args;
+  const char* keys;  // from the start to the page
+  const char* key;   // as the page names it
+  const char* does;  // on the key's row
+};
+
+void PrintTo(const HelpKey& k, std::ostream* os) { *os << k.program << " " << k.key << ": " << k.does; }
+
+const std::string kNuxSecondPage = "kat \\ENTE T \\F4 \\F7 \\F1 N";
+
+const HelpKey kHelpKeys[] = {
+    {"NUX", {}, "kat \\ENTE T \\F4 \\F7 \\F1 N", "Alt+F1", "zamiana nazw pól na duże / małe litery"},
+    {"NUX", {}, "kat \\ENTE T \\F4 \\F7 \\F1 N", "Shift+F2", "usunięcie zawartości indeksu (definicja zostaje)"},
+    {"NUX", {}, "kat \\ENTE T \\F4 \\F7 \\F1 N", "Shift+F2", "badanie identyczności masek 0 obu baz"},
+    {"NUX", {}, "kat \\ENTE T \\F4 \\F7 \\F1 N", "Shift+F2", "odstępstwa od ogólnych reguł wyświetlania"},
+    {"NUX", {}, "kat \\ENTE T \\F4 \\F7 \\F1 N", "Shift+F2", "długość dokumentów wpisana do zbioru qel.log"},
+    {"NUX", {}, "kat \\ENTE T \\F4 \\F7 \\F1 N", "Shift+F5", "liczba wystąpień pól i podpól, wpisane do qel.log"},
+    {"NUX", {}, "kat \\ENTE T \\F4 \\F7 \\F1 N", "Shift+F7", "wypełnienie indeksu i usunięcie pojedynczych wystąpień"},
+    {"NUX", {}, "kat \\ENTE T \\F4 \\F7 \\F1 N", "Shift+F7", "jednakowe znaki umowne dla wszystkich podpól"},
+    {"GOZ", {"kat"}, "\\F1 N", "Shift+F2", "usunięcie zawartości indeksu (definicja zostaje)"},
+    {"GOZ", {"kat"}, "\\F1 N", "F7", "wypełnienie indeksu według dokumentów"},
+    {"DAQ", {"bazospis"}, "\\ENTE \\F4 \\F1", "F7", "od numeru do"},
+};
+
+class HelpPageKey : public ::testing::TestWithParam<HelpKey> {};
+
+TEST_P(HelpPageKey, IsNamedWithWhatItDoes) {
+  const HelpKey& k = GetParam();
+  Sandbox box;
+  build(box);
+  const RunResult page = box.run(k.program, k.args, k.keys);
+  EXPECT_EQ(page.exit_code, qeltest::kKeysUsedUp) << page.screen_text();
+  bool found = false;
+  for (int i = 0; i < 24 && !found; ++i) {
+    const std::string row = page.row(i);
+    const size_t does = row.find(k.does);
+    const size_t key = row.find(k.key);
+    found = does != std::string::npos && key != std::string::npos && key < does;
+  }
+  EXPECT_TRUE(found) << k.key << " - " << k.does << "\n" << page.screen_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, HelpPageKey, ::testing::ValuesIn(kHelpKeys));
+
+// The page before the keys' page says there is one; the keys' page closes
+// with Esc and gives the screen of the index filling back.
+TEST(NuxKeysPage, FollowsTheIndexFillingsPage) {
+  Sandbox box;
+  build(box);
+  const RunResult first = box.run("NUX", {}, "kat \\ENTE T \\F4 \\F7 \\F1");
+  EXPECT_TRUE(first.screen_contains("N - następna strona: klawisze z Shift i Alt")) << first.screen_text();
+  const RunResult second = box.run("NUX", {}, kNuxSecondPage);
+  EXPECT_EQ(second.row(0), "     PROGRAM NUX - KLAWISZE Z SHIFT I ALT") << second.screen_text();
+  const RunResult at = box.run("NUX", {}, "kat \\ENTE T \\F4 \\F7");
+  const RunResult back = box.run("NUX", {}, kNuxSecondPage + " \\ESC");
+  EXPECT_EQ(steady(back), steady(at)) << back.screen_text();
+}
+
 // The files a site's screens need.
 void prepare(const Sandbox& box, Site site) {
   switch (site) {

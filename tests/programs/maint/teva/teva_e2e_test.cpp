@@ -26,6 +26,7 @@
 #include "support/fixture.h"
 #include "support/fullsweep.h"
 #include "support/harness.h"
+#include "support/manual.h"
 #include "support/terminals.h"
 #include "support/writesweep.h"
 
@@ -201,6 +202,83 @@ void scramble(const Sandbox& box, int32_t n) {
     qelfix::close();
     return 0;
   });
+}
+
+// The walk-through of docs/TEVA.md ("Building an authority database and
+// linking the catalogue to it"), played as it is written: the authority
+// database with the authority number (001 $a, index NR), the heading
+// (100 $a, index HO) and KALO's target index AK; the catalogue with the
+// heading (100 $a, index AU) and the copied number (100 $9, index NK);
+// the entries the page gives, TEVA's keys in its order and KALO's F7.
+// What the page promises: the marked headings rewrite the linked subfield
+// of every catalogue document carrying their numbers, khw.log and tmp.zaz
+// name the changed documents, and KALO fills the target with the headings
+// the catalogue uses.
+TEST(AuthorityWalkThrough, TheManualsStepsGiveWhatItPromises) {
+  const std::string manual = qeltest::manualText("TEVA");
+  const std::string tevaEntry = "Katalog TWMU {HW=1:1:2:0:1:3:1:1,YYN=} kat khw";
+  const std::string kaloEntry = "Katalog R {S1=2hw3} kat khw";
+  ASSERT_NE(manual.find("`" + tevaEntry + "`"), std::string::npos);
+  ASSERT_NE(manual.find(kaloEntry), std::string::npos);
+
+  Sandbox box;
+  box.write("khwv.hlp", qeltest::kOperatorHelp);
+  box.mkdir("TMP");
+  // Step 1: the authority database and the catalogue's fields.
+  ASSERT_EQ(inDir(box, [] {
+              return qelfix::build("khw",
+                                   "index NR numer 20 unique\n"
+                                   "index HO hasla 40\n"
+                                   "index AK aktywne 40\n"
+                                   "field 001\nsub a index NR\n"
+                                   "field 100\nsub a index HO\n"
+                                   "doc\n001 $a A1\n100 $a Żeromski, Stefan\n"
+                                   "doc\n001 $a A2\n100 $a Prus, Bolesław\n"
+                                   "doc\n001 $a A3\n100 $a Orzeszkowa, Eliza\n");
+            }),
+            "");
+  ASSERT_EQ(inDir(box, [] {
+              return qelfix::build("kat",
+                                   "index AU autor 40\n"
+                                   "index NK khw 20\n"
+                                   "field 100\nsub a index AU\nsub 9 index NK\n"
+                                   "field 245\nsub a\n"
+                                   "doc\n100 $a Zeromski S. $9 A1\n245 $a Przedwiośnie\n"
+                                   "doc\n100 $a Prus, Bolesław $9 A2\n245 $a Lalka\n"
+                                   "doc\n100 $a Zeromski $9 A1\n245 $a Ludzie bezdomni\n");
+            }),
+            "");
+  const std::vector<int32_t> docs = qelfix::built();
+  ASSERT_EQ(docs.size(), 3u);
+
+  // Steps 2 to 4: the entry with the link, F8, F6 (all), F10, F2.
+  box.write("bazospis", "SYS\n" + tevaEntry + "\n");
+  const RunResult teva = box.run("TEVA", {"bazospis"}, "\\ENTE \\F8 \\F6 \\F0 \\F2 \\ESC C \\F0");
+  EXPECT_EQ(teva.exit_code, 0) << teva.screen_text();
+  // The heading as the authority database keeps it, the catalogue's
+  // closing punctuation kept.
+  EXPECT_EQ(shown(box, docs[0]), qelfix::mz("100 $a Żeromski, Stefan. $9 A1 | 245 $a Przedwiośnie"));
+  EXPECT_EQ(shown(box, docs[1]), qelfix::mz("100 $a Prus, Bolesław $9 A2 | 245 $a Lalka"));
+  EXPECT_EQ(shown(box, docs[2]), qelfix::mz("100 $a Żeromski, Stefan $9 A1 | 245 $a Ludzie bezdomni"));
+  const std::string changed = std::to_string(docs[0]) + "  " + std::to_string(docs[2]) + "  ";
+  EXPECT_NE(logBody(box).find(changed), std::string::npos) << logBody(box);
+  EXPECT_EQ(box.read("tmp.zaz"), changed + "\n");
+
+  // Step 5: KALO's entry, F7 with the heading index AU, the source HO and
+  // the target AK (the third of the authority database's indexes).
+  box.write("bazospis", "SYS\n" + kaloEntry + "\n");
+  const RunResult kalo = box.run("KALO", {"bazospis"}, "\\ENTE \\F7 \\ENTE \\STD \\ENTE \\STD \\STD \\ENTE T \\ESC C \\F0");
+  EXPECT_EQ(kalo.exit_code, 0) << kalo.screen_text();
+  const std::vector<std::string> target = inDir(box, [] {
+    std::vector<std::string> keys;
+    if (qelfix::open("khw", 'r') != 0) return keys;
+    for (const auto& [sym, key, ref] : qelfix::dumpIndexes())
+      if (sym == "AK") keys.push_back(key);
+    qelfix::close();
+    return keys;
+  });
+  // Żeromski and Prus are the catalogue's headings, Orzeszkowa is not.
+  EXPECT_EQ(target.size(), 2u) << kalo.screen_text();
 }
 
 TEST(TevaE2E, FieldExchangeTable) {

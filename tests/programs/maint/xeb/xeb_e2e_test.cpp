@@ -390,6 +390,56 @@ TEST(XebCopy, ANameNoDatabaseCanHaveIsRefused) {
   }
 }
 
+// The folder XEB starts in is the root of its drive, so a name within its
+// 45 characters that stays below it never reaches the 64 characters a
+// database file keeps of its path.  A name that climbs above it ("..")
+// takes the whole path of the folder it climbs to: from a folder below a
+// long-named one, "../src" or "../nowa" is past the limit.  Such a source
+// ends the copy with 1, such a new name with 3; each says the limit, and
+// nothing is made.
+TEST(XebCopy, AFullPathPastTheFilesLimitIsRefusedWithIt) {
+  const char* const kPast = "Ścieżka zbioru bazy z bieżącym katalogiem dłuższa niż 64 znaki";
+  const std::string kLong = "folder_o_dlugiej_nazwie_dla_zbiorow_bazy";
+  const std::string kDeep = kLong + "/b";
+  struct Case {
+    const char* what;
+    std::string source, target;
+    int code;
+  };
+  const Case cases[] = {
+      {"a source above the folder", "../src", "nowa", 1},
+      {"a new name above the folder", "src", "../nowa", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    setUp(box);
+    box.mkdir(kLong);
+    box.mkdir(kDeep);
+    // The source lies in the folder the name climbs to and in the one XEB
+    // starts in, so only the path's length can refuse it.
+    for (const char* f : {"SRC.BAZ", "SRC.IND", "SRC.ORG"}) {
+      std::filesystem::copy_file(box.path(f), box.path(kLong + "/" + f));
+      std::filesystem::copy_file(box.path(f), box.path(kDeep + "/" + f));
+    }
+    box.write(kDeep + "/qelv.hlp", kHelp);
+    // The input history XEB keeps in the folder it runs in aside.
+    auto files = [&box, &kDeep] {
+      std::vector<std::string> t = tree(box);
+      t.erase(std::remove(t.begin(), t.end(), kDeep + "/qel.ini"), t.end());
+      return t;
+    };
+    const std::vector<std::string> before = files();
+    const std::vector<std::string> args = {"-c", "cd " + kDeep + " && exec \"$0\" \"$1\" \"$2\"",
+                                           qeltest::program_path("XEB"), c.source, c.target};
+    const RunResult shown = box.run("/bin/sh", args, "");
+    EXPECT_TRUE(shown.screen_contains(kPast)) << shown.screen_text();
+    const RunResult r = box.run("/bin/sh", args, "\\ESC \\ESC \\ESC");
+    EXPECT_EQ(r.exit_code, c.code) << r.screen_text();
+    EXPECT_EQ(files(), before);
+  }
+}
+
 // Folders with a dot in their names are taken as they are, only the
 // database's own name is a DOS name: a copy from and into such folders, by
 // absolute and relative paths and either separator, ends with 0 and makes
