@@ -295,6 +295,73 @@ int writeNow(int idx, int32_t n, uint32_t size, bool isNew) {
   return ST_OK;
 }
 
+// ------------------------------------------------------------ file views
+
+// Per entry: a view of its file (plat::map_view), the blocks it covers and
+// whether it could not be had.  A read-only index file is seen through one
+// (btMappedBlock).  So is a file this program writes without a journal,
+// once it reads blocks of it again and again (writerView): the lock of the
+// write open keeps every other program from writing it, and the view
+// follows this program's own writes as the file does, so a block is
+// copied from the system's cache of the file without a call.  A cut of the
+// file lets the view go (btNoteCut): no byte of a view may lie past the
+// file's end.
+struct FileMap {
+  const volatile uint8_t* at = nullptr;
+  uint32_t length = 0;
+  int32_t blocks = 0;
+  bool refused = false;
+  int32_t misses = 0;  // a write open: blocks read past the view since it was sized
+};
+FileMap g_map[kOpenFiles];
+
+void unmapFile(int idx) {
+  FileMap& m = g_map[idx];
+  plat::unmap_view(m.at, m.length);
+  m = FileMap{};
+}
+
+// A write open sizes its view to the file after this many of its reads
+// found no view of their block: a file read a few times (a save's blocks)
+// costs no view, and one read block after block or at random is seen
+// whole for the price of a few calls.
+constexpr int32_t kViewAfter = 64;
+
+// Block n of entry idx, a write open without a journal, in its view;
+// nullptr when the caller reads it from the file.  Reads governed by a
+// fault injector are all made.
+const uint8_t* writerView(int idx, int32_t n) {
+  const OpenFileEntry& e = metrpo[idx];
+  FileMap& m = g_map[idx];
+  if (plat::faults_injected()) return nullptr;
+  if (n > m.blocks) {
+    if (m.refused || ++m.misses < kViewAfter) return nullptr;
+    unmapFile(idx);
+    // The blocks the file holds: the count may take in blocks reserved
+    // and not yet written (btReserveRecord), which are not there yet.
+    const int64_t size = e.blockLen + kBlockHead;
+    int64_t length = plat::filelength(e.handle);
+    length = std::min(length, blockOffset(e.blocks + 1, e.blockLen));
+    // A view covers at most what its length can say; the blocks past it
+    // are read from the file.
+    const bool whole = length <= static_cast<int64_t>(UINT32_MAX);
+    if (!whole) length = UINT32_MAX;
+    const int32_t blocks = length < kHeaderSize ? 0 : static_cast<int32_t>((length - kHeaderSize) / size);
+    if (blocks < 1) return nullptr;
+    length = blockOffset(blocks + 1, e.blockLen);
+    m.at = plat::map_view(e.handle, static_cast<uint32_t>(length));
+    if (m.at == nullptr) {
+      m.refused = true;
+      return nullptr;
+    }
+    m.length = static_cast<uint32_t>(length);
+    m.blocks = blocks;
+    m.refused = !whole;
+    if (n > m.blocks) return nullptr;
+  }
+  return const_cast<const uint8_t*>(m.at) + blockOffset(n, e.blockLen);
+}
+
 // Holds bufor as block n of a journaled write open.
 int hold(int idx, int32_t n, uint32_t size) {
   int32_t s = heldFind(idx, n);
@@ -335,6 +402,12 @@ int WZblo(int idx, int32_t n, bool write) {
       g_lastRead[idx] = n;
       if (aheadServe(idx, n, size)) return ST_OK;
       if (next && aheadFill(idx, n, size) && aheadServe(idx, n, size)) return ST_OK;
+    }
+    if (e.access == 2 && e.journalMode == 0) {
+      if (const uint8_t* at = writerView(idx, n)) {
+        std::memcpy(bufor, at, size);
+        return ST_OK;
+      }
     }
     const bool keep = keepsReads(e);
     const int kept = keep ? readKeptFind(idx, n) : -1;
@@ -380,26 +453,6 @@ bool btReadKept(int idx, int32_t n, uint8_t* out) {
 }
 
 void btWrittenEnd() { g_writtenIdx = -1; }
-
-namespace {
-
-// Per entry: the mapping of a read-only index file (btMappedBlock), the
-// blocks it covers and whether it could not be had.
-struct FileMap {
-  const volatile uint8_t* at = nullptr;
-  uint32_t length = 0;
-  int32_t blocks = 0;
-  bool refused = false;
-};
-FileMap g_map[kOpenFiles];
-
-void unmapFile(int idx) {
-  FileMap& m = g_map[idx];
-  plat::unmap_view(m.at, m.length);
-  m = FileMap{};
-}
-
-}  // namespace
 
 void btAheadDrop(int idx) {
   readKeptDrop(idx, 0, INT64_MAX);
@@ -566,6 +619,7 @@ void btNoteWrite(int idx, int64_t offset, int64_t length) {
 void btNoteCut(int idx, int64_t length) {
   OpenFileEntry& e = metrpo[idx];
   readKeptDrop(idx, 0, INT64_MAX);
+  unmapFile(idx);
   e.rewrites = -1;
   e.writtenEnd = length;
 }

@@ -509,7 +509,12 @@ const char* BERRORtxt(int code);
 
 // Reads (DAJBLO) or writes (WEZBLO) block n of entry idx through bufor.  A
 // write of block blocks + 1 extends the file.  In a journaled write open a
-// write is noted in the journal set and held; reads see held blocks.
+// write is noted in the journal set and held; reads see held blocks.  A
+// write open without a journal that keeps reading its file (64 reads of
+// blocks not yet seen so) reads it through a view of the whole file from
+// then on, sized again when later reads fall past it: no other program
+// writes the file while the open holds it, the view shows this program's
+// writes as a read would, and a cut of the file lets it go.
 int WZblo(int idx, int32_t n, bool write);
 inline int DAJBLO(int idx, int32_t n) { return WZblo(idx, n, false); }
 // Blocks first .. first + count - 1 of an entry open for reading only, as
