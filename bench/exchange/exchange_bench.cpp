@@ -150,11 +150,15 @@ struct Env {
     EKSdlw = 80;
     FDwy = plat::open(file, O_CREAT | O_WRONLY | O_TRUNC, 0664);
     FDwyTxt = 1;
+    // One choice of documents, as the export's selection writes them: a
+    // block at a time.
+    outputBlocksBegin();
     for (int32_t n = 1;; ++n) {
       const int r = CZYTbaz(0, n);
       if (r == -1) break;
       if (r == 0 && WYP1wpr() != 0) std::abort();
     }
+    if (outputBlocksEnd() != 0) std::abort();
     const int64_t size = plat::filelength(FDwy);
     plat::close_settled(FDwy);
     FDwy = -1;

@@ -318,6 +318,10 @@ int WYPzb2() {
   EKRpri1(1800, "Wyprowadzono dokument nr");
   EKRpri1(1900, "Wyprowadzono#J");
   int32_t count = 0;
+  // A text output takes the documents of a choice a block at a time, the
+  // rest at the end of the choice, before its count is said.
+  const bool text = RDwy != 2;
+  if (text) outputBlocksBegin();
   for (;;) {
     const int r = WYPzbin();
     if (r == -1) break;
@@ -326,6 +330,14 @@ int WYPzb2() {
     EKRpri1a(1913, "$$$$$$", count);
     EKRpri1a(1825, "$$$$$$$$", nrdok);
   }
+  if (text && outputBlocksEnd() != 0 && !g_stop) {
+    // The last block of the choice: said as a document's failed write.
+    BLAwewyN(60);
+    g_stop = true;
+  }
+  // After a failed write the count is what the file holds: the documents
+  // of the failed block are not there.
+  if (text && g_stop) count = static_cast<int32_t>(outputLanded());
   CLREKRj(18, 20);
   BLANa(755, count);
   return g_stop ? -1 : 0;

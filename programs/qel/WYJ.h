@@ -5,7 +5,10 @@
 // go to a text file in the STANDARD or MARC text form through the core's
 // text export, or are copied into another database of the system (slot 1),
 // which is created with the open database's structure when it does not
-// exist.  A superior document can take its subordinates along; their links
+// exist.  A text file takes the documents of a selection a block at a time
+// (retrieval/WEWY1.h, outputPiece): after a failed block the file ends with
+// the last whole document before it, and the count said is of the
+// documents in the file.  A superior document can take its subordinates along; their links
 // are rebuilt in the target from the new numbers (NrPoz along the walk).
 //
 // A target database gets documents only: no index keys besides its empty

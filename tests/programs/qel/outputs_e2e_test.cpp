@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/blockwriter.h"
 #include "storage/BAZAD.h"
 #include "support/e2ehelp.h"
 #include "support/fixture.h"
@@ -206,45 +208,120 @@ TEST(QelBarcodeLabels, ALabelTheDiskDoesNotTakeIsSaidAndCounted) {
   }
 }
 
+// A catalogue whose text export spans several of the writer's blocks:
+// documents with a long title each, the title's first word naming the
+// document.
+const int kLongDocuments = 300;
+std::string longCatalogue() {
+  std::string text = "field 245\nsub a\n";
+  for (int i = 1; i <= kLongDocuments; ++i) {
+    text += "doc\n245 $a Dokument" + n(i) + " ";
+    for (int w = 0; w < 60; ++w) text += "slowo" + n(w) + " ";
+    text += "koniec\n";
+  }
+  return text;
+}
+
+// The documents of a whole export (the file of a run without a fault):
+// where each begins, from the title naming it, and the file's end.
+std::vector<size_t> documentStarts(const std::string& whole) {
+  std::vector<size_t> starts;
+  for (int i = 1; i <= kLongDocuments; ++i) {
+    const size_t at = whole.find("Dokument" + n(i) + " ");
+    // A document's text starts with a line end of its own, then its
+    // field's line.
+    starts.push_back(at == std::string::npos ? at : whole.rfind("\r\n\r\n", at));
+  }
+  return starts;
+}
+
+// The count of message 0755 on the bottom row; -1 when it is not there.
+int writtenCount(const std::string& row) {
+  const std::string head = "Wyprowadzono";
+  if (row.rfind(head, 0) != 0) return -1;
+  return std::atoi(row.c_str() + head.size());
+}
+
 // A text export whose writes fail one at a time (ENOSPC), each write in
-// turn: a document's write is said with message 0060 "Błąd przy
-// wyprowadzaniu dokumentu" right after the range, the final line end's at
-// the end of the output (F10) with message 0105; either way QEL ends with
-// 5.  A fault past the last write leaves the export whole and the run
-// ending with 0, which ends the sweep.
+// turn; the documents fill several blocks of the output, each block one
+// write.  A failed block is said with message 0060 "Błąd przy
+// wyprowadzaniu dokumentu" right after the range; the count said then is
+// of the documents the file holds, which are the whole documents before
+// that block, fewer than all; the final line end's failure is said at the
+// end of the output (F10) with message 0105.  Either way QEL ends with 5.
+// A fault past the last write leaves the export whole and the run ending
+// with 0, which ends the sweep.
 TEST(QelTextExport, EachWriteThatFailsIsSaid) {
   const std::string kDocumentFailed = "Błąd przy wyprowadzaniu dokumentu";
+  // Each run in a fresh sandbox, with keys that end at a message or, for
+  // a whole run, out of every menu; the file written.
+  auto run = [](const RunOptions& o, const std::string& more, std::string* file = nullptr) {
+    Sandbox box;
+    box.write("bazospis", "SYS\nKatalog R kat\n");
+    box.write("qelv.hlp", qeltest::kOperatorHelp);
+    EXPECT_EQ(qeltest::inDir(box, [] { return qelfix::build("kat", longCatalogue().c_str()); }), "");
+    const std::vector<int32_t> docs = qelfix::built();
+    const std::string keys = "\\ENTE \\F4 M \\ENTE " + qeltest::typed("out.txt") + "\\ENTE T \\F7 " +
+                             n(docs.front()) + " \\ENTE " + n(docs.back()) + " \\ENTE";
+    const RunResult r = box.run("QEL", {"bazospis"}, keys + more, o);
+    if (file != nullptr) *file = box.read("out.txt");
+    return r;
+  };
+  std::string whole;
+  ASSERT_EQ(run(RunOptions{}, " \\ESC \\F0 \\ENTE \\F0 \\F0 \\F0", &whole).exit_code, 0);
+  const std::vector<size_t> starts = documentStarts(whole);
+  for (size_t i = 0; i < starts.size(); ++i) {
+    ASSERT_NE(starts[i], std::string::npos) << "document " << i + 1;
+    if (i > 0) ASSERT_GT(starts[i], starts[i - 1]);
+  }
+  // The blocks the documents make: a block is written once it holds the
+  // writer's block size or more, the rest at the end of the range.
+  int blocks = 0;
+  size_t held = 0;
+  for (size_t i = 0; i < starts.size(); ++i) {
+    held += (i + 1 < starts.size() ? starts[i + 1] : whole.size() - 2) - starts[i];
+    if (held >= plat::BlockWriter::kBlock) {
+      ++blocks;
+      held = 0;
+    }
+  }
+  if (held > 0) ++blocks;
+  ASSERT_GE(blocks, 3) << "the documents fill several blocks";
+
   int documentsFailed = 0, endsFailed = 0;
   for (int nth = 1;; ++nth) {
     SCOPED_TRACE("write " + std::to_string(nth));
-    ASSERT_LT(nth, 10);
+    ASSERT_LE(nth, blocks + 2);
     RunOptions o;
     o.write_fault = "out.txt:" + std::to_string(ENOSPC) + ":" + std::to_string(nth);
-    // Each run in a fresh sandbox, with keys that end at a message or,
-    // for a whole run, out of every menu.
-    auto run = [&](const std::string& more) {
-      Sandbox box;
-      const std::vector<int32_t> docs = catalogue(box, "R");
-      const std::string keys = "\\ENTE \\F4 M \\ENTE " + qeltest::typed("out.txt") + "\\ENTE T \\F7 " +
-                               n(docs.front()) + " \\ENTE " + n(docs.back()) + " \\ENTE";
-      return box.run("QEL", {"bazospis"}, keys + more, o);
-    };
-    if (run("").row(24).rfind(kDocumentFailed, 0) == 0) {
-      // The export stopped there; Esc passes the message and the count.
+    if (run(o, "").row(24).rfind(kDocumentFailed, 0) == 0) {
+      // The export stopped there; Esc passes the message, the count is
+      // of the documents in the file, and Esc passes it.
       ++documentsFailed;
-      EXPECT_EQ(run(" \\ESC \\ESC \\F0 \\F0 \\F0").exit_code, 5);
+      const int said = writtenCount(run(o, " \\ESC").row(24));
+      std::string file;
+      EXPECT_EQ(run(o, " \\ESC \\ESC \\F0 \\F0 \\F0", &file).exit_code, 5);
+      ASSERT_GE(said, 0);
+      ASSERT_LT(said, kLongDocuments) << "not every document is said to be written";
+      const size_t end = starts[static_cast<size_t>(said)];
+      EXPECT_TRUE(file == whole.substr(0, end))
+          << "the file ends with the last whole document said: " << file.size() << " bytes, " << said
+          << " documents end at " << end;
       continue;
     }
-    const RunResult atEnd = run(" \\ESC \\F0");
+    const RunResult atEnd = run(o, " \\ESC \\F0");
     if (atEnd.row(24).rfind(kFull, 0) == 0) {
       ++endsFailed;
-      EXPECT_EQ(run(" \\ESC \\F0 \\ESC \\F0 \\F0 \\F0").exit_code, 5);
+      std::string file;
+      EXPECT_EQ(run(o, " \\ESC \\F0 \\ESC \\F0 \\F0 \\F0", &file).exit_code, 5);
+      EXPECT_TRUE(file == whole.substr(0, whole.size() - 2))
+          << "every document is there, the line end not: " << file.size() << " bytes of " << whole.size();
       continue;
     }
-    EXPECT_EQ(run(" \\ESC \\F0 \\ENTE \\F0 \\F0 \\F0").exit_code, 0) << atEnd.screen_text();
+    EXPECT_EQ(run(o, " \\ESC \\F0 \\ENTE \\F0 \\F0 \\F0").exit_code, 0) << atEnd.screen_text();
     break;
   }
-  EXPECT_EQ(documentsFailed, 3);
+  EXPECT_EQ(documentsFailed, blocks);
   EXPECT_EQ(endsFailed, 1);
 }
 
