@@ -47,7 +47,8 @@
 // says them through the import, retrieval/WEWY2.h; 1482 counts such
 // records at the input's end, also in the session log).  The fill
 // character "|" as an indicator is stored as "!", as in 00x fields
-// (packing would drop a "|").
+// (packing would drop a "|"); a "." or "!", or a byte beyond ASCII, which
+// no indicator can be, as a blank, said with the record (WPRwsk, 1510).
 //
 // Kind 10 converts ISO 6937 and Windows 1250 byte by byte by the coding's
 // table (exchange/KODISO.h; Polish letters in the database's code page; a

@@ -222,6 +222,81 @@ TEST_F(ControlCharacters, AControlFieldKeepsItsLengthThroughEveryWriter) {
   }
 }
 
+// Indicators: each byte in its one place.  "." and "!" are the stored
+// forms of a blank and of "|", and a byte beyond ASCII is no indicator in
+// any coding: each is stored as a blank (".") and said, the record with
+// its bytes (1510) and the count of such records at the end of the file;
+// a blank, "|" and a digit are taken as ever, unsaid.  The same by every
+// reader that takes indicators, in every coding.
+class Indicators : public daqread::ReaderTest {
+ protected:
+  void SetUp() override { make(kIndicatorCatalogue); }
+  static constexpr const char* kIndicatorCatalogue = "field 245\nsub \\xFC\\xFC\nsub a\ndoc\n245 $a Zasiew\n";
+};
+
+TEST_F(Indicators, WhatNoIndicatorCanBeIsABlankAndSaid) {
+  struct Row {
+    std::string given, stored, said;
+  };
+  const std::vector<Row> rows = {
+      {"1.", "1.", " 2E"}, {"!2", ".2", " 21"}, {"1\xA9", "1.", " A9"}, {"|1", "!1", ""}, {"1 ", "1.", ""},
+  };
+  std::string iso, melvan = std::string(64, 'H');
+  for (const Row& r : rows) {
+    iso += isotest::record({{"245", r.given + "\x1F" "aTytul"}}, "am", ' ', "   ");
+    const std::string mdata = r.given + "^aTytul";
+    const std::string mdir = le(245, 2) + le(0, 2) + le(static_cast<uint32_t>(mdata.size()), 2);
+    const uint32_t moff = 18 + static_cast<uint32_t>(mdir.size());
+    melvan += le(1, 2) + le(0, 2) + le(moff + static_cast<uint32_t>(mdata.size()), 4) + le(0, 4) + le(moff, 2) +
+              le(1, 2) + le(0, 2) + mdir + mdata;
+  }
+  melvan += "\xFF\xFF";
+  struct Reader {
+    const char* name;
+    char kind;
+    const char* before;
+    std::string file;
+  };
+  const std::vector<Reader> readers = {
+      {"USMARC", 'U', "", iso},
+      {"USMARC in UTF-8", 'Z', "U N ", iso},
+      {"USMARC in ISO 6937", 'Z', "I N ", iso},
+      {"USMARC in MARC-8", 'Z', "A N ", iso},
+      {"USMARC in Windows 1250", 'Z', "W N ", iso},
+      {"ISO 2709", 'I', "", iso},
+      {"MELVAN", 'O', "", melvan},
+  };
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.name);
+    qeltest::sh(box_, "rm -f KAT.* kat.*");
+    make(kIndicatorCatalogue);
+    box_.write("in.dat", r.file);
+    box_.write("qel.log", "");
+    const RunResult run = box_.run("DAQ", {"bazospis"}, importKeys("P R", r.kind, r.before, "in.dat", "\\ESC "));
+    EXPECT_EQ(run.exit_code, 0) << run.screen_text();
+    const std::vector<std::string> docs = added();
+    ASSERT_EQ(docs.size(), 3 * rows.size()) << run.screen_text();
+    const std::string log = box_.read("qel.log");
+    int said = 0;
+    for (size_t k = 0; k < rows.size(); ++k) {
+      SCOPED_TRACE(rows[k].given);
+      EXPECT_EQ(docs[3 * k], "245/\xFC\xFC=" + rows[k].stored);
+      EXPECT_EQ(docs[3 * k + 1], "245/a=Tytul");
+      const std::string line = qelfix::mz("Znaki niedozwolone we wskaźnikach zapisane jako spacja: rekord nr ") +
+                               std::to_string(k + 1) + ", bajty";
+      if (rows[k].said.empty()) {
+        EXPECT_EQ(log.find(line), std::string::npos) << log;
+      } else {
+        ++said;
+        EXPECT_NE(log.find(line + rows[k].said), std::string::npos) << log;
+      }
+    }
+    EXPECT_NE(log.find(qelfix::mz("Rekordów ze wskaźnikami zapisanymi jako spacja: ") + std::to_string(said)),
+              std::string::npos)
+        << log;
+  }
+}
+
 }  // namespace
 
 }  // namespace control_e2e_test
