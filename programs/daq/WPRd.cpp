@@ -144,18 +144,18 @@ void WPRdnaz(int e) {
 }
 
 // A byte of a value into the form.  The edit form's own marks (252, 253,
-// 255) and 254 cannot stand as themselves: each is a byte not read,
-// stored as "~N" and the byte ("?" for a mark) and noted for the record's
-// report (1481), as every reader stores it.
+// 255) cannot stand as themselves: each is a byte not read, stored as
+// "~N?" and noted for the record's report (1481), as every reader stores
+// it.
 void putValueByte(int c) {
-  if (c < 252) {
+  if (c != kNameFiller && c != kTextEnd && c != 255) {
     put(c);
     return;
   }
   WPRbzn(static_cast<uint8_t>(c));
   put('~');
   put('N');
-  put(c == 254 ? c : '?');
+  put('?');
 }
 
 bool isIndicatorSubfield(int e) {

@@ -35,10 +35,10 @@
 // value with "|" after the non-filing characters that the indicator table
 // gives.  In fields whose name begins with "00", a subfield value keeps
 // its blanks as "+".  Bytes are stored as read (no conversion), except the
-// bytes 252 to 255 (the edit form's own marks and 254), which cannot
-// stand as themselves: each is stored as a byte not read, "~N" and the
-// byte ("?" for a mark), and said with the record (1481), as every reader
-// stores it; and a control character, a blank said (1486).
+// edit form's own marks 252, 253 and 255, which cannot stand as
+// themselves: each is stored as a byte not read, "~N?", and said with the
+// record (1481), as every reader stores it; and a control character, a
+// blank said (1486).
 // The indicators' bytes are stored as every reader stores them
 // (retrieval/WEWY2.h, WPRwsk).
 //

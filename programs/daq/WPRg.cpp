@@ -445,6 +445,18 @@ void WPRgput(int c) {
   BUFOR[yyy++] = static_cast<unsigned char>(c);
 }
 
+void WPRgputByte(int c) {
+  c = WPRzn(c);
+  if (c == kNameFiller || c == kTextEnd || c == 255) {
+    WPRbzn(static_cast<uint8_t>(c));
+    WPRgput('~');
+    WPRgput('N');
+    WPRgput('?');
+    return;
+  }
+  WPRgput(c);
+}
+
 void WPRgnew() {
   g_ready = true;
   g_used = -1;

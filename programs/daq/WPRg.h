@@ -161,6 +161,11 @@ void WPRgnew();
 int WPRf2(int e);
 // One byte into the edit buffer at yyy (nothing once the buffer is full).
 void WPRgput(int c);
+// One byte of a value read as it is into the edit buffer: a control
+// character a blank (WPRzn, said), the edit form's own marks (252, 253,
+// 255) each a byte not read, "~N?", said (WPRbzn), as every reader stores
+// them; any other byte itself.
+void WPRgputByte(int c);
 // Makes at least n unread bytes of the input file available in rob from
 // rob1 (fewer at its end): the unread rest moves to the front and the
 // buffer is filled.  The bytes available.
