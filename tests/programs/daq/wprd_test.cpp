@@ -376,7 +376,8 @@ TEST_F(MelvanReader, CodesAndSingleBytes) {
   const struct {
     int byte;
     std::string stored;
-  } bytes[] = {{0x82, "~'e"}, {0x9A, "~:U"}, {0x86, "\x86"}, {0xFC, " "}, {0xFD, " "}, {'a', "a"}};
+  } bytes[] = {{0x82, "~'e"}, {0x9A, "~:U"}, {0x86, "\x86"}, {0xFC, "~N?"}, {0xFD, "~N?"}, {'a', "a"}};
+  // The edit form's own marks are bytes not read (said with the record).
   for (const auto& c : bytes) {
     yyy = 0;
     isczD2(c.byte);
