@@ -139,7 +139,7 @@ RULES = [
 # A failure no rule above names.
 DEFAULT = 'Read the text: it names what is missing or wrong; correct it and repeat the operation.'
 INFO = re.compile(r'^(Koniec|Wykonano|Wyprowadzono|Wprowadzono|Zapisano|Dokument poprawny|Liczba|Rekordów'
-                  r'|Znaki sterujące|Zmieniono|Skreślono|Numer dokumentu usunięty|Niektóre dokumenty)')
+                  r'|Znaki sterujące|Znaki niedozwolone|Zmieniono|Skreślono|Numer dokumentu usunięty|Niektóre dokumenty)')
 
 # Messages whose next step needs more than the rules say.
 NEXT = {
@@ -147,6 +147,11 @@ NEXT = {
                       'bytes): correct the source record if the blanks matter, and import it again.',
     ('core', '1487'): 'The import went on; the records named before it in qel.log had control characters '
                       'stored as blanks: correct those records at their source if the blanks matter.',
+    ('core', '1510'): 'The record was stored with each indicator that no indicator can be (".", "!", a byte '
+                      'beyond ASCII) as a blank (qel.log names the bytes): correct the source record, and import '
+                      'it again.',
+    ('core', '1511'): 'The import went on; the records named before it in qel.log had indicators stored as '
+                      'blanks: correct those records at their source.',
     ('core', '1482'): 'The records named in qel.log held bytes the coding lacks: check the coding chosen for '
                       'the import, or correct those records at their source.',
     ('core', '0430'): 'Check afterwards which documents were not copied (the session log names them) and '

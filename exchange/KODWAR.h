@@ -286,7 +286,9 @@ class ReadHooks {
 
 // Converts the n bytes of one value at p, in options' coding, to the
 // stored value appended to out:
-//   kNone: the bytes as they are, NUL and 254 left out;
+//   kNone: the bytes as they are, NUL left out; the edit form's own bytes
+//     252, 253 and 255, which cannot stand as themselves, as bytes not
+//     read ("~N?");
 //   a single-byte coding (ISO 6937, Windows 1250): a byte above 127 by the
 //     coding's table (a diacritic with the letter it marks), "~N" and the
 //     byte when no row reads it;

@@ -159,9 +159,19 @@ class Reader {
   void copyBytes(const uint8_t* p, const uint8_t* end) {
     while (p < end) {
       int c = *p;
-      // 254 is a character of the single-byte codings (t with cedilla,
-      // eng, the comma above), read through their table.
-      if (c == 0 || (c == 254 && !coded())) {
+      if (c == 0) {
+        ++p;
+        continue;
+      }
+      // Taken as they are, the edit form's own bytes (252, 253, 255) cannot
+      // stand as themselves: each is a byte not read, "~N?", told to the
+      // reader, as every coding stores it.
+      if (!coded() && formByte(c) != c) {
+        hooks_.unread(static_cast<uint8_t>(c));
+        put('~');
+        put('N');
+        put(unreadByte(c));
+        character();
         ++p;
         continue;
       }

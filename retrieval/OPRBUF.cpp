@@ -186,13 +186,12 @@ std::string nazwaZTokenu(std::string t) {
 std::vector<std::string> paryCzytelnikow(const std::string& readers, const std::string& own) {
   std::vector<std::string> found;
   if (argvM == nullptr || argvM[0] == 0 || readers.empty()) return found;
-  int h = plat::open_plain(argvM);
-  if (h < 0 && !NAZzKat(argvM)) h = plat::open_plain(KATprog() + argvM);
-  if (h < 0) return found;
+  // Read as the menu reads the list: to its bound, the rest ignored, a
+  // stop asked taken meanwhile.
   std::string text;
-  char buf[4096];
-  for (int32_t n; (n = plat::read(h, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  plat::close_settled(h);
+  bool read = plat::read_file_upto(argvM, kListRead, text);
+  if (!read && !NAZzKat(argvM)) read = plat::read_file_upto(KATprog() + argvM, kListRead, text);
+  if (!read) return found;
   const std::string self = asciiUpper(readers);
   const std::string ownUp = asciiUpper(own);
   size_t start = text.find('\n');  // the header line is no entry

@@ -162,8 +162,8 @@ char WYP1wpr5(int field, int indicator) {
 }
 
 // The two indicators of the field at entry `field`: given in the first two
-// characters of its subfield with an empty name ('.' or none: not given),
-// else from the table.
+// characters of its subfield with an empty name ('.' or none: not given,
+// '!' the fill character), else from the table.
 void WYP1wpr3(int field) {
   char given[2] = {'.', '.'};
   for (int i = field + 1; isSubfieldEntry(i); ++i) {
@@ -175,8 +175,10 @@ void WYP1wpr3(int field) {
     }
     break;
   }
+  // "!" is how the readers store the fill character "|" (retrieval/WEWY2.h,
+  // WPRwsk).
   char out[2];
-  for (int k = 0; k < 2; ++k) out[k] = given[k] != '.' ? given[k] : WYP1wpr5(field, k + 1);
+  for (int k = 0; k < 2; ++k) out[k] = given[k] == '!' ? '|' : given[k] != '.' ? given[k] : WYP1wpr5(field, k + 1);
   WYP1wri(out, 2);
 }
 

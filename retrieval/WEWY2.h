@@ -211,6 +211,20 @@ int WPRzn(int c);
 // 1486, where (the record's place in its input), ", bajty" and the bytes;
 // "" when none were noted.  The notes are cleared.
 std::string WPRsterTekst(const std::string& where);
+// An indicator's byte as every reader stores it: a blank as ".", the fill
+// character "|" as "!" (packing would drop a "|" or a blank at a value's
+// end), a control character a blank (".", noted by WPRzn); a "." or "!"
+// as it came, or a byte beyond ASCII, which the indicator's one place
+// cannot hold as it came (those are the stored forms of a blank and of
+// "|"), is a blank too, noted for the record's report: message 1510, and
+// the count of such records at the end of each input (1511) on the
+// screen and in the session log, whatever the error reporting.  Any other
+// byte is itself.
+int WPRwsk(int c);
+// The report of the indicator bytes noted since the last one: message
+// 1510, where, ", bajty" and the bytes; "" when none were noted.  The
+// notes are cleared.
+std::string WPRwskTekst(const std::string& where);
 // The bytes of the record being read that its coding does not read (a
 // malformed UTF-8 sequence, a byte no table or MARC-8 set in force reads):
 // every reader stores one as "~N" and the byte and notes it here, each

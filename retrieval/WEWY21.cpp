@@ -552,6 +552,8 @@ std::string g_ster;
 int32_t g_sterRecords = 0;
 std::string g_bzn;
 int32_t g_bznRecords = 0;
+std::string g_wsk;
+int32_t g_wskRecords = 0;
 
 // A note of the record just read, said through the import's error
 // reporting (a screen line cut to the row), counted when there was one.
@@ -568,6 +570,7 @@ void sayControl() {
   const std::string where = MZ("rekord nr ") + std::to_string(g_records);
   sayRecord(WPRbznTekst(where), &g_bznRecords);
   sayRecord(WPRsterTekst(where), &g_sterRecords);
+  sayRecord(WPRwskTekst(where), &g_wskRecords);
 }
 
 // A note byte, once in the list.
@@ -604,6 +607,23 @@ int WPRzn(int c) {
 
 std::string WPRsterTekst(const std::string& where) { return noteText(g_ster, 1486, where); }
 
+int WPRwsk(int c) {
+  c = WPRzn(c);
+  if (c == ' ') return '.';
+  if (c == '|') return '!';
+  // "." and "!" are the stored forms of a blank and of "|"; a byte beyond
+  // ASCII is no character of an indicator in any coding (nor one byte of
+  // one in UTF-8).  Neither can be kept as it came in the indicator's one
+  // place: a blank, noted.
+  if (c == '.' || c == '!' || c >= 0x80) {
+    note(g_wsk, static_cast<uint8_t>(c));
+    return '.';
+  }
+  return c;
+}
+
+std::string WPRwskTekst(const std::string& where) { return noteText(g_wsk, 1510, where); }
+
 int WPRall1(int32_t* count, int32_t* errors) {
   ojc[0] = ojc[1] = syn[0] = syn[1] = 0;
   const int kept = nrdok;
@@ -628,6 +648,7 @@ int WPRall1(int32_t* count, int32_t* errors) {
     EKRpri1(1874, "(C)");
     g_ster.clear();
     g_bzn.clear();
+    g_wsk.clear();
     const int r = WPRjedc();
     if (r == -1) break;
     ++g_records;
@@ -738,6 +759,13 @@ int WPRall() {
       BLANa(1482, g_bznRecords);
     }
     g_bznRecords = 0;
+    // The records whose indicators held what an indicator cannot (stored
+    // as blanks), said so too.
+    if (g_wskRecords > 0) {
+      LOGzaw(BLAliczba(1511, g_wskRecords).c_str());
+      BLANa(1511, g_wskRecords);
+    }
+    g_wskRecords = 0;
     if (stopped != 0) {
       nrdok = kept;
       WskSygnMod = 0;

@@ -82,10 +82,11 @@ bool lockOwner(const char* content, std::string& host, long& pid) {
 }
 
 // Is the lock file behind the open handle h stale?  locked: this program
-// holds the file's whole-file lock now.
+// holds the file's whole-file lock now.  Its owner line is read as every
+// outside input is: its first bytes only, a stop asked taken there.
 bool staleLock(int h, bool locked) {
   char content[300] = {};
-  int32_t n = plat::read(h, content, sizeof content - 1);
+  int32_t n = plat::read_input(h, content, sizeof content - 1);
   std::string host;
   long pid = 0;
   if (n > 0 && lockOwner(content, host, pid))
@@ -94,15 +95,24 @@ bool staleLock(int h, bool locked) {
   return locked && ::fstat(h, &st) == 0 && std::time(nullptr) - st.st_mtime >= kOwnerlessStale;
 }
 
-// Removes the lock file at path when it is stale; true when the create may
-// be tried again.
-bool takeOverStale(const char* path) {
+// What takeOverStale found at a lock file's path.
+enum class Found { kHeld, kGone, kNoLock };
+
+// Removes the lock file at path when it is stale: kGone when the create
+// may be tried again, kHeld while its owner may hold it.  kNoLock (errno
+// says why) when what lies there is no lock file at all (a pipe, a
+// device, a folder, a link that loops): nobody holds it, and waiting for
+// it would never end, so the lock cannot be made there.
+Found takeOverStale(const char* path) {
   int h = plat::open_plain(path, O_RDWR);
-  if (h < 0) return errno == ENOENT;
+  if (h < 0) {
+    if (errno == ENOENT) return Found::kGone;
+    return plat::not_plain(errno) || errno == ELOOP ? Found::kNoLock : Found::kHeld;
+  }
   bool locked = plat::lock(h, 0, 0, true, false) == 0;
   if (!locked && (errno == EAGAIN || errno == EACCES)) {
     plat::close_settled(h);  // its owner holds it
-    return false;
+    return Found::kHeld;
   }
   bool stale = staleLock(h, locked);
   if (stale) {
@@ -112,7 +122,7 @@ bool takeOverStale(const char* path) {
             plat::remove(path) == 0;
   }
   plat::close_settled(h);
-  return stale;
+  return stale ? Found::kGone : Found::kHeld;
 }
 
 // Creates the lock file with its owner line: its handle, or -1.
@@ -122,7 +132,9 @@ int takeLockFile(const char* path) {
     int h = plat::create_with_content(path, owner.data(), static_cast<uint32_t>(owner.size()), 0664, true);
     if (h >= 0) return h;
     if (errno != EEXIST) return -1;
-    if (!takeOverStale(path)) {
+    const Found found = takeOverStale(path);
+    if (found == Found::kNoLock) return -1;
+    if (found == Found::kHeld) {
       // Held by its owner: the lock is another program's for the moment,
       // whatever the look at its owner met on the way (EAGAIN of its lock).
       errno = EEXIST;

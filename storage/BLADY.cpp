@@ -333,6 +333,8 @@ const char* const TabBla[] = {
     MZ("1487 Rekordów ze znakami sterującymi (zapisanymi jako spacja): $$$$$$"),
     MZ("1490 Zbiór dłuższy, niż może być zbiór tego rodzaju: "),
     MZ("1491 To nie jest zwykły zbiór (potok, urządzenie lub katalog): "),
+    MZ("1510 Znaki niedozwolone we wskaźnikach zapisane jako spacja: "),
+    MZ("1511 Rekordów ze wskaźnikami zapisanymi jako spacja: $$$$$$"),
     MZ("9999 Drukarka niedostępna"),
     "q",
 };

@@ -60,7 +60,7 @@ const uint8_t* sideId() { return LAXstrona == 1 ? PTRideST : PTRsygST; }
 // Whether a live program browses the side's sorted file: a shared lock
 // conflicts with our exclusive one.
 bool sorInUse() {
-  const int h = plat::open(sorName(), O_RDONLY, 0);
+  const int h = plat::open_plain(sorName());
   if (h < 0) return false;
   const bool used = plat::lock_conflicts(h, 0, 0, true) == 1;
   plat::close_settled(h);
@@ -145,7 +145,7 @@ int robNieMozna(int err) {
 int LAXrobOtw() {
   int h = plat::open(kRob, O_RDWR | O_CREAT | O_EXCL, 0664);
   if (h < 0 && errno == EEXIST) {
-    h = plat::open(kRob, O_RDWR, 0664);
+    h = plat::open_plain(kRob, O_RDWR);  // a pipe or a folder left there is said
     if (h < 0) return robNieMozna(errno);
     if (plat::lock(h, 0, 0, true, false) != 0) {
       plat::close_settled(h);
@@ -507,7 +507,7 @@ int LAXtysL4() {
   EKRllpp = LAXstrona;
   USTpanel(LAXstrona);
   EKRpri1(1400, MZ("Faza 4: przeglądanie dokumentów wg liczby wypożyczeń"));
-  fdSorLock = plat::open(sorName(), O_RDONLY, 0);
+  fdSorLock = plat::open_plain(sorName());
   if (fdSorLock >= 0) plat::lock(fdSorLock, 0, 0, false, false);
   if (OPENX(sorName().c_str(), 'R', &fdSor) != ST_OK) {
     if (fdSorLock >= 0) plat::close_settled(fdSorLock);

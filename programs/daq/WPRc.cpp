@@ -164,27 +164,36 @@ bool WPRent(int e, bool fill) {
   return true;
 }
 
+namespace {
+// The edit form's own marks, which no value holds as themselves.
+bool formMark(int c) { return c == kNameFiller || c == kTextEnd || c == 255; }
+}  // namespace
+
 bool WPRput(int c) {
+  // A byte that cannot stand as itself is a byte not read, "~N?", said
+  // with the record (1481), as every reader stores it.
+  if (formMark(c)) {
+    WPRbzn(static_cast<uint8_t>(c));
+    return WPRput('~') && WPRput('N') && WPRput('?');
+  }
   // One cell stays for the value's end.
   if (g_full || yyy >= DLBUF - 2) {
     g_full = true;
     return false;
   }
-  BUFOR[yyy++] = static_cast<unsigned char>(c == kNameFiller || c == kTextEnd ? ' ' : c);
+  BUFOR[yyy++] = static_cast<unsigned char>(c);
   return true;
 }
 
 bool WPRputN(const char* bytes, int32_t n) {
-  if (g_full || yyy + n > DLBUF - 2) {
+  bool marks = false;
+  for (int32_t k = 0; k < n && !marks; ++k) marks = formMark(static_cast<unsigned char>(bytes[k]));
+  if (marks || g_full || yyy + n > DLBUF - 2) {
     for (int32_t k = 0; k < n; ++k)
       if (!WPRput(static_cast<unsigned char>(bytes[k]))) return false;
     return true;
   }
-  unsigned char* out = BUFOR + yyy;
-  for (int32_t k = 0; k < n; ++k) {
-    const unsigned char c = static_cast<unsigned char>(bytes[k]);
-    out[k] = c == kNameFiller || c == kTextEnd ? ' ' : c;
-  }
+  std::memcpy(BUFOR + yyy, bytes, static_cast<size_t>(n));
   yyy += n;
   return true;
 }

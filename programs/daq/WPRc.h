@@ -39,8 +39,10 @@ void WPRclr();
 // or blanks.  False when the entries or the buffer are full (then nothing
 // more is laid out and WPRfin drops the record).
 bool WPRent(int e, bool fill);
-// One byte of a value at yyy (the edit form's own marks 252 and 253 become
-// blanks); false when the buffer is full.
+// One byte of a value at yyy; the edit form's own marks (252, 253, 255),
+// which cannot stand as themselves, each a byte not read, "~N?", noted for
+// the record's report (WPRbzn, 1481) as every reader stores it.  False
+// when the buffer is full.
 bool WPRput(int c);
 // n bytes of a value at yyy (as WPRput each); false when the buffer is full.
 bool WPRputN(const char* bytes, int32_t n);

@@ -30,7 +30,6 @@ constexpr int kFieldEnd = 30;
 constexpr int kSubfieldMark = 31;
 constexpr int kRecordEnd = 29;
 constexpr int kLeader = 24;
-constexpr int32_t kLongest = 16000;  // the longest record laid out
 
 // "#" and "^" are the terminators of this file.
 bool g_textMarks = false;
@@ -50,23 +49,31 @@ int WEczytR1() {
 
 namespace {
 
-// The next byte of the input as the reader sees it: line feeds (carriage
-// returns are line feeds in the buffer) and NUL bytes passed over; -1 at
-// the end.
+// A raw byte of the input as the reader sees it outside a record's counted
+// bytes: -2 for a line feed (carriage returns are line feeds in the
+// buffer) or a NUL byte, which are passed over; -1 for a Ctrl+Z, the end
+// of the input; "#" and "^" the terminators of a text file.
+int seen(int c) {
+  if (c == '\n' || c == 0) return -2;
+  if (c == 26) {
+    g_ended = true;
+    return -1;
+  }
+  if (g_textMarks) {
+    if (c == '#') return kFieldEnd;
+    if (c == '^') return kSubfieldMark;
+  }
+  return c;
+}
+
+// The next byte of the input as the reader sees it: line feeds and NUL
+// bytes passed over; -1 at the end.
 int isczI() {
   for (;;) {
     const int c = WEczytR1();
     if (c < 0) return -1;
-    if (c == '\n' || c == 0) continue;
-    if (c == 26) {
-      g_ended = true;
-      return -1;
-    }
-    if (g_textMarks) {
-      if (c == '#') return kFieldEnd;
-      if (c == '^') return kSubfieldMark;
-    }
-    return c;
+    const int s = seen(c);
+    if (s != -2) return s;
   }
 }
 
@@ -136,8 +143,20 @@ void WPRdnaz(int e) {
   for (int k = DLNstr(e); k > 0; --k) put(kNameFiller);
 }
 
-// A byte of a value: the edit form's own marks become blanks.
-int valueByte(int c) { return c == kNameFiller || c == kTextEnd ? ' ' : c; }
+// A byte of a value into the form.  The edit form's own marks (252, 253,
+// 255) cannot stand as themselves: each is a byte not read, stored as
+// "~N?" and noted for the record's report (1481), as every reader stores
+// it.
+void putValueByte(int c) {
+  if (c != kNameFiller && c != kTextEnd && c != 255) {
+    put(c);
+    return;
+  }
+  WPRbzn(static_cast<uint8_t>(c));
+  put('~');
+  put('N');
+  put('?');
+}
 
 bool isIndicatorSubfield(int e) {
   if (!CZYpole(e)) return false;
@@ -179,11 +198,8 @@ int WPRdI3(const std::vector<uint8_t>& r, int e, int32_t p, int32_t first, int32
     const int32_t start = yyy + DLNstr(q);
     WPRdnaz(q);
     // The fill character "|" as "!" (packing drops a "|" at a value's
-    // start or end).
-    for (int32_t k = p; k < first; ++k) {
-      const int c = WPRzn(r[k]);
-      put(c == ' ' ? '.' : c == '|' ? '!' : valueByte(c));
-    }
+    // start or end); what no indicator can be a blank, said (WPRwsk).
+    for (int32_t k = p; k < first; ++k) put(WPRwsk(r[k]));
     if (yyy - start >= 2 && BUFOR[start] == '.' && BUFOR[start + 1] == '.') BUFOR[start] = BUFOR[start + 1] = ' ';
     if (first - p >= 1 && r[p] >= '1' && r[p] <= '9') ISOwsk1 = r[p] - '0';
     if (first - p >= 2 && r[p + 1] >= '1' && r[p + 1] <= '9') ISOwsk2 = r[p + 1] - '0';
@@ -196,7 +212,8 @@ int WPRdI3(const std::vector<uint8_t>& r, int e, int32_t p, int32_t first, int32
     WPRdnaz(q);
     for (int32_t k = p; k < first; ++k) {
       const int c = WPRzn(r[k]);
-      put(control && c == ' ' ? '#' : valueByte(c));
+      if (control && c == ' ') put('#');
+      else putValueByte(c);
     }
     put(kTextEnd);
     return 1;
@@ -221,7 +238,8 @@ void WPRdI4b(const std::vector<uint8_t>& r, int q, const char* tag, int code, in
   int written = 0;
   for (int32_t k = p; k < end; ++k) {
     const int c = WPRzn(r[k]);
-    put(control && c == ' ' ? '+' : valueByte(c));
+    if (control && c == ' ') put('+');
+    else putValueByte(c);
     if (++written == count) put('|');
   }
   put(kTextEnd);
@@ -420,7 +438,7 @@ void isczD2(int c) {
     for (; *e; ++e) put(*e);
     return;
   }
-  put(valueByte(WPRzn(c)));
+  putValueByte(WPRzn(c));
 }
 
 size_t isczD1(const uint8_t* p, const uint8_t* end) {
@@ -483,10 +501,9 @@ void WPRdD6(int e, const std::vector<uint8_t>& d) {
       // place); two blank ones are none.
       WPRdnaz(q);
       const int32_t start = yyy;
-      for (size_t k = 0; k < end; ++k) {
-        const int c = WPRzn(d[k]);
-        isczD2(c == ' ' ? '.' : c);
-      }
+      // Each byte in its one place, as every reader stores an indicator
+      // (WPRwsk): no code of the value's letters applies.
+      for (size_t k = 0; k < end; ++k) put(WPRwsk(d[k]));
       if (yyy - start >= 2 && BUFOR[start] == '.' && BUFOR[start + 1] == '.') BUFOR[start] = BUFOR[start + 1] = ' ';
       put(kTextEnd);
     } else {
@@ -619,16 +636,38 @@ int WPRdI() {
     BLAD(MZ("Być może są to dane typu USMARC"));
     return -1;
   }
-  // The record's bytes by its length; in a binary file a record terminator
-  // before its end tells that the length is wrong.
+  // The record's bytes by its length, as every reader takes them: when
+  // the length counts the line breaks and NUL bytes of the record (its
+  // bytes as they lie end with the record terminator where the length
+  // says), they are its data, each a control character of a value as any
+  // other (stored as a blank and said with the record, 1486); else they
+  // are taken out, and as many bytes more taken in.  A record may be as
+  // long as its five digits can say.
+  // (The input buffer holds more than the longest record, 99,999 bytes.)
+  const int32_t rest = length - 5;
+  while (rob3 - rob1 < rest && !WEkon && WEczytR() == 0) {
+  }
+  bool counted = false;
+  if (!g_ended && rob3 - rob1 >= rest && rest > 0 && rob[rob1 + rest - 1] == kRecordEnd)
+    for (int32_t k = rob1; k < rob1 + rest && !counted; ++k) counted = rob[k] == '\n' || rob[k] == 0;
   bool early = false;
   int last = r.back();
+  if (counted) {
+    for (int32_t k = rob1; k < rob1 + rest; ++k) {
+      int c = rob[k];
+      if (g_textMarks) c = c == '#' ? kFieldEnd : c == '^' ? kSubfieldMark : c;
+      r.push_back(static_cast<uint8_t>(c));
+    }
+    rob1 += rest;
+    last = kRecordEnd;
+  }
   while (static_cast<int32_t>(r.size()) < length) {
     const int c = isczI();
     if (c < 0) return WPRgC();
     last = c;
-    if (length <= kLongest) r.push_back(static_cast<uint8_t>(c));
-    else r.resize(r.size() + 1);
+    r.push_back(static_cast<uint8_t>(c));
+    // In a binary file a record terminator before its end tells that the
+    // length is wrong.
     if (c == kRecordEnd && !g_textMarks && static_cast<int32_t>(r.size()) < length) {
       early = true;
       break;
@@ -641,10 +680,6 @@ int WPRdI() {
     // next terminator.
     if (!leaderAhead()) skipToRecordEnd();
     return badRecord();
-  }
-  if (length > kLongest) {
-    blawej2();
-    return 1;
   }
   std::vector<IsoField> fields;
   if (!ISOramka(r.data(), static_cast<int32_t>(r.size()), false, fields)) return badRecord();

@@ -2,8 +2,12 @@
 // binary or as text, and kind 8, MELVAN records.
 //
 // A kind-4 file holds records of Iso2709Record's layout, one after another,
-// possibly broken into lines: line feeds and NUL bytes between the bytes of
-// a record are passed over.  A file that holds no byte 30 or 31 anywhere
+// possibly broken into lines: line feeds and NUL bytes between records, and
+// between the bytes of a record whose length does not count them, are
+// passed over.  A record whose length counts them (its bytes as they lie
+// end with the record terminator where its length says) holds them as its
+// data: in a value each is a control character as any other, stored as a
+// blank and said with the record (1486), as every reader takes them.  A file that holds no byte 30 or 31 anywhere
 // writes the field terminator as "#" and the subfield delimiter as "^";
 // that is decided once per file (WPRdpoc), so that in a binary file "#" and
 // "^" are ordinary characters of a value.
@@ -16,7 +20,8 @@
 // ("Niepoprawna postać danych" through the import's error reporting) and
 // skipped; the next one is found by its length or, when the length itself
 // is wrong in a binary file, after the next record terminator.  A record
-// longer than 16000 is reported and skipped by its length.  A length of 0
+// may be as long as its five digits say (99,999 bytes); one that does not
+// fit the edit form is reported and skipped.  A length of 0
 // ends the input of the file with two messages; a record cut off by the end
 // of the file is not written.
 //
@@ -30,7 +35,12 @@
 // value with "|" after the non-filing characters that the indicator table
 // gives.  In fields whose name begins with "00", a subfield value keeps
 // its blanks as "+".  Bytes are stored as read (no conversion), except the
-// edit form's own marks 252 and 253, which become blanks.
+// edit form's own marks 252, 253 and 255, which cannot stand as
+// themselves: each is stored as a byte not read, "~N?", and said with the
+// record (1481), as every reader stores it; and a control character, a
+// blank said (1486).
+// The indicators' bytes are stored as every reader stores them
+// (retrieval/WEWY2.h, WPRwsk).
 //
 // A MELVAN file: a header of 64 bytes, then records of a little-endian
 // header (a non-zero word, the 32-bit record length at 4, the 16-bit data

@@ -63,7 +63,7 @@ int WPRf4() {
       return '\n';
     }
     ++rob1;
-    return c == '\t' || c == 255 ? ' ' : c;
+    return c == '\t' ? ' ' : c;
   }
 }
 
@@ -133,7 +133,7 @@ void WPRf3(int e) {
     const bool entry = q >= 0 && WPRf2(q) == 0;
     int c;
     while ((c = WPRf4()) >= 0 && c != '\n' && c != ';')
-      if (entry) WPRgput(c == kNameFiller || c == kTextEnd ? ' ' : WPRzn(c));
+      if (entry) WPRgputByte(c);
     if (entry) WPRgput(kTextEnd);
     if (c != ';') return;
   }

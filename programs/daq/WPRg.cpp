@@ -88,9 +88,6 @@ namespace {
 
 // ---- one value
 
-// The edit form's own marks and the filler byte never come from the data.
-int plainByte(int c) { return c == kNameFiller || c == kTextEnd || c == 255 ? ' ' : c; }
-
 
 // Notes that the edit buffer was written up to yyy (what the next record
 // clears).
@@ -329,12 +326,10 @@ int WPRg4(int e, const uint8_t* p, const uint8_t* first, const uint8_t* end, boo
     if ((first - p) == 2 && p[0] == ' ' && p[1] == ' ') return 0;
     if (WPRf2(q) != 0) return -1;
     // The fill character "|" as "!" (as in 00x fields): packing drops a
-    // "|" at a value's start or end.
-    // A control character is a blank there too, said with its record.
-    for (const uint8_t* k = p; k < first; ++k) {
-      const int c = WPRzn(*k);
-      if (c != 0) WPRgput(c == ' ' ? '.' : c == '|' ? '!' : plainByte(c));
-    }
+    // "|" at a value's start or end.  A control character is a blank there
+    // too, and so is what no indicator can be, each said with its record
+    // (WPRwsk).
+    for (const uint8_t* k = p; k < first; ++k) WPRgput(WPRwsk(*k));
     WPRgput(kTextEnd);
     if (p[0] >= '1' && p[0] <= '9') wsk1 = p[0] - '0';
     if (first - p >= 2 && p[1] >= '1' && p[1] <= '9') wsk2 = p[1] - '0';
@@ -448,6 +443,18 @@ void WPRgput(int c) {
     return;
   }
   BUFOR[yyy++] = static_cast<unsigned char>(c);
+}
+
+void WPRgputByte(int c) {
+  c = WPRzn(c);
+  if (c == kNameFiller || c == kTextEnd || c == 255) {
+    WPRbzn(static_cast<uint8_t>(c));
+    WPRgput('~');
+    WPRgput('N');
+    WPRgput('?');
+    return;
+  }
+  WPRgput(c);
 }
 
 void WPRgnew() {

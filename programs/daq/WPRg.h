@@ -47,7 +47,8 @@
 // says them through the import, retrieval/WEWY2.h; 1482 counts such
 // records at the input's end, also in the session log).  The fill
 // character "|" as an indicator is stored as "!", as in 00x fields
-// (packing would drop a "|").
+// (packing would drop a "|"); a "." or "!", or a byte beyond ASCII, which
+// no indicator can be, as a blank, said with the record (WPRwsk, 1510).
 //
 // Kind 10 converts ISO 6937 and Windows 1250 byte by byte by the coding's
 // table (exchange/KODISO.h; Polish letters in the database's code page; a
@@ -160,6 +161,11 @@ void WPRgnew();
 int WPRf2(int e);
 // One byte into the edit buffer at yyy (nothing once the buffer is full).
 void WPRgput(int c);
+// One byte of a value read as it is into the edit buffer: a control
+// character a blank (WPRzn, said), the edit form's own marks (252, 253,
+// 255) each a byte not read, "~N?", said (WPRbzn), as every reader stores
+// them; any other byte itself.
+void WPRgputByte(int c);
 // Makes at least n unread bytes of the input file available in rob from
 // rob1 (fewer at its end): the unread rest moves to the front and the
 // buffer is filled.  The bytes available.

@@ -124,7 +124,7 @@ int reference(const char* s, size_t n, char32_t* cp) {
 // ISO import converts a UTF-8 value (one stored form per character, the
 // combining marks with their letter, a byte that starts no character as
 // "~N" and the byte).
-void putText(const char* s, size_t n) {
+void putText(const char* s, size_t n, bool control) {
   static std::string u, stored;
   u.clear();
   for (size_t k = 0; k < n;) {
@@ -171,6 +171,9 @@ void putText(const char* s, size_t n) {
   kodwar::ReadOptions o;
   o.coding = kodwar::Coding::kUtf8;
   o.codePage = wsklitM;
+  // In a 00x field a blank and "|" are "+" and "!", as the ISO import
+  // stores them: each keeps its place (packing makes a run of blanks one).
+  if (control) o.blank = '+', o.bar = '!';
   stored.clear();
   // A control character is stored as a blank, a byte that starts no
   // character (a malformed sequence) as "~N" and the byte, each said with
@@ -229,9 +232,11 @@ void WPRx2() {
     }
     const int q = hit->second;
     const int32_t entries = iii, at = yyy;
-    WPRent(DAJPPS(q), false);
+    const int field = DAJPPS(q);
+    WPRent(field, false);
     WPRent(q, false);
-    putText(g_content.data() + start, end - start);
+    const MaskElement& m = OPInaz.el[field];
+    putText(g_content.data() + start, end - start, m.nameLen >= 2 && m.name[0] == '0' && m.name[1] == '0');
     WPRend();
     if (WPRfull()) {
       WPRback(entries, at);
@@ -261,7 +266,6 @@ int WPRx1() {
   const size_t k = g_close.size();
   const unsigned char first = static_cast<unsigned char>(g_close[0]);
   size_t mc = 0;
-  int prev = ' ';
   for (;;) {
     // Plain bytes straight from the input buffer while no closing tag is
     // being matched.
@@ -271,16 +275,14 @@ int WPRx1() {
       size_t room = static_cast<size_t>(kRobSize) - o;
       if (static_cast<size_t>(e - p) > room) e = p + room;
       while (p < e && *p > ' ' && *p != first) out[o++] = static_cast<char>(*p++);
-      if (p > rob + rob1) prev = p[-1];
       rob1 = static_cast<int32_t>(p - rob);
     }
     int c = next();
     if (c < 0) return -1;
     // A line end or a tab stays: in an element's text it is a control
     // character as every reader takes one (a blank, said with the record);
-    // between elements it is in no text.  A blank after a blank is dropped.
-    if (c == ' ' && prev == ' ') continue;
-    prev = c;
+    // between elements it is in no text.  Blanks stay as they are: in an
+    // element's text they are its data, as in a record of any other form.
     const int u = asciiUpper(c);
     if (u == static_cast<unsigned char>(g_close[mc])) ++mc;
     else mc = u == '<' ? 1 : 0;

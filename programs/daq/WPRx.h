@@ -15,8 +15,12 @@
 // letter, a "~" twice, a byte that starts no UTF-8 character "~N" and the
 // byte, a control character (a byte of the text or one given by its
 // number) a blank, said with its record (1486, 1487): so are line breaks
-// and tabs in an element's text (those between elements are in no text);
-// runs of blanks are one.  A record larger than the input
+// and tabs in an element's text (those between elements are in no text).
+// Blanks are kept as they come, runs of them and those at a text's ends
+// too, and in a 00x field a blank is stored as "+" and "|" as "!", each
+// in its place, so that a text gives the stored form the ISO import gives
+// it (packing then makes a run of blanks of a data value one).  A
+// record larger than the input
 // buffer, and a value that would not fit the edit form, is reported and
 // skipped.
 #pragma once

@@ -345,7 +345,7 @@ void IsoSter(int64_t from) {
   const std::string where = MZ("rekord od bajtu ") + std::to_string(from);
   // The bytes the coding does not read (stored "~N" and the byte, message
   // 1481) first, as the imports say them.
-  for (std::string t : {WPRbznTekst(where), WPRsterTekst(where)}) {
+  for (std::string t : {WPRbznTekst(where), WPRsterTekst(where), WPRwskTekst(where)}) {
     if (t.empty()) continue;
     LOGzaw(t.c_str());
     if (t.size() > 78) t = t.substr(0, 75) + "...";
@@ -398,7 +398,13 @@ int IsoWPRdI3(int field, int c) {
     c = gather(bytes);
   }
   if (!hasSub) return c;
-  putValue(bytes, blank, bar);
+  // Indicators byte by byte, each in its one place, as every reader stores
+  // them (WPRwsk); other data converted from the file's coding.
+  if (indicators) {
+    for (const char b : bytes) put(static_cast<uint8_t>(WPRwsk(static_cast<uint8_t>(b))));
+  } else {
+    putValue(bytes, blank, bar);
+  }
   if (indicators && yyy - start >= 2 && BUFOR[start] == '.' && BUFOR[start + 1] == '.')
     BUFOR[start] = BUFOR[start + 1] = ' ';
   put(kTextEnd);

@@ -39,7 +39,9 @@ int USTLDR();
 
 // The bytes of the record read last, from byte `from` of the file, that
 // its coding does not read (each stored as "~N" and the byte: message 1481)
-// and its control characters (each stored as a blank: 1486), said with
+// its control characters (each stored as a blank: 1486) and the bytes of
+// its indicators that no indicator can be (each stored as a blank, as
+// every reader stores an indicator, retrieval/WEWY2.h WPRwsk: 1510), said with
 // the bytes, in the session log and, unless the errors are not shown
 // (WskBlaI), on the screen.
 void IsoSter(int64_t from);

@@ -217,8 +217,10 @@ TEST(ValueReading, OptionsBesidesTheCoding) {
       {"the acute option is ISO 6937's only", 4, "\x9F\xF3", ' ', '|', true, 0, "\xA6\xA2"},
       // Latin 2 (code page 1): z with the acute 0xAB, o with the acute 0xA2.
       {"code page Latin 2", 3, "\xC5\xBA\xC3\xB3", ' ', '|', false, 1, "\xAB\xA2"},
-      {"no coding: bytes as they are", 0, "a~b\xE9\x01\xFE", ' ', '|', false, 0, "a~b\xE9 "},
-      {"no coding: the form's marks", 0, "\xFC\xFD\xFF" "a", ' ', '|', false, 0, "   a"},
+      // The edit form's own marks (252, 253, 255) cannot stand as
+      // themselves: bytes not read, each "~N?".
+      {"no coding: bytes as they are", 0, "a~b\xE9\x01\xFE", ' ', '|', false, 0, "a~b\xE9 \xFE"},
+      {"no coding: the form's marks", 0, "\xFC\xFD\xFF" "a", ' ', '|', false, 0, "~N?~N?~N?a"},
       {"UTF-8 control bytes", 3, "a\x01\x1F" "b", ' ', '|', false, 0, "a  b"},
       {"Windows 1250 control bytes", 4, "a\x01\x1F" "b", ' ', '|', false, 0, "a  b"},
       {"control bytes in a control field", 3, "a\tb\x1B", '+', '!', false, 0, "a+b+"},

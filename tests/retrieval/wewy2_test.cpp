@@ -40,7 +40,8 @@ const char* const kExportStructure =
     "field 100\nsub a\nsub b\n"
     "field 200\nsub a\n"
     "field 245\nsub a\nsub b\n"
-    "field 650\nsub x\n";
+    "field 650\nsub x\n"
+    "field 246\nsub \\xFC\\xFC\nsub a\n";
 
 class Export : public ::testing::Test {
  protected:
@@ -121,6 +122,11 @@ const ExportCase kForms[] = {
     {"table 8 has no rules", 1, 8, 0, "doc\n200 $a Abc|Pan\n", "\r\n\r\n200  %aAbc|Pan"},
     {"0xBA is dropped", 0, 0, 0, "doc\n650 $x a\\xBAb\n", "\r\n\r\n650 x ab"},
     {"a field of empty subfields writes nothing", 1, 0, 0, "doc\n650 $x a\n", "\r\n\r\n650  %xa"},
+    // The indicators as the readers store them: "!" the fill character,
+    // "." one not given (from the table; none in table 8: a blank).
+    {"stored indicators: \"!\" is the fill character", 1, 8, 0, "doc\n246 $\xFC\xFC 1! $a x\n",
+     "\r\n\r\n2461|%ax"},
+    {"stored indicators: \".\" not given", 1, 8, 0, "doc\n246 $\xFC\xFC !. $a x\n", "\r\n\r\n246| %ax"},
 };
 INSTANTIATE_TEST_SUITE_P(Forms, ExportForms, ::testing::ValuesIn(kForms));
 

@@ -179,6 +179,65 @@ TEST_F(ControlCharacters, EveryReaderStoresABlankAndSaysSo) {
   }
 }
 
+// The edit form's own marks (252, 253, 255) in a value of every reader
+// that takes a file's bytes as they are: none can stand as itself, so
+// each is a byte not read, "~N?", said with the record (1481) as the
+// readers of a coding say one, and counted at the file's end (1482); 254
+// and the other bytes are kept as they came.  (In MELVAN 255 is the
+// format's own byte, ending a value, as 29-31 are ISO 2709's.)
+TEST_F(ControlCharacters, TheFormsOwnMarksAreBytesNotReadInEveryReader) {
+  const std::string value = "a\xFC" "b\xFD" "c\xFE" "d\xFF" "e";
+  const std::string mvalue = "a\xFC" "b\xFD" "c\xFE" "d";
+  const std::string isoRecord = isotest::record({{"245", "  \x1F" "a" + value}}, "am", ' ', "   ");
+  std::string dbf = std::string(1, '\x02') + le(1, 2) + "\x18\x0c\x01" + le(1 + 64, 2);
+  dbf += std::string("TYTUL") + std::string(6, '\0') + 'C' + static_cast<char>(64) + std::string(3, '\0') + '\r';
+  dbf.resize(521, '\0');
+  dbf += " " + value + std::string(64 - value.size(), ' ') + "\x1A";
+  const std::string mdata = "^a" + mvalue;
+  const std::string mdir = le(245, 2) + le(0, 2) + le(static_cast<uint32_t>(mdata.size()), 2);
+  const uint32_t moff = 18 + static_cast<uint32_t>(mdir.size());
+  const std::string melvan = std::string(64, 'H') + le(1, 2) + le(0, 2) +
+                             le(moff + static_cast<uint32_t>(mdata.size()), 4) + le(0, 4) + le(moff, 2) + le(1, 2) +
+                             le(0, 2) + mdir + mdata + "\xFF\xFF";
+  std::string gorvex = std::string(1, '\0') + std::string(1, '\0') + std::string(3, '\0');
+  const std::string list = le(245, 2) + le(1, 2) + "a" + le(static_cast<uint32_t>(value.size()), 2);
+  const int glength = 11 + static_cast<int>(list.size() + value.size()) - 7;
+  gorvex += le(static_cast<uint32_t>(glength), 2) + le(1, 2) + std::string(2, '\0') + list + value;
+  gorvex.resize(static_cast<size_t>((glength + 7) / 16 * 16 + 16), '\0');
+  struct Reader {
+    const char* name;
+    char kind;
+    std::string file;
+    std::string line;
+    std::string stored = "a~N?b~N?c\xFE" "d~N?e";
+    std::string bytes = " FC FD FF";
+  };
+  const std::vector<Reader> readers = {
+      {"USMARC", 'U', isoRecord, "245/a="},
+      {"ISO 2709", 'I', isoRecord, "245/a="},
+      {"CD ROM text", 'C', "TI: " + value + "\r\n", "TI/a="},
+      {"dBASE", 'D', dbf, "DB/TYTUL="},
+      {"MELVAN", 'O', melvan, "245/a=", "a~N?b~N?c\xFE" "d", " FC FD"},
+      {"GORVEX", 'T', gorvex, "245/a="},
+  };
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.name);
+    qeltest::sh(box_, "rm -f KAT.* kat.*");
+    make(kCatalogue);
+    box_.write("in.dat", r.file);
+    box_.write("qel.log", "");
+    const std::string before = r.kind == 'C' ? "T " + typed("TI") + "\\ENTE " : "";
+    const RunResult run = box_.run("DAQ", {"bazospis"}, importKeys("P R", r.kind, before, "in.dat", "\\ESC "));
+    EXPECT_EQ(run.exit_code, 0) << run.screen_text();
+    EXPECT_EQ(added(), (std::vector<std::string>{r.line + r.stored, "--"}));
+    const std::string log = box_.read("qel.log");
+    EXPECT_NE(log.find(qelfix::mz("Bajty bez znaku w kodowaniu pliku (zapisane ~N): rekord nr 1, bajty") + r.bytes),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(qelfix::mz("Rekordów z bajtami bez znaku w kodowaniu: 1")), std::string::npos) << log;
+  }
+}
+
 // A record whose control field 008 held a tab and a 0x01, imported: the
 // field keeps its 40 places in every ISO writer and coding (kinds 6 and 7
 // write it bare, kind 4 with its indicators and subfield code).
@@ -219,6 +278,81 @@ TEST_F(ControlCharacters, AControlFieldKeepsItsLengthThroughEveryWriter) {
     const std::string f = daqread::field(out, "008");
     EXPECT_EQ(f, w.field) << r.screen_text();
     EXPECT_EQ(f.size() - (w.kind == 'I' ? 4 : 0), 40u);
+  }
+}
+
+// Indicators: each byte in its one place.  "." and "!" are the stored
+// forms of a blank and of "|", and a byte beyond ASCII is no indicator in
+// any coding: each is stored as a blank (".") and said, the record with
+// its bytes (1510) and the count of such records at the end of the file;
+// a blank, "|" and a digit are taken as ever, unsaid.  The same by every
+// reader that takes indicators, in every coding.
+class Indicators : public daqread::ReaderTest {
+ protected:
+  void SetUp() override { make(kIndicatorCatalogue); }
+  static constexpr const char* kIndicatorCatalogue = "field 245\nsub \\xFC\\xFC\nsub a\ndoc\n245 $a Zasiew\n";
+};
+
+TEST_F(Indicators, WhatNoIndicatorCanBeIsABlankAndSaid) {
+  struct Row {
+    std::string given, stored, said;
+  };
+  const std::vector<Row> rows = {
+      {"1.", "1.", " 2E"}, {"!2", ".2", " 21"}, {"1\xA9", "1.", " A9"}, {"|1", "!1", ""}, {"1 ", "1.", ""},
+  };
+  std::string iso, melvan = std::string(64, 'H');
+  for (const Row& r : rows) {
+    iso += isotest::record({{"245", r.given + "\x1F" "aTytul"}}, "am", ' ', "   ");
+    const std::string mdata = r.given + "^aTytul";
+    const std::string mdir = le(245, 2) + le(0, 2) + le(static_cast<uint32_t>(mdata.size()), 2);
+    const uint32_t moff = 18 + static_cast<uint32_t>(mdir.size());
+    melvan += le(1, 2) + le(0, 2) + le(moff + static_cast<uint32_t>(mdata.size()), 4) + le(0, 4) + le(moff, 2) +
+              le(1, 2) + le(0, 2) + mdir + mdata;
+  }
+  melvan += "\xFF\xFF";
+  struct Reader {
+    const char* name;
+    char kind;
+    const char* before;
+    std::string file;
+  };
+  const std::vector<Reader> readers = {
+      {"USMARC", 'U', "", iso},
+      {"USMARC in UTF-8", 'Z', "U N ", iso},
+      {"USMARC in ISO 6937", 'Z', "I N ", iso},
+      {"USMARC in MARC-8", 'Z', "A N ", iso},
+      {"USMARC in Windows 1250", 'Z', "W N ", iso},
+      {"ISO 2709", 'I', "", iso},
+      {"MELVAN", 'O', "", melvan},
+  };
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.name);
+    qeltest::sh(box_, "rm -f KAT.* kat.*");
+    make(kIndicatorCatalogue);
+    box_.write("in.dat", r.file);
+    box_.write("qel.log", "");
+    const RunResult run = box_.run("DAQ", {"bazospis"}, importKeys("P R", r.kind, r.before, "in.dat", "\\ESC "));
+    EXPECT_EQ(run.exit_code, 0) << run.screen_text();
+    const std::vector<std::string> docs = added();
+    ASSERT_EQ(docs.size(), 3 * rows.size()) << run.screen_text();
+    const std::string log = box_.read("qel.log");
+    int said = 0;
+    for (size_t k = 0; k < rows.size(); ++k) {
+      SCOPED_TRACE(rows[k].given);
+      EXPECT_EQ(docs[3 * k], "245/\xFC\xFC=" + rows[k].stored);
+      EXPECT_EQ(docs[3 * k + 1], "245/a=Tytul");
+      const std::string line = qelfix::mz("Znaki niedozwolone we wskaźnikach zapisane jako spacja: rekord nr ") +
+                               std::to_string(k + 1) + ", bajty";
+      if (rows[k].said.empty()) {
+        EXPECT_EQ(log.find(line), std::string::npos) << log;
+      } else {
+        ++said;
+        EXPECT_NE(log.find(line + rows[k].said), std::string::npos) << log;
+      }
+    }
+    EXPECT_NE(log.find(qelfix::mz("Rekordów ze wskaźnikami zapisanymi jako spacja: ") + std::to_string(said)),
+              std::string::npos)
+        << log;
   }
 }
 

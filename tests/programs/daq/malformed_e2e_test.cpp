@@ -9,6 +9,7 @@
 // The UTF-8 export writes each such byte as one counted U+FFFD.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,67 @@ std::string xml(const std::vector<Row>& rs) {
   std::string f = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<katalog>\n";
   for (const Row& r : rs) f += "<rec><ti>" + r.bytes + "</ti></rec>\n";
   return f + "</katalog>\n";
+}
+
+std::string isoBytes(const std::vector<Row>& rs) {
+  std::string f;
+  for (const Row& r : rs) f += isotest::record({{"245", "  \x1F" "a" + r.bytes}}, "am", ' ', "   ");
+  return f;
+}
+
+// The readers that take a file's bytes as the database's, decoding no
+// coding (ISO 2709, kind 4; USMARC, kind 6): no byte of a malformed UTF-8
+// sequence is malformed there, and each is stored as it came, never taken
+// for another character; but the edit form's own marks (252, 253, 255),
+// which cannot stand as themselves, are each a byte not read ("~N?"),
+// said with the record (1481) as every reader says one.
+TEST_F(MalformedUtf8, ReadersOfBytesKeepEveryByteAndSayTheFormsOwnMarks) {
+  const std::vector<Row> rs = rows();
+  struct Reader {
+    const char* name;
+    char kind;
+  };
+  for (const Reader& reader : {Reader{"ISO 2709", 'I'}, Reader{"USMARC", 'U'}}) {
+    SCOPED_TRACE(reader.name);
+    qeltest::sh(box_, "rm -f KAT.* kat.*");
+    make(kCatalogue);
+    box_.write("in.dat", isoBytes(rs));
+    box_.write("qel.log", "");
+    const RunResult run = box_.run("DAQ", {"bazospis"}, importKeys("P R", reader.kind, "", "in.dat", "\\ESC "));
+    EXPECT_EQ(run.exit_code, 0) << run.screen_text();
+    const std::vector<std::string> docs = added();
+    ASSERT_EQ(docs.size(), 2 * rs.size()) << run.screen_text();
+    const std::string log = box_.read("qel.log");
+    int said = 0;
+    for (size_t k = 0; k < rs.size(); ++k) {
+      SCOPED_TRACE(rs[k].what);
+      std::string stored, bytes;
+      for (const char ch : rs[k].bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b == 0xFC || b == 0xFD || b == 0xFF) {
+          stored += "~N?";
+          char hex[8];
+          std::snprintf(hex, sizeof hex, " %02X", b);
+          if (bytes.find(hex) == std::string::npos) bytes += hex;
+        } else {
+          stored += ch;
+        }
+      }
+      EXPECT_EQ(docs[2 * k], "245/a=" + stored);
+      const std::string line = qelfix::mz("Bajty bez znaku w kodowaniu pliku (zapisane ~N): rekord nr ") +
+                               std::to_string(k + 1) + ", bajty";
+      if (bytes.empty()) {
+        EXPECT_EQ(log.find(line), std::string::npos) << log;
+      } else {
+        ++said;
+        EXPECT_NE(log.find(line + bytes), std::string::npos) << log;
+      }
+    }
+    EXPECT_GT(said, 0);
+    EXPECT_NE(log.find(qelfix::mz("Rekordów z bajtami bez znaku w kodowaniu: ") + std::to_string(said)),
+              std::string::npos)
+        << log;
+  }
 }
 
 // One file per reader with one record per malformed row: every record

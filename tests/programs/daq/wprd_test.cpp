@@ -16,6 +16,7 @@
 #include "programs/daq/DAQ.h"
 #include "programs/daq/WPRd.h"
 #include "programs/daq/WPZ.h"
+#include "retrieval/WEWY2.h"
 #include "retrieval/WEWY3.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -225,16 +226,28 @@ TEST_F(IsoReader, NextByteByKind) {
   RDwe = 4;
 }
 
-// A record longer than 16000 is skipped by its length and the next one
-// read; a record that does not fit the edit form is skipped too.
-TEST_F(IsoReader, LongRecordsAreSkippedAndTheNextRead) {
+// A record is read whole whatever its length up to the 99,999 bytes its
+// five digits can say (one of 17,000 bytes laid out whole, one of 99,999
+// read and found too large for the form), and the next one read; a
+// record that does not fit the edit form is skipped.
+TEST_F(IsoReader, LongRecordsAreReadWholeAndOnesPastTheFormSkipped) {
   const std::string good = record({{"001", "k2"}});
   std::vector<std::pair<std::string, std::string>> many;
   for (int k = 0; k < 1500; ++k) many.push_back({"245", "00\x1F" "a" + std::string(9, 'x')});
   const std::string full = record(many);
   ASSERT_LE(full.size(), 99999u);
-  input(record({{"245", "00\x1F" "a" + std::string(17000, 'x')}}) + good + full + good);
-  EXPECT_EQ(WPRd(), 1);
+  // A field holds at most 9,999 bytes (its length's four digits): the
+  // long records are of several.
+  std::vector<std::pair<std::string, std::string>> twelve(12, {"245", "00\x1F" "a" + std::string(9000, 'y')});
+  const size_t over = record(twelve).size() - 99999;
+  twelve.back().second.resize(twelve.back().second.size() - over);
+  const std::string longest = record(twelve);
+  ASSERT_EQ(longest.size(), 99999u);
+  const std::string half = "00\x1F" "a" + std::string(8500, 'x');
+  input(record({{"245", half}, {"245", half}}) + good + full + good + longest + good);
+  EXPECT_EQ(WPRd(), 0);
+  EXPECT_NE(laid().find("245/a=" + std::string(8500, 'x') + "\n245/_=00\n245/a=" + std::string(8500, 'x') + "\n"),
+            std::string::npos);
   EXPECT_EQ(WPRd(), 0);
   EXPECT_EQ(laid().find("001/a=k2\n") != std::string::npos, true) << laid();
   DLBUF = 8000;
@@ -242,6 +255,32 @@ TEST_F(IsoReader, LongRecordsAreSkippedAndTheNextRead) {
   DLBUF = 65520;
   EXPECT_EQ(WPRd(), 0);
   EXPECT_NE(laid().find("001/a=k2\n"), std::string::npos) << laid();
+  EXPECT_EQ(WPRd(), 1) << "longer than the edit form";
+  EXPECT_EQ(WPRd(), 0);
+  EXPECT_NE(laid().find("001/a=k2\n"), std::string::npos) << laid();
+  EXPECT_EQ(WPRd(), -1);
+}
+
+// Line breaks as every reader takes them: those a record's length counts
+// are its data, each in a value a control character (a blank, noted for
+// the record's report, 1486); those it does not count (a record broken
+// into lines, line ends between records) are taken out, unsaid.
+TEST_F(IsoReader, LineBreaksTheLengthCountsAreDataOthersTakenOut) {
+  const std::string counted = record({{"001", "k1"}, {"245", "00\x1F" "aA\nB\r\nC"}});
+  std::string split = record({{"001", "k2"}, {"245", "00\x1F" "aDEF"}});
+  split = split.substr(0, 30) + "\r\n" + split.substr(30, 10) + "\n" + split.substr(40);
+  input(counted + "\r\n" + split + "\n" + counted);
+  WPRsterTekst("");
+  ASSERT_EQ(WPRd(), 0);
+  EXPECT_NE(laid().find("245/a=A B  C\n"), std::string::npos) << laid();
+  EXPECT_NE(WPRsterTekst(": rekord nr 1").find(": rekord nr 1, bajty 0A"), std::string::npos);
+  ASSERT_EQ(WPRd(), 0);
+  EXPECT_NE(laid().find("001/a=k2\n"), std::string::npos) << laid();
+  EXPECT_NE(laid().find("245/a=DEF\n"), std::string::npos) << laid();
+  EXPECT_EQ(WPRsterTekst(": rekord nr 2"), "");
+  ASSERT_EQ(WPRd(), 0);
+  EXPECT_NE(laid().find("245/a=A B  C\n"), std::string::npos) << laid();
+  EXPECT_NE(WPRsterTekst(": rekord nr 3"), "");
   EXPECT_EQ(WPRd(), -1);
 }
 
@@ -337,7 +376,8 @@ TEST_F(MelvanReader, CodesAndSingleBytes) {
   const struct {
     int byte;
     std::string stored;
-  } bytes[] = {{0x82, "~'e"}, {0x9A, "~:U"}, {0x86, "\x86"}, {0xFC, " "}, {0xFD, " "}, {'a', "a"}};
+  } bytes[] = {{0x82, "~'e"}, {0x9A, "~:U"}, {0x86, "\x86"}, {0xFC, "~N?"}, {0xFD, "~N?"}, {'a', "a"}};
+  // The edit form's own marks are bytes not read (said with the record).
   for (const auto& c : bytes) {
     yyy = 0;
     isczD2(c.byte);

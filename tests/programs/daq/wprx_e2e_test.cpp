@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "readers.h"
+#include "tests/programs/qel/isorecord.h"
 
 namespace wprx_e2e_test {
 
@@ -115,6 +116,63 @@ TEST_F(XmlReader, OversizedRecordAndValue) {
   EXPECT_NE(log.find("Za d\x92ugi dokument"), std::string::npos) << log;
   EXPECT_NE(log.find("pomini\x91ta"), std::string::npos) << log;
   audit();
+}
+
+// One text gives one stored form whichever reader took it: the same
+// values through the USMARC reader in UTF-8 and through the XML reader
+// give byte-identical documents.  A control field keeps every blank in
+// its place ("+"), runs of them and those at its ends; a data value is
+// packed as every stored value is (its end blanks dropped, a run of
+// blanks one); a line break and a tab are each a blank, said; letters
+// with marks composed and not are one form.
+class OneTextOneForm : public daqread::ReaderTest {
+ protected:
+  void SetUp() override { make(kFields); }
+  static constexpr const char* kFields = "field 008\nsub c\nfield 245\nsub a\nsub b\ndoc\n245 $a Zasiew\n";
+};
+
+TEST_F(OneTextOneForm, IsoAndXmlStoreTheSameBytes) {
+  struct Value {
+    std::string f008, a, b;
+  };
+  const std::vector<Value> values = {
+      {"  240305s1999    pl  a  ", "two  blanks   inside", "  leading"},
+      {"240305|1999 |  pl", "trailing  ", "   end"},
+      {" 1  2   3    4 ", " both ends ", "a\tb"},
+      {"x", "line\nbreak", "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87  ge\xCC\x81sla\xCC\x81"},
+  };
+  std::string iso, xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<katalog>\n";
+  for (const Value& v : values) {
+    iso += isotest::record({{"008", v.f008}, {"245", "  \x1F" "a" + v.a + "\x1F" "b" + v.b}}, "am", 'a', "   ");
+    xml += "  <rec>\n    <c>" + v.f008 + "</c>\n    <a>" + v.a + "</a>\n    <b>" + v.b + "</b>\n  </rec>\n";
+  }
+  xml += "</katalog>\n";
+  box_.write("in.mrc", iso);
+  box_.write("in.xml", xml);
+  box_.write("qel.log", "");
+  RunResult r = box_.run("DAQ", {"bazospis"}, importKeys("P R", 'Z', "U N ", "in.mrc", "\\ESC "));
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::vector<std::string> fromIso = added();
+  // Each value as the rules store it, in the database's bytes.
+  EXPECT_EQ(fromIso, mzLines({"008/c=++240305s1999++++pl++a++", "245/a=two blanks inside", "245/b=leading", "--",
+                              "008/c=240305!1999+!++pl", "245/a=trailing", "245/b=end", "--",
+                              "008/c=+1++2+++3++++4+", "245/a=both ends", "245/b=a b", "--",
+                              "008/c=x", "245/a=line break", "245/b=Zażółć g~'esl~'a", "--"}));
+  const std::string isoLog = box_.read("qel.log");
+  qeltest::sh(box_, "rm -f KAT.* kat.*");
+  make(kFields);
+  box_.write("qel.log", "");
+  r = box_.run("DAQ", {"bazospis"}, importKeys("P R", 'X', "", "in.xml", typed("rec") + "\\ENTE \\ESC "));
+  EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+  EXPECT_EQ(added(), fromIso);
+  // The line break and the tab said by both, with their records.
+  const std::string xmlLog = box_.read("qel.log");
+  for (const std::string& log : {isoLog, xmlLog}) {
+    EXPECT_NE(log.find(qelfix::mz("Znaki sterujące zapisane jako spacja: rekord nr 3, bajty 09")), std::string::npos)
+        << log;
+    EXPECT_NE(log.find(qelfix::mz("Znaki sterujące zapisane jako spacja: rekord nr 4, bajty 0A")), std::string::npos)
+        << log;
+  }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -116,6 +117,8 @@ struct Input {
   // Files a run that refuses the input, or is stopped while it reads it,
   // leaves not made (XEB's new database and its help).
   std::vector<std::string> notMade = {};
+  // The forms the row is tried in; empty: every form that applies.
+  std::vector<Form> forms = {};
 };
 
 struct Row {
@@ -331,6 +334,20 @@ std::vector<Input> inputs() {
     d.list = "SYS\nWypozyczalnia {D=szablon} CWMUZ ksiazki czytelnicy\n";
     in.push_back(d);
   }
+  // The database's lock file, read for the owner it names when one is in
+  // the way as QEL asks whether the workstation may write: no lock file
+  // (a pipe, a device, a folder) is no lock anyone holds, never waited for
+  // as one nor read, and the lock cannot be made there, said naming it; a
+  // stop is taken while its owner line is read.  (A lock file of any
+  // length is only its owner line, read to its bound: no size of its own.)
+  {
+    Input l{"QelLockFile", "qeldemo", "QEL", {"bazospis"}, "", "TMP/katalog.tmp", -1,
+            padded("no-such-host.example 1\n"), {"Nie można założyć blokady", "katalog.tmp"}, {}, {},
+            Huge::kNotHung, {}};
+    l.list = "SYS 1\nKatalog TWMU katalog\n";
+    l.forms = {Form::kPipe, Form::kZero, Form::kFull, Form::kFolder, Form::kTerm, Form::kHup};
+    in.push_back(l);
+  }
   // The headless console's key file (QEL_KEYS), as every program reads it.
   {
     Input k{"QelKeyFile", "qeldemo", "QEL", {"bazospis"}, "", "klawisze", 16 << 20, blanks,
@@ -350,6 +367,7 @@ std::vector<Row> rows() {
   for (const Input& i : allInputs()) {
     for (Form f : {Form::kPipe, Form::kZero, Form::kFull, Form::kFolder, Form::kHuge, Form::kEmpty, Form::kAtBound,
                    Form::kPastBound, Form::kTerm, Form::kHup}) {
+      if (!i.forms.empty() && std::find(i.forms.begin(), i.forms.end(), f) == i.forms.end()) continue;
       if (i.bound < 0 && (f == Form::kAtBound || f == Form::kPastBound)) continue;
       if (!i.content && (f == Form::kEmpty || f == Form::kAtBound || f == Form::kPastBound)) continue;
       out.push_back(Row{&i, f});
@@ -394,6 +412,7 @@ TEST_P(OutsideInput, RefusedReadOrStoppedAsItsFormCalls) {
   if (!in.list.empty()) box.write("bazospis", in.list);
   const std::string path = box.path(in.file);
   std::error_code ec;
+  if (in.file.rfind("TMP/", 0) == 0 && !box.exists("TMP")) box.mkdir("TMP");
   std::filesystem::remove(path, ec);
   const int64_t sound = in.bound >= 0 ? std::min<int64_t>(in.bound, 4096) : in.small;
   switch (form) {
@@ -525,7 +544,10 @@ TEST_P(OutsideInput, RefusedReadOrStoppedAsItsFormCalls) {
   }
   for (const std::string& f : box.files()) EXPECT_NE(f.back(), '~') << "journal left: " << f;
   if (box.exists("TMP")) {
-    EXPECT_TRUE(qeltest::namesIn(box.path("TMP")).empty()) << "a lock file left";
+    // (But the input itself when it is a lock file in the way.)
+    std::vector<std::string> left = qeltest::namesIn(box.path("TMP"));
+    left.erase(std::remove(left.begin(), left.end(), in.file.substr(in.file.rfind('/') + 1)), left.end());
+    EXPECT_TRUE(left.empty()) << "a lock file left";
   }
 }
 

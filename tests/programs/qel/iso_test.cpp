@@ -273,6 +273,41 @@ TEST_F(IsoReader, ControlCharactersAreBlanksAndSaid) {
   EXPECT_FALSE(std::ifstream("qel.log").good());
 }
 
+// Indicators byte by byte in their one place, in every coding: "." and
+// "!" (the stored forms of a blank and of "|") and a byte beyond ASCII are
+// blanks, said with the record (1510) as the import says them; a blank, a
+// "|" and a digit as ever, unsaid.
+TEST_F(IsoReader, WhatNoIndicatorCanBeIsABlankAndSaid) {
+  struct Row {
+    std::string given, stored, said;
+  };
+  const Row rows[] = {
+      {"1.", "1.", " 2E"}, {"!2", ".2", " 21"}, {"1\xA9", "1.", " A9"}, {"|1", "!1", ""}, {"1 ", "1.", ""},
+  };
+  for (int coding : {1, 2, 3, 4}) {
+    for (const char leader : {' ', 'a'}) {
+      for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(coding) + leader + r.given);
+        WskKod3 = coding;
+        emptyForm();
+        std::remove("qel.log");
+        ASSERT_EQ(read(record({{"245", field(r.given, "$aTytul")}}, "am", leader)), kIsoRead);
+        EXPECT_TRUE(has(form(), "245/\xFC\xFC=" + r.stored)) << ::testing::PrintToString(form());
+        EXPECT_TRUE(has(form(), "245/a=Tytul")) << ::testing::PrintToString(form());
+        IsoSter(5);
+        std::ifstream in("qel.log", std::ios::binary);
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string line = qelfix::mz("Znaki niedozwolone we wskaźnikach zapisane jako spacja: rekord od bajtu 5, bajty");
+        if (r.said.empty()) {
+          EXPECT_EQ(log.find(line), std::string::npos) << log;
+        } else {
+          EXPECT_NE(log.find(line + r.said), std::string::npos) << log;
+        }
+      }
+    }
+  }
+}
+
 // The bytes before the first subfield are converted as a subfield's are:
 // a control field's blanks and "|" as the field keeps them, its letters
 // and marks in their one form, a tilde doubled.

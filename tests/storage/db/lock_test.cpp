@@ -2,6 +2,7 @@
 // stale locks of processes that no longer run, and the switch that turns
 // them off.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -405,6 +408,66 @@ TEST_F(LockTest, MissingTmpDirectoryRefusesTheProbe) {
   ASSERT_EQ(rmdir("TMP"), 0);
   EXPECT_EQ(Sema(256), -1);
   EXPECT_EQ(dbtest::lastMessage(), MZ("Bazy nie można modyfikować; sprawdź uprawnienia sieciowe"));
+}
+
+// What lies at the lock's path when it is no lock file at all (a pipe, a
+// device, a folder, a link that loops): nobody holds it, so it is not
+// waited for as a lock another program holds; the lock cannot be made
+// there, at once, with the reason, and the thing is left as it lies.
+TEST_F(LockTest, ALockPathHoldingNoLockFileIsRefusedAtOnceAndLeftAsItLies) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    int err;
+  };
+  const Case cases[] = {
+      {"a pipe nobody writes", [] { ASSERT_EQ(::mkfifo("TMP/kat.tmp", 0644), 0); }, ENXIO},
+      {"a link to /dev/zero", [] { ASSERT_EQ(::symlink("/dev/zero", "TMP/kat.tmp"), 0); }, ENXIO},
+      {"a folder", [] { ASSERT_EQ(::mkdir("TMP/kat.tmp", 0755), 0); }, EISDIR},
+      {"a link that loops", [] { ASSERT_EQ(::symlink("kat.tmp", "TMP/kat.tmp"), 0); }, ELOOP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    struct stat before {};
+    ASSERT_EQ(::lstat("TMP/kat.tmp", &before), 0);
+    const auto start = std::chrono::steady_clock::now();
+    errno = 0;
+    EXPECT_EQ(SemaProba(), -1);
+    EXPECT_EQ(errno, c.err);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(FDsem, -1);
+    struct stat after {};
+    ASSERT_EQ(::lstat("TMP/kat.tmp", &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    std::error_code ec;
+    std::filesystem::remove("TMP/kat.tmp", ec);
+  }
+}
+
+namespace readstop {
+int g_reads = 0;
+void count() { ++g_reads; }
+}  // namespace readstop
+
+// The owner line of a lock file in the way is read as every outside input
+// is: a stop asked meanwhile is taken there; and only its start is read,
+// whatever its length (a 3 GB file naming a live owner of another host
+// is that owner's lock, read at once).
+TEST_F(LockTest, TheOwnerLineIsReadAsAnOutsideInput) {
+  dbtest::writeFile("TMP/kat.tmp", "no-such-host.example 1\n");
+  ASSERT_EQ(::truncate("TMP/kat.tmp", 3LL << 30), 0);
+  readstop::g_reads = 0;
+  plat::set_read_stop(readstop::count);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(SemaProba(), -1);
+  plat::set_read_stop(nullptr);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_GE(readstop::g_reads, 1);
+  struct stat st {};
+  ASSERT_EQ(::stat("TMP/kat.tmp", &st), 0);
+  EXPECT_EQ(st.st_size, 3LL << 30);
 }
 
 }  // namespace
