@@ -48,15 +48,18 @@ void pad(int n) {
 bool digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // The decimal value of the working text (blanks before it passed over, a
-// "-" taken), wrapping as 32 bits.
+// "-" taken): a value past what a register holds stops the run with fatal
+// 98, never taken wrapped (2^32 + 2 copies are not 2).
 int32_t workValue() {
   int i = 0;
   while (i < DBtb && DBbuf[i] == ' ') ++i;
   const bool minus = i < DBtb && DBbuf[i] == '-';
   if (minus) ++i;
-  uint32_t v = 0;
-  for (; i < DBtb && digit(DBbuf[i]); ++i) v = v * 10u + static_cast<uint32_t>(DBbuf[i] - '0');
-  return static_cast<int32_t>(minus ? 0u - v : v);
+  int64_t v = 0;
+  const std::string_view digits(reinterpret_cast<const char*>(DBbuf) + i, static_cast<size_t>(DBtb > i ? DBtb - i : 0));
+  const int64_t reach = minus ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
+  if (plat::number_digits(digits, reach, &v) == plat::kNumberRefused) BLADFA(98);
+  return static_cast<int32_t>(minus ? -v : v);
 }
 
 }  // namespace

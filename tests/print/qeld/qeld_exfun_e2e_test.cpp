@@ -350,6 +350,15 @@ TEST(QeldTextFunctions, EachFunctionOnTheWorkingText) {
       {"7: upper case with the Mazovia letters", "<Ozlad><60><3>ab<#135><Ozdb><60><Ofun><7><0>|<Ocbuf><0>", "|AB\x80"},
       {"8: the value into an integer register", W("123") + "<Ofun><8><40><Odrr><40>", "123"},
       {"8: a register above 127", W("123") + "<Ofun><8><200>", "", 32},
+      // The value is read whole: the ends of a register's range are
+      // taken, one past them stops the run (fatal 98), never wrapped.
+      {"8: the largest value", W(" 2147483647") + "<Ofun><8><40><Odrr><40>", "2147483647"},
+      {"8: the lowest value", W("-2147483648") + "<Ofun><8><40><Odrr><40>", "-2147483648"},
+      {"8: one past the largest", W("2147483648") + "<Ofun><8><40><Odrr><40>", "", 98},
+      {"8: 2^32 + 2 (2 in 32 bits)", W("4294967298") + "<Ofun><8><40><Odrr><40>", "", 98},
+      {"8: 20 digits", W("99999999999999999999") + "<Ofun><8><40><Odrr><40>", "", 98},
+      {"8: negative, past the range", W("-4294967298") + "<Ofun><8><40><Odrr><40>", "", 98},
+      {"5: copies of 2^32 + 2", W("4294967298") + "<Ofun><5><0>x", "", 98},
       {"9: the first bytes removed", F(9, 2, "abcdef") + F(9, 9, "abc"), "|cdef|"},
       {"9: as many as the text holds", F(9, 3, "abc"), "|"},
       {"10: up to the byte and one more of it", F(10, 45, "a--b") + F(10, 45, "ab"), "|b|ab"},
