@@ -753,19 +753,31 @@ int LISmod2z() {
     return 0;
   }
   EKRpri1(1800, MZ("Jakie znaki usuwać (podaj wartości dziesiętne odzielone spacją): "));
-  const std::string list = readLine(1900, 60);
-  std::fill(std::begin(g_mod.removed), std::end(g_mod.removed), false);
   bool any = false;
-  for (size_t i = 0; i < list.size();) {
-    if (!std::isdigit(static_cast<unsigned char>(list[i]))) {
-      ++i;
-      continue;
+  for (bool refused = true; refused;) {
+    const std::string list = readLine(1900, 60);
+    std::fill(std::begin(g_mod.removed), std::end(g_mod.removed), false);
+    any = false;
+    refused = false;
+    for (size_t i = 0; i < list.size() && !refused;) {
+      if (!std::isdigit(static_cast<unsigned char>(list[i]))) {
+        ++i;
+        continue;
+      }
+      // A code is a byte's: one past 255 is said (0935) and the list asked
+      // again, never taken for another byte.
+      int32_t code = 0;
+      size_t used = 0;
+      refused = plat::number_digits(std::string_view(list).substr(i), 255, &code, &used) != plat::kNumberRead;
+      i += used;
+      if (refused || code == 124 || code == 186 || code == 252 || code == 253) continue;
+      g_mod.removed[code] = true;
+      any = true;
     }
-    int code = 0;
-    while (i < list.size() && std::isdigit(static_cast<unsigned char>(list[i]))) code = (code * 10 + (list[i++] - '0')) % 256;
-    if (code == 124 || code == 186 || code == 252 || code == 253) continue;
-    g_mod.removed[code] = true;
-    any = true;
+    if (refused) {
+      BLAN(935);  // "Niepoprawny numer"
+      CLREKRi(19);
+    }
   }
   if (!any) return -1;
   g_mod.kind = ModKind::Remove;
@@ -1479,14 +1491,12 @@ bool LISmov8a(std::string& out) {
   }
 }
 
-// The number a text begins with (0 none).
-int32_t leadingNumber(const std::string& t) {
-  int64_t v = 0;
-  for (char c : t) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) break;
-    v = std::min<int64_t>(v * 10 + (c - '0'), INT32_MAX);
-  }
-  return static_cast<int32_t>(v);
+// The number a text begins with (0 none); *refused when its digits pass
+// what a number holds (0 then, never the bound).
+int32_t leadingNumber(const std::string& t, bool* refused) {
+  int32_t v = 0;
+  *refused = plat::number_digits(t, INT32_MAX, &v) == plat::kNumberRefused;
+  return v;
 }
 
 // The first occurrence of element e in entries from .. to (-1 none).
@@ -1537,7 +1547,14 @@ bool LISmov8(int field, std::string& out) {
         const int e = OPIdok1.e[i].element;
         if (!CZYpoleN(i, 1) || e < ZMrob[2] || e > ZMrob[3]) continue;
         ++count;
-        sum += leadingNumber(textOf(i));
+        bool refused = false;
+        sum += leadingNumber(textOf(i), &refused);
+        // A value whose number passes what a number holds gives no sum:
+        // said, and nothing is added to the document.
+        if (refused && movAnswer(kSource) == 'I') {
+          BLAN(935);  // "Niepoprawny numer"
+          return false;
+        }
       }
       if (count == 0) return false;
       out = std::to_string(movAnswer(kSource) == 'I' ? sum : count);

@@ -22,6 +22,7 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
+#include "platform/number.h"
 #include "storage/KLUCZE.h"
 
 int32_t NRDtst = 0;
@@ -562,24 +563,41 @@ int32_t div32(int32_t a, int32_t b) {
   return b == 0 ? 0 : static_cast<int32_t>(static_cast<int64_t>(a) / static_cast<int64_t>(b));
 }
 
+void note(const char* text);
+
+// A number of a value past what a number holds: noted in the document
+// ("Niepoprawny numer", as message 0935 says it) and taken as 0, never
+// wrapped.
+constexpr int32_t kNoNumber = 0;
+int32_t refusedNumber() {
+  note("Niepoprawny numer");
+  return kNoNumber;
+}
+
 // The decimal number a text begins with (after blanks, with a sign); 0
-// when it begins with none.
-int32_t leadingNumber(const std::string& t) {
+// when it begins with none.  *refused, when given, is set when the digits
+// pass what a number holds (noted, 0).
+int32_t leadingNumber(const std::string& t, bool* refused = nullptr) {
+  if (refused) *refused = false;
   size_t i = 0;
   while (i < t.size() && t[i] == ' ') ++i;
   bool minus = false;
   if (i < t.size() && (t[i] == '-' || t[i] == '+')) minus = t[i++] == '-';
-  uint32_t v = 0;
-  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) v = v * 10 + static_cast<uint32_t>(t[i] - '0');
-  return static_cast<int32_t>(minus ? 0u - v : v);
+  int32_t v = 0;
+  if (plat::number_digits(std::string_view(t).substr(i), INT32_MAX, &v) == plat::kNumberRefused) {
+    if (refused) *refused = true;
+    return refusedNumber();
+  }
+  return minus ? -v : v;
 }
 
 // The number all the digits of a text form, in order.
 int32_t digitsNumber(const std::string& t) {
-  uint32_t v = 0;
+  plat::DigitRun run(INT32_MAX);
   for (char c : t)
-    if (c >= '0' && c <= '9') v = v * 10 + static_cast<uint32_t>(c - '0');
-  return static_cast<int32_t>(v);
+    if (c >= '0' && c <= '9') run.add(c);
+  int32_t v = 0;
+  return run.result(&v) == plat::kNumberRefused ? refusedNumber() : v;
 }
 
 // ---- action 1
@@ -885,7 +903,9 @@ int LICZnum() {
       note("Brak nr opi_fiz w polu 803");
       continue;
     }
-    const int32_t wanted = leadingNumber(o);
+    bool refused = false;
+    const int32_t wanted = leadingNumber(o, &refused);
+    if (refused) continue;
     int from = wanted == 0 ? 0 : -1;
     for (int d = firstEntry(f215); d >= 0 && from < 0; d = firstEntry(f215, d + 1))
       if (leadingNumber(valueIn(d, x215)) == wanted) from = d;

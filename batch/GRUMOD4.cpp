@@ -28,6 +28,7 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
+#include "platform/number.h"
 #include "storage/KLUCZE.h"
 #include "storage/NAZWY.h"
 
@@ -786,13 +787,10 @@ int LISprzD1(int key) {
     EKRpri1(1100, MZ("Ile znaków wpisywać do każdego podpola (liczba od 1 do 20)"));
     GOTOXY2(1160);
     char digits[104] = {};
-    const int n = scanjw(digits, 3);
-    int count = 0;
-    for (int i = 0; i < n; ++i) {
-      if (digits[i] < '0' || digits[i] > '9') return -1;
-      count = count * 10 + digits[i] - '0';
-    }
-    if (count < 1 || count > 20) return -1;
+    scanjw(digits, 3);
+    // A count outside 1 to 20 is said (0935), never cut to the bound.
+    int32_t count = 0;
+    if (LICZodp(digits, 1, 20, &count) != 1) return -1;
     rob[kRobText] = 1;
     rob[kRobText + 1] = static_cast<unsigned char>(count);
     ZMrob[2] = 2;
@@ -1547,16 +1545,16 @@ int firstOf(int fe, int e) {
 
 // The number a counter text gives (digits and blanks, blanks ignored); -1
 // for any other character or no digit.
+// A number past what a number holds is -1 as well, never cut to a bound.
 int counterValue(const std::string& t) {
-  int n = 0;
-  bool digit = false;
+  plat::DigitRun run(INT32_MAX);
   for (char c : t) {
     if (c == ' ') continue;
     if (c < '0' || c > '9') return -1;
-    digit = true;
-    n = std::min(n * 10 + (c - '0'), 100000);
+    run.add(c);
   }
-  return digit ? n : -1;
+  int32_t n = 0;
+  return run.result(&n) == plat::kNumberRead ? n : -1;
 }
 
 // Whether the occurrence at fe is to be duplicated: the subfield and the

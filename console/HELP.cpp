@@ -19,6 +19,7 @@
 #include "document/MAS.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "platform/number.h"
 #include "retrieval/CZYKRY.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -328,9 +329,21 @@ int HLPdsp(int page, int descriptor) {
   return 0;
 }
 
+namespace {
+
+// The number of the two digits of the help text at i (the digits there
+// only: a byte that is none ends the number).
+int twoDigits(int i) {
+  int32_t v = 0;
+  plat::number_digits(std::string_view(reinterpret_cast<const char*>(HLPbufS) + i, 2), 99, &v);
+  return v;
+}
+
+}  // namespace
+
 int HLPdsp2(int i) {
   if (i < 0 || i + 1 >= HLPtekDL) return 0;
-  return ((HLPbufS[i] - '0') * 10 + (HLPbufS[i + 1] - '0')) * 80;
+  return twoDigits(i) * 80;
 }
 
 int HLPdsp3(int i) {
@@ -422,7 +435,7 @@ int HLPdsp1(const HelpLayout& layout) {
       case 'F':
         if (layout.functions && i + 2 < HLPtekDL && !hidden && HLPbufS[i + 1] >= '0' && HLPbufS[i + 1] <= '9' &&
             HLPbufS[i + 2] >= '0' && HLPbufS[i + 2] <= '9')
-          layout.functions((HLPbufS[i + 1] - '0') * 10 + (HLPbufS[i + 2] - '0'));
+          layout.functions(twoDigits(i + 1));
         i = HLPfun(i + 1, layout.functionsAndHiding && !hidden);
         break;
       case 'X': i = HLPdsp4(i + 1, hidden); break;

@@ -20,6 +20,7 @@
 #include "platform/codepage.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "platform/number.h"
 #include "retrieval/SZU.h"
 #include "retrieval/WEWY1.h"
 #include "storage/BAZAD.h"
@@ -692,13 +693,20 @@ int MENUb9cYY(int p, int keep) {
 
 // ---- The block reader ----------------------------------------------------------
 int MENUb9cY1(const OptionBlock& block, int p, int32_t* out) {
-  int32_t v = 0;
-  int n = 0;
-  while (isdigin(block.at(p))) {
-    if (block.rules.ninthDigitCounted ? n < 9 : v < 100000000) v = v * 10 + (block.at(p) - '0');
-    ++n;
-    ++p;
+  // The run's first nine digits (the list's) or its first nine
+  // significant ones (the loans entry's) make the value; the digits after
+  // them are passed over.
+  plat::DigitRun run(999999999);
+  int significant = 0;
+  for (int n = 0; isdigin(block.at(p)); ++n, ++p) {
+    const char c = static_cast<char>(block.at(p));
+    if (block.rules.ninthDigitCounted ? n < 9 : significant < 9) {
+      run.add(c);
+      if (significant > 0 || c != '0') ++significant;
+    }
   }
+  int32_t v = 0;
+  run.result(&v);
   *out = v;
   return p;
 }
@@ -1122,7 +1130,9 @@ void listLetters(const unsigned char* s, int p, int e) {
         int code = asciiUpper(s[p++]);
         int32_t n = 0;
         if (code == 'W' || code == 'O' || code == 'S' || code == 'Q' || code == 'L') {
-          for (int k = 0; k < 3 && p < e && isdigin(s[p]); ++k) n = n * 10 + (s[p++] - '0');
+          plat::DigitRun run(999);  // at most three digits
+          while (run.digits() < 3 && p < e && isdigin(s[p])) run.add(static_cast<char>(s[p++]));
+          run.result(&n);
         }
         uint32_t u = static_cast<uint32_t>(MENdru);
         switch (code) {
@@ -1215,17 +1225,19 @@ void MENUb9b(int p, int e) {
 
 // Mask token of group 1.
 void maskToken(int p, int e) {
-  int32_t n = 0;
+  // The mask number's digits, wherever they stand before "[": a run past
+  // what a number holds makes the entry faulty, never another mask's.
+  plat::DigitRun digits(INT32_MAX);
   int q = p;
-  bool digits = false;
   while (q < e && at(q) != '[') {
-    if (isdigin(at(q))) {
-      digits = true;
-      if (n < 100000) n = n * 10 + (at(q) - '0');
-    }
+    if (isdigin(at(q))) digits.add(static_cast<char>(at(q)));
     ++q;
   }
-  (void)digits;
+  int32_t n = 0;
+  if (digits.result(&n) == plat::kNumberRefused) {
+    MENbl = 1;
+    return;
+  }
   nrmas0 = (n >= 0 && n <= 31) ? n : -1;
   if (q < e && at(q) == '[') {
     for (int m = 0; m < kMasks; ++m) MISTA[m] = 1;
@@ -1245,16 +1257,15 @@ void maskToken(int p, int e) {
 
 // Index token and preferred indexes of group k (1-5); area: its EntryArea.
 bool indexToken(int p, int e, int k, unsigned char* area) {
-  int32_t n = 0;
-  bool digits = false;
+  // The index limit's digits, wherever they stand among the letters.
+  plat::DigitRun limit(INT32_MAX);
   int op = 0;
   bool x = false;
   int q = p + 1;
   while (q < e && at(q) != '[') {
     int c = asciiUpper(at(q));
     if (isdigin(c)) {
-      digits = true;
-      if (n < 100000) n = n * 10 + (c - '0');
+      limit.add(static_cast<char>(c));
     } else if (c >= 'A' && c <= 'Z') {
       if (c == 'X' && op) {
         x = true;
@@ -1265,6 +1276,14 @@ bool indexToken(int p, int e, int k, unsigned char* area) {
     }
     ++q;
   }
+  int32_t n = 0;
+  const int limitRead = limit.result(&n);
+  if (limitRead == plat::kNumberRefused) {
+    // A limit past what a number holds makes the entry faulty.
+    MENbl = 1;
+    return false;
+  }
+  const bool digits = limitRead == plat::kNumberRead;
   if (wskmen != 1) {
     llind[k == 1 ? 0 : k] = digits ? n : 64;
     if (k == 1 && op) {
@@ -1348,8 +1367,11 @@ int MENUb9() {
     YPisoN1 = 0;
     MenNaz.count = 0;
   }
-  int p = std::atoi(reinterpret_cast<const char*>(entryRec(NRba) + 34));
-  if (p < 0 || p >= Tlen) return -1;
+  // The entry's place in the list, as the list's reading wrote it.
+  const char* place = reinterpret_cast<const char*>(entryRec(NRba) + 34);
+  int32_t p = 0;
+  if (plat::number_field(std::string_view(place, strnlen(place, 30)), 0, INT32_MAX, &p) != plat::kNumberRead) return -1;
+  if (p >= Tlen) return -1;
   char label[17], password[17];
   int after;
   if (!splitLabel(p, label, password, &after)) return -1;
@@ -1437,9 +1459,10 @@ void screenTexts() {
     int row = 24;
     if (at(q) == '(') {
       ++q;
+      plat::DigitRun run(99);  // one or two digits
+      while (run.digits() < 2 && isdigin(at(q))) run.add(static_cast<char>(at(q++)));
       int32_t n = 0;
-      int d = 0;
-      while (d < 2 && isdigin(at(q))) n = n * 10 + (at(q++) - '0'), ++d;
+      run.result(&n);
       if (at(q) == ')') ++q;
       row = n > 24 ? 24 : n;
     }

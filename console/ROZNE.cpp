@@ -107,9 +107,20 @@ void remember(int list, const char* answer, int len) {
   ++Bacl[list];
 }
 
+// The digits typed so far (n of them) as their number, read by the one
+// number reader: false when they pass limit.
+bool typed_value(const char* typed, int n, int32_t limit, int32_t* v) {
+  int32_t value = 0;
+  if (plat::number_digits(std::string_view(typed, static_cast<size_t>(n)), limit, &value) == plat::kNumberRefused)
+    return false;
+  *v = value;
+  return true;
+}
+
 // Digits typed at the cursor: Backspace, Enter and F10 as the number inputs
 // take them.  Returns the count; the value in *out.
 int read_digits(int* out, int max_digits, int32_t limit, bool star, bool* starred) {
+  char typed[16] = {};
   int32_t v = 0;
   int n = 0;
   for (;;) {
@@ -125,15 +136,15 @@ int read_digits(int* out, int max_digits, int32_t limit, bool star, bool* starre
     }
     if (k == kKeyBackspace) {
       if (n > 0) {
-        v /= 10;
+        typed_value(typed, n - 1, limit, &v);
         n = prib1(n);
       }
       continue;
     }
-    if (k >= '0' && k <= '9' && n < max_digits) {
-      int64_t nv = static_cast<int64_t>(v) * 10 + (k - '0');
-      if (nv <= limit) {
-        v = static_cast<int32_t>(nv);
+    if (k >= '0' && k <= '9' && n < max_digits && n < static_cast<int>(sizeof typed)) {
+      // A digit that would pass the limit is not taken.
+      typed[n] = static_cast<char>(k);
+      if (typed_value(typed, n + 1, limit, &v)) {
         ++n;
         pric0(k);
       }
@@ -467,7 +478,9 @@ int scanjwnL(int pos, int flags) {
 }
 
 int scanjwl2(int flag) {
-  int v = 0, n = 0;
+  char typed[2] = {};
+  int32_t v = 0;
+  int n = 0;
   for (;;) {
     int k = getzn("*", "*", 2);
     if (k == kKeyEnter) return n ? v : -1;
@@ -483,14 +496,14 @@ int scanjwl2(int flag) {
     if (k >= '0' && k <= '9') {
       if (n < 2) {
         pric0(k);
-        v = v * 10 + (k - '0');
-        ++n;
+        typed[n++] = static_cast<char>(k);
+        typed_value(typed, n, 99, &v);
       }
       continue;
     }
     if (k == kKeyBackspace) {
       if (n > 0) {
-        v /= 10;
+        typed_value(typed, n - 1, 99, &v);
         n = prib1(n);
       }
       continue;

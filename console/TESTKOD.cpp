@@ -12,6 +12,7 @@
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "platform/console.h"
+#include "platform/number.h"
 #include "storage/BLADY.h"
 
 namespace {
@@ -39,8 +40,9 @@ int TestKod(int start_only) {
   CLREKR();
   for (int i = 0; TabKom[i][0] != 'q'; ++i) {
     const char* e = TabKom[i];
-    int row = (e[0] - '0') * 10 + (e[1] - '0');
-    int col = (e[2] - '0') * 10 + (e[3] - '0');
+    int32_t row = 0, col = 0;
+    plat::number_digits(std::string_view(e, 2), 99, &row);
+    plat::number_digits(std::string_view(e + 2, 2), 99, &col);
     int a = e[5] - '0';
     int attr = a == 1 ? EreviZ : a == 2 ? EinsiZ : EnoriZ;
     EKRpri(row, col, e + 7, attr, 0);

@@ -23,6 +23,7 @@
 #include "document/OPISTR.h"
 #include "platform/checkedfile.h"
 #include "platform/dosfile.h"
+#include "platform/number.h"
 #include "platform/process.h"
 #include "retrieval/IND.h"
 #include "storage/BAZAD.h"
@@ -734,11 +735,12 @@ int OPRBi1p3(int* next) {
     *next = c;
     return -1;
   }
-  int value = 0;
+  plat::DigitRun run(INT32_MAX);
   while (c >= '0' && c <= '9') {
-    if (value < 100000000) value = value * 10 + (c - '0');
+    run.add(static_cast<char>(c));
     c = std::fgetc(FDkre1);
   }
   *next = c;
-  return value;
+  int32_t value = 0;
+  return run.result(&value) == plat::kNumberRefused ? -2 : value;
 }

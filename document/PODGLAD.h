@@ -88,7 +88,8 @@ int OPRBi1p1(int start);
 int OPRBi1p2(int field);
 // Reads a decimal number from the template into its result (0 when no
 // digit comes); *next gets the character read after it (EOF at the end).
-// -1 when "(" follows at once.
+// -1 when "(" follows at once; -2 for a number past what a number holds
+// (no element's, and no length: the label's own bound holds).
 int OPRBi1p3(int* next);
 
 // Hook, defined by each program: F8 in the preview window with a cursor

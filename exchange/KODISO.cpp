@@ -1,6 +1,7 @@
 // The four character-set tables of ISO 2709 records and their look-ups.
 #include "exchange/KODISO.h"
 #include "exchange/MARC8.h"
+#include "platform/number.h"
 #include "storage/ascii.h"
 
 #include <array>
@@ -416,7 +417,8 @@ bool PtrKpoT(const ZnakISO* table, int row) {
   const char* t = table[row].in;
   const int e = escapeLength(t);
   if (e == 0 || t[e] == 0 || t[e + 1] != 0) return false;
-  const long cp = std::strtol(t + 2, nullptr, 10);
+  int32_t cp = 0;
+  if (plat::number_digits(t + 2, INT32_MAX, &cp) != plat::kNumberRead) return false;
   return cp >= 0x300 && cp <= 0x36F;
 }
 

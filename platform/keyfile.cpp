@@ -1,6 +1,7 @@
 #include "platform/keyfile.h"
 
 #include "platform/codepage.h"
+#include "platform/number.h"
 
 #include <cstdlib>
 
@@ -83,7 +84,9 @@ int bracket_form(const std::string& raw, Key* k) {
     rest = n.substr(2);
   }
   if (rest.size() >= 2 && rest[0] == 'F' && rest.find_first_not_of("0123456789", 1) == std::string::npos) {
-    int f = std::atoi(rest.c_str() + 1);
+    // A key's number past what a number holds is no key's.
+    int32_t f = 0;
+    if (plat::number_digits(std::string_view(rest).substr(1), INT32_MAX, &f) != plat::kNumberRead) return 0;
     uint8_t s = fkey_scan(f, mod);
     if (!s) return 0;
     *k = Key::ext(s);
@@ -112,9 +115,10 @@ int bracket_form(const std::string& raw, Key* k) {
     return 1;
   }
   if (mod == 0 && n.size() >= 2 && n[0] == 'E') {
-    char* end = nullptr;
-    long v = std::strtol(n.c_str() + 1, &end, 10);
-    if (*end || v < 0 || v > 255) return 0;
+    int32_t v = 0;
+    size_t used = 0;
+    if (plat::number_digits(std::string_view(n).substr(1), 255, &v, &used) != plat::kNumberRead || used != n.size() - 1)
+      return 0;
     *k = Key::ext(static_cast<uint8_t>(v));
     return 1;
   }

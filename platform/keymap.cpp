@@ -1,6 +1,7 @@
 #include "platform/keymap.h"
 
 #include "platform/codepage.h"
+#include "platform/number.h"
 
 namespace plat {
 
@@ -188,18 +189,24 @@ size_t decode_terminal_key(const uint8_t* p, size_t n, bool complete, int keyboa
       if (p[3] >= 'A' && p[3] <= 'E') *key = Key::ext(fkey_scan(p[3] - 'A' + 1, 0));
       return 4;
     }
+    // A parameter past what any key's has stands as kNoKeyParam: the
+    // sequence is then no key's, whatever its digits.
+    constexpr int32_t kNoKeyParam = 100000;
     std::vector<int> params;
-    int cur = -1;
+    auto param = [&](const plat::DigitRun& run) {
+      int32_t v = 0;
+      return run.result(&v) == plat::kNumberRefused ? kNoKeyParam : v;
+    };
+    plat::DigitRun cur(kNoKeyParam - 1);
     for (size_t i = 2; i < n; ++i) {
       uint8_t c = p[i];
       if (c >= '0' && c <= '9') {
-        cur = (cur < 0 ? 0 : cur) * 10 + (c - '0');
-        if (cur > 100000) cur = 100000;
+        cur.add(static_cast<char>(c));
       } else if (c == ';') {
-        params.push_back(cur < 0 ? 1 : cur);
-        cur = -1;
+        params.push_back(cur.digits() == 0 ? 1 : param(cur));
+        cur = plat::DigitRun(kNoKeyParam - 1);
       } else if (is_final(c)) {
-        if (cur >= 0) params.push_back(cur);
+        if (cur.digits() > 0) params.push_back(param(cur));
         *key = csi_key(params, c);
         return i + 1;
       } else if (c < 0x20 || c > 0x3F) {

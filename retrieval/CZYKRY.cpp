@@ -9,6 +9,7 @@
 #include "document/BUFOR.h"
 #include "document/DISPLAY.h"
 #include "document/OPISTR.h"
+#include "platform/number.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 #include "storage/KLUCZE.h"
@@ -309,7 +310,9 @@ int dateTest(int r, int op, const char* d) {
 // The leading digits of a value, at most `width` of them.
 int32_t leadingNumber(const uint8_t* v, int width) {
   int32_t n = 0;
-  for (int k = 0; k < width && k < kKrytTyped && v[k] >= '0' && v[k] <= '9'; ++k) n = n * 10 + (v[k] - '0');
+  const int within = width < kKrytTyped ? width : kKrytTyped;
+  const size_t places = within > 0 ? static_cast<size_t>(within) : 0;
+  plat::number_digits(std::string_view(reinterpret_cast<const char*>(v), places), INT32_MAX, &n);
   return n;
 }
 

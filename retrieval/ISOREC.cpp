@@ -1,4 +1,5 @@
 // The framing of an ISO 2709 record (see ISOREC.h).
+#include "platform/number.h"
 #include "retrieval/ISOREC.h"
 
 #include <cstring>
@@ -15,9 +16,10 @@ bool digits(const uint8_t* r, int32_t from, int n) {
   return true;
 }
 
+// n places checked to be digits, at most 9.
 int32_t number(const uint8_t* r, int32_t from, int n) {
   int32_t v = 0;
-  for (int32_t k = from; k < from + n; ++k) v = v * 10 + (r[k] - '0');
+  plat::number_digits(std::string_view(reinterpret_cast<const char*>(r) + from, static_cast<size_t>(n)), INT32_MAX, &v);
   return v;
 }
 

@@ -16,6 +16,7 @@
 #include "document/BUFOR.h"
 #include "document/MAS.h"
 #include "document/OPISTR.h"
+#include "platform/number.h"
 #include "retrieval/IND.h"
 #include "retrieval/NUXF.h"
 #include "retrieval/WEWY1.h"
@@ -228,18 +229,22 @@ int NUXdisR(int element) {
 // --------------------------------------------------------------- prompts
 
 int NUXczytN() {
-  int v = 0, n = 0;
+  char typed[2] = {};
+  int n = 0;
   for (;;) {
     const int k = getzn("*", "*", 0);
     if (k == '?' && n == 0) return -2;
-    if (k == kKeyEnter || k == kKeyF10) return n == 0 ? -1 : v;
+    if (k == kKeyEnter || k == kKeyF10) {
+      if (n == 0) return -1;
+      int32_t v = 0;
+      plat::number_digits(std::string_view(typed, static_cast<size_t>(n)), 99, &v);
+      return v;
+    }
     if (k == kKeyBackspace && n > 0) {
-      v /= 10;
       n = prib1(n);
     } else if (k >= '0' && k <= '9' && n < 2) {
       pric0(k);
-      v = v * 10 + (k - '0');
-      ++n;
+      typed[n++] = static_cast<char>(k);
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "document/DISPLAY.h"
 #include "document/MAS.h"
 #include "document/OPISTR.h"
+#include "platform/number.h"
 #include "retrieval/CZYKRY.h"
 #include "retrieval/SZU.h"
 #include "storage/BAZAD.h"
@@ -25,16 +26,19 @@ int32_t qq[2] = {-1, -1};
 
 namespace {
 
-constexpr int64_t kValueCap = 1000000000000LL;  // longer digit runs stop growing
+constexpr int64_t kValueCap = 1000000000000LL;  // past every count's limit
 
 int& counter(int which, int k = 0) { return ZMrob[which + k]; }
 
 // The digits of a text, in order, as one number.
 int64_t valueOf(const uint8_t* text, int n) {
-  int64_t v = 0;
+  plat::DigitRun run(INT64_MAX);
   for (int i = 0; i < n; ++i)
-    if (text[i] >= '0' && text[i] <= '9' && v < kValueCap) v = v * 10 + (text[i] - '0');
-  return v;
+    if (text[i] >= '0' && text[i] <= '9') run.add(static_cast<char>(text[i]));
+  int64_t v = 0;
+  // A run past what a number holds is past every count's limit all the
+  // same: the sum it joins is marked as passed (SZUdod), never wrapped.
+  return run.result(&v) == plat::kNumberRefused ? kValueCap : v;
 }
 
 bool available(int v) { return v >= 0; }

@@ -18,6 +18,7 @@
 #include "document/DISPLAY.h"
 #include "document/OPISTR.h"
 #include "platform/dosfile.h"
+#include "platform/number.h"
 #include "retrieval/CZYKRY.h"
 #include "retrieval/OPRKRY.h"
 #include "retrieval/SZU.h"
@@ -45,11 +46,13 @@ void putNumber(char* line, int at, int32_t v) {
 // The decimal digits at offset at, up to `limit` (exclusive) or the first
 // other byte: the number, or -1 when there is no digit.
 int32_t getNumber(const char* line, int at, int limit) {
+  if (limit <= at) return -1;
   int32_t v = 0;
-  int k = at;
-  for (; k < limit && line[k] >= '0' && line[k] <= '9'; ++k)
-    if (v < 1000000) v = v * 10 + (line[k] - '0');
-  return k == at ? -1 : v;
+  // The fields are a few places wide: no run of them passes the bound.
+  return plat::number_digits(std::string_view(line + at, static_cast<size_t>(limit - at)), INT32_MAX, &v) ==
+                 plat::kNumberRead
+             ? v
+             : -1;
 }
 
 constexpr int kValueAt = 15;

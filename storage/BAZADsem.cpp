@@ -44,6 +44,7 @@
 #include "platform/dosfile.h"
 #include "platform/stop.h"
 #include "platform/dospath.h"
+#include "platform/number.h"
 #include "storage/BAZADint.h"
 #include "storage/BLADY.h"
 #include "storage/DOKUM.h"
@@ -72,12 +73,23 @@ std::string hostName() {
   return h;
 }
 
-// The owner a lock file names; false when it names none.
+// The owner a lock file names ("host pid"); false when it names none: a
+// pid past what a process number holds names none (never the process of
+// its low bits).
 bool lockOwner(const char* content, std::string& host, long& pid) {
-  char h[256] = {};
   pid = 0;
-  if (std::sscanf(content, "%255s %ld", h, &pid) != 2 || pid <= 0) return false;
-  host = h;
+  const std::string_view text(content);
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+  size_t at = 0;
+  while (at < text.size() && blank(text[at])) ++at;
+  const size_t from = at;
+  while (at < text.size() && !blank(text[at]) && at - from < 255) ++at;
+  if (at == from) return false;
+  host.assign(text.substr(from, at - from));
+  while (at < text.size() && blank(text[at])) ++at;
+  int32_t v = 0;
+  if (plat::number_digits(text.substr(at), INT32_MAX, &v) != plat::kNumberRead || v <= 0) return false;
+  pid = v;
   return true;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/console.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "platform/number.h"
 #include "platform/stop.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
@@ -351,7 +352,8 @@ const char* BLAszu(const char* const* table, int count, int n) {
   for (int i = 0; count < 0 || i < count; ++i) {
     const char* t = table[i];
     if (t[0] == 'q') return nullptr;
-    int number = (t[0] - '0') * 1000 + (t[1] - '0') * 100 + (t[2] - '0') * 10 + (t[3] - '0');
+    int32_t number = 0;
+    plat::number_digits(std::string_view(t, 4), 9999, &number);
     if (number == n) return t + 5;
     if (number > n) return nullptr;
   }

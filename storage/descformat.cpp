@@ -1,6 +1,7 @@
 // Byte layouts of the description records: the one place where they are
 // packed and unpacked (little-endian, explicit offsets).
 
+#include "platform/number.h"
 #include "storage/description.h"
 #include "storage/lebytes.h"
 
@@ -302,9 +303,11 @@ void unpackMacroDirectory(const uint8_t* in, MacroDirectory& d) {
 }
 
 int32_t macroTextRecord(const MacroEntry& e) {
-  int32_t record = 0;
+  plat::DigitRun run(INT32_MAX);
   for (char c : e.record)
-    if (c >= '0' && c <= '9') record = record * 10 + (c - '0');
+    if (c >= '0' && c <= '9') run.add(c);
+  int32_t record = 0;
+  run.result(&record);
   return record;
 }
 

@@ -36,6 +36,7 @@
 #include "loans/lib/JOXROZ.h"
 #include "loans/lib/JOXSPR.h"
 #include "loans/lib/JOXTXT.h"
+#include "platform/number.h"
 #include "platform/process.h"
 
 namespace loans {
@@ -108,12 +109,11 @@ int WYKope25d(int pos, int* value, const char* topic) {
     const int n = topic ? scanjwH(t, 3, topic, true) : scanjw(t, 3);
     if (n == 0) return -1;
     if (n == 1 && t[0] == '*') return 1;
-    bool ok = true;
-    int v = 0;
-    for (int i = 0; i < n; ++i) {
-      ok = ok && t[i] >= '0' && t[i] <= '9';
-      v = v * 10 + (t[i] - '0');
-    }
+    int32_t v = 0;
+    size_t used = 0;
+    const bool ok = plat::number_digits(std::string_view(t, static_cast<size_t>(n)), INT32_MAX, &v, &used) ==
+                        plat::kNumberRead &&
+                    used == static_cast<size_t>(n);
     if (ok) {
       *value = v;
       return 0;

@@ -11,6 +11,7 @@
 #include "loans/lib/JOXEKR.h"
 #include "loans/lib/JOXKOD.h"
 #include "loans/lib/JOXPLIK.h"
+#include "platform/number.h"
 
 namespace loans {
 
@@ -128,8 +129,11 @@ void putNumber(char* at, int32_t value) {
 }
 
 int32_t getNumber(const char* at) {
+  // Four places, one that is no digit counting as 0.
+  plat::DigitRun run(9999);
+  for (int i = 0; i < 4; ++i) run.add(at[i] >= '0' && at[i] <= '9' ? at[i] : '0');
   int32_t v = 0;
-  for (int i = 0; i < 4; ++i) v = v * 10 + (at[i] >= '0' && at[i] <= '9' ? at[i] - '0' : 0);
+  run.result(&v);
   return v;
 }
 

@@ -15,6 +15,7 @@
 #include "loans/lib/JOXLAX.h"
 #include "loans/lib/JOXROZ.h"
 #include "loans/lib/JOXSTA.h"
+#include "platform/number.h"
 #include "storage/DOKUM.h"
 
 namespace loans {
@@ -162,20 +163,33 @@ int kodMazovia(int c) {
   return 0;
 }
 
-int32_t readInt(const uint8_t* t) {
+// The number a text begins with (after blanks, with a sign), its digits
+// read whole: false for a run past 8 digits' worth, which is no year or
+// count of the classes (never its first digits).
+bool readInt(const uint8_t* t, int32_t* value) {
   int i = 0;
   while (t[i] == ' ') ++i;
   bool negative = false;
   if (t[i] == '-' || t[i] == '+') negative = t[i++] == '-';
-  int64_t v = 0;
-  while (isDigit(t[i]) && v < 100000000) v = v * 10 + (t[i++] - '0');
-  return static_cast<int32_t>(negative ? -v : v);
+  plat::DigitRun run(99999999);
+  while (isDigit(t[i])) run.add(static_cast<char>(t[i++]));
+  int32_t v = 0;
+  if (run.result(&v) == plat::kNumberRefused) return false;
+  *value = negative ? -v : v;
+  return true;
+}
+
+// The number of n digits at t (checked to be digits).
+int32_t fixedDigits(const char* t, size_t n) {
+  int32_t v = 0;
+  plat::number_digits(std::string_view(t, n), INT32_MAX, &v);
+  return v;
 }
 
 int currentYear() {
   char d[8];
   ALGdzis(d);
-  return (d[0] - '0') * 1000 + (d[1] - '0') * 100 + (d[2] - '0') * 10 + (d[3] - '0');
+  return fixedDigits(d, 4);
 }
 
 // ---- classifiers
@@ -184,7 +198,7 @@ int alg1(int n, const uint8_t* t) {
   if (n == 0) {
     if (!isDigit(t[0])) return 0;
     if (!isDigit(t[1])) return t[0] - '0';
-    const int v = (t[0] - '0') * 10 + (t[1] - '0');
+    const int v = fixedDigits(reinterpret_cast<const char*>(t), 2);
     return v <= 15 ? v : 0;
   }
   if (textLength(t) < n) return 0;
@@ -200,7 +214,9 @@ int alg2(int n, const uint8_t* t) {
 }
 
 int alg3(int n, const uint8_t* t) {
-  const int age = currentYear() - readInt(t);
+  int32_t born = 0;
+  if (!readInt(t, &born)) return 0;
+  const int age = currentYear() - born;
   if (age < 0 || age > 99) return 0;
   for (int k = 0;; ++k)
     if (age <= kAgeTop[n][k]) return k + 1;
@@ -358,7 +374,7 @@ int alg8(int n, const uint8_t* t) {
 
 int two(const uint8_t* t) {
   if (!isDigit(t[0]) || !isDigit(t[1])) return -1;
-  return (t[0] - '0') * 10 + (t[1] - '0');
+  return fixedDigits(reinterpret_cast<const char*>(t), 2);
 }
 
 // Days in a month.
@@ -409,15 +425,15 @@ int alg9(int n, const uint8_t* t) {
 }
 
 int alg10(int n, const uint8_t* t) {
-  uint64_t v = 0;
-  bool any = false;
-  for (int i = 0; !atEnd(t[i]); ++i) {
-    if (!isDigit(t[i])) continue;
-    any = true;
-    // More digits than any range needs: the top class (no overflow).
-    if (v < 100000000000ull) v = v * 10 + (t[i] - '0');
-  }
-  if (!any) return 1;
+  // More digits than any range needs: the top class (never wrapped).
+  plat::DigitRun run(999999999999LL);
+  for (int i = 0; !atEnd(t[i]); ++i)
+    if (isDigit(t[i])) run.add(static_cast<char>(t[i]));
+  int64_t read = 0;
+  const int r = run.result(&read);
+  if (r == plat::kNumberNone) return 1;
+  if (r == plat::kNumberRefused) return 22;
+  const uint64_t v = static_cast<uint64_t>(read);
   uint64_t w = 5;
   for (int i = 0; i < n; ++i) w *= 10;
   const uint64_t c = v / w + 2;

@@ -5,6 +5,7 @@
 #include "console/ROZNE.h"
 #include "loans/lib/JOXBLA.h"
 #include "platform/console.h"
+#include "platform/number.h"
 
 namespace loans {
 
@@ -20,8 +21,8 @@ bool digits(const char* s, int n) {
 }
 
 int num(const char* s, int n) {
-  int v = 0;
-  for (int i = 0; i < n; ++i) v = v * 10 + (s[i] - '0');
+  int32_t v = 0;
+  plat::number_digits(std::string_view(s, static_cast<size_t>(n)), INT32_MAX, &v);
   return v;
 }
 

@@ -23,6 +23,7 @@
 #include "loans/lib/JOXUKL.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "platform/number.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/btree.h"
@@ -644,8 +645,8 @@ namespace {
 
 // The next second of an HHMMSS time: false at 23:59:59.
 bool nextSecond(uint8_t* t) {
-  int v = 0;
-  for (int i = 0; i < 6; ++i) v = v * 10 + (t[i] - '0');
+  int32_t v = 0;
+  plat::number_digits(std::string_view(reinterpret_cast<const char*>(t), 6), 999999, &v);
   int h = v / 10000, m = v / 100 % 100, sec = v % 100;
   if (++sec == 60) sec = 0, ++m;
   if (m == 60) m = 0, ++h;

@@ -25,6 +25,7 @@
 #include "loans/lib/JOXROZ.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "platform/number.h"
 #include "storage/NAZWY.h"
 #include "storage/VER.h"
 #include "storage/ascii.h"
@@ -500,19 +501,31 @@ bool separator(int* p) {
   return !endCh(at(*p));
 }
 
+// The run of digits at *q read whole (*q behind it): kNumberRead or
+// kNumberNone with its value in *n; a run past what a number holds is
+// refused as the line's fault, never cut to a bound.
+bool listNumber(int* q, int e, int32_t* n) {
+  plat::DigitRun run(INT32_MAX);
+  const int start = *q;
+  while (*q < e && isDigit(at(*q))) run.add(static_cast<char>(at((*q)++)));
+  if (run.result(n) != plat::kNumberRefused) return true;
+  refuse(start);
+  return false;
+}
+
 // Mask token: digits, optionally "[n,n,...]"; db's mask and barred masks.
 void maskToken(int p, int e, int db) {
-  int v = 0;
+  int32_t v = 0;
   int q = p;
-  while (q < e && isDigit(at(q))) v = v * 10 + (at(q++) - '0'), v = v > 1000 ? 1000 : v;
+  if (!listNumber(&q, e, &v)) return;
   nrmas0[db] = v <= 31 ? v : -1;
   if (at(q) == '[') {
     std::memset(MISTA[db], 1, 32);
     ++q;
     while (q < e && at(q) != ']') {
-      int n = 0;
-      bool any = false;
-      while (isDigit(at(q))) n = n * 10 + (at(q++) - '0'), n = n > 1000 ? 1000 : n, any = true;
+      int32_t n = 0;
+      const bool any = isDigit(at(q));
+      if (!listNumber(&q, e, &n)) return;
       if (any && n <= 31) MISTA[db][n] = 0;
       if (at(q) == ',') ++q;
       else if (!isDigit(at(q))) break;
@@ -523,16 +536,15 @@ void maskToken(int p, int e, int db) {
 // Index token "(" letters and digits, then "[n,...]".
 void indexToken(int p, int e, int db) {
   ++p;
-  int limit = 0;
-  bool digits = false;
+  // The limit's digits, wherever they stand among the letters.
+  plat::DigitRun limitDigits(INT32_MAX);
+  const int tokenStart = p;
   int letter = 0;
   int more = 0;
   while (p < e && at(p) != '[') {
     int c = asciiUpper(at(p));
     if (isDigit(c)) {
-      limit = limit * 10 + (c - '0');
-      if (limit > 1000) limit = 1000;
-      digits = true;
+      limitDigits.add(static_cast<char>(c));
     } else if (c == 'X' && letter) {
       more = 100;
     } else if (c >= 'A' && c <= 'Z') {
@@ -541,7 +553,12 @@ void indexToken(int p, int e, int db) {
     }
     ++p;
   }
-  if (digits) liind[db] = limit;
+  int32_t limit = 0;
+  switch (limitDigits.result(&limit)) {
+    case plat::kNumberRead: liind[db] = limit; break;
+    case plat::kNumberRefused: refuse(tokenStart); return;
+    default: break;
+  }
   if (db == 0 && NazwaP[0] == '6' && letter) {
     int item = 0;
     switch (letter) {
@@ -560,10 +577,10 @@ void indexToken(int p, int e, int db) {
     int count = 0;
     ++p;
     while (p < e && at(p) != ']') {
-      int n = 0;
-      bool any = false;
+      int32_t n = 0;
+      const bool any = isDigit(at(p));
       int start = p;
-      while (isDigit(at(p))) n = n * 10 + (at(p++) - '0'), n = n > 1000 ? 1000 : n, any = true;
+      if (!listNumber(&p, e, &n)) return;
       if (any && n < 64) {
         if (count >= kEntryIndexesMax) {
           refuse(start);
@@ -628,7 +645,11 @@ int databaseTokens(int p, int db) {
 
 // The entry line of entry k copied into lineText and made current.
 void entryLine(int k) {
-  int off = std::atoi(reinterpret_cast<const char*>(entryRec(k) + 40));
+  // The line's place in the list, as the list's reading wrote it; a place
+  // that is no number gives an empty line.
+  const char* place = reinterpret_cast<const char*>(entryRec(k) + 40);
+  int32_t off = 0;
+  if (plat::number_field(std::string_view(place, strnlen(place, 24)), 0, INT32_MAX, &off) != plat::kNumberRead) off = listLen;
   const unsigned char* r = rob();
   int n = 0;
   while (off + n < listLen && r[off + n] != '\n' && n < static_cast<int>(sizeof lineText) - 1) {
@@ -817,8 +838,10 @@ void header() {
         if (l == 'I') wsklit1 = 1;
         else if (l == 'J') wsklit1 = 2;
         else if (l == 'L' || l == 'Q' || l == 'S' || l == 'W') {
-          int n = 0;
-          for (int d = 0; d < 3 && p + 1 < e && isDigit(r[p + 1]); ++d) n = n * 10 + (r[++p] - '0');
+          plat::DigitRun run(999);
+          while (run.digits() < 3 && p + 1 < e && isDigit(r[p + 1])) run.add(static_cast<char>(r[++p]));
+          int32_t n = 0;
+          run.result(&n);
           if (l == 'L') DRUmar = n % 32;
           if (l == 'Q') DRUlpt = n % 8;
           if (l == 'S') DRUdlt = n % 1000;
@@ -857,9 +880,11 @@ void screenTexts() {
     int q = p + 1;
     int row = 24;
     if (r[q] == '(') {
-      int n = 0, d = 0;
+      plat::DigitRun run(99);
       ++q;
-      while (d < 2 && isDigit(r[q])) n = n * 10 + (r[q++] - '0'), ++d;
+      while (run.digits() < 2 && isDigit(r[q])) run.add(static_cast<char>(r[q++]));
+      int32_t n = 0;
+      run.result(&n);
       if (r[q] == ')') ++q;
       row = n > 24 ? 24 : n;
     }

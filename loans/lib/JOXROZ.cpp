@@ -17,6 +17,7 @@
 #include "loans/lib/JOXOPI.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "platform/number.h"
 #include "storage/BLADY.h"
 #include "storage/NAZWY.h"
 
@@ -75,17 +76,29 @@ int scanjwX(char* buffer, int n) {
   return count;
 }
 
+// The digits typed so far as their number, read by the one number reader:
+// false when they pass max.
+bool typedNumber(const char* typed, int digits, int32_t max, int* value) {
+  int32_t v = 0;
+  if (plat::number_digits(std::string_view(typed, static_cast<size_t>(digits)), max, &v) == plat::kNumberRefused)
+    return false;
+  *value = v;
+  return true;
+}
+
 int scanjwn(int* value) {
+  char typed[5] = {};
   int v = 0, digits = 0;
   for (;;) {
     const int k = getzn("*", "*", 0);
     if (k == kKeyEnter || k == kKeyF10) break;
     if (k == kKeyBackspace && digits > 0) {
-      v /= 10;
-      --digits;
+      typedNumber(typed, --digits, 32767, &v);
       unecho();
-    } else if (k >= '0' && k <= '9' && digits < 5 && v * 10 + (k - '0') <= 32767) {
-      v = v * 10 + (k - '0');
+    } else if (k >= '0' && k <= '9' && digits < 5) {
+      // A digit that would pass 32767 is not taken.
+      typed[digits] = static_cast<char>(k);
+      if (!typedNumber(typed, digits + 1, 32767, &v)) continue;
       ++digits;
       echo(k);
     }
@@ -95,6 +108,7 @@ int scanjwn(int* value) {
 }
 
 int scanjwn2(int* value, const char* topic) {
+  char typed[2] = {};
   int v = 0, digits = 0;
   for (;;) {
     const int k = getzn("*", "*", 0);
@@ -102,12 +116,11 @@ int scanjwn2(int* value, const char* topic) {
     if (k == '?' && topic && topic[0]) {
       HLPszu(topic, 0);
     } else if (k == kKeyBackspace && digits > 0) {
-      v /= 10;
-      --digits;
+      typedNumber(typed, --digits, 99, &v);
       unecho();
     } else if (k >= '0' && k <= '9' && digits < 2) {
-      v = v * 10 + (k - '0');
-      ++digits;
+      typed[digits++] = static_cast<char>(k);
+      typedNumber(typed, digits, 99, &v);
       echo(k);
     }
   }
@@ -116,6 +129,7 @@ int scanjwn2(int* value, const char* topic) {
 }
 
 int scanjwl2(int flag) {
+  char typed[2] = {};
   int v = 0, digits = 0;
   for (;;) {
     const int k = getzn("*", "*", 2);
@@ -127,16 +141,15 @@ int scanjwl2(int flag) {
     }
     if (k >= '0' && k <= '9') {
       if (digits < 2) {
-        v = v * 10 + (k - '0');
-        ++digits;
+        typed[digits++] = static_cast<char>(k);
+        typedNumber(typed, digits, 99, &v);
         echo(k);
       }
       continue;
     }
     if (k == kKeyBackspace) {
       if (digits > 0) {
-        v /= 10;
-        --digits;
+        typedNumber(typed, --digits, 99, &v);
         unecho();
       }
       continue;

@@ -25,6 +25,7 @@
 #include "loans/lib/JOXREW.h"
 #include "loans/lib/JOXSPR.h"
 #include "platform/dosfile.h"
+#include "platform/number.h"
 #include "platform/process.h"
 #include "storage/ascii.h"
 
@@ -108,9 +109,10 @@ bool compileSubfield(const uint8_t* s, int n, int* i, int letter, std::vector<ui
     int q = p + 1;
     const bool cut = q < n && s[q] == '<';
     if (cut) ++q;
-    int v = 0, digits = 0;
-    while (q < n && digit(s[q]) && digits < 3) v = v * 10 + (s[q++] - '0'), ++digits;
-    if (digits > 0 && q < n && s[q] == ')') {
+    plat::DigitRun run(999);
+    while (q < n && digit(s[q]) && run.digits() < 3) run.add(static_cast<char>(s[q++]));
+    int32_t v = 0;
+    if (run.result(&v) == plat::kNumberRead && q < n && s[q] == ')') {
       if (v > 120) v = 120;
       width = static_cast<uint8_t>(cut ? 255 - v : v);
       p = q + 1;
@@ -159,9 +161,11 @@ bool compileSetting(const uint8_t* s, int n, int* i) {
   if (p >= n) return false;
   const int c = asciiUpper(s[p]);
   if (!std::strchr("WZMSKL", c) || c == 0) return false;
-  int q = p + 1, v = 0, digits = 0;
-  while (q < n && digit(s[q]) && digits < 3) v = v * 10 + (s[q++] - '0'), ++digits;
-  if (digits < 2) return false;
+  int q = p + 1;
+  plat::DigitRun run(999);
+  while (q < n && digit(s[q]) && run.digits() < 3) run.add(static_cast<char>(s[q++]));
+  int32_t v = 0;
+  if (run.digits() < 2 || run.result(&v) != plat::kNumberRead) return false;
   const int ch = channel();
   switch (c) {
     case 'W': kan::DRUdlt[ch] = v; break;
@@ -369,13 +373,13 @@ void dateCode(int letter) {
 
 // "$W": the rate as text at t[*p]; the fine printed.
 void fineCode(const uint8_t* t, int n, int* p) {
-  int64_t rate = 0;
+  plat::DigitRun digits(99999999);  // at most 8 places
   int after = -1;
   int used = 0;
   while (*p < n && used < 8) {
     const int c = t[*p];
     if (digit(c)) {
-      rate = rate * 10 + (c - '0');
+      digits.add(static_cast<char>(c));
       if (after >= 0) ++after;
     } else if ((c == '.' || c == ',') && after < 0) {
       after = 0;
@@ -385,6 +389,8 @@ void fineCode(const uint8_t* t, int n, int* p) {
     ++*p;
     ++used;
   }
+  int64_t rate = 0;
+  digits.result(&rate);
   int32_t days = 0;
   if (g_todayOk) {
     const LoanBlock b = blokWL();
@@ -401,10 +407,11 @@ void linesOrBlanks(bool lines, const uint8_t* t, int n, int* p) {
   if (*p < n && digit(t[*p])) {
     count = t[(*p)++] - '0';
   } else if (*p + 1 < n && t[*p] == ':' && digit(t[*p + 1])) {
-    int v = t[*p + 1] - '0';
+    plat::DigitRun run(99);
+    run.add(static_cast<char>(t[*p + 1]));
     *p += 2;
-    if (*p < n && digit(t[*p])) v = v * 10 + (t[(*p)++] - '0');
-    count = v;
+    if (*p < n && digit(t[*p])) run.add(static_cast<char>(t[(*p)++]));
+    run.result(&count);
     to = true;
   }
   if (lines) {

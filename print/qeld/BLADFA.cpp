@@ -115,6 +115,7 @@ const char* const teksty[kFatalTexts] = {
     /* 95 */ MZ("<Owyst> d>69"),
     /* 96 */ MZ("<Oarytm> - nieznana operacja"),
     /* 97 */ MZ("<Oaryt> - dzielenie przez 0"),
+    /* 98 */ MZ("za duża liczba"),
 };
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include <string>
 
-constexpr int kFatalTexts = 98;  // codes 0-97 have a text
+constexpr int kFatalTexts = 99;  // codes 0-98 have a text
 
 // The end of a run stopped by a failure shown on the screen: a key waited
 // for (Esc read at once without a terminal), the screen said on standard
@@ -15,7 +15,7 @@ constexpr int kFatalTexts = 98;  // codes 0-97 have a text
 [[noreturn]] void BLADkon();
 // The text of a code (Mazovia), nullptr when it has none.
 const char* BLADtek(int code);
-// Shows the code's text (codes up to 97) and "Dok. N, Bląd fatalny - C,
+// Shows the code's text (codes up to 98) and "Dok. N, Bląd fatalny - C,
 // naciśnij esc", waits for a key and ends with exit code 1.
 [[noreturn]] void BLADFA(int code);
 // BLADFA(code) for an input that was not read, said first when it was

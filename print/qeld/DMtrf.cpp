@@ -9,6 +9,7 @@
 
 #include "console/KODUJ.h"
 #include "platform/console.h"
+#include "platform/number.h"
 #include "print/format/compiled_format.h"
 #include "print/qeld/BLADFA.h"
 #include "print/qeld/DMtbuf.h"
@@ -47,15 +48,18 @@ void pad(int n) {
 bool digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // The decimal value of the working text (blanks before it passed over, a
-// "-" taken), wrapping as 32 bits.
+// "-" taken): a value past what a register holds stops the run with fatal
+// 98, never taken wrapped (2^32 + 2 copies are not 2).
 int32_t workValue() {
   int i = 0;
   while (i < DBtb && DBbuf[i] == ' ') ++i;
   const bool minus = i < DBtb && DBbuf[i] == '-';
   if (minus) ++i;
-  uint32_t v = 0;
-  for (; i < DBtb && digit(DBbuf[i]); ++i) v = v * 10u + static_cast<uint32_t>(DBbuf[i] - '0');
-  return static_cast<int32_t>(minus ? 0u - v : v);
+  int64_t v = 0;
+  const std::string_view digits(reinterpret_cast<const char*>(DBbuf) + i, static_cast<size_t>(DBtb > i ? DBtb - i : 0));
+  const int64_t reach = minus ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
+  if (plat::number_digits(digits, reach, &v) == plat::kNumberRefused) BLADFA(98);
+  return static_cast<int32_t>(minus ? -v : v);
 }
 
 }  // namespace
@@ -229,9 +233,11 @@ std::vector<Record> records(int b, bool numeric) {
     if (p[s] != kMarked) {
       Record r{s, sep, e, 0, std::string(reinterpret_cast<const char*>(p + s), static_cast<size_t>(sep - s))};
       if (numeric) {
-        int digits = 0;
+        // The first 10 digits, others passed over.
+        plat::DigitRun run(9999999999LL);
         for (char c : r.text)
-          if (digit(static_cast<unsigned char>(c)) && ++digits <= 10) r.number = r.number * 10 + (c - '0');
+          if (digit(static_cast<unsigned char>(c)) && run.digits() < 10) run.add(c);
+        run.result(&r.number);
       } else if (r.text.size() > kTextKeyMax) {
         BLADFA(70);
       }
@@ -268,12 +274,14 @@ void DMtrff(int a) {
   std::string res;
   int p = 0;
   for (int g = 0; g < a; ++g) {
-    int v = 0;
+    int32_t v = 0;
     if (p < DBtb) {
       int e = find('.', p);
       if (e < 0) e = DBtb;
+      plat::DigitRun run(9999);  // the digits of at most 4 places
       for (int i = p; i < std::min(e, p + 4); ++i)
-        if (digit(DBbuf[i])) v = v * 10 + (DBbuf[i] - '0');
+        if (digit(DBbuf[i])) run.add(static_cast<char>(DBbuf[i]));
+      run.result(&v);
       p = e + 1;
     }
     char grp[8];

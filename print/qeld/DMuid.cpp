@@ -14,6 +14,7 @@
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
 #include "platform/dosfile.h"
+#include "platform/number.h"
 #include "print/qeld/BLADFA.h"
 #include "print/qeld/DMwypic.h"
 #include "print/qeld/QELDkon.h"
@@ -51,12 +52,17 @@ int readUpTo(std::string& out, std::initializer_list<int> stops) {
   }
 }
 
+// The number the digits up to the k byte form (other bytes skipped); a
+// number past what a class holds stops the run with fatal 98, never
+// wrapped.
 int digitsUpToK() {
   std::string text;
   readUpTo(text, {DMcb.k});
-  int v = 0;
+  plat::DigitRun run(INT32_MAX - 64);
   for (char c : text)
-    if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
+    if (c >= '0' && c <= '9') run.add(c);
+  int32_t v = 0;
+  if (run.result(&v) == plat::kNumberRefused) BLADFA(98);
   return v;
 }
 
@@ -181,12 +187,12 @@ int32_t poKey(int row, int end, int32_t sub) {
   for (int r = row + 1; r < end; ++r) {
     if (r > kRowLimit) BLADFA(75);
     if (OPIdok1.e[r].element != sub) continue;
-    int32_t v = 0;
     int n = 0;
-    for (int p = OPIdok1.e[r].position; p < BUFmy1 && BUFOR1[p] != kTextEnd; ++p, ++n) {
+    const int from = OPIdok1.e[r].position;
+    for (int p = from; p < BUFmy1 && BUFOR1[p] != kTextEnd; ++p, ++n)
       if (n >= 4 || BUFOR1[p] < '0' || BUFOR1[p] > '9') BLADFA(64);
-      v = v * 10 + (BUFOR1[p] - '0');
-    }
+    int32_t v = 0;
+    plat::number_digits(std::string_view(reinterpret_cast<const char*>(BUFOR1) + from, static_cast<size_t>(n)), 9999, &v);
     return v + 1;
   }
   return 0;

@@ -17,6 +17,7 @@
 #include "console/mazovia.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
+#include "platform/number.h"
 #include "storage/BLADY.h"
 
 namespace {
@@ -201,9 +202,9 @@ int BLAN2(int n) {
     size_t i = line.find_first_not_of(' ');
     if (i == std::string::npos || line[i] < '0' || line[i] > '9') continue;
     const size_t first = i;
-    int number = 0;
-    while (i < line.size() && line[i] >= '0' && line[i] <= '9') number = number * 10 + (line[i++] - '0');
-    if (number != n) continue;
+    // A number past what a message number holds is no message's.
+    int32_t number = 0;
+    if (plat::number_digits(std::string_view(line).substr(i), INT32_MAX, &number) != plat::kNumberRead || number != n) continue;
     size_t at = first + 4;
     if (at < line.size() && line[at] == ' ') ++at;
     const std::string text = at < line.size() ? line.substr(at, 80) : std::string();

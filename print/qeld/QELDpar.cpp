@@ -9,6 +9,7 @@
 #include "platform/checkedfile.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "platform/number.h"
 #include "print/qeld/BLADFA.h"
 #include "print/qeld/QELDkon.h"
 #include "print/qeld/exfun.h"
@@ -75,10 +76,19 @@ std::vector<std::string> parFields(const std::string& data, bool atLimit) {
   return fields;
 }
 
-int leadingNumber(const std::string& s, int base) {
-  int v = 0;
+// The digits a field begins with, in base 10 or 8, at most max: a number
+// past it stops the run with fatal 98 (QELD.PAR kept), never wrapped.
+int leadingNumber(const std::string& s, int base, int32_t max) {
+  int32_t v = 0;
+  if (base == 10) {
+    if (plat::number_digits(s, max, &v) == plat::kNumberRefused) BLADFA(98);
+    return v;
+  }
+  // The mask's flags are written in octal, which the decimal reader does
+  // not read: the same rule by hand.
   for (char c : s) {
     if (c < '0' || c >= '0' + base) break;
+    if (v > (max - (c - '0')) / base) BLADFA(98);
     v = v * base + (c - '0');
   }
   return v;
@@ -164,8 +174,8 @@ void DMparCzyt(const std::string& path) {
     const std::string& v = f[k - 1];
     if (k <= 12) DMparT[k] = cut(v, kParamMax);
     else if (k <= 20) setRegister(Drejtm[k - 13], v);
-    else if (k == 21) DMmaskNr = leadingNumber(v, 10);
-    else if (k == 22) DMmaskFl = leadingNumber(v, 8);
+    else if (k == 21) DMmaskNr = leadingNumber(v, 10, INT32_MAX);
+    else if (k == 22) DMmaskFl = leadingNumber(v, 8, 0xFFFF);
     else DMmaskUk = v;
   }
 }

@@ -4,6 +4,7 @@
 // separate the numbers.
 #include <cstdint>
 
+#include "platform/number.h"
 #include "print/format/compiled_format.h"
 #include "print/qeld/BLADFA.h"
 #include "print/qeld/DMtbuf.h"
@@ -39,14 +40,14 @@ int nextLetter() {
 
 int64_t LICZBA(int tooLong, int noDigit) {
   int c = nextLetter();
-  int64_t v = 0;
-  int digits = 0;
+  plat::DigitRun run(INT64_MAX);
   while (c >= '0' && c <= '9') {
-    if (++digits > kNumberDigits) BLADFA(tooLong);
-    v = v * 10 + (c - '0');
+    if (run.digits() + 1 > static_cast<size_t>(kNumberDigits)) BLADFA(tooLong);
+    run.add(static_cast<char>(c));
     c = next();
   }
-  if (digits == 0) BLADFA(noDigit);
+  int64_t v = 0;
+  if (run.result(&v) != plat::kNumberRead) BLADFA(noDigit);
   g_back = c;
   return v;
 }
@@ -143,12 +144,11 @@ void ZMTB() {
   int32_t sizes[kTBufs];
   for (int i = 0; i < kTBufs; ++i) {
     int c = next();
-    int64_t v = 0;
-    int digits = 0;
-    for (; c >= '0' && c <= '9'; c = next())
-      if (++digits <= 7) v = v * 10 + (c - '0');
-    if (digits == 0 || digits > 7) BLADFA(63);
-    sizes[i] = static_cast<int32_t>(v);
+    plat::DigitRun run(9999999);  // at most 7 digits
+    for (; c >= '0' && c <= '9'; c = next()) run.add(static_cast<char>(c));
+    int32_t v = 0;
+    if (run.digits() > 7 || run.result(&v) != plat::kNumberRead) BLADFA(63);
+    sizes[i] = v;
     // Each size is followed by one byte; the last of them is "K".
     if ((c == qelfmt::kListEnd) != (i == kTBufs - 1)) BLADFA(63);
   }
@@ -157,11 +157,10 @@ void ZMTB() {
 
 void Odkol(int n) {
   const std::string t = text(n, 5, 71);
+  // At most 5 digits, nothing else.
   int32_t v = 0;
-  for (char c : t) {
-    if (c < '0' || c > '9') BLADFA(72);
-    v = v * 10 + (c - '0');
-  }
+  size_t used = 0;
+  if (plat::number_digits(t, INT32_MAX, &v, &used) == plat::kNumberRefused || used != t.size()) BLADFA(72);
   DKOL = v;
 }
 

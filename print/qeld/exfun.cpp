@@ -1,5 +1,6 @@
 // The format interpreter: dispatch, conditional parts, the loop, and the
 // instructions on integer, long and double registers.
+#include "platform/number.h"
 #include "print/qeld/exfun.h"
 
 #include <algorithm>
@@ -77,13 +78,16 @@ int32_t divide(int32_t a, int32_t b, int32_t* rest) {
 }
 
 int64_t workDigits(int* digits) {
-  int64_t v = 0;
+  // The value of the first 18 digits; *digits counts them all.
+  plat::DigitRun run(999999999999999999LL);
   int count = 0;
   for (int i = 0; i < DBtb; ++i) {
     if (DBbuf[i] < '0' || DBbuf[i] > '9') continue;
-    if (++count <= 18) v = v * 10 + (DBbuf[i] - '0');
+    if (++count <= 18) run.add(static_cast<char>(DBbuf[i]));
   }
   *digits = count;
+  int64_t v = 0;
+  run.result(&v);
   return v;
 }
 
@@ -147,10 +151,8 @@ std::string digitsOf(double v) {
 int64_t textNumber(int max, int tooLong, int notDigit) {
   const std::string t = textAfter(max, tooLong);
   int64_t v = 0;
-  for (char c : t) {
-    if (c < '0' || c > '9') BLADFA(notDigit);
-    v = v * 10 + (c - '0');
-  }
+  size_t used = 0;
+  if (plat::number_digits(t, INT64_MAX, &v, &used) == plat::kNumberRefused || used != t.size()) BLADFA(notDigit);
   return v;
 }
 
@@ -264,19 +266,19 @@ void Orwie(int n) {
 }
 void Obrdd(int n) {
   double& r = D(value(n), 400);
-  int all = 0, significant = 0;
-  double v = 0;
+  int all = 0;
+  plat::DigitRun run(99999999999LL);  // at most 11 significant digits
   for (int i = 0; i < DBtb; ++i) {
     const unsigned char c = DBbuf[i];
     if (c < '0' || c > '9') continue;
     ++all;
-    if (significant == 0 && c == '0') continue;
-    ++significant;
-    v = v * 10 + (c - '0');
+    if (run.digits() == 0 && c == '0') continue;
+    run.add(static_cast<char>(c));
   }
   if (all > 20) BLADFA(83);
-  if (significant >= 12) BLADFA(84);
-  r = v;
+  int64_t v = 0;
+  if (run.result(&v) == plat::kNumberRefused) BLADFA(84);
+  r = static_cast<double>(v);
 }
 void Odddr(int n) { DMpcpT(digitsOf(D(value(n), 401)).c_str()); }
 void Ozerm(int n) {

@@ -479,6 +479,10 @@ int HTMLpr3(const std::string& text) {
     BLAN(r == kHtmlUnknownField ? kMsgNoField : kMsgNoSubfield);
     return -1;
   }
+  if (r == kHtmlBadNumber) {
+    BLAN(935);  // "Niepoprawny numer"
+    return -1;
+  }
   if (OPIhtm.empty()) {
     BLAD(MZ("W opisie eksportu nie ma żadnej definicji"));
     return -1;

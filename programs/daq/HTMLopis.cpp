@@ -1,6 +1,10 @@
 // The export-description file of the HTML export (see HTMLopis.h).
 #include "programs/daq/HTMLopis.h"
 
+#include <string_view>
+
+#include "platform/number.h"
+
 namespace {
 
 bool lineEnd(uint8_t c) { return c == '\r' || c == '\n'; }
@@ -52,9 +56,15 @@ int HTMLopis(const uint8_t* t, size_t n, HtmlLookup lookup, std::vector<HtmlDef>
       }
       if (d >= '0' && d <= '9') {
         int32_t number = 0;
-        for (; p < n && t[p] >= '0' && t[p] <= '9'; ++p)
-          number = number > 99999 ? number : number * 10 + (t[p] - '0');
-        if (!start(number > 99999 ? kHtmlNoElement : number, at)) return kHtmlTooMany;
+        size_t used = 0;
+        const int read =
+            plat::number_digits(std::string_view(reinterpret_cast<const char*>(t) + p, n - p), INT32_MAX, &number, &used);
+        p += used;
+        if (read == plat::kNumberRefused) {
+          if (where) *where = at;
+          return kHtmlBadNumber;
+        }
+        if (!start(number, at)) return kHtmlTooMany;
         p = skipLine(t, n, p);
         continue;
       }

@@ -28,7 +28,8 @@
 //
 // Bounds: at most kHtmlDefs definitions (one more refuses the whole
 // description); a name that the mask does not have refuses it too (its
-// texts would otherwise go to another element).
+// texts would otherwise go to another element), and so does an element
+// number past what a number holds (never cut to another element's).
 #pragma once
 
 #include <cstddef>
@@ -50,6 +51,7 @@ struct HtmlDef {
 constexpr int kHtmlTooMany = 1;       // more than kHtmlDefs definitions
 constexpr int kHtmlUnknownField = 2;  // a reference names no field
 constexpr int kHtmlUnknownSub = 3;    // a reference names no subfield of it
+constexpr int kHtmlBadNumber = 4;     // an element number past what a number holds
 
 // The element a reference names: tag (3 bytes) and the subfield
 // character; >= 0, or kHtmlUnknownField / kHtmlUnknownSub negated.

@@ -13,6 +13,7 @@
 #include "document/MODBUF.h"
 #include "document/OPISTR.h"
 #include "platform/dosfile.h"
+#include "platform/number.h"
 #include "programs/daq/DAQ.h"
 #include "programs/daq/WPRg.h"
 #include "programs/daq/WPZ.h"
@@ -110,9 +111,10 @@ bool digitsOk(const std::vector<uint8_t>& r, int from, int n) {
   return true;
 }
 
+// n places checked to be digits (digitsOk), at most 9.
 int32_t number(const std::vector<uint8_t>& r, int from, int n) {
   int32_t v = 0;
-  for (int k = from; k < from + n; ++k) v = v * 10 + (r[k] - '0');
+  plat::number_digits(std::string_view(reinterpret_cast<const char*>(r.data()) + from, static_cast<size_t>(n)), INT32_MAX, &v);
   return v;
 }
 
@@ -606,13 +608,16 @@ int isczt(uint8_t* buffer, int n) {
 }
 
 int32_t isczlI(int n) {
-  int32_t v = 0;
+  // A place that is no digit counts as 0; a number past what a number
+  // holds is refused as no number (-1).
+  plat::DigitRun run(INT32_MAX);
   for (int k = 0; k < n; ++k) {
     const int c = iscz(0, nullptr);
     if (c < 0) return -1;
-    v = v * 10 + (c >= '0' && c <= '9' ? c - '0' : 0);
+    run.add(c >= '0' && c <= '9' ? static_cast<char>(c) : '0');
   }
-  return v;
+  int32_t v = 0;
+  return run.result(&v) == plat::kNumberRefused ? -1 : v;
 }
 
 int WPRdI() {

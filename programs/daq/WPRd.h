@@ -73,7 +73,8 @@ int WPRdD();
 // buffer, 0; -1 at the end of the input.
 int isczt(uint8_t* buffer, int n);
 // n of them as decimal digits (a byte that is no digit counts as 0): the
-// value, -1 at the end of the input.
+// value, -1 at the end of the input or for a value past what a number
+// holds.
 int32_t isczlI(int n);
 // The next byte of one kind's input: ISO (kind 4, isczI: line feeds and
 // NUL bytes passed over, "#" and "^" the terminators of a text file) or

@@ -16,6 +16,7 @@
 #include "document/MODBUF.h"
 #include "document/OPISTR.h"
 #include "platform/dosfile.h"
+#include "platform/number.h"
 #include "programs/daq/DAQ.h"
 #include "programs/daq/WPRc.h"
 #include "programs/daq/WPZ.h"
@@ -162,18 +163,13 @@ int WPRepoc1() {
 // The memo at the block number written in [v, v + n) into the edit form:
 // false when the number stays the value.
 bool WPRe1a(const uint8_t* v, int32_t n) {
-  int64_t block = 0;
-  bool digits = false;
+  plat::DigitRun run(0x7FFFFFFF);
   for (int32_t k = 0; k < n; ++k) {
-    if (v[k] >= '0' && v[k] <= '9') {
-      block = block * 10 + (v[k] - '0');
-      digits = true;
-      if (block > 0x7FFFFFFF) return false;
-    } else if (v[k] != ' ' && v[k] != 0) {
-      return false;
-    }
+    if (v[k] >= '0' && v[k] <= '9') run.add(static_cast<char>(v[k]));
+    else if (v[k] != ' ' && v[k] != 0) return false;
   }
-  if (!digits || block == 0 || FDmem < 0) return false;
+  int64_t block = 0;
+  if (run.result(&block) != plat::kNumberRead || block == 0 || FDmem < 0) return false;
   uint8_t buf[kMemoTaken];
   const int32_t got = plat::pread_input(FDmem, buf, kMemoTaken, block * kMemoBlock);
   if (got <= 0) return false;

@@ -20,6 +20,7 @@
 #include "document/OPISTR.h"
 #include "exchange/KODWAR.h"
 #include "platform/codepage.h"
+#include "platform/number.h"
 #include "programs/daq/DAQ.h"
 #include "programs/daq/WPRd.h"
 #include "programs/daq/WPZ.h"
@@ -52,11 +53,13 @@ bool g_entries = false;
 }  // namespace
 
 int WPRgL(const uint8_t* p, int n) {
-  int v = 0;
-  for (int k = 0; k < n; ++k) {
-    if (p[k] < '0' || p[k] > '9') return -1;
-    v = v * 10 + (p[k] - '0');
-  }
+  if (n <= 0) return 0;
+  int32_t v = 0;
+  size_t used = 0;
+  if (plat::number_digits(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(n)), INT32_MAX, &v,
+                          &used) != plat::kNumberRead ||
+      used != static_cast<size_t>(n))
+    return -1;
   return v;
 }
 
@@ -280,20 +283,27 @@ int16_t g_tagField[1000];
 // The subfields of the fields of numeric tags by their code (-2 not yet).
 int16_t g_tagCode[1000][128];
 
+// A tag of three digits as its number, 0-999; -1 for any other tag.
+int tagNumber(const char* tag) {
+  int32_t v = 0;
+  size_t used = 0;
+  return plat::number_digits(std::string_view(tag, 3), 999, &v, &used) == plat::kNumberRead && used == 3 ? v : -1;
+}
+
 // The subfield of field e (tag) named by the one-character code.
 int subfieldOfCode(const char* tag, int e, int code) {
   const unsigned char name[1] = {static_cast<unsigned char>(code)};
-  const bool digits = tag[0] >= '0' && tag[0] <= '9' && tag[1] >= '0' && tag[1] <= '9' && tag[2] >= '0' && tag[2] <= '9';
-  if (!digits || code >= 128) return SZSTRQ(name, 1, e);
-  int16_t& q = g_tagCode[(tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0')][code];
+  const int number = tagNumber(tag);
+  if (number < 0 || code >= 128) return SZSTRQ(name, 1, e);
+  int16_t& q = g_tagCode[number][code];
   if (q == -2) q = static_cast<int16_t>(SZSTRQ(name, 1, e));
   return q;
 }
 
 int fieldOfTag(const char* tag) {
-  const bool digits = tag[0] >= '0' && tag[0] <= '9' && tag[1] >= '0' && tag[1] <= '9' && tag[2] >= '0' && tag[2] <= '9';
-  if (!digits) return SZSTRP(reinterpret_cast<const unsigned char*>(tag), 3);
-  int16_t& e = g_tagField[(tag[0] - '0') * 100 + (tag[1] - '0') * 10 + (tag[2] - '0')];
+  const int number = tagNumber(tag);
+  if (number < 0) return SZSTRP(reinterpret_cast<const unsigned char*>(tag), 3);
+  int16_t& e = g_tagField[number];
   if (e == -2) e = static_cast<int16_t>(SZSTRP(reinterpret_cast<const unsigned char*>(tag), 3));
   return e;
 }

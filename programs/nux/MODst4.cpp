@@ -11,6 +11,7 @@
 #include "console/ROZNE.h"
 #include "console/keys.h"
 #include "console/mazovia.h"
+#include "platform/number.h"
 #include "programs/nux/MODst.h"
 #include "programs/nux/NUXdop.h"
 #include "retrieval/NUXF.h"
@@ -202,12 +203,11 @@ int MODst6xy(int e, int field) {
     const int n = scanjww(typed, 3);
     KURSOR(0);
     if (n == 0) continue;
-    int v = 0;
-    bool digits = true;
-    for (int i = 0; i < n; ++i) {
-      if (typed[i] < '0' || typed[i] > '9') digits = false;
-      else v = v * 10 + (typed[i] - '0');
-    }
+    int32_t v = 0;
+    size_t used = 0;
+    const bool digits = plat::number_digits(std::string_view(typed, static_cast<size_t>(n)), INT32_MAX, &v, &used) ==
+                            plat::kNumberRead &&
+                        used == static_cast<size_t>(n);
     if (digits && v == 999) {
       // The element and every one of its set after it in the display
       // order (a greater number, or an equal one later in the structure)

@@ -12,6 +12,7 @@
 #include "console/ROZNE.h"
 #include "console/keys.h"
 #include "console/mazovia.h"
+#include "platform/number.h"
 #include "programs/nux/NUX.h"
 #include "programs/nux/NUXstnd.h"
 #include "retrieval/NUXF.h"
@@ -50,11 +51,11 @@ int NUXdru1() {
   char text[8] = {};
   const int n = scanjw(text, 3);
   if (n <= 0) return -1;
-  int v = 0;
-  for (int i = 0; i < n; ++i) {
-    if (text[i] < '0' || text[i] > '9') return -1;
-    v = v * 10 + (text[i] - '0');
-  }
+  int32_t v = 0;
+  size_t used = 0;
+  if (plat::number_digits(std::string_view(text, static_cast<size_t>(n)), INT32_MAX, &v, &used) != plat::kNumberRead ||
+      used != static_cast<size_t>(n))
+    return -1;
   return v;
 }
 

@@ -21,6 +21,7 @@
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "platform/dosfile.h"
+#include "platform/number.h"
 #include "programs/nux/NUXstnd.h"
 #include "retrieval/NUXF.h"
 #include "retrieval/WEWY1.h"
@@ -60,9 +61,11 @@ int countMacros() {
 }
 
 int32_t recordOf(int e) {
-  int32_t r = 0;
+  plat::DigitRun run(INT32_MAX);
   for (int i = 0; i < 5; ++i)
-    if (entry(e)[i] >= '0' && entry(e)[i] <= '9') r = r * 10 + (entry(e)[i] - '0');
+    if (entry(e)[i] >= '0' && entry(e)[i] <= '9') run.add(static_cast<char>(entry(e)[i]));
+  int32_t r = 0;
+  run.result(&r);
   return r;
 }
 

@@ -13,6 +13,7 @@
 #include "console/mazovia.h"
 #include "document/MAS.h"
 #include "platform/dosfile.h"
+#include "platform/number.h"
 #include "programs/nux/NUX.h"
 #include "retrieval/NUXF.h"
 #include "retrieval/WEWY1.h"
@@ -53,11 +54,11 @@ int readNumber(int width) {
   char text[32] = {};
   const int n = scanjw(text, width);
   if (n <= 0) return -1;
-  int v = 0;
-  for (int i = 0; i < n; ++i) {
-    if (text[i] < '0' || text[i] > '9') return -2;
-    v = v * 10 + (text[i] - '0');
-  }
+  int32_t v = 0;
+  size_t used = 0;
+  if (plat::number_digits(std::string_view(text, static_cast<size_t>(n)), INT32_MAX, &v, &used) != plat::kNumberRead ||
+      used != static_cast<size_t>(n))
+    return -2;
   return v;
 }
 
@@ -179,7 +180,7 @@ int NUXsymbol(const std::string& answer, int32_t* counter, std::string* prefix) 
   const size_t prefixLen = answer.size() - digits;
   if (prefixLen > 3 || digits > 9) return kMsgTooLong;
   int64_t value = 0;
-  for (size_t i = prefixLen; i < answer.size(); ++i) value = value * 10 + (answer[i] - '0');
+  plat::number_digits(std::string_view(answer).substr(prefixLen), INT64_MAX, &value);
   // The counter word holds value x 16 + digits in 32 bits: a larger value
   // would be stored as another number.
   const int64_t word = value * 16 + static_cast<int64_t>(digits);

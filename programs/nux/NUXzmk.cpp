@@ -14,6 +14,7 @@
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "platform/console.h"
+#include "platform/number.h"
 #include "programs/nux/NUX.h"
 #include "programs/nux/NUXrun.h"
 #include "retrieval/NUXF.h"
@@ -220,8 +221,9 @@ int NUXzmk0(int flag) {
     char text[12] = {};
     scanjw(text, 8);
     KURSOR(0);
-    const int32_t first = static_cast<int32_t>(std::atol(text));
-    if (first <= 0) return -1;
+    // No answer leaves; a number no document can have is said (0935).
+    int32_t first = 0;
+    if (LICZodp(text, kDocNumberMin, kDocNumberMax, &first) != 1) return -1;
     NUXzmkPocz = first;
   }
   const char* const from = "Z kodu: Mazovii (M), IBM Latin 2 (L), ISO Latin 2 (I) czy Windows (W)";

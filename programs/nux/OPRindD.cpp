@@ -30,6 +30,7 @@
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
 #include "platform/dosfile.h"
+#include "platform/number.h"
 #include "programs/nux/NUX.h"
 #include "programs/nux/NUXind.h"
 #include "programs/nux/NUXrun.h"
@@ -411,7 +412,7 @@ int WYPindD(int thenRemove) {
     char text[12] = {};
     scanjw(text, 8);
     int32_t start = 0;
-    for (const char* p = text; *p >= '0' && *p <= '9'; ++p) start = start * 10 + (*p - '0');
+    plat::number_digits(text, INT32_MAX, &start);
     KURSOR(0);
     if (start == 0) {
       BLwe = keptBLwe;

@@ -16,6 +16,7 @@
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
 #include "document/OPISTR.h"
+#include "platform/number.h"
 #include "programs/nux/NUXind.h"
 #include "programs/nux/NUXmac.h"
 #include "programs/nux/PORbaz.h"
@@ -532,10 +533,10 @@ void lookUpByNumber() {
     char t[8] = {};
     scanjw(t, 5);
     if (t[0] == 0) return;
-    bool digits = true;
-    for (const char* c = t; *c; ++c) digits = digits && *c >= '0' && *c <= '9';
-    const int n = digits ? std::atoi(t) : -1;
-    if (n < 0 || n >= OPIstr.count) {
+    // What is no number is said (0935); a number no subfield has, as such.
+    int32_t n = 0;
+    if (LICZodp(t, 0, INT32_MAX, &n) != 1) continue;
+    if (n >= OPIstr.count) {
       BLAN(kMsgNoSubfield);
       continue;
     }

@@ -23,6 +23,7 @@
 #include "document/OPISTR.h"
 #include "exchange/KODWAR.h"
 #include "platform/dosfile.h"
+#include "platform/number.h"
 #include "programs/qel/DUPL.h"
 #include "programs/qel/POL008.h"
 #include "retrieval/ISOREC.h"
@@ -230,9 +231,12 @@ struct Leader {
   int entrySize = 3;
 };
 
+// n places of the leader (at most 5), one that is no digit counting as 0.
 int digits(const char* s, int n) {
-  int v = 0;
-  for (int k = 0; k < n; ++k) v = v * 10 + (s[k] >= '0' && s[k] <= '9' ? s[k] - '0' : 0);
+  plat::DigitRun run(INT32_MAX);
+  for (int k = 0; k < n; ++k) run.add(s[k] >= '0' && s[k] <= '9' ? s[k] : '0');
+  int32_t v = 0;
+  run.result(&v);
   return v;
 }
 

@@ -248,6 +248,37 @@ TEST_F(Batch2, CharactersCaseAndRemoval) {
   }
 }
 
+// A code of the removal list is a byte's, 0 to 255: a code past 255 (where
+// it was once taken modulo 256: 288 was the blank), past 32 bits or of 20
+// digits is refused with message 0935 and the list asked again; Esc passes
+// the message, and the list typed then is the one used.
+TEST_F(Batch2, ARemovalCodePastAByteIsRefusedAndAskedAgain) {
+  struct Case {
+    const char* typed;  // the first list; a refused one is followed by "120"
+    bool refused;
+    const char* after;  // of "a bxc"
+  } cases[] = {
+      {"32", false, "abxc"},
+      {"0032 120", false, "abc"},
+      {"255 32", false, "abxc"},
+      {"288", true, "a bc"},
+      {"256", true, "a bc"},
+      {"4294967328", true, "a bc"},  // 2^32 + 32
+      {"99999999999999999999", true, "a bc"},
+      {"32 300", true, "a bc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    docs("doc\n245 $a Tytul $b a bxc $c b\n");
+    const std::string answers =
+        typed("aa") + " \\ENTE 4 " + typed(std::string(c.typed) + "\n") + (c.refused ? " \\ESC " + typed("120\n") : "");
+    EXPECT_EQ(run(2, "T " + typed("245\nb\n\n") + " Z " + answers), 0);
+    EXPECT_EQ(docstest::lastMessage(), c.refused ? 935 : 0);
+    EXPECT_EQ(show(1), std::string("245 $a Tytul $b ") + c.after + " $c b");
+    expectAudit();
+  }
+}
+
 // The text steps on their own: case and removal on a text, and the pair
 // that stands at a position of a text.
 TEST(TextSteps, CaseOfAText) {

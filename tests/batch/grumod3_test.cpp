@@ -549,6 +549,38 @@ TEST_F(Grumod3, PhysicalDescriptionStatistics) {
   expectAudit();
 }
 
+// A number of a value past what a number holds (2^32 + 1 items, 20 digits
+// of pages) is no number: noted in the document as "Niepoprawny numer"
+// and counted as 0, never wrapped into 1 or cut to the bound.
+TEST_F(Grumod3, AStatisticsNumberPastWhatANumberHoldsIsNoted) {
+  const struct {
+    const char* doc;
+    const char* after;
+  } cases[] = {
+      {"215 $d A4 $e 100 $n 4294967297\n",
+       "215 $d A4 $e 100 $n 4294967297\n826 $a Niepoprawny numer\n826 $a Cały nakład = 0\n806 $a 0\n808 $a 0\n"
+       "814 $a 0.0\n816 $a 0.0\n820 $a 0.0\n822 $a 0.0\n824 $a 0.00 $1 0"},
+      {"215 $d A4 $e 99999999999999999999 $n 1\n",
+       "215 $d A4 $e 99999999999999999999 $n 1\n826 $a Niepoprawny numer\n826 $a Brak stron w opi_fiz\n"
+       "826 $a Cały nakład = 0\n806 $a 0\n808 $a 1\n814 $a 0.0\n816 $a 0.0\n820 $a 0.0\n822 $a 0.0\n"
+       "824 $a 0.00 $1 0"},
+  };
+  std::string text = kPhysical;
+  for (const auto& c : cases) text += "doc\n" + std::string(c.doc);
+  make(text);
+  listAll();
+  qeltest::feed_keys("2");
+  ASSERT_EQ(LISspeX1(), 0);
+  RDpro = 100;
+  EXPECT_EQ(LISpro1(100), 0);
+  EXPECT_EQ(changes(), "G M1 M2 X");
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(k + 1);
+    EXPECT_EQ(render(static_cast<int>(k) + 1), qelfix::mz(cases[k].after));
+  }
+  expectAudit();
+}
+
 const char* kSums =
     "index SU suma 20\n"
     "field 300\nsub t\nsub b index SU\nsub c\n";

@@ -251,6 +251,15 @@ TEST_F(DatabaseList, EntriesAndOptionsSetTheirGlobals) {
          EXPECT_EQ(BUFOR[282], 5);
          EXPECT_EQ(BUFOR[322], 3);
        }},
+      // The mask and index numbers are read whole: a number past 31 is no
+      // mask, the largest signed 32-bit limit is taken; a run past what a
+      // number holds refuses the entry, never another mask or limit.
+      {"mask number 32 is none", "SYS\nx T 32 p\n", nullptr, 0, [] { EXPECT_EQ(nrmas0, -1); }},
+      {"mask number 2^32 + 3", "SYS\nx T 4294967299 p\n", nullptr, -1, [] { EXPECT_EQ(nrmas0, -1); }},
+      {"mask number of 20 digits", "SYS\nx T 99999999999999999999 p\n", nullptr, -1, [] {}},
+      {"index limit the largest", "SYS\nx T (2147483647 p\n", nullptr, 0, [] { EXPECT_EQ(llind[0], 2147483647); }},
+      {"index limit 2^32 + 12", "SYS\nx T (4294967308 p\n", nullptr, -1, [] { EXPECT_EQ(llind[0], 64); }},
+      {"index limit of 20 digits", "SYS\nx T (99999999999999999999H p\n", nullptr, -1, [] {}},
       {"W operation needs entering", "SYS\nx TM (W p\n", nullptr, 0, [] { EXPECT_EQ(NRoper, 1); }},
       {"W operation when entering", "SYS\nx TW (W p\n", nullptr, 0, [] { EXPECT_EQ(NRoper, -9); }},
       {"three paths", "SYS\nx T +C:\\A\\B *D:\\IND *E:\\ORG\n", nullptr, 0,

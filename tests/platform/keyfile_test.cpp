@@ -61,6 +61,12 @@ TEST(KeyFile, ExtendedForms) {
       {"\\<xE0> \\<e59>", {Key::ch(0xE0), Key::ext(59)}},
       {"\\<x00> \\<x44>", {Key::ch(' '), Key::ch(0x44)}},  // Ctrl+Space and D, not F10
       {"\\<nonsense> q", {Key::ch('q')}},
+      // A key's number is read whole: past what it may be it names no key,
+      // never the key of its low bits (2^32 + 1 is not F1).
+      {"\\<F4294967297> q", {Key::ch('q')}},
+      {"\\<S-F99999999999999999999> q", {Key::ch('q')}},
+      {"\\<e255> \\<e256> \\<e4294967355> q", {Key::ext(255), Key::ch('q')}},
+      {"\\<e-1> \\<e+59> q", {Key::ch('q')}},
   };
   for (const auto& c : cases) EXPECT_EQ(keys(c.text), c.want) << c.text;
 }

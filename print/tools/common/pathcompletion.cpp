@@ -6,6 +6,7 @@
 
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "platform/number.h"
 #include "print/tools/common/printtools.h"
 
 namespace ptools {
@@ -37,17 +38,16 @@ bool NameFromQeldPar(const std::string& par, const std::string& argument, std::s
   return true;
 }
 
-int32_t LeadNumber(const std::string& text) {
+bool LeadNumber(const std::string& text, int32_t* value) {
+  *value = 0;
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool neg = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) neg = text[i++] == '-';
-  int64_t v = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    v = v * 10 + (text[i++] - '0');
-    if (v > INT32_MAX) v = INT32_MAX;
-  }
-  return static_cast<int32_t>(neg ? -v : v);
+  int32_t v = 0;
+  if (plat::number_digits(std::string_view(text).substr(i), INT32_MAX, &v) == plat::kNumberRefused) return false;
+  *value = neg ? -v : v;
+  return true;
 }
 
 }  // namespace ptools

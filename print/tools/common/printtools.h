@@ -212,8 +212,10 @@ std::string WorkingName(const std::string& target);
 bool CommitOutput(const std::string& working, const std::string& target);
 
 // Leading-digits number: optional blanks and sign, then digits (text that is
-// not a number gives 0).
-int32_t LeadNumber(const std::string& text);
+// not a number gives 0), into *value.  false, *value 0, when the digits run
+// past what an int32_t holds: such a number is refused, never cut to the
+// bound or wrapped.
+bool LeadNumber(const std::string& text, int32_t* value);
 
 // ---- run log ---------------------------------------------------------------
 

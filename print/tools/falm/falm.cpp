@@ -93,6 +93,7 @@ const Text kTexts[] = {
     {64, "za długi rekord zbiorczy"},
     {74, "nie można otworzyć zbioru QELD.LOG"},
     {75, "Unikod za dlugi (15)"},
+    {76, "niepoprawny numer w argumencie"},
 };
 
 // Completes a name with the current directory (read with at most 99
@@ -124,13 +125,22 @@ void ReadHead(ptools::InFile& in) {
   }
 }
 
-uint8_t ByteArg(const char* text) { return static_cast<uint8_t>(ptools::LeadNumber(text)); }
+// A number argument from low to high; any other stops the run with fatal
+// 76, never cut to a bound or wrapped.
+int32_t NumberArg(const std::string& text, int32_t low = INT32_MIN, int32_t high = INT32_MAX) {
+  int32_t v = 0;
+  if (!ptools::LeadNumber(text, &v) || v < low || v > high) Fatal(76);
+  return v;
+}
+
+// A byte's decimal code, 0 to 255.
+uint8_t ByteArg(const std::string& text) { return static_cast<uint8_t>(NumberArg(text, 0, 255)); }
 
 // "a.b": the two numbers; b is left as it is when there is no point.
 void PairArg(const std::string& text, int32_t& a, int32_t* b) {
   size_t dot = text.find('.');
-  a = ptools::LeadNumber(text.substr(0, dot));
-  if (dot != std::string::npos && b) *b = ptools::LeadNumber(text.substr(dot + 1));
+  a = NumberArg(text.substr(0, dot));
+  if (dot != std::string::npos && b) *b = NumberArg(text.substr(dot + 1));
 }
 
 }  // namespace
@@ -195,10 +205,10 @@ int main(int argc, char** argv) {
   if (argc > 4) a.sep1 = ByteArg(argv[4]);
   if (argc > 5) a.sep2 = ByteArg(argv[5]);
   if (argc > 6) a.sep3 = ByteArg(argv[6]);
-  if (argc > 7) a.verification = ptools::LeadNumber(argv[7]);
+  if (argc > 7) a.verification = NumberArg(argv[7]);
   if (argc > 8) {
     if (argv[8][0] >= '0' && argv[8][0] <= '9') {
-      a.coding = ptools::LeadNumber(argv[8]);
+      a.coding = NumberArg(argv[8]);
     } else {
       a.table_name = argv[8];
     }
@@ -214,6 +224,7 @@ int main(int argc, char** argv) {
   if (argc > 12) {
     int32_t d = 0;
     PairArg(argv[12], d, &a.group_limit);
+    if (d < 0 || d > 255) Fatal(76);
     a.placeholder = static_cast<uint8_t>(d);
   }
   if (argc > 13) a.char_c = ByteArg(argv[13]);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/dosfile.h"
+#include "platform/number.h"
 #include "print/tools/falm/falm.h"
 
 namespace falm {
@@ -99,29 +100,28 @@ void ReadTableFile(const std::string& name) {
   if (!ptools::ReadAll(name, ptools::kListFileMax, text)) Fatal(33);
   size_t i = text.find('k');
   if (i == std::string::npos) Fatal(34);
-  auto number = [&](size_t& p, int eof_fatal) {
+  // The run of digits at p, read whole: past the field's largest value
+  // (the byte's and the value's 255) it stops the run with fatal, never
+  // cut or wrapped.
+  auto digits = [&](size_t& p, int32_t max, int over_fatal) {
+    int32_t v = 0;
+    size_t used = 0;
+    if (plat::number_digits(std::string_view(text).substr(p), max, &v, &used) == plat::kNumberRefused) Fatal(over_fatal);
+    p += used;
+    return v;
+  };
+  auto number = [&](size_t& p, int eof_fatal, int over_fatal) {
     while (p < text.size() && !std::isdigit(static_cast<unsigned char>(text[p]))) ++p;
     if (p >= text.size()) Fatal(eof_fatal);
-    int64_t v = 0;
-    while (p < text.size() && std::isdigit(static_cast<unsigned char>(text[p]))) {
-      if (v < 100000) v = v * 10 + (text[p] - '0');
-      ++p;
-    }
-    return v;
+    return digits(p, 255, over_fatal);
   };
   while (i != std::string::npos) {
     size_t p = i + 1;
-    int64_t coding = 0;
-    while (p < text.size() && std::isdigit(static_cast<unsigned char>(text[p]))) {
-      if (coding < 100000) coding = coding * 10 + (text[p] - '0');
-      ++p;
-    }
+    const int32_t coding = digits(p, INT32_MAX, 34);
     if (p >= text.size()) Fatal(35);
-    int64_t byte = number(p, 35);
-    if (byte > 255) Fatal(36);
-    int64_t value = number(p, 37);
-    if (value > 255) Fatal(38);
-    int32_t c = static_cast<int32_t>(coding);
+    const int32_t byte = number(p, 35, 36);
+    const int32_t value = number(p, 37, 38);
+    const int32_t c = coding;
     if (Proper(c) == 3) {
       g_table3[byte] = static_cast<int16_t>(value);
     } else {

@@ -10,6 +10,7 @@
 
 #include "platform/checkedfile.h"
 #include "platform/dosfile.h"
+#include "platform/number.h"
 #include "print/format/compiled_format.h"
 #include "print/tools/common/printtools.h"
 
@@ -122,8 +123,9 @@ class Compiler {
 
   void number(const std::string& text, bool raw, bool split, bool high) {
     if (!on_) return;
-    uint64_t v = 0;
-    for (char c : text) v = v * 10 + static_cast<uint64_t>(c - '0');  // at most 10 digits
+    int64_t read = 0;
+    plat::number_digits(text, INT64_MAX, &read);  // all digits, at most 10 of them
+    uint64_t v = static_cast<uint64_t>(read);
     if (split) {
       put(static_cast<uint8_t>(32 + v / 64));
       v = 32 + v % 64;

@@ -15,6 +15,7 @@
 
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "platform/number.h"
 #include "print/format/compiled_format.h"
 #include "print/tools/common/printtools.h"
 #include "storage/ascii.h"
@@ -61,10 +62,8 @@ std::string format_name(const std::string& source) {
 }
 
 int32_t parse_variant(const char* text) {
-  errno = 0;
-  long v = std::strtol(text, nullptr, 10);
-  if (errno != 0 || v < INT32_MIN || v > INT32_MAX) return 0;
-  return static_cast<int32_t>(v);
+  int32_t v = 0;
+  return plat::number_field(text, INT32_MIN, INT32_MAX, &v) == plat::kNumberRead ? v : 0;
 }
 
 }  // namespace

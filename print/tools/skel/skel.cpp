@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/number.h"
 #include "print/tools/common/printtools.h"
 
 int main(int argc, char** argv) {
@@ -26,16 +27,23 @@ int main(int argc, char** argv) {
     size_t m = data.find(marker, pos);
     if (m == std::string::npos) break;
     size_t i = m + marker.size();
-    int64_t number = 0;
-    while (i < data.size() && data[i] >= '0' && data[i] <= '9') {
-      // A longer run of digits than a number holds stays at the largest.
-      number = number * 10 + (data[i] - '0');
-      if (number > INT32_MAX) number = INT32_MAX;
-      ++i;
-    }
+    int32_t number = 0;
+    size_t used = 0;
+    const int read = plat::number_digits(std::string_view(data).substr(i), INT32_MAX, &number, &used);
+    i += used;
     pos = i;
     if (i >= data.size() || data[i] != '.') continue;
     pos = i + 1;
+    if (read == plat::kNumberRefused) {
+      // A run longer than a number holds is no number of the sequence: said
+      // (its first 20 digits, "..." for more), and the sequence goes on
+      // from the number before it.
+      const std::string shown = used > 20 ? data.substr(i - used, 20) + "..." : data.substr(i - used, used);
+      Say("\n0935 Niepoprawny numer: %s", shown.c_str());
+      Say("\nZANOTUJ, nacisnij ESC");
+      WaitKey();
+      continue;
+    }
     if (first) {
       if (number != 1) {
         Say("\nPierwszy numer: %d", static_cast<int>(number));

@@ -27,7 +27,9 @@ bool WorkingDirectory(std::string& dir) {
 int main(int argc, char** argv) {
   using namespace ptools;
   Say("\nTest REZOZOZ - %s\n", "Wer.W.2");
-  int mode = argc > 1 ? LeadNumber(argv[1]) : 1;
+  // A mode past what a number holds is none of the modes: the answer no.
+  int32_t mode = 1;
+  if (argc > 1 && !LeadNumber(argv[1], &mode)) return 1;
 
   static const char* const kQuestions[] = {
       "\nCzy drukowac? (T,N, Enter = N)", "\nCzy kontynuowac? (T,N, Enter = N)",

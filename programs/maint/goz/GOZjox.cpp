@@ -40,6 +40,7 @@
 #include "platform/dosfile.h"
 #include "platform/stop.h"
 #include "platform/dospath.h"
+#include "platform/number.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/btree.h"
@@ -322,7 +323,9 @@ std::string dateOf(const Bytes& key) {
   const char y0 = static_cast<char>(key[0]);
   const bool digits = y0 >= '0' && y0 <= '9' && key[1] >= '0' && key[1] <= '9';
   const char year0 = digits ? y0 : static_cast<char>(y0 - 17);
-  const int wiek = digits ? loans::Dat6Wiek((y0 - '0') * 10 + (key[1] - '0'), plat::local_time().tm_year + 1900) : 20;
+  int32_t yy = 0;
+  if (digits) plat::number_digits(std::string_view(reinterpret_cast<const char*>(key.data()), 2), 99, &yy);
+  const int wiek = digits ? loans::Dat6Wiek(yy, plat::local_time().tm_year + 1900) : 20;
   std::snprintf(text, sizeof text, "%c%c.%c%c.%02d%c%c", key[4], key[5], key[2], key[3], wiek, year0, key[1]);
   return text;
 }

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "console/ROZNE.h"
+#include "platform/number.h"
 #include "retrieval/NUXF.h"
 
 namespace huvrob {
@@ -62,7 +63,7 @@ namespace {
 // A number of at most ten digits, read in 64 bits: ten nines do not fit 32.
 int64_t number(const uint8_t* p, int width) {
   int64_t v = 0;
-  for (int i = 0; i < width && p[i] >= '0' && p[i] <= '9'; ++i) v = v * 10 + (p[i] - '0');
+  plat::number_digits(std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(width)), INT64_MAX, &v);
   return v;
 }
 
@@ -98,12 +99,12 @@ LineFault unpackLine(const uint8_t* line, int len, int keyLen, uint8_t* key, int
   if (j >= len) return kNoKeyEnd;
   if (j > keyLen) return kKeyTooLong;
   if (len != j + 12 || line[len - 1] != kLineEnd) return kBadNumber;
-  int64_t n = 0;
-  for (int i = j + 1; i < j + 11; ++i) {
-    if (line[i] < '0' || line[i] > '9') return kBadNumber;
-    n = n * 10 + (line[i] - '0');
-  }
-  if (n <= 0 || n > INT32_MAX) return kBadNumber;
+  int32_t n = 0;
+  size_t used = 0;
+  if (plat::number_digits(std::string_view(reinterpret_cast<const char*>(line) + j + 1, 10), INT32_MAX, &n, &used) !=
+          plat::kNumberRead ||
+      used != 10 || n <= 0)
+    return kBadNumber;
   for (int i = 0; i < j; ++i) key[i] = static_cast<uint8_t>(line[i] - kKeyShift);
   std::memset(key + j, 0, static_cast<size_t>(keyLen - j));
   *document = static_cast<int32_t>(n);

@@ -53,7 +53,8 @@ void DOMjox();
 
 // The fine per day as stored from the typed text (digits and at most one
 // "," or "."): d * 10 + c, d the digits read as one number, c 0 without a
-// separator, else 1 + the digits after it.
+// separator, else 1 + the digits after it; -1 when d passes what the
+// stored number holds or c passes 9 (never wrapped, never carried into d).
 int32_t fineStored(const std::string& typed);
 // The fine's display form: right-aligned in 5 characters, wider when the
 // value needs more (a stored value is always shown in full); 0 is five

@@ -12,6 +12,7 @@
 #include "console/keys.h"
 #include "console/mazovia.h"
 #include "programs/maint/nuxw/NUXW.h"
+#include "platform/number.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/NUXF.h"
@@ -53,8 +54,9 @@ int32_t readDigits(int pos, int most) {
     }
   }
   KURSOR(0);
-  if (n == 0) return -1;
-  return static_cast<int32_t>(std::atoi(typed));
+  int32_t v = -1;
+  if (plat::number_field(std::string_view(typed, static_cast<size_t>(n)), 0, INT32_MAX, &v) != plat::kNumberRead) return -1;
+  return v;
 }
 
 // Asks a number of up to 3 digits at pos into the word; an empty answer
@@ -115,9 +117,11 @@ std::string readFine(int pos) {
     pric1(pos + static_cast<int>(t.size()), k);
     t.push_back(static_cast<char>(k));
     // The whole number past 654 or a fourth decimal ends the input.
-    int32_t d = 0;
+    plat::DigitRun digits(INT32_MAX);
     for (char c : t)
-      if (c != '.') d = d * 10 + (c - '0');
+      if (c != '.') digits.add(c);
+    int32_t d = 0;
+    if (digits.result(&d) == plat::kNumberRefused) break;
     const int decimals = sep == std::string::npos ? 0 : static_cast<int>(t.size() - sep - 1);
     if (d > kFineWholeMax || decimals > kFineDecimalsMax) break;
   }
@@ -155,7 +159,8 @@ void periods() {
   EKRpri1(1500, MZ("Kara za dzień zwłoki (ew. z przecinkiem) (     ):"));
   EKRpri1(1542, fineShown(word(entry, kFine)).c_str());
   const std::string typed = readFine(1553);
-  if (!typed.empty()) setWord(entry, kFine, fineStored(typed));
+  const int32_t fine = typed.empty() ? -1 : fineStored(typed);
+  if (fine >= 0) setWord(entry, kFine, fine);
 }
 
 // F4: the limits of one reader status.
@@ -334,7 +339,8 @@ void drawStandardsMenu() {
 }  // namespace
 
 int32_t fineStored(const std::string& typed) {
-  int32_t d = 0;
+  // d * 10 + c stays a number: d at most (INT32_MAX - 9) / 10.
+  plat::DigitRun digits((INT32_MAX - 9) / 10);
   int c = 0;
   bool separator = false;
   for (char ch : typed) {
@@ -342,10 +348,12 @@ int32_t fineStored(const std::string& typed) {
       separator = true;
       c = 1;
     } else if (ch >= '0' && ch <= '9') {
-      d = d * 10 + (ch - '0');
+      digits.add(ch);
       if (separator) ++c;
     }
   }
+  int32_t d = 0;
+  if (digits.result(&d) == plat::kNumberRefused || c > 9) return -1;
   return d * 10 + c;
 }
 

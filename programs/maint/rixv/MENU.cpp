@@ -697,7 +697,8 @@ int RIXVmain(int argc, char** argv) {
   std::string state;
   if (NrPozM != 0) {
     state = readState();
-    NrProg = (state[static_cast<size_t>(2 * NrPozM)] - '0') * 10 + (state[static_cast<size_t>(2 * NrPozM + 1)] - '0');
+    // Two digits (readState keeps nothing else there).
+    plat::number_digits(std::string_view(state).substr(static_cast<size_t>(2 * NrPozM), 2), 99, &NrProg);
   }
   if (!CzytZb()) return endRun(0);
   for (int l = 0; l < static_cast<int>(lines.size()); ++l)

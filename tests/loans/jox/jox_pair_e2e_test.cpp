@@ -209,6 +209,36 @@ TEST(JoxPair, OverlongValueRefusedAtItsColumn) {
   EXPECT_TRUE(back.screen_contains("Wybierz bazę")) << back.screen_text();
 }
 
+// A mask or index number of an entry is read whole: one past what a
+// number holds (2^32 + 3, 20 digits) refuses the entry at its column,
+// never taken for its low bits or cut to a bound; the largest signed
+// 32-bit value is no mask, and the entry is taken.
+TEST(JoxPair, ANumberPastWhatANumberHoldsRefusedAtItsColumn) {
+  const struct {
+    const char* entry;
+    int column;  // 0: taken
+  } cases[] = {
+      {"Ksiazki r 2147483647 kat czyt", 0},
+      {"Ksiazki r (2147483647 kat czyt", 0},
+      {"Ksiazki r 4294967299 kat czyt", 11},
+      {"Ksiazki r 99999999999999999999 kat czyt", 11},
+      {"Ksiazki r 3[4294967296] kat czyt", 13},
+      {"Ksiazki r (4294967308 kat czyt", 12},
+      {"Ksiazki r (3[4294967299] kat czyt", 14},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    Sandbox box;
+    fixture(box, std::string("SYS\n") + c.entry + "\n");
+    RunResult r = box.run("JOX", {"bazospis"}, "\\ENTE");
+    if (c.column == 0) {
+      EXPECT_FALSE(r.screen_contains("Niepoprawny opis bazy")) << r.screen_text();
+    } else {
+      EXPECT_EQ(r.row(24).find("Niepoprawny opis bazy; nr.kol.: " + std::to_string(c.column)), 0u) << r.row(24);
+    }
+  }
+}
+
 TEST(JoxPair, ReceiptTemplateThatDoesNotOpen) {
   Sandbox box;
   fixture(box, "SYS\nKsiazki {D=brak.txt} r kat czyt\n");

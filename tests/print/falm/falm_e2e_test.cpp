@@ -128,6 +128,83 @@ TEST(Falm, CodeTableFileSetsValuesAndCoding) {
   EXPECT_NE(r.out.find("Bląd fatalny - 33"), std::string::npos);
 }
 
+// Every number argument is read whole: a byte's code from 0 to 255, the
+// others in a signed 32-bit range.  One past its range, 10 and 20 digits,
+// a negative byte stop the run with fatal 76 before the input is read,
+// never taken for the low bits or cut to the bound; the largest value is
+// taken; text that is not a number is 0 as before.
+TEST(Falm, ANumberArgumentPastItsRangeIsRefused) {
+  struct Case {
+    const char* name;
+    int at;  // the argument's index (0 the input)
+    std::string value;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"sep1 255", 3, "255", false},
+      {"sep1 256", 3, "256", true},
+      {"sep1 2^32 + 232", 3, "4294967528", true},
+      {"sep1 20 digits", 3, "99999999999999999999", true},
+      {"sep1 negative", 3, "-24", true},
+      {"sep2 2^32 + 186", 4, "4294967482", true},
+      {"sep3 256", 5, "256", true},
+      {"verification 2^32", 6, "4294967296", true},
+      {"verification 2^32 + 1 (1 in 32 bits)", 6, "4294967297", true},
+      {"verification 20 digits", 6, "99999999999999999999", true},
+      {"coding 2^32 + 1", 7, "4294967297", true},
+      {"transformation 2^32", 8, "4294967296", true},
+      {"comparison 20 digits", 8, "0.99999999999999999999", true},
+      {"charA 444 (188 in a byte)", 9, "444", true},
+      {"charB 2^32 + 124", 10, "4294967420", true},
+      {"placeholder 441 (185 in a byte)", 11, "441.10", true},
+      {"group limit 2^32 + 10", 11, "185.4294967306", true},
+      {"group limit the largest", 11, "185.2147483647", false},
+      {"charC 2^32 + 184", 12, "4294967480", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    box.write("IN.PRN", Prn({{"b", "2"}, {"a", "1"}}));
+    std::vector<std::string> args = {"IN.PRN", "W.PSO", "OUT.PRN", "232", "186", "187", "0",
+                                     "0",      "0",     "188",     "124", "185", "184"};
+    args[static_cast<size_t>(c.at)] = c.value;
+    RunResult r = Falm(box, args);
+    if (c.refused) {
+      EXPECT_EQ(r.exit_code, 1) << r.out;
+      EXPECT_NE(r.out.find("niepoprawny numer w argumencie"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("Bląd fatalny - 76,"), std::string::npos) << r.out;
+      EXPECT_FALSE(box.exists("OUT.PRN"));
+    } else {
+      EXPECT_EQ(r.out.find("Bląd fatalny - 76,"), std::string::npos) << r.out;
+    }
+  }
+}
+
+// A code table's byte and value are bytes: one past 255, or a run of 20
+// digits, is a faulty table (fatal 36 and 38), never the run's low bits;
+// a coding past what a number holds is one too (fatal 34).
+TEST(Falm, ACodeTableNumberPastItsRangeIsRefused) {
+  const struct {
+    const char* table;
+    int fatal;
+  } cases[] = {
+      {"k3 256 1\r\n", 36},
+      {"k3 4294967362 1\r\n", 36},  // 2^32 + 66
+      {"k3 66 4294967297\r\n", 38},
+      {"k3 66 99999999999999999999\r\n", 38},
+      {"k99999999999999999999 66 1\r\n", 34},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    Sandbox box;
+    box.write("my.knf", c.table);
+    box.write("IN.PRN", Prn({{"A", "a"}, {"B", "b"}}));
+    RunResult r = Falm(box, {"IN.PRN", "W.PSO", "OUT.PRN", "232", "186", "187", "0", "my"});
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_NE(r.out.find("Bląd fatalny - " + std::to_string(c.fatal) + ","), std::string::npos) << r.out;
+  }
+}
+
 TEST(Falm, InventoryNumberVerification) {
   Sandbox box;
   box.write("IN.PRN", Prn({{"A 123/b", "kept"}, {"B 5", "dropped"}}));

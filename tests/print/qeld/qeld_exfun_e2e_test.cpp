@@ -87,6 +87,47 @@ void runCases(const std::vector<Case>& cases) {
   }
 }
 
+// The mask number (field 21 of QELD.PAR) and its flags (field 22, in
+// octal) are read whole: in their range they are taken (<Omask> reads the
+// mask), past it - a mask number past the largest signed 32-bit value,
+// flags past 16 bits - the run stops with fatal 98 "za duża liczba" and
+// QELD.PAR is kept, never a wrapped or cut number taken.
+TEST(QeldMaskFields, ANumberPastItsRangeStopsTheRun) {
+  const struct {
+    const char* number;
+    const char* flags;
+    int fatalCode;
+  } cases[] = {
+      {"0", "0", -1},
+      {"0000", "177777", -1},
+      {"2147483648", "0", 98},
+      {"4294967296", "0", 98},  // 2^32: mask 0 in 32 bits
+      {"99999999999999999999", "0", 98},
+      {"0", "200000", 98},      // 2^16: flags 0 in 16 bits
+      {"0", "37777777777777777777", 98},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.number) + " " + c.flags);
+    Sandbox box;
+    build(box, "EXF", kOne);
+    box.write("qel.hlp", helpFile());
+    compile(box, "F", "<K>" + atStart("<Omask><0>ok") + "<EP>", "EP", 0);
+    const std::string par = fullPar({"EXF", "0", "", "2", "", "3", "F", "1", "1", "N", "", "", "", "", "", "", "", "", "",
+                                     "", c.number, c.flags, ""});
+    box.write("QELD.PAR", par);
+    const RunResult r = box.run("QELD", {}, "\\Esc \\Esc");
+    if (c.fatalCode < 0) {
+      EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+      EXPECT_EQ(box.read("EXF.PRN"), "ok");
+    } else {
+      EXPECT_EQ(r.exit_code, 1) << r.screen_text();
+      EXPECT_TRUE(r.screen_contains(fatal(c.fatalCode))) << r.screen_text();
+      EXPECT_TRUE(r.screen_contains("za duża liczba")) << r.screen_text();
+      EXPECT_EQ(box.read("QELD.PAR"), par);
+    }
+  }
+}
+
 TEST(QeldInstructions, IntegerLongAndDoubleRegisters) {
   runCases({
       {"Onast, Odrr, Ozer", "<Osre><40><7><Onast><40><Odrr><40>;<Ozer><40><Odrr><40>", "8;0"},
@@ -309,6 +350,15 @@ TEST(QeldTextFunctions, EachFunctionOnTheWorkingText) {
       {"7: upper case with the Mazovia letters", "<Ozlad><60><3>ab<#135><Ozdb><60><Ofun><7><0>|<Ocbuf><0>", "|AB\x80"},
       {"8: the value into an integer register", W("123") + "<Ofun><8><40><Odrr><40>", "123"},
       {"8: a register above 127", W("123") + "<Ofun><8><200>", "", 32},
+      // The value is read whole: the ends of a register's range are
+      // taken, one past them stops the run (fatal 98), never wrapped.
+      {"8: the largest value", W(" 2147483647") + "<Ofun><8><40><Odrr><40>", "2147483647"},
+      {"8: the lowest value", W("-2147483648") + "<Ofun><8><40><Odrr><40>", "-2147483648"},
+      {"8: one past the largest", W("2147483648") + "<Ofun><8><40><Odrr><40>", "", 98},
+      {"8: 2^32 + 2 (2 in 32 bits)", W("4294967298") + "<Ofun><8><40><Odrr><40>", "", 98},
+      {"8: 20 digits", W("99999999999999999999") + "<Ofun><8><40><Odrr><40>", "", 98},
+      {"8: negative, past the range", W("-4294967298") + "<Ofun><8><40><Odrr><40>", "", 98},
+      {"5: copies of 2^32 + 2", W("4294967298") + "<Ofun><5><0>x", "", 98},
       {"9: the first bytes removed", F(9, 2, "abcdef") + F(9, 9, "abc"), "|cdef|"},
       {"9: as many as the text holds", F(9, 3, "abc"), "|"},
       {"10: up to the byte and one more of it", F(10, 45, "a--b") + F(10, 45, "ab"), "|b|ab"},

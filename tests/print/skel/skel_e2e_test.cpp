@@ -39,6 +39,40 @@ TEST(Skel, Sequences) {
   }
 }
 
+// A number is read whole: the largest signed 32-bit value is a number of
+// the sequence; a run past it is said as 0935 "Niepoprawny numer" (its
+// first 20 digits) and the sequence goes on from the number before it,
+// never checked against a cut or wrapped value.
+TEST(Skel, ANumberPastWhatANumberHoldsIsSaid) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::vector<std::string> shown, not_shown;
+  };
+  const std::vector<Case> cases = {
+      {"the largest", "\\zglo{1.}\\zglo{2147483647.}", {"BLEDNA KOLEJNOSC: 1, 2147483647"}, {"Niepoprawny"}},
+      {"one past the largest", "\\zglo{1.}\\zglo{2147483648.}\\zglo{2.}",
+       {"\n0935 Niepoprawny numer: 2147483648\nZANOTUJ, nacisnij ESC"}, {"BLEDNA"}},
+      {"2^32 + 2 (2 in 32 bits)", "\\zglo{1.}\\zglo{4294967298.}\\zglo{2.}",
+       {"0935 Niepoprawny numer: 4294967298"}, {"BLEDNA"}},
+      {"40 digits", "\\zglo{1.}\\zglo{" + std::string(40, '9') + ".}\\zglo{2.}",
+       {"0935 Niepoprawny numer: " + std::string(20, '9') + "..."}, {"BLEDNA", std::string(21, '9')}},
+      {"first past the largest", "\\zglo{99999999999.}\\zglo{1.}", {"0935 Niepoprawny numer: 99999999999"},
+       {"Pierwszy", "BLEDNA"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    box.write("JJ1.SOR", c.input);
+    qeltest::RunOptions o;
+    o.headless = false;
+    RunResult r = box.run("SKEL", {}, "", o);
+    EXPECT_EQ(r.exit_code, 0);
+    for (const auto& s : c.shown) EXPECT_NE(r.out.find(s), std::string::npos) << r.out;
+    for (const auto& s : c.not_shown) EXPECT_EQ(r.out.find(s), std::string::npos) << r.out;
+  }
+}
+
 TEST(Skel, OwnMarkerAndMissingFile) {
   Sandbox box;
   box.write("a.sor", "#1.#3.");

@@ -36,6 +36,11 @@ TEST(Truv, Questions) {
       {"6", "T", 0, "\nCzy przeniesc do schowka? (T,N, Enter = N)"},
       {"6", "", 1, "\nCzy przeniesc do schowka? (T,N, Enter = N)"},
       {"7", "T", 1, ""},
+      // A mode past what a number holds is none of the modes (no), never
+      // its low bits: 2^32 + 2 asks nothing.
+      {"4294967298", "T", 1, ""},
+      {"99999999999999999999", "T", 1, ""},
+      {"-2", "T", 1, ""},
   };
   for (const Case& c : cases) {
     Sandbox box;
@@ -44,6 +49,8 @@ TEST(Truv, Questions) {
     EXPECT_NE(r.out.find("\nTest REZOZOZ - Wer.W.2\n"), std::string::npos);
     if (!c.question.empty()) {
       EXPECT_NE(r.out.find(c.question), std::string::npos) << c.mode;
+    } else {
+      EXPECT_EQ(r.out.find("Czy"), std::string::npos) << c.mode << r.out;
     }
   }
 }

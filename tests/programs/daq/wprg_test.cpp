@@ -224,7 +224,19 @@ TEST_F(UsmarcReader, ReadingSteps) {
     const char* digits;
     int n;
     int value;
-  } numbers[] = {{"00123", 5, 123}, {"99999", 5, 99999}, {"12a45", 5, -1}, {"7", 1, 7}, {" 1234", 5, -1}};
+  } numbers[] = {{"00123", 5, 123},
+                 {"99999", 5, 99999},
+                 {"12a45", 5, -1},
+                 {"7", 1, 7},
+                 {" 1234", 5, -1},
+                 // A run read whole: past what a number holds it is no
+                 // number, never its low bits (2^32 + 40 is not 40).
+                 {"2147483647", 10, 2147483647},
+                 {"2147483648", 10, -1},
+                 {"4294967336", 10, -1},
+                 {"99999999999999999999", 20, -1},
+                 {"-1234", 5, -1},
+                 {"1234x", 5, -1}};
   for (const auto& c : numbers)
     EXPECT_EQ(WPRgL(reinterpret_cast<const uint8_t*>(c.digits), c.n), c.value) << c.digits;
   const struct {

@@ -618,6 +618,38 @@ TEST_F(HtmlWriter, DescriptionBounds) {
   EXPECT_EQ(describe("$\"245/z\"\n$Q"), kHtmlUnknownSub);
 }
 
+// An element number is read whole: up to the largest signed 32-bit value
+// it is the definition's key (a number beyond the structure names no
+// element); one past it, 2^32 + 10 or 20 digits refuse the description
+// (said as 0935), never a definition of another element's number.
+TEST_F(HtmlWriter, AnElementNumberPastWhatANumberHoldsIsRefused) {
+  const struct {
+    const char* number;
+    int result;
+    int key;
+  } cases[] = {
+      {"10", 0, 10},
+      {"0000000010", 0, 10},
+      {"2147483647", 0, 2147483647},
+      {"100000", 0, 100000},
+      {"2147483648", kHtmlBadNumber, 0},
+      {"4294967306", kHtmlBadNumber, 0},
+      {"99999999999999999999", kHtmlBadNumber, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    size_t where = 99;
+    const std::string d = "$D\n$P<d>\n$" + std::string(c.number) + "\n$Q\n";
+    EXPECT_EQ(HTMLopis(reinterpret_cast<const uint8_t*>(d.data()), d.size(), HTMLnaz, OPIhtm, &where), c.result);
+    if (c.result == 0) {
+      ASSERT_EQ(OPIhtm.size(), 2u);
+      EXPECT_EQ(OPIhtm[1].key, c.key);
+    } else {
+      EXPECT_EQ(where, 9u);  // the "$" of the number's line
+    }
+  }
+}
+
 // The description file: a missing one is message 0350, one with too many
 // definitions, an unknown name or no definition is refused; a good one is
 // taken.

@@ -287,6 +287,39 @@ TEST(NuxConversionInProcess, AMasksElementNamesAreConvertedOnce) {
   EXPECT_EQ(subName(0), "\x9C");
 }
 
+// The first document of the code change is a document number, 1 to the
+// largest: one in its range is taken, anything else (0, a sign, a letter)
+// is said with message 0935 and the change left; no answer leaves unsaid.
+TEST(NuxConvert, TheFirstDocumentIsTakenInItsRangeRefusedOtherwise) {
+  const struct {
+    const char* typed;
+    int32_t taken;  // 0: refused (or none)
+    bool said;
+  } cases[] = {
+      {"1", 1, false},
+      {"00000007", 7, false},
+      {"99999999", 99999999, false},
+      {"0", 0, true},
+      {"-5", 0, true},
+      {"5x", 0, true},
+      {"", 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    BLAtek[0] = 0;
+    NUXzmkPocz = -1;
+    std::string keys;
+    for (const char* p = c.typed; *p; ++p) keys += std::string(1, *p) + " ";
+    qeltest::feed_keys(keys + "\\ENTE " + (c.said ? "\\ESC " : "") + "\\ENTE");
+    EXPECT_EQ(NUXzmk0(1), -1);
+    qeltest::drop_script();
+    EXPECT_EQ(NUXzmkPocz, c.taken == 0 ? 1 : c.taken);
+    EXPECT_EQ(std::string(BLAtek) == "Niepoprawny numer", c.said) << BLAtek;  // message 0935
+    // The codes are asked only after a number taken.
+    EXPECT_EQ(qeltest::screen_row(12).rfind("Z kodu", 0) == 0, c.taken != 0) << qeltest::screen_row(12);
+  }
+}
+
 // The code dialog's line of source codes shows its four answer letters
 // highlighted, each after its "(", the text around them not.
 TEST(NuxConvert, TheSourceCodesLineHighlightsItsFourLetters) {

@@ -162,6 +162,12 @@ TEST_F(LockTest, ALockFileInTheWayIsTakenOverOnlyWhenNobodyCanOwnIt) {
       {"an empty lock file a minute old", "", 60, false, true},
       {"an empty lock file a minute old whose lock is held", "", 60, true, false},
       {"a lock file naming no owner, a minute old", "?\n", 60, false, true},
+      // A process number is read whole: 2^32 + this process's number names
+      // no process (never this live one), so the file a minute old has no
+      // owner.
+      {"a pid past what a pid holds, a minute old", hostName() + " " + std::to_string(4294967296LL + getpid()) + "\n",
+       60, false, true},
+      {"a pid of 20 digits, a minute old", hostName() + " 99999999999999999999\n", 60, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

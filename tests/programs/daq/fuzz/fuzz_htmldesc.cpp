@@ -37,12 +37,15 @@ int fuzzHtmlDescription(const uint8_t* data, size_t size) {
   std::vector<HtmlDef> defs;
   size_t where = 0;
   const int r = HTMLopis(data, size, lookup, defs, &where);
-  check(r == 0 || r == kHtmlTooMany || r == kHtmlUnknownField || r == kHtmlUnknownSub, "an unknown result");
+  check(r == 0 || r == kHtmlTooMany || r == kHtmlUnknownField || r == kHtmlUnknownSub || r == kHtmlBadNumber,
+        "an unknown result");
   check(defs.size() <= static_cast<size_t>(kHtmlDefs), "more definitions than the table holds");
   check(r == 0 || where < size, "a fault outside the input");
   for (const HtmlDef& d : defs) {
     check(d.kind >= 0 && d.kind <= 4, "a kind outside 0..4");
-    check(d.key >= kHtmlNoElement && d.key <= 99999, "a key the grammar cannot give");
+    // An element number is taken whole up to the largest int32_t (past it
+    // the description is refused).
+    check(d.key >= kHtmlNoElement, "a key the grammar cannot give");
     check(d.open.size() <= size && d.close.size() <= size && d.between.size() <= size, "a text longer than the input");
   }
   return 0;

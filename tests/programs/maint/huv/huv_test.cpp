@@ -146,6 +146,11 @@ TEST(HuvWorkFile, SortedLines) {
       {"a letter among the digits", Bytes("\x12\x0F" "00000x0005\x0A", 13), 4, huvrob::kBadNumber, Bytes(), 0},
       {"number 0", Bytes("\x12\x0F" "0000000000\x0A", 13), 4, huvrob::kBadNumber, Bytes(), 0},
       {"number past 32 bits", Bytes("\x12\x0F" "9999999999\x0A", 13), 4, huvrob::kBadNumber, Bytes(), 0},
+      {"the largest number", Bytes("\x12\x0F" "2147483647\x0A", 13), 4, huvrob::kLineOk, Bytes("\x02\x00\x00\x00", 4),
+       2147483647},
+      {"one past the largest", Bytes("\x12\x0F" "2147483648\x0A", 13), 4, huvrob::kBadNumber, Bytes(), 0},
+      {"2^32 + 5 (5 in 32 bits)", Bytes("\x12\x0F" "4294967301\x0A", 13), 4, huvrob::kBadNumber, Bytes(), 0},
+      {"a sign among the digits", Bytes("\x12\x0F" "-000000005\x0A", 13), 4, huvrob::kBadNumber, Bytes(), 0},
       {"no line end", Bytes("\x12\x0F" "0000000005\x0B", 13), 4, huvrob::kBadNumber, Bytes(), 0},
   };
   for (const Case& c : cases) {

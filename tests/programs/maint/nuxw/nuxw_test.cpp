@@ -44,6 +44,29 @@ TEST(NuxwFine, TypedStoredAndShown) {
 
 TEST(NuxwFine, NothingStoredShowsFiveBlanks) { EXPECT_EQ(fineShown(0), "     "); }
 
+// The typed text's number is read whole: d up to (2^31 - 1 - 9) / 10 is
+// stored exactly, one past it and longer runs are refused (-1), never
+// wrapped; more than eight decimals would carry c into d, refused so too.
+TEST(NuxwFine, ANumberPastTheStoredWordIsRefused) {
+  const struct {
+    const char* typed;
+    int32_t stored;
+  } cases[] = {
+      {"214748363", 2147483630},
+      {"21474836,3", 2147483632},
+      {"0,12345678", 123456789},
+      {"214748364", -1},
+      {"4294967336", -1},
+      {"99999999999999999999", -1},
+      {"0,123456789", -1},
+      {"", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(fineStored(c.typed), c.stored);
+  }
+}
+
 // Values no input of this program makes but another writer may have
 // stored: shown whole, never cut to five columns.
 TEST(NuxwFine, EveryStoredValueShownInFull) {
