@@ -491,7 +491,10 @@ int GETesc(int column) {
   // Unattended: the message stays on its row and the program goes on.
   if (BLAbezEsc) return 0;
   if (g_otwDoLogu) {
+    // A log the disk refuses too is not said over the failure shown
+    // (a full disk): noted for the run only.
     g_otwDoLogu = false;
+    const LOGcicho quiet;
     logFailureRows();
   }
   EKRpriM(2400 + column, BLAkazdyKlawisz ? MZ(" naciśnij jakiś klawisz ") : MZ(" naciśnij \"Esc\" "));
