@@ -491,11 +491,19 @@ int GETesc(int column) {
   // Unattended: the message stays on its row and the program goes on.
   if (BLAbezEsc) return 0;
   if (g_otwDoLogu) {
-    // A log the disk refuses too is not said over the failure shown
-    // (a full disk): noted for the run only.
+    // A log the disk refuses too (full, read-only) is not said over the
+    // failure shown: noted for the run only, the screen kept as it is.
     g_otwDoLogu = false;
-    const LOGcicho quiet;
-    logFailureRows();
+    unsigned char screen[4000];
+    EKRscaTb(screen);
+    const int unattended = BLAbezEsc;
+    BLAbezEsc = 1;
+    {
+      const LOGcicho quiet;
+      logFailureRows();
+    }
+    BLAbezEsc = unattended;
+    EKRdisTb(screen);
   }
   EKRpriM(2400 + column, BLAkazdyKlawisz ? MZ(" naciśnij jakiś klawisz ") : MZ(" naciśnij \"Esc\" "));
   BUCZ();
