@@ -470,15 +470,6 @@ constexpr int kMessageRows = 20;
 // The work of a stop done before the console ends (below).
 void beforeConsoleEnds();
 
-// Rows 20-24 into the session log (below).
-void logFailureRows();
-
-// Set by BLAotwNie while a failed open is said to a reader who goes on
-// (a terminal, another database to choose): its rows go to the session
-// log as its message begins to wait (GETesc), as those of a run that ends
-// at it do.
-bool g_otwDoLogu = false;
-
 void showMessageForStop() {
   if (g_messageForStop.empty()) return;
   EKRdisT(kMessageRows * 80, g_messageForStop.data(), static_cast<int>(g_messageForStop.size()));
@@ -490,21 +481,6 @@ void showMessageForStop() {
 int GETesc(int column) {
   // Unattended: the message stays on its row and the program goes on.
   if (BLAbezEsc) return 0;
-  if (g_otwDoLogu) {
-    // A log the disk refuses too (full, read-only) is not said over the
-    // failure shown: noted for the run only, the screen kept as it is.
-    g_otwDoLogu = false;
-    unsigned char screen[4000];
-    EKRscaTb(screen);
-    const int unattended = BLAbezEsc;
-    BLAbezEsc = 1;
-    {
-      const LOGcicho quiet;
-      logFailureRows();
-    }
-    BLAbezEsc = unattended;
-    EKRdisTb(screen);
-  }
   EKRpriM(2400 + column, BLAkazdyKlawisz ? MZ(" naciśnij jakiś klawisz ") : MZ(" naciśnij \"Esc\" "));
   BUCZ();
   int k;
@@ -791,9 +767,7 @@ int BLAotwNie(bool alone, const std::function<void()>& say) {
   const bool ends = BLAotwKonczy(alone);
   const int unattended = BLAbezEsc;
   if (ends) BLAbezEsc = 1;
-  g_otwDoLogu = !ends;
   say();
-  g_otwDoLogu = false;
   if (ends) BLAkoniecBezNadzoru();
   BLAbezEsc = unattended;
   return -1;
