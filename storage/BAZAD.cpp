@@ -359,7 +359,13 @@ int reportOpenSaid(int slot, int code, int err) {
       break;
     }
     case ST_NOJOURNAL: BLAN(46); break;
-    case ST_BUSY: BLAD(MZ("NIE MOŻNA OTWORZYĆ BAZY: baza chwilowo zajęta")); break;
+    case ST_BUSY: {
+      // The file another program writes, named as a refused one is.
+      const std::string p = MZ("zbiór: ") + NAZkrot(g_openPath[file >= 1 && file <= 3 ? file : 1], 7);
+      EKRpri1(2200, p.c_str());
+      BLAD(MZ("NIE MOŻNA OTWORZYĆ BAZY: baza chwilowo zajęta"));
+      break;
+    }
     case ST_NOTCLOSED:
       if (slot == 0) {
         EKRpri1(2100, MZ("Bazę należy naprawić programem GOZ; baza:"));

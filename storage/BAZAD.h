@@ -412,7 +412,14 @@ bool BAZczeka(int32_t call);
 // console, so that a wait there ends as any prompt does when its key file
 // runs out - and the wait is bounded by it: false once kBAZczekaSekund
 // have passed since the first round.
+// In a run nobody watches (BLAbezNadzoru: no terminal, a key script) the
+// bound is kBAZczekaBezNadzoru seconds, and no key is read meanwhile (the
+// script's keys are for the work after it): another program's save holds
+// the database for a moment, but a session that holds it for writing
+// holds it for hours, and a night job then ends at its open, said busy,
+// instead of sitting out the operator's wait.
 constexpr int kBAZczekaSekund = 200;
+constexpr int kBAZczekaBezNadzoru = 5;
 bool BAZczekaCzas(bool first);
 // While it lives, the engine's waits for a writer are shown by BAZczeka;
 // row 23 is cleared after one that was shown.

@@ -187,7 +187,7 @@ bool BAZczekaCzas(bool first) {
   const std::time_t now = std::mktime(&t);
   if (first) start = now;
   plat::sleep_ms(20);
-  return now - start < kBAZczekaSekund;
+  return now - start < (BLAbezNadzoru() ? kBAZczekaBezNadzoru : kBAZczekaSekund);
 }
 
 bool BAZczeka(int32_t call) {
@@ -196,7 +196,7 @@ bool BAZczeka(int32_t call) {
     plat::flush();
     g_waitShown = true;
   }
-  return KONczy() == 0 && BAZczekaCzas(call == 0);
+  return (BLAbezNadzoru() || KONczy() == 0) && BAZczekaCzas(call == 0);
 }
 
 BAZczekaj::BAZczekaj() : keep_(btReaderWaits) {

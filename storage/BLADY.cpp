@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
@@ -176,6 +178,7 @@ const char* const TabBla[] = {
     MZ("0716 Zmienia tylko wpis z bazą książek: Czytelnicy CWMU czytelnicy ksiazki"),
     MZ("0717 Zbiór wypożyczeń niespójny - napraw go programem GOZ"),
     MZ("0718 Z indeksu identyfikatora korzystają wypożyczenia lub rezerwacje"),
+    MZ("0719 Dysk nie przyjął zapisu - bazę należy naprawić programem GOZ"),
     MZ("0720 Baza pusta"),
     MZ("0725 Koniec"),
     MZ("0730 BARDZO MAŁO MIEJSCA NA DYSKU; PROGRAM ZOSTANIE ZAKOŃCZONY"),
@@ -602,7 +605,10 @@ int ZAMwyj(int h, bool reported) {
 
 int BLAkronikaPozostala = 0;
 
-int BLAwewyKod(int code) { return code == 0 && (plat::write_failure() != 0 || BLAkronikaPozostala != 0) ? 5 : code; }
+int BLAwewyKod(int code) {
+  const bool left = BLAnaprawa() > 0;
+  return code == 0 && (left || plat::write_failure() != 0 || BLAkronikaPozostala != 0) ? 5 : code;
+}
 
 namespace {
 
@@ -669,6 +675,9 @@ bool g_sayFailureRows = false;
 void onStop(int reason) {
   if (g_sayFailureRows) plat::console_say_rows(20, 24);
   endForStop(reason);
+  // A file the closes could not bring back from its state M is named
+  // where the stopped run's output is kept.
+  BLAnaprawa(true);
   if (!g_fatal && g_programEnd) g_programEnd();
   std::exit(plat::stop_exit_code(reason));
 }
@@ -695,8 +704,11 @@ extern "C" void onAbort(int) { lastStop(); }
 
 bool BLAbezNadzoru() { return FDskr != nullptr || plat::console_input_closed(); }
 
-void BLAkoniecBezNadzoru() {
-  // The session log, opened for the lines when the run has none open.
+namespace {
+
+// Rows 20-24 of the screen as they stand into the session log, a line each
+// (the log opened for them when the run has none open).
+void logFailureRows() {
   const bool opened = FDwl == -1 && OTWlog() == 0;
   for (int r = 20; r < 25; ++r) {
     std::string text;
@@ -706,6 +718,44 @@ void BLAkoniecBezNadzoru() {
     LOGwpi(0, text.substr(from, text.find_last_not_of(' ') - from + 1).c_str(), 0);
   }
   if (opened) ZAMlog();
+}
+
+}  // namespace
+
+int BLAnaprawa(bool stopped) {
+  const std::vector<std::string> left = btLeftForRepair();
+  if (left.empty()) return 0;
+  const bool unattended = stopped || BLAbezNadzoru() || plat::console_ended();
+  const int keep = BLAbezEsc;
+  if (unattended) BLAbezEsc = 1;
+  const char* const head = MZ("Bazę należy naprawić programem GOZ; zbiór:");
+  for (const std::string& file : left) {
+    // The session log keeps it whoever reads the screen: the file stays
+    // refused until the repair, long after the screen is gone.
+    {
+      const bool opened = FDwl == -1 && OTWlog() == 0;
+      LOGwpi(0, head, 0);
+      LOGwpi(0, file.c_str(), 0);
+      if (BLAN1(719) == 0) LOGwpi(0, BLAtek, 0);
+      if (opened) ZAMlog();
+    }
+    CLREKRj(20, 25);
+    EKRpri1(2100, head);
+    EKRpri1(2203, NAZkrot(file, 3).c_str());
+    BLAN(719);
+    if (!unattended) continue;
+    // Standard error: at once on the closed console; a key script's
+    // terminal is put back first (its screen mode would swallow the rows),
+    // as the run ends here.
+    if (!plat::console_input_closed()) plat::console_end();
+    plat::console_say_rows(20, 24);
+  }
+  BLAbezEsc = keep;
+  return static_cast<int>(left.size());
+}
+
+void BLAkoniecBezNadzoru() {
+  logFailureRows();
   // The closed console says its screen itself; another (a key script at a
   // terminal) says the rows once it is put back.
   if (plat::console_input_closed()) plat::console_say_failure();

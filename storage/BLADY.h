@@ -135,9 +135,18 @@ bool BLAotwKonczy(bool alone);
 // open's result.
 int BLAotwaj(bool alone, const std::function<int()>& open);
 // The exit code of a program's normal end: code, or 5 when code is 0 and
-// a write failed in this run (the latch, plat::write_failure) or a journal
-// was left after its commit (BLAkronikaPozostala), as after the fatal stop.
+// a write failed in this run (the latch, plat::write_failure), a journal
+// was left after its commit (BLAkronikaPozostala), as after the fatal stop,
+// or a database file was left needing the repair (said first, BLAnaprawa).
 int BLAwewyKod(int code);
+// Says every database file this run left needing the repair (a save or a
+// close the disk refused to its end, its undo refused too: state M,
+// btLeftForRepair): "Bazę należy naprawić programem GOZ; zbiór:", the
+// file's path, and message 719 below them; the rows go to the session
+// log.  In a run nobody watches the message waits for nothing, and its
+// rows go to standard error too; so too in a run that a stop ends (stopped: nobody reads
+// its screen any more).  How many such files.
+int BLAnaprawa(bool stopped = false);
 // The errno of a journal that its commit could not remove (0: none), set
 // by the session log's report of it: the run does not end with 0.
 extern int BLAkronikaPozostala;

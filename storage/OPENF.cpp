@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 OpenFileEntry metrpo[kOpenFiles];
 uint8_t metrda[kHeaderSize];
@@ -605,6 +606,20 @@ int OPENF4(int idx, int fd, BlockFileHeader& h, bool* keepJournal) {
 
 namespace {
 
+// The system paths of the files opened for writing in this run, each once
+// (btLeftForRepair looks at them again at the run's end).
+std::vector<std::string>& writtenFiles() {
+  static std::vector<std::string> files;
+  return files;
+}
+
+void noteWritten(const OpenFileEntry& e) {
+  char os[kPathSize + 8];
+  btOsName(e.path, e.dotPos, os);
+  std::vector<std::string>& files = writtenFiles();
+  if (std::find(files.begin(), files.end(), os) == files.end()) files.emplace_back(os);
+}
+
 // One open of the file (OPENF without its wait for a writer).
 int openOnce(const char* path, bool write, char mode, int32_t* handle, int32_t* blockLen) {
   errno = 0;
@@ -652,6 +667,7 @@ int openOnce(const char* path, bool write, char mode, int32_t* handle, int32_t* 
   }
 
   undo.keep();
+  if (write) noteWritten(e);
   e.openCount = 1;
   *handle = e.handle;
   *blockLen = e.blockLen;
@@ -660,6 +676,40 @@ int openOnce(const char* path, bool write, char mode, int32_t* handle, int32_t* 
 }
 
 }  // namespace
+
+std::vector<std::string> btLeftForRepair() {
+  std::vector<std::string> left;
+  const int err = errno;
+  for (const std::string& os : writtenFiles()) {
+    // Open here still: for reading, it was closed clean before; for
+    // writing, a close the disk refused keeps it so, and the process's end
+    // leaves it as its header reads now.
+    int access = -1;
+    for (int i = 0; i < kOpenFiles && access < 0; ++i) {
+      const OpenFileEntry& e = metrpo[i];
+      if (e.handle == 0) continue;
+      char name[kPathSize + 8];
+      btOsName(e.path, e.dotPos, name);
+      if (os == name) access = e.access;
+    }
+    if (access == 0) continue;
+    // Only the state byte is read (into a header of its own: the shared
+    // image belongs to the files still open); a writer that holds the
+    // lock of a file not open here is another program's, which its own
+    // close ends.
+    const int fd = plat::open(os, O_RDONLY);
+    if (fd < 0) continue;
+    uint8_t bytes[kHeaderSize] = {};
+    BlockFileHeader h;
+    if (plat::pread(fd, bytes, kHeaderRead, 0) == kHeaderRead) {
+      unpackHeader(bytes, h);
+      if (h.state == 'M' && (access == 2 || !btWriterLive(fd))) left.push_back(os);
+    }
+    plat::close_settled(fd);
+  }
+  errno = err;
+  return left;
+}
 
 bool (*btReaderWaits)(int32_t call) = nullptr;
 void (*btJournalLeft)(const char* name, int err) = nullptr;

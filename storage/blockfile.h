@@ -661,6 +661,14 @@ extern void (*btJournalLeft)(const char* name, int err);
 // file a moment longer, and with it the lock, so that the next write open
 // of the file, in this process or another, would find it held.
 int btLetGoWriteLock(int fd);
+// The files this process opened for writing in the run that its end
+// leaves in the state M: not open here, with no writer holding them (a
+// close or an undo the disk refused to the end), or still open here for
+// writing (a close the disk refused, which nothing will try again), so
+// that every other open refuses them until the repair.  Asked at the
+// run's end, once its closes are made.  Their system paths, in the order
+// of their first write open.
+std::vector<std::string> btLeftForRepair();
 // Tells why a file whose header was just read in state M is in that state,
 // for an open that holds no write lock of its own.  The header and the lock
 // are two looks, not one: a writer may close between them, and a new one

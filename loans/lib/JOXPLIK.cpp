@@ -548,8 +548,9 @@ bool JOXczeka(int round) {
     EKRpri(23, 0, MZ("baza chwilowo zajęta, proszę czekać (F10 - rezygnacja)"), EnoriZ, 0);
     plat::flush();
   }
-  // The wait's time on the console's clock, bounded by it (BAZczekaCzas).
-  if (KONczy() != 0 || !BAZczekaCzas(round == 1)) {
+  // The wait's time on the console's clock, bounded by it (BAZczekaCzas);
+  // a run nobody watches reads no key meanwhile.
+  if ((!BLAbezNadzoru() && KONczy() != 0) || !BAZczekaCzas(round == 1)) {
     CLREKRi(23);
     return false;
   }

@@ -229,7 +229,7 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
   if (!options.read_fault.empty() || !options.read_signal.empty() || !options.write_signal.empty() ||
       !options.write_fault.empty() ||
       !options.write_pause.empty() || !options.link_pause.empty() || !options.unlink_pause.empty() || !options.close_fault.empty() ||
-      !options.call_fault.empty() || !options.write_log.empty()) {
+      !options.call_fault.empty() || !options.write_log.empty() || !options.open_fault.empty()) {
     // The fault library comes before the sanitizer's run-time, which would
     // refuse to start after it.
     const char* asan = std::getenv("ASAN_OPTIONS");
@@ -243,6 +243,7 @@ RunResult Sandbox::run(const std::string& program, const std::vector<std::string
     if (!options.unlink_pause.empty()) extra.emplace_back("QEL_UNLINK_PAUSE", options.unlink_pause);
     if (!options.close_fault.empty()) extra.emplace_back("QEL_CLOSE_FAULT", options.close_fault);
     if (!options.call_fault.empty()) extra.emplace_back("QEL_CALL_FAULT", options.call_fault);
+    if (!options.open_fault.empty()) extra.emplace_back("QEL_OPEN_FAULT", options.open_fault);
     if (!options.write_log.empty()) extra.emplace_back("QEL_WRITE_LOG", options.write_log);
     extra.emplace_back("ASAN_OPTIONS", std::string(asan && *asan ? asan : "") + ":verify_asan_link_order=0");
   }

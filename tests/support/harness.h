@@ -86,6 +86,11 @@ struct RunOptions {
   // name ending with "~": a journal's) fails with ERRNO and does nothing
   // (readfault.c).
   std::string call_fault;
+  // "NAME:ERRNO": every open of the program's file NAME (any case; "KAT.*"
+  // every name starting "KAT.") fails with ERRNO (readfault.c): EACCES a
+  // file the user may not open, as root never meets it; "NAME:ERRNO:w"
+  // only its opens for writing: EROFS a read-only disk.
+  std::string open_fault;
   // A path: every write of a file of the run (a plain file in the sandbox
   // or below it) is logged there as a line "NAME OFFSET COUNT"
   // (readfault.c), so that a sweep counts the writes of a clean run.

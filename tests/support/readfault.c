@@ -13,6 +13,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -555,4 +556,88 @@ int remove(const char* path) {
     return -1;
   }
   return real(path);
+}
+
+/* QEL_OPEN_FAULT=NAME:ERRNO: every open of a file whose base name is NAME
+ * (any case; a NAME ending with "*" stands for every name starting with
+ * what comes before it) fails with ERRNO, nothing opened: EACCES as a file
+ * the user may not open, and as a process that is not root meets one.
+ * NAME:ERRNO:w fails only the opens for writing (O_WRONLY, O_RDWR, O_CREAT):
+ * EROFS as a read-only disk refuses them while it still lets the file be
+ * read.  Several, separated by commas.  The errno of the failure, 0 for
+ * an open to make. */
+static int one_open_fault(const char* wanted, const char* end, const char* path, int flags) {
+  const char* colon = memchr(wanted, ':', (size_t)(end - wanted));
+  if (!colon || colon == wanted) return 0;
+  const char* only = memchr(colon + 1, ':', (size_t)(end - colon - 1));
+  if (only && only[1] == 'w' && (flags & (O_WRONLY | O_RDWR | O_CREAT)) == 0) return 0;
+  const char* base = strrchr(path, '/');
+  base = base ? base + 1 : path;
+  size_t name_len = (size_t)(colon - wanted);
+  const int prefix = wanted[name_len - 1] == '*';
+  if (prefix) --name_len;
+  if (prefix ? strncasecmp(base, wanted, name_len) != 0
+             : strlen(base) != name_len || strncasecmp(base, wanted, name_len) != 0)
+    return 0;
+  return atoi(colon + 1);
+}
+
+static int open_fault(const char* path, int flags) {
+  const char* wanted = getenv("QEL_OPEN_FAULT");
+  if (!wanted || !path) return 0;
+  while (*wanted) {
+    const char* end = strchr(wanted, ',');
+    if (!end) end = wanted + strlen(wanted);
+    const int err = one_open_fault(wanted, end, path, flags);
+    if (err) return err;
+    wanted = *end ? end + 1 : end;
+  }
+  return 0;
+}
+
+typedef int (*open_fn)(const char*, int, ...);
+typedef int (*openat_fn)(int, const char*, int, ...);
+
+static int open_through(const char* symbol, const char* path, int flags, mode_t mode) {
+  const int err = open_fault(path, flags);
+  if (err) {
+    errno = err;
+    return -1;
+  }
+  open_fn real = (open_fn)dlsym(RTLD_NEXT, symbol);
+  return real(path, flags, mode);
+}
+
+static mode_t mode_of(int flags, va_list ap) {
+  return (flags & (O_CREAT | O_TMPFILE)) ? (mode_t)va_arg(ap, int) : 0;
+}
+
+int open(const char* path, int flags, ...) {
+  va_list ap;
+  va_start(ap, flags);
+  const mode_t mode = mode_of(flags, ap);
+  va_end(ap);
+  return open_through("open", path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list ap;
+  va_start(ap, flags);
+  const mode_t mode = mode_of(flags, ap);
+  va_end(ap);
+  return open_through("open64", path, flags, mode);
+}
+
+int openat(int dir, const char* path, int flags, ...) {
+  va_list ap;
+  va_start(ap, flags);
+  const mode_t mode = mode_of(flags, ap);
+  va_end(ap);
+  const int err = open_fault(path, flags);
+  if (err) {
+    errno = err;
+    return -1;
+  }
+  openat_fn real = (openat_fn)dlsym(RTLD_NEXT, "openat");
+  return real(dir, path, flags, mode);
 }

@@ -8,10 +8,12 @@
 // one-database list with nobody's keys but the reader's own Esc).
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <functional>
 #include <map>
@@ -81,6 +83,12 @@ struct Reason {
   // A read of the sandbox's file that fails (RunOptions::read_fault, the
   // file found whatever its case): "" none.
   std::function<std::string(const Sandbox&, const std::string& db)> readFault = nullptr;
+  // Opens that fail (RunOptions::open_fault): "" none.
+  std::function<std::string(const std::string& db)> openFault = nullptr;
+  // Another program writes the file the message names: its header reads
+  // open (state M) and the writer's lock on it is held by the test for
+  // the whole run.
+  bool held = false;
 };
 
 void removeFile(const Sandbox& box, const std::string& name) {
@@ -144,6 +152,32 @@ const std::vector<Reason>& reasons() {
       {"DescriptionUnreadable", [](const Sandbox&, const std::string&) {}, same,
        [](const std::string& db) { return db + ".org"; }, {"uszkodzony", "odczytu", "opis"}, false,
        [](const Sandbox& b, const std::string& db) { return qeltest::actual(b, db + ".org") + ":512"; }},
+      // The system refuses the file to the user (root, who runs the tests,
+      // is refused nothing: the refusal is the fault library's).
+      {"BazNoPermission", [](const Sandbox&, const std::string&) {}, same,
+       [](const std::string& db) { return db + ".baz"; }, {"upraw"}, false, nullptr,
+       [](const std::string& db) { return db + ".baz:" + std::to_string(EACCES); }},
+      {"OrgNoPermission", [](const Sandbox&, const std::string&) {}, same,
+       [](const std::string& db) { return db + ".org"; }, {"upraw"}, false, nullptr,
+       [](const std::string& db) { return db + ".org:" + std::to_string(EACCES); }},
+      // The database's files on a disk mounted read-only (the program's
+      // own folder, where its log is kept, writable): every open of them
+      // for writing refused.
+      {"ReadOnlyDisk", [](const Sandbox&, const std::string&) {}, same,
+       [](const std::string& db) { return db + ".baz"; }, {"tylko do odczytu"}, false, nullptr,
+       [](const std::string& db) {
+         std::string f;
+         for (const char* ext : {".baz", ".ind", ".org", ".jox", ".tmp"})
+           f += (f.empty() ? "" : ",") + db + ext + ":" + std::to_string(EROFS) + ":w";
+         return f + ",czytelnicy.*:" + std::to_string(EROFS) + ":w";
+       }},
+      // Another program holds the documents open for writing, and goes on
+      // holding them.
+      {"BazBusy", [](const Sandbox&, const std::string&) {}, same, [](const std::string& db) { return db + ".baz"; },
+       {"zaj"}, false, nullptr, nullptr, true},
+      {"LoansFileNoPermission", [](const Sandbox&, const std::string&) {}, same,
+       [](const std::string& db) { return db + ".jox"; }, {"upraw"}, true, nullptr,
+       [](const std::string& db) { return db + ".jox:" + std::to_string(EACCES); }},
       {"LoansFileIsAFolder",
        [](const Sandbox& b, const std::string& db) {
          const std::string f = qeltest::actual(b, db + ".jox");
@@ -177,6 +211,15 @@ std::vector<Row> rows() {
       // and the run ends as the others do, but the index file's header has
       // been through a write open.
       if (std::string(p.program) == "QEL" && std::string(r.name) == "DescriptionUnreadable") continue;
+      // Only QEL opens the database for writing as it opens it (the entry's
+      // T): the others open it for reading, and a read-only disk meets
+      // their first write, said as a failed write.
+      if (std::string(r.name) == "ReadOnlyDisk" && std::string(p.program) != "QEL") continue;
+      // GOZ names a file it cannot open or that another program writes in
+      // its protocol, in its own words (GOZ.md).
+      if (std::string(p.program) == "GOZ" &&
+          (std::string(r.name).find("NoPermission") != std::string::npos || std::string(r.name) == "BazBusy"))
+        continue;
       // LAX's statistics never read the loans file: it opens it only when
       // it is there to be opened.
       if (std::string(p.program) == "LAX" && r.loansOnly) continue;
@@ -276,6 +319,10 @@ TEST_P(FailedOpen, EndsNonzeroNamingTheFileWhateverDrivesTheRun) {
     // NUXW opens the database by its operation's keys: without a script
     // nothing is opened.
     if (std::string(p.program) == "NUXW" && d.night && !d.script) continue;
+    // The reader at a terminal waits for the writer as long as he likes
+    // (F10 gives the wait up; its bound is minutes): the runs nobody
+    // watches are the ones that end at once.
+    if (why.held && !d.night && !d.script) continue;
     // Programs given their names read no script.
     if (!p.list && d.script && !d.night) continue;
     if (!p.list && d.script && d.keys != escs) continue;
@@ -292,33 +339,57 @@ TEST_P(FailedOpen, EndsNonzeroNamingTheFileWhateverDrivesTheRun) {
       args.push_back("bazospis");
     }
     for (const std::string& a : p.after) args.push_back(withDb(a, path));
+    int held = -1;
+    if (why.held) {
+      // The writer: the header's state M, and its lock held.
+      const std::string f = qeltest::actual(box, db + ".baz");
+      std::string bytes = box.read(f);
+      ASSERT_GT(bytes.size(), 28u);
+      bytes[28] = 'M';
+      box.write(f, bytes);
+      held = ::open(box.path(f).c_str(), O_RDWR | O_CLOEXEC);
+      ASSERT_GE(held, 0);
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &lock), 0);
+    }
     const auto before = snapshot(box);
     RunOptions o;
     o.night = d.night;
     if (why.readFault) o.read_fault = why.readFault(box, db);
-    const RunResult r = box.run(p.program, args, d.night ? "" : d.keys, o);
+    if (why.openFault) o.open_fault = why.openFault(db);
+    // At the terminal without a script the reader types what starts the
+    // work himself.
+    const RunResult r = box.run(p.program, args, d.night ? "" : d.script ? d.keys : p.first + d.keys, o);
+    if (held >= 0) ::close(held);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.signal, 0);
     EXPECT_NE(r.exit_code, 0) << r.err << r.screen_text();
     // Nothing done: no file changed or made.
     EXPECT_EQ(changed(before, snapshot(box)), "");
+    // Its reason and the file's name in the session log, for a run
+    // nobody watches.
+    const std::string file = why.file(db);
+    const std::string log = logs(box);
+    const bool attended = !d.night && !d.script;
+    if (!attended) {
+      EXPECT_TRUE(holds(log, file)) << file << "\n" << log;
+      EXPECT_TRUE(std::any_of(why.words.begin(), why.words.end(), [&](const std::string& w) { return holds(log, w); }))
+          << log;
+    }
     // A reader at the terminal has read the message (its wait for his
     // Esc); a run nobody watches says it where its output is kept.
-    if (!d.night && !d.script) continue;
+    if (attended) continue;
     if (d.night) {
       EXPECT_EQ(r.out, "");
     }
-    // Its reason and the file's name on standard error and in the log; no
-    // question left for nobody.
-    const std::string file = why.file(db);
+    // Its reason and the file's name on standard error; no question left
+    // for nobody.
     EXPECT_TRUE(holds(r.err, file)) << file << "\n" << r.err;
     EXPECT_TRUE(std::any_of(why.words.begin(), why.words.end(), [&](const std::string& w) { return holds(r.err, w); }))
         << r.err;
     EXPECT_FALSE(holds(r.err, "pytanie bez odpowiedzi")) << r.err;
-    const std::string log = logs(box);
-    EXPECT_TRUE(holds(log, file)) << file << "\n" << log;
-    EXPECT_TRUE(std::any_of(why.words.begin(), why.words.end(), [&](const std::string& w) { return holds(log, w); }))
-        << log;
   }
 }
 
