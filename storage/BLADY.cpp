@@ -171,6 +171,7 @@ const char* const TabBla[] = {
     MZ("0680 Za dużo pól i podpól"),
     MZ("0685 Za dużo pól w dokumencie"),
     MZ("0695 Zbiór ORG jest niepoprawny"),
+    MZ("0696 Dysk nie przyjął zapisu - bazę należy naprawić programem GOZ"),
     MZ("0700 znaku nie można dopisać (przepełnienie buforu)"),
     MZ("0705 Nie można wykonać operacji"),
     MZ("0710 Podpole należy do indeksu złożonego"),
@@ -178,7 +179,6 @@ const char* const TabBla[] = {
     MZ("0716 Zmienia tylko wpis z bazą książek: Czytelnicy CWMU czytelnicy ksiazki"),
     MZ("0717 Zbiór wypożyczeń niespójny - napraw go programem GOZ"),
     MZ("0718 Z indeksu identyfikatora korzystają wypożyczenia lub rezerwacje"),
-    MZ("0719 Dysk nie przyjął zapisu - bazę należy naprawić programem GOZ"),
     MZ("0720 Baza pusta"),
     MZ("0725 Koniec"),
     MZ("0730 BARDZO MAŁO MIEJSCA NA DYSKU; PROGRAM ZOSTANIE ZAKOŃCZONY"),
@@ -736,13 +736,13 @@ int BLAnaprawa(bool stopped) {
       const bool opened = FDwl == -1 && OTWlog() == 0;
       LOGwpi(0, head, 0);
       LOGwpi(0, file.c_str(), 0);
-      if (BLAN1(719) == 0) LOGwpi(0, BLAtek, 0);
+      if (BLAN1(696) == 0) LOGwpi(0, BLAtek, 0);
       if (opened) ZAMlog();
     }
     CLREKRj(20, 25);
     EKRpri1(2100, head);
     EKRpri1(2203, NAZkrot(file, 3).c_str());
-    BLAN(719);
+    BLAN(696);
     if (!unattended) continue;
     // Standard error: at once on the closed console; a key script's
     // terminal is put back first (its screen mode would swallow the rows),

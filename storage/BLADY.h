@@ -142,7 +142,7 @@ int BLAwewyKod(int code);
 // Says every database file this run left needing the repair (a save or a
 // close the disk refused to its end, its undo refused too: state M,
 // btLeftForRepair): "Bazę należy naprawić programem GOZ; zbiór:", the
-// file's path, and message 719 below them; the rows go to the session
+// file's path, and message 696 below them; the rows go to the session
 // log.  In a run nobody watches the message waits for nothing, and its
 // rows go to standard error too; so too in a run that a stop ends (stopped: nobody reads
 // its screen any more).  How many such files.

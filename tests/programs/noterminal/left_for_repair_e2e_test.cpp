@@ -4,7 +4,7 @@
 // at the terminal, a night job's key script without a terminal), the run
 // does not end with 0, and a database file left so is said by the run
 // itself: "Bazę należy naprawić programem GOZ", the file's name and
-// message 0719 on the screen, and for a night job on standard error and
+// message 0696 on the screen, and for a night job on standard error and
 // in the session log.  A run that left every file closed says no such
 // thing.
 #include <gtest/gtest.h>
@@ -140,7 +140,7 @@ std::string logs(const Sandbox& box) {
   return out;
 }
 
-// Message 0719's words (the screen shows a message without its number;
+// Message 0696's words (the screen shows a message without its number;
 // ASCII, as the session log is in the programs' own code page).
 const char* const kSaid = "Dysk nie przyj";
 
