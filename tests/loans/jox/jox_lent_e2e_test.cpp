@@ -669,6 +669,28 @@ int32_t treeKeys(const Sandbox& box, const char* db, const std::string& sym) {
   });
 }
 
+// The standard set built in box, with its loans (lent) or with none; lw
+// emptied when damaged.  Gives the loans file's name.
+std::string buildLentSet(Sandbox& box, bool lent, bool damaged) {
+  box.write("qelv.hlp", qeltest::kOperatorHelp);
+  EXPECT_EQ(qeltest::inDir(box,
+                           [&] {
+                             return lent ? loanstest::buildStandardSet()
+                                         : loanstest::buildSet(loanstest::kStandardBooks,
+                                                               loanstest::kStandardReaders, "");
+                           }),
+            "");
+  const std::string name = box.exists("kat.jox") ? "kat.jox" : "KAT.JOX";
+  if (damaged) {
+    std::string jox = box.read(name);
+    const size_t e = joxe2e::entryOf(jox, "LW");
+    joxe2e::put32(jox, e, 0);
+    joxe2e::put32(jox, e + 4, 0);
+    box.write(name, jox);
+  }
+  return name;
+}
+
 // The structure program's index screens beside the loans.  The loans file
 // keys each copy and reader by the identifier index's key, and the desk
 // finds them through that index: emptying, deleting or modifying it (which
@@ -726,23 +748,8 @@ TEST(LentCopyCataloguer, NuxKeepsTheIdentifiersIndexWhileALoanNamesIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Sandbox box;
-    box.write("qelv.hlp", qeltest::kOperatorHelp);
-    ASSERT_EQ(qeltest::inDir(box,
-                             [&] {
-                               return c.loans == kNone
-                                          ? loanstest::buildSet(loanstest::kStandardBooks, loanstest::kStandardReaders, "")
-                                          : loanstest::buildStandardSet();
-                             }),
-              "");
-    const char* name = box.exists("kat.jox") ? "kat.jox" : "KAT.JOX";
+    const std::string name = buildLentSet(box, c.loans != kNone, c.loans == kLwEmptied);
     ASSERT_TRUE(box.exists(name));
-    if (c.loans == kLwEmptied) {
-      std::string jox = box.read(name);
-      const size_t e = joxe2e::entryOf(jox, "LW");
-      joxe2e::put32(jox, e, 0);
-      joxe2e::put32(jox, e + 4, 0);
-      box.write(name, jox);
-    }
     const bool books = std::string(c.db) == "kat";
     box.write("bazospis", books ? "SYS\nKsiazki TWMU kat czyt\n" : "SYS\nCzytelnicy TWMU czyt kat\n");
     const std::string id = "ID", other = books ? "TY" : "NA";
@@ -794,22 +801,7 @@ TEST(LentCopyCataloguer, HuvKeepsTheIdentifiersIndexWhileALoanNamesIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Sandbox box;
-    box.write("qelv.hlp", qeltest::kOperatorHelp);
-    ASSERT_EQ(qeltest::inDir(box,
-                             [&] {
-                               return c.lent ? loanstest::buildStandardSet()
-                                             : loanstest::buildSet(loanstest::kStandardBooks,
-                                                                   loanstest::kStandardReaders, "");
-                             }),
-              "");
-    const char* name = box.exists("kat.jox") ? "kat.jox" : "KAT.JOX";
-    if (c.damaged) {
-      std::string jox = box.read(name);
-      const size_t e = joxe2e::entryOf(jox, "LW");
-      joxe2e::put32(jox, e, 0);
-      joxe2e::put32(jox, e + 4, 0);
-      box.write(name, jox);
-    }
+    const std::string name = buildLentSet(box, c.lent, c.damaged);
     const std::string loans = box.read(name);
     const std::string keys = "kat\\ENTE \\F8 \\ENTE sygnatura\\ENTE ";
     Sandbox asked;
@@ -862,23 +854,8 @@ TEST(LentCopyCataloguer, NuxwKeepsTheIdentifierWhileALoanNamesIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Sandbox box;
-    box.write("qelv.hlp", qeltest::kOperatorHelp);
     box.write("bazospis", "SYS\nKsiazki TWMU kat czyt\n");
-    ASSERT_EQ(qeltest::inDir(box,
-                             [&] {
-                               return c.lent ? loanstest::buildStandardSet()
-                                             : loanstest::buildSet(loanstest::kStandardBooks,
-                                                                   loanstest::kStandardReaders, "");
-                             }),
-              "");
-    const char* name = box.exists("kat.jox") ? "kat.jox" : "KAT.JOX";
-    if (c.damaged) {
-      std::string jox = box.read(name);
-      const size_t e = joxe2e::entryOf(jox, "LW");
-      joxe2e::put32(jox, e, 0);
-      joxe2e::put32(jox, e + 4, 0);
-      box.write(name, jox);
-    }
+    const std::string name = buildLentSet(box, c.lent, c.damaged);
     ASSERT_TRUE(identifierOnID(box));
     const std::string loans = box.read(name);
     const std::string keys = "\\ENTE K \\F7 \\F2 T";
