@@ -669,6 +669,20 @@ int32_t treeKeys(const Sandbox& box, const char* db, const std::string& sym) {
   });
 }
 
+// A change to the identifier's index or to the identifier: refused while
+// a loan is out or the loans file is not whole, done with nothing lent.
+struct IdentifierCase {
+  const char* name;
+  bool lent;
+  bool damaged;
+  const char* said;  // the refusal, nullptr: done
+};
+const IdentifierCase kIdentifierCases[] = {
+    {"a loan out", true, false, "Z indeksu identyfikatora korzystają wypożyczenia lub rezerwacje"},
+    {"lw emptied", true, true, "Zbiór wypożyczeń niespójny - napraw go programem GOZ"},
+    {"nothing lent", false, false, nullptr},
+};
+
 // The standard set built in box, with its loans (lent) or with none; lw
 // emptied when damaged.  Gives the loans file's name.
 std::string buildLentSet(Sandbox& box, bool lent, bool damaged) {
@@ -787,18 +801,7 @@ TEST(LentCopyCataloguer, NuxKeepsTheIdentifiersIndexWhileALoanNamesIt) {
 // keeps every key; with nothing lent it is taken, and the emptying asked
 // as for any index that holds keys.
 TEST(LentCopyCataloguer, HuvKeepsTheIdentifiersIndexWhileALoanNamesIt) {
-  struct Case {
-    const char* name;
-    bool lent;
-    bool damaged;
-    const char* said;  // nullptr: taken
-  };
-  const Case cases[] = {
-      {"a loan out", true, false, "Z indeksu identyfikatora korzystają wypożyczenia lub rezerwacje"},
-      {"lw emptied", true, true, "Zbiór wypożyczeń niespójny - napraw go programem GOZ"},
-      {"nothing lent", false, false, nullptr},
-  };
-  for (const Case& c : cases) {
+  for (const IdentifierCase& c : kIdentifierCases) {
     SCOPED_TRACE(c.name);
     Sandbox box;
     const std::string name = buildLentSet(box, c.lent, c.damaged);
@@ -840,18 +843,7 @@ bool identifierOnID(const Sandbox& box) {
 // refuses with 0718 while a loan is out (0717 while the loans file is not
 // whole), and the identifier stays; with nothing lent it is taken away.
 TEST(LentCopyCataloguer, NuxwKeepsTheIdentifierWhileALoanNamesIt) {
-  struct Case {
-    const char* name;
-    bool lent;
-    bool damaged;
-    const char* said;  // nullptr: changed
-  };
-  const Case cases[] = {
-      {"a loan out", true, false, "Z indeksu identyfikatora korzystają wypożyczenia lub rezerwacje"},
-      {"lw emptied", true, true, "Zbiór wypożyczeń niespójny - napraw go programem GOZ"},
-      {"nothing lent", false, false, nullptr},
-  };
-  for (const Case& c : cases) {
+  for (const IdentifierCase& c : kIdentifierCases) {
     SCOPED_TRACE(c.name);
     Sandbox box;
     box.write("bazospis", "SYS\nKsiazki TWMU kat czyt\n");

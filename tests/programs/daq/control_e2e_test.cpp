@@ -161,10 +161,7 @@ TEST_F(ControlCharacters, EveryReaderStoresABlankAndSaysSo) {
   };
   for (const Reader& r : readers) {
     SCOPED_TRACE(r.name);
-    qeltest::sh(box_, "rm -f KAT.* kat.*");
-    make(kCatalogue);
-    box_.write("in.dat", r.file);
-    box_.write("qel.log", "");
+    remake(kCatalogue, r.file);
     std::string before = r.before;
     if (r.kind == 'C') before = "T " + typed("TI") + "\\ENTE ";
     const RunResult run = box_.run("DAQ", {"bazospis"}, importKeys("P R", r.kind, before, "in.dat", r.after + "\\ESC "));
@@ -222,10 +219,7 @@ TEST_F(ControlCharacters, TheFormsOwnMarksAreBytesNotReadInEveryReader) {
   };
   for (const Reader& r : readers) {
     SCOPED_TRACE(r.name);
-    qeltest::sh(box_, "rm -f KAT.* kat.*");
-    make(kCatalogue);
-    box_.write("in.dat", r.file);
-    box_.write("qel.log", "");
+    remake(kCatalogue, r.file);
     const std::string before = r.kind == 'C' ? "T " + typed("TI") + "\\ENTE " : "";
     const RunResult run = box_.run("DAQ", {"bazospis"}, importKeys("P R", r.kind, before, "in.dat", "\\ESC "));
     EXPECT_EQ(run.exit_code, 0) << run.screen_text();
@@ -327,10 +321,7 @@ TEST_F(Indicators, WhatNoIndicatorCanBeIsABlankAndSaid) {
   };
   for (const Reader& r : readers) {
     SCOPED_TRACE(r.name);
-    qeltest::sh(box_, "rm -f KAT.* kat.*");
-    make(kIndicatorCatalogue);
-    box_.write("in.dat", r.file);
-    box_.write("qel.log", "");
+    remake(kIndicatorCatalogue, r.file);
     const RunResult run = box_.run("DAQ", {"bazospis"}, importKeys("P R", r.kind, r.before, "in.dat", "\\ESC "));
     EXPECT_EQ(run.exit_code, 0) << run.screen_text();
     const std::vector<std::string> docs = added();

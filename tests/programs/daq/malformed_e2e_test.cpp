@@ -92,10 +92,7 @@ TEST_F(MalformedUtf8, ReadersOfBytesKeepEveryByteAndSayTheFormsOwnMarks) {
   };
   for (const Reader& reader : {Reader{"ISO 2709", 'I'}, Reader{"USMARC", 'U'}}) {
     SCOPED_TRACE(reader.name);
-    qeltest::sh(box_, "rm -f KAT.* kat.*");
-    make(kCatalogue);
-    box_.write("in.dat", isoBytes(rs));
-    box_.write("qel.log", "");
+    remake(kCatalogue, isoBytes(rs));
     const RunResult run = box_.run("DAQ", {"bazospis"}, importKeys("P R", reader.kind, "", "in.dat", "\\ESC "));
     EXPECT_EQ(run.exit_code, 0) << run.screen_text();
     const std::vector<std::string> docs = added();
@@ -145,10 +142,7 @@ TEST_F(MalformedUtf8, EveryReaderStoresTheBytesNotReadAndSaysThem) {
   };
   for (const Reader& r : readers) {
     SCOPED_TRACE(r.name);
-    qeltest::sh(box_, "rm -f KAT.* kat.*");
-    make(kCatalogue);
-    box_.write("in.dat", r.file(rs));
-    box_.write("qel.log", "");
+    remake(kCatalogue, r.file(rs));
     const RunResult run = box_.run("DAQ", {"bazospis"}, importKeys("P R", r.kind, r.before, "in.dat", r.after + "\\ESC "));
     EXPECT_EQ(run.exit_code, 0) << run.screen_text();
     const std::vector<std::string> docs = added();

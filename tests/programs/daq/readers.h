@@ -105,6 +105,14 @@ class ReaderTest : public ::testing::Test {
     ASSERT_EQ(qelfix::build(box_.path("kat"), catalogue), "");
     next_ = qelfix::built().back() + 1;
   }
+  // kat built again from the text in place of the last import's, the
+  // reader's file as in.dat and qel.log emptied.
+  void remake(const std::string& catalogue, const std::string& file) {
+    qeltest::sh(box_, "rm -f KAT.* kat.*");
+    make(catalogue);
+    box_.write("in.dat", file);
+    box_.write("qel.log", "");
+  }
   // The documents the import added (numbered after the built ones).
   std::vector<std::string> added() { return documents(box_.path("kat"), next_); }
   // The index of kat holds exactly the keys of its documents.
