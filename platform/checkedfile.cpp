@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/dosfile.h"
@@ -19,6 +20,28 @@ namespace {
 // A piece grows to this size before it goes to the file on its own; a
 // caller's flush() ends one sooner (a log line, a document's labels).
 constexpr size_t kPiece = 1 << 16;
+
+// Whether path is a plain file (not a link) of exactly these n bytes.  Read
+// without waiting: a pipe or a device in its place is not read at all.
+bool holds(const std::string& path, const void* data, uint32_t n) {
+  const std::string name = to_linux(path);
+  struct stat st;
+  if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != static_cast<off_t>(n)) return false;
+  const int h = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (h < 0) return false;
+  std::vector<char> bytes(static_cast<size_t>(n) + 1);
+  size_t got = 0;
+  for (ssize_t r; got < bytes.size(); got += static_cast<size_t>(r)) {
+    r = ::read(h, bytes.data() + got, bytes.size() - got);
+    if (r < 0 && errno == EINTR) {
+      r = 0;
+      continue;
+    }
+    if (r <= 0) break;
+  }
+  ::close(h);
+  return got == n && std::memcmp(bytes.data(), data, n) == 0;
+}
 }  // namespace
 
 CheckedFile::~CheckedFile() { abandon(); }
@@ -124,6 +147,14 @@ void CheckedFile::abandon() {
 }
 
 int replace_with_content(const std::string& path, const void* data, uint32_t n) {
+  // What the file holds already is not written again: a run that leaves
+  // its parameters as it found them waits for no sync of them.
+  {
+    const int saved = errno;
+    const bool same = holds(path, data, n);
+    errno = saved;
+    if (same) return 0;
+  }
   const std::string temp = path + "." + std::to_string(::getpid()) + "~";
   const int h = plat::open(temp, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (h < 0) return -1;

@@ -80,7 +80,8 @@ class CheckedFile {
 // ("<path>.<process>~"), which takes path's name only when written whole and
 // closed.  0; -1 with errno when the file beside cannot be created (nothing
 // noted); -2 with errno when a write, the close or the rename failed (noted
-// in the run's latch).  path is as it was unless 0.
+// in the run's latch).  path is as it was unless 0.  A plain file that
+// holds these bytes already is left as it is (0, nothing written).
 [[nodiscard]] int replace_with_content(const std::string& path, const void* data, uint32_t n);
 
 // Whether a complete output written beside path (under another name) may

@@ -123,6 +123,62 @@ TEST(ReplaceWithContent, WholeOrNotAtAll) {
   EXPECT_EQ(errno, ENOENT);
 }
 
+// A plain file that holds the bytes already is left as it is: the same
+// file, nothing beside it, and no room asked for on a full disk.  One
+// whose bytes differ by one byte, by its length, or that is a link to a
+// file of those bytes is replaced by a plain file of them.
+TEST(ReplaceWithContent, TheSameBytesAreNotWrittenAgain) {
+  Sandbox box;
+  qeltest::SmallDisk disk(box.dir(), 128 * 1024);
+  if (!disk.ok()) GTEST_SKIP() << disk.why();
+  const std::string data = "KAT#0##2#T#1#KART#1#*#N###";
+  const auto inode = [&](const char* name) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(box.path(name).c_str(), &st), 0);
+    return st.st_ino;
+  };
+  box.write("QELD.PAR", data);
+  const ino_t before = inode("QELD.PAR");
+  ASSERT_TRUE(disk.leaveFree(0));
+  EXPECT_EQ(plat::replace_with_content(box.path("QELD.PAR"), data.data(), static_cast<uint32_t>(data.size())), 0);
+  EXPECT_EQ(inode("QELD.PAR"), before);
+  EXPECT_EQ(box.read("QELD.PAR"), data);
+  disk.unfill();
+  EXPECT_EQ(box.files(), std::vector<std::string>({"QELD.PAR"}));
+  struct Case {
+    const char* what;
+    std::string held;
+    bool link;
+  };
+  const Case cases[] = {
+      {"one byte differs", "KAT#0##2#T#1#KART#1#*#T###", false},
+      {"one byte more", data + "#", false},
+      {"one byte less", data.substr(1), false},
+      {"empty", "", false},
+      {"a link to a file of the same bytes", data, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink(box.path("QELD.PAR").c_str());
+    if (c.link) {
+      box.write("OTHER.PAR", c.held);
+      ASSERT_EQ(::symlink("OTHER.PAR", box.path("QELD.PAR").c_str()), 0);
+    } else {
+      box.write("QELD.PAR", c.held);
+    }
+    const ino_t old = inode("QELD.PAR");
+    EXPECT_EQ(plat::replace_with_content(box.path("QELD.PAR"), data.data(), static_cast<uint32_t>(data.size())), 0);
+    struct stat st {};
+    ASSERT_EQ(::lstat(box.path("QELD.PAR").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_NE(st.st_ino, old);
+    EXPECT_EQ(box.read("QELD.PAR"), data);
+    if (c.link) {
+      EXPECT_EQ(box.read("OTHER.PAR"), c.held);
+    }
+  }
+}
+
 TEST(ReadFileUpto, ReadsAPlainFileToTheEndOrToTheLimit) {
   Sandbox box;
   box.write("SHORT", "0102");
