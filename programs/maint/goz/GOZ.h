@@ -289,6 +289,12 @@ bool GOZzasilany(int index);
 // ask 0: every index; 1: asks before each.  0 done, -1 the database cannot
 // be opened or has no index.
 int SPRind(int ask);
+// Whether the last SPRind found the index symbol's tree sound (its pages,
+// its key count, its walk in key order) in the index file at path, and the
+// file is still as it was then (its length, its last change, its header):
+// the comparison with the documents then walks the tree once, in key
+// order, and does not check its pages again.
+bool SPRpoprawny(const std::string& path, const char* symbol);
 // The screen of the index check.
 int MENUspr();
 
