@@ -295,6 +295,11 @@ int SPRind(int ask);
 // the comparison with the documents then walks the tree once, in key
 // order, and does not check its pages again.
 bool SPRpoprawny(const std::string& path, const char* symbol);
+// After the detailed check, btREST's result rc on the index file at path:
+// what the check found sound stands when btREST found the file closed and
+// sound (RS_OK) and wrote nothing but its header as it was; else nothing
+// stands.
+void SPRpoOdtworzeniu(const std::string& path, int rc);
 // The screen of the index check.
 int MENUspr();
 

@@ -311,6 +311,19 @@ bool SPRpoprawny(const std::string& path, const char* symbol) {
   return odcisk(path) == g_odcisk;
 }
 
+void SPRpoOdtworzeniu(const std::string& path, int rc) {
+  // btREST of a closed sound file marks it open and closed again: its
+  // header is written twice, as it was, and nothing else.
+  Odcisk now = odcisk(path);
+  if (rc != RS_OK || now.path != g_odcisk.path || now.length != g_odcisk.length || now.header != g_odcisk.header ||
+      now.changed < 0) {
+    g_poprawne.clear();
+    g_odcisk = Odcisk{};
+    return;
+  }
+  g_odcisk = now;
+}
+
 int SPRind(int ask) {
   g_poprawne.clear();
   g_odcisk = Odcisk{};
