@@ -425,7 +425,7 @@ void detailedChecks(const std::string& ind) {
   if (answer != 'N' && !GOZpozostawiony(ind.c_str())) {
     GOZnazwy();
     SPRind(answer == '?' ? 1 : 0);
-    GOZbtPonownie(ind.c_str());
+    SPRpoOdtworzeniu(ind, GOZbtPonownie(ind.c_str()));
   }
   // The keys against the documents: mended with the detailed check, and
   // whenever the repair found a write left open or freed documents; on N

@@ -289,6 +289,17 @@ bool GOZzasilany(int index);
 // ask 0: every index; 1: asks before each.  0 done, -1 the database cannot
 // be opened or has no index.
 int SPRind(int ask);
+// Whether the last SPRind found the index symbol's tree sound (its pages,
+// its key count, its walk in key order) in the index file at path, and the
+// file is still as it was then (its length, its last change, its header):
+// the comparison with the documents then walks the tree once, in key
+// order, and does not check its pages again.
+bool SPRpoprawny(const std::string& path, const char* symbol);
+// After the detailed check, btREST's result rc on the index file at path:
+// what the check found sound stands when btREST found the file closed and
+// sound (RS_OK) and wrote nothing but its header as it was; else nothing
+// stands.
+void SPRpoOdtworzeniu(const std::string& path, int rc);
 // The screen of the index check.
 int MENUspr();
 

@@ -38,7 +38,6 @@
 #include <cstring>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "console/DOS-EKR.h"
@@ -63,15 +62,94 @@ std::set<std::string> GOZodmowy;
 
 namespace {
 
+// Entries of one index: each its key bytes followed by the reference,
+// big-endian, so that the bytes sort as the pairs do; all of one width,
+// side by side in one buffer.  A catalogue's keys number millions: one
+// allocation each cost more than deriving them.
+class Wpisy {
+ public:
+  explicit Wpisy(int32_t keyBytes = 0) : keyBytes_(keyBytes), width_(static_cast<size_t>(keyBytes) + 4) {}
+  int32_t keyBytes() const { return keyBytes_; }
+  size_t width() const { return width_; }
+  size_t size() const { return bytes_.size() / width_; }
+  bool empty() const { return bytes_.empty(); }
+  const uint8_t* operator[](size_t i) const { return bytes_.data() + i * width_; }
+  void clear() { bytes_.clear(); }
+  void reserve(size_t n) { bytes_.reserve(n * width_); }
+  void push(const uint8_t* key, int32_t ref) {
+    const size_t at = bytes_.size();
+    bytes_.resize(at + width_);
+    uint8_t* e = bytes_.data() + at;
+    std::memcpy(e, key, static_cast<size_t>(keyBytes_));
+    const uint32_t u = static_cast<uint32_t>(ref);
+    for (size_t i = 0; i < 4; ++i) e[static_cast<size_t>(keyBytes_) + i] = static_cast<uint8_t>(u >> (8 * (3 - i)));
+  }
+  void pushEntry(const uint8_t* e) { bytes_.insert(bytes_.end(), e, e + width_); }
+  // The entries in byte order; unique: each once.
+  void sort(bool unique);
+
+ private:
+  int32_t keyBytes_;
+  size_t width_;
+  std::vector<uint8_t> bytes_;
+};
+
+int32_t refOf(const Wpisy& w, const uint8_t* e) {
+  uint32_t u = 0;
+  for (size_t i = static_cast<size_t>(w.keyBytes()); i < w.width(); ++i) u = u << 8 | e[i];
+  return static_cast<int32_t>(u);
+}
+
+// The order of two entries of w, and of their keys alone.
+int order(const Wpisy& w, const uint8_t* a, const uint8_t* b) { return std::memcmp(a, b, w.width()); }
+int keyOrder(const Wpisy& w, const uint8_t* a, const uint8_t* b) {
+  return std::memcmp(a, b, static_cast<size_t>(w.keyBytes()));
+}
+
+void Wpisy::sort(bool unique) {
+  const size_t n = size();
+  // Entries read in key order come mostly in byte order already.
+  bool sorted = true;
+  for (size_t i = 1; i < n && sorted; ++i) sorted = order(*this, (*this)[i - 1], (*this)[i]) < 0;
+  if (sorted) return;
+  // Sorted by their first eight bytes as a number, the rest compared only
+  // where those are equal; then laid out again in that order.
+  struct Miejsce {
+    uint64_t head;
+    uint32_t at;
+  };
+  std::vector<Miejsce> by(n);
+  const size_t lead = std::min<size_t>(8, width_);
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* e = (*this)[i];
+    uint64_t h = 0;
+    for (size_t k = 0; k < 8; ++k) h = h << 8 | (k < lead ? e[k] : 0);
+    by[i] = Miejsce{h, static_cast<uint32_t>(i)};
+  }
+  std::sort(by.begin(), by.end(), [&](const Miejsce& a, const Miejsce& b) {
+    if (a.head != b.head) return a.head < b.head;
+    return std::memcmp((*this)[a.at] + lead, (*this)[b.at] + lead, width_ - lead) < 0;
+  });
+  std::vector<uint8_t> out;
+  out.reserve(bytes_.size());
+  const uint8_t* last = nullptr;
+  for (const Miejsce& m : by) {
+    const uint8_t* e = (*this)[m.at];
+    if (unique && last != nullptr && order(*this, last, e) == 0) continue;
+    out.insert(out.end(), e, e + width_);
+    last = e;
+  }
+  bytes_.swap(out);
+}
+
 // One index being compared: its symbol, the bytes of its keys, whether it
-// takes duplicates, and the keys the documents give (key bytes followed by
-// the reference, big-endian, so that the bytes sort as the pairs do).
+// takes duplicates, and the keys the documents give.
 struct Compared {
   int index = 0;
   char symbol[3] = {};
   int32_t keyBytes = 0;
   bool unique = false;
-  std::vector<std::string> given;
+  Wpisy given;
 };
 
 std::vector<Compared> g_cmp;
@@ -81,29 +159,14 @@ int g_of[kMaxIndexes];  // per index number: its place in g_cmp, -1 none
 bool g_bezZmian = false;
 // The documents read whole, by number, and those whose keys the mending
 // deleted (each named in the protocol).
-std::set<int32_t> g_czytane;
+std::vector<bool> g_czytane;  // by number: read whole
 std::set<int32_t> g_usuniete;
-
-// Made in one allocation: a catalogue's keys number millions.
-std::string entry(const uint8_t* key, int32_t keyBytes, int32_t ref) {
-  std::string s(static_cast<size_t>(keyBytes) + 4, '\0');
-  std::memcpy(s.data(), key, static_cast<size_t>(keyBytes));
-  const uint32_t u = static_cast<uint32_t>(ref);
-  for (int i = 0; i < 4; ++i) s[static_cast<size_t>(keyBytes + i)] = static_cast<char>((u >> (8 * (3 - i))) & 0xFF);
-  return s;
-}
-
-int32_t refOf(const std::string& e) {
-  uint32_t u = 0;
-  for (size_t i = e.size() - 4; i < e.size(); ++i) u = u << 8 | static_cast<uint8_t>(e[i]);
-  return static_cast<int32_t>(u);
-}
 
 // Takes the key in KLUCZ for the index (a sink of KLkeys).
 int take(int index, void*) {
   if (index < 0 || index >= kMaxIndexes || g_of[index] < 0) return 0;
   Compared& c = g_cmp[static_cast<size_t>(g_of[index])];
-  c.given.push_back(entry(KLUCZ, c.keyBytes, nrdok));
+  c.given.push(KLUCZ, nrdok);
   return 0;
 }
 
@@ -127,7 +190,7 @@ void documentKeys() {
     const uint32_t u = static_cast<uint32_t>(OPIdok1.h.superior);
     for (int i = 0; i < 4; ++i) key[i] = static_cast<uint8_t>((u >> (8 * i)) & 0xFF);
     Compared& c = g_cmp[static_cast<size_t>(g_of[0])];
-    c.given.push_back(entry(key, c.keyBytes, nrdok));
+    c.given.push(key, nrdok);
   }
 }
 
@@ -135,8 +198,8 @@ void documentKeys() {
 // they cannot all be read, or the walk does not meet exactly the count
 // keys its pages hold (a walk that misses or repeats keys: the tree
 // check's own walk, which this one stands for).
-bool heldKeys(const Compared& c, int32_t count, std::vector<std::string>& out) {
-  out.clear();
+bool heldKeys(const Compared& c, int32_t count, Wpisy& out) {
+  out = Wpisy(c.keyBytes);
   out.reserve(static_cast<size_t>(std::max<int32_t>(count, 0)));
   uint8_t key[kMaxKey] = {};
   int32_t ref = 0;
@@ -146,13 +209,10 @@ bool heldKeys(const Compared& c, int32_t count, std::vector<std::string>& out) {
     const int rc = GETKEY(id[0][1], c.symbol, key, &ref, mode, nullptr, 0, nullptr);
     if (rc == ST_NOKEY || rc == ST_EMPTYINDEX || rc == -1) return static_cast<int32_t>(out.size()) == count;
     if (rc != ST_OK || static_cast<int32_t>(out.size()) > count) return false;
-    out.push_back(entry(key, c.keyBytes, ref));
+    out.push(key, ref);
     mode = 'N';
   }
 }
-
-// The key part of an entry.
-std::string_view keyOf(const std::string& e) { return std::string_view(e).substr(0, e.size() - 4); }
 
 // A key an index without duplicates cannot take: the document that gives
 // it, and the one the index holds it for.
@@ -164,38 +224,59 @@ struct Pominiety {
 // What to delete and to add so that the held keys are the given ones; in
 // an index without duplicates, the keys it cannot take (out).  The given
 // keys are sorted in place, each once (a second pass finds them so).
-void differences(Compared& c, std::vector<std::string>& held, std::vector<std::string>& del,
-                 std::vector<std::string>& add, std::vector<Pominiety>& out) {
+// The entries of a (sorted) that b (sorted) lacks into out, each as often
+// as a holds it more often than b; with both: those both hold.
+void difference(const Wpisy& a, const Wpisy& b, Wpisy& out, bool both = false) {
+  out = Wpisy(a.keyBytes());
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const int c = order(a, a[i], b[j]);
+    if (c < 0) {
+      if (!both) out.pushEntry(a[i]);
+      ++i;
+    } else if (c > 0) {
+      ++j;
+    } else {
+      if (both) out.pushEntry(a[i]);
+      ++i;
+      ++j;
+    }
+  }
+  for (; i < a.size() && !both; ++i) out.pushEntry(a[i]);
+}
+
+// What to delete and to add so that the held keys are the given ones; in
+// an index without duplicates, the keys it cannot take (out).  The given
+// keys are sorted in place, each once (a second pass finds them so).
+void differences(Compared& c, Wpisy& held, Wpisy& del, Wpisy& add, std::vector<Pominiety>& out) {
   out.clear();
-  std::vector<std::string>& given = c.given;
-  std::sort(given.begin(), given.end());
-  given.erase(std::unique(given.begin(), given.end()), given.end());
-  std::sort(held.begin(), held.end());
-  del.clear();
-  add.clear();
-  std::set_difference(held.begin(), held.end(), given.begin(), given.end(), std::back_inserter(del));
+  Wpisy& given = c.given;
+  given.sort(true);
+  held.sort(false);
+  difference(held, given, del);
   if (!c.unique) {
-    std::set_difference(given.begin(), given.end(), held.begin(), held.end(), std::back_inserter(add));
+    difference(given, held, add);
     return;
   }
   // Without duplicates: a key the documents give is added, with its first
   // document, when no held entry of the key is one they give.
-  std::vector<std::string> kept;
-  std::set_intersection(held.begin(), held.end(), given.begin(), given.end(), std::back_inserter(kept));
+  add = Wpisy(c.keyBytes);
+  Wpisy kept;
+  difference(held, given, kept, true);
   size_t k = 0;
   for (size_t g = 0; g < given.size();) {
-    const std::string_view key = keyOf(given[g]);
-    while (k < kept.size() && keyOf(kept[k]) < key) ++k;
+    const uint8_t* key = given[g];
+    while (k < kept.size() && keyOrder(given, kept[k], key) < 0) ++k;
     int32_t holder;
-    if (k == kept.size() || keyOf(kept[k]) != key) {
-      add.push_back(given[g]);
-      holder = refOf(given[g]);
+    if (k == kept.size() || keyOrder(given, kept[k], key) != 0) {
+      add.pushEntry(key);
+      holder = refOf(given, key);
     } else {
-      holder = refOf(kept[k]);
+      holder = refOf(given, kept[k]);
     }
     // Every other document that gives the key is left out of the index.
-    for (; g < given.size() && keyOf(given[g]) == key; ++g)
-      if (refOf(given[g]) != holder) out.push_back(Pominiety{refOf(given[g]), holder});
+    for (; g < given.size() && keyOrder(given, given[g], key) == 0; ++g)
+      if (refOf(given, given[g]) != holder) out.push_back(Pominiety{refOf(given, given[g]), holder});
   }
 }
 
@@ -231,31 +312,30 @@ std::string nameOf(int index) {
 
 // Applies the differences of one index: the counts deleted and added; false
 // when a key could not be written (the rest of the index is left).
-bool mend(const Compared& c, const std::vector<std::string>& del, const std::vector<std::string>& add,
-          int32_t* deleted, int32_t* added) {
+bool mend(const Compared& c, const Wpisy& del, const Wpisy& add, int32_t* deleted, int32_t* added) {
   static const uint8_t noData[4] = {};
   uint8_t key[kMaxKey];
   *deleted = *added = 0;
   int32_t done = 0;
   // A stop taken between two keys leaves the index whole; the mark of the
   // repair makes the next run compare again.
-  for (const std::string& e : del) {
+  for (size_t i = 0; i < del.size(); ++i) {
     if ((++done & 1023) == 0) plat::take_stop();
     std::memset(key, 0, sizeof key);
-    std::memcpy(key, e.data(), static_cast<size_t>(c.keyBytes));
-    const int rc = DELKEY(id[0][1], c.symbol, key, refOf(e));
+    std::memcpy(key, del[i], static_cast<size_t>(c.keyBytes));
+    const int rc = DELKEY(id[0][1], c.symbol, key, refOf(del, del[i]));
     if (rc == ST_OK) {
       ++*deleted;
-      g_usuniete.insert(refOf(e));
+      g_usuniete.insert(refOf(del, del[i]));
     } else if (rc != ST_NOKEY) {
       return false;
     }
   }
-  for (const std::string& e : add) {
+  for (size_t i = 0; i < add.size(); ++i) {
     if ((++done & 1023) == 0) plat::take_stop();
     std::memset(key, 0, sizeof key);
-    std::memcpy(key, e.data(), static_cast<size_t>(c.keyBytes));
-    const int rc = ADDKEY(id[0][1], c.symbol, key, refOf(e), noData);
+    std::memcpy(key, add[i], static_cast<size_t>(c.keyBytes));
+    const int rc = ADDKEY(id[0][1], c.symbol, key, refOf(add, add[i]), noData);
     if (rc == ST_OK || rc == ST_FEWFREE) ++*added;
     else if (rc != ST_PAIREXISTS && rc != ST_KEYEXISTS) return false;
   }
@@ -358,8 +438,7 @@ namespace {
 // writing, a broken tree emptied (its pages copied first), the
 // differences applied, the file closed.  true when committed (the counts
 // shown); false when a write failed, reported, the index as it was.
-bool mendOne(const Compared& c, bool broken, const std::vector<std::string>& del,
-             const std::vector<std::string>& add, const std::string& line) {
+bool mendOne(const Compared& c, bool broken, const Wpisy& del, const Wpisy& add, const std::string& line) {
   if (OTWbazRi('V') != 0) {
     GOZodmowa(line + L2("nie można otworzyć zbioru indeksów do zapisu"), errno);
     return false;
@@ -613,6 +692,7 @@ void chooseCompared() {
     c.keyBytes = DLKLU(type[0], elements);
     if (c.keyBytes <= 0 || c.keyBytes > kMaxKey) continue;
     c.unique = dups == 'N';
+    c.given = Wpisy(c.keyBytes);
     g_of[i] = static_cast<int>(g_cmp.size());
     g_cmp.push_back(c);
   }
@@ -626,7 +706,8 @@ void gatherDocumentKeys() {
     const int rc = CZYTbaz(0, n);
     if (rc == -1) break;
     if (rc != 0) continue;
-    g_czytane.insert(n);
+    if (static_cast<size_t>(n) >= g_czytane.size()) g_czytane.resize(static_cast<size_t>(n) * 2, false);
+    g_czytane[static_cast<size_t>(n)] = true;
     nrdok = n;
     documentKeys();
   }
@@ -637,7 +718,7 @@ void gatherDocumentKeys() {
 // cannot be read.
 void nameDeleted(bool bezZmian) {
   for (int32_t n : g_usuniete) {
-    const bool read = g_czytane.count(n) != 0;
+    const bool read = n >= 0 && static_cast<size_t>(n) < g_czytane.size() && g_czytane[static_cast<size_t>(n)];
     if (bezZmian)
       Lprintf1(0, read ? L2("   dokument nr $$$$$$$: indeksy mają klucze, których dokument nie daje")
                        : L2("   dokument nr $$$$$$$: indeksy mają jego klucze, a dokumentu brak lub nie można go odczytać"),
@@ -654,9 +735,9 @@ void nameDeleted(bool bezZmian) {
 std::vector<std::string> g_litery;
 
 // Whether entries in key order hold one key twice.
-bool repeatsAKey(const std::vector<std::string>& held) {
+bool repeatsAKey(const Wpisy& held) {
   for (size_t i = 1; i < held.size(); ++i)
-    if (keyOf(held[i]) == keyOf(held[i - 1])) return true;
+    if (keyOrder(held, held[i], held[i - 1]) == 0) return true;
   return false;
 }
 
@@ -698,23 +779,33 @@ bool mendLetters(const std::string& path) {
 }
 
 // Compares each chosen index with the documents' keys and mends it (mended
-// set when one was changed): false when a mend failed, the rest left.
-bool compareEach(bool& mended) {
-  std::vector<std::string> held, del, add;
+// set when one was changed), the index file at ind: false when a mend
+// failed, the rest left.
+bool compareEach(bool& mended, const std::string& ind) {
+  Wpisy held, del, add;
   std::vector<Pominiety> pominiete;
   for (Compared& c : g_cmp) {
     const std::string line = "   " + nameOf(c.index) + "   ";
     // A tree that cannot be walked whole is rebuilt: none of its keys is
     // kept, all are added again.  The walk in key order is the one that
     // reads its keys (one walk of the index, not two).
+    // A tree the detailed check of this run found sound, in the file as
+    // it was then, is not checked page by page again.
     int32_t keys = 0, pages = 0;
-    const int code = btCheckWhole(id[0][1], c.symbol, &keys, &pages, false);
+    int code = 0;
+    if (!SPRpoprawny(ind, c.symbol)) {
+      code = btCheckWhole(id[0][1], c.symbol, &keys, &pages, false);
+    } else {
+      keys = -1;
+      INFORB(id[0][1], c.symbol, &keys);
+      if (keys < 0) code = kTreeCount;
+    }
     const bool broken = code != 0 || !heldKeys(c, keys, held);
     if (broken && GOZodmowy.count(c.symbol) != 0) {
       Lprintf0(0, (line + L2("indeks błędny, nie porównano")).c_str());
       continue;
     }
-    if (broken) held.clear();
+    if (broken) held = Wpisy(c.keyBytes);
     // An index without duplicates never holds one key twice: one that does
     // has a damaged duplicates letter.  It is made D (mendLetters) and the
     // index compared in the next pass.
@@ -738,7 +829,7 @@ bool compareEach(bool& mended) {
         std::snprintf(counts, sizeof counts, L2("niezgodny z dokumentami: kluczy nadmiarowych %ld, brakujących %ld; nic nie zmieniono"),
                       static_cast<long>(del.size()), static_cast<long>(add.size()));
       Lprintf0(0, (line + counts).c_str());
-      for (const std::string& e : del) g_usuniete.insert(refOf(e));
+      for (size_t i = 0; i < del.size(); ++i) g_usuniete.insert(refOf(del, del[i]));
       GOZpowod();
       namePominiete(line, pominiete);
       continue;
@@ -769,7 +860,7 @@ int GOZklu(bool bezZmian) {
     chooseCompared();
     gatherDocumentKeys();
     g_litery.clear();
-    failed = !compareEach(mended);
+    failed = !compareEach(mended, ind);
     const bool last = g_litery.empty() || failed || pass == 1 || bezZmian;
     if (last) {
       nameDeleted(bezZmian);

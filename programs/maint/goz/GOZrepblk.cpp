@@ -252,6 +252,33 @@ bool GOZogon(const uint8_t* data, int32_t len) {
   return t < 1 || data[t - 1] == kTextEnd;
 }
 
+namespace {
+
+// How many of the n bytes at p are end bytes: eight bytes at a time, each
+// byte equal to the end byte made zero and the zero bytes counted (no
+// carry passes from one byte to the next).
+int32_t endBytes(const uint8_t* p, int32_t n) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  constexpr uint64_t kEnds = 0x0101010101010101ULL * kTextEnd;
+  int32_t count = 0;
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, p + i, 8);
+    x ^= kEnds;
+    // The top bit of each byte of y is set unless the byte of x is zero;
+    // a one in the low bit of each zero byte, the ones summed into the
+    // top byte by a multiplication.
+    const uint64_t y = ((x & kLow7) + kLow7) | x;
+    const uint64_t zeros = (~y & ~kLow7) >> 7;
+    count += static_cast<int32_t>((zeros * 0x0101010101010101ULL) >> 56);
+  }
+  for (; i < n; ++i) count += p[i] == kTextEnd ? 1 : 0;
+  return count;
+}
+
+}  // namespace
+
 // Whether a record read whole is a document as its writers lay it out:
 // a stored document (GOZopi) with elements, its dates dates, whose texts
 // end with the end byte, and each of whose element entries points at the
@@ -267,21 +294,28 @@ bool GOZopiScisle(const uint8_t* rec, int32_t len) {
   const int32_t t = len - kDocHeaderSize - kDocEntrySize * h.count;
   if (t <= 0) return false;
   if (rec[t - 1] != kTextEnd) return false;
+  // Every text is an element's: no text lies in the record that no entry
+  // points at (as a piece of another record's texts would).  The texts
+  // start at 0 and after each end byte but the last; each entry points at
+  // one of those starts, so they are all pointed at when the entries point
+  // at as many different places as there are starts.
+  const int32_t texts = 1 + endBytes(rec, t - 1);
+  if (texts > h.count) return false;
   // Kept from call to call: the scan tests every one-block document.
-  static std::vector<uint8_t> start;
-  start.assign(static_cast<size_t>(t), 0);
+  static std::vector<int32_t> at;
+  at.resize(static_cast<size_t>(h.count));
+  bool rising = true;
   for (int32_t i = 0; i < h.count; ++i) {
     ElementEntry e;
     unpackDocEntry(rec + t + kDocEntrySize * i, e);
     if (e.element < 0 || e.element >= kMaxElements || e.position >= t) return false;
     if (e.position > 0 && rec[e.position - 1] != kTextEnd) return false;
-    start[e.position] = 1;
+    at[static_cast<size_t>(i)] = e.position;
+    if (i > 0 && at[static_cast<size_t>(i)] <= at[static_cast<size_t>(i - 1)]) rising = false;
   }
-  // Every text is an element's: no text lies in the record that no entry
-  // points at (as a piece of another record's texts would).
-  for (int32_t k = 0; k < t; ++k)
-    if ((k == 0 || rec[k - 1] == kTextEnd) && !start[static_cast<size_t>(k)]) return false;
-  return true;
+  if (rising) return h.count == texts;
+  std::sort(at.begin(), at.end());
+  return std::unique(at.begin(), at.end()) - at.begin() == texts;
 }
 
 // ------------------------------------------------------------ salvage file

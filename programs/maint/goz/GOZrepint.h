@@ -28,6 +28,11 @@ namespace gozrep {
 
 // Bytes read ahead at once by the scan.
 constexpr int64_t kWindow = 4 << 20;
+// Bytes read at once by the read of every block's head: a step the
+// processor's cache holds, so that each head is looked at while the read
+// has just brought it (a large read copies past the cache, and every head
+// is then a miss of its own).
+constexpr int64_t kHeadsStep = 128 << 10;
 // GOZopf's result for a file shorter than its header: nothing of it can be
 // read, and nothing of it can be mended (no block is left).
 constexpr int kKrotszy = -3;

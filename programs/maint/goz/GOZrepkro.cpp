@@ -181,8 +181,8 @@ void wczytajGlowy(Stan& s, int32_t L, int32_t nb, bool report) {
   s.hCount.assign(n1, -1);
   s.glowyN = -1;
   const int64_t bb = L + kBlockHead;
-  const int32_t step = static_cast<int32_t>(std::max<int64_t>(1, kWindow / bb));
-  // Read in large steps into a buffer that is never filled first.
+  const int32_t step = static_cast<int32_t>(std::max<int64_t>(1, kHeadsStep / bb));
+  // Read in steps into a buffer that is never filled first.
   std::unique_ptr<uint8_t[]> buf(new uint8_t[static_cast<size_t>(step) * static_cast<size_t>(bb)]);
   for (int32_t first = 1; first <= nb; first += step) {
     plat::take_stop();
@@ -227,10 +227,10 @@ void wczytajGlowy(Stan& s, int32_t L, int32_t nb, bool report) {
         const uint8_t* d = b + kBlockHead;
         const uint8_t* c = d + (len - kDocHeaderSize) + 12;  // the element count
         s.hCount[i] = static_cast<int16_t>(c[0] | (c[1] << 8));
-        if (GOZogon(d, len)) {
-          s.hDok[i] = kDokOgon;
-          if (h.length > 0 && GOZopiScisle(d, len)) s.hDok[i] |= kDokCaly;
-        }
+        // A one-block record laid out as a document passes the test of
+        // the record's end too (it tests all of it and more).
+        if (h.length > 0 && GOZopiScisle(d, len)) s.hDok[i] = kDokOgon | kDokCaly;
+        else if (GOZogon(d, len)) s.hDok[i] = kDokOgon;
       }
     }
     if (report) progress(s, first + count - 1, false);

@@ -35,6 +35,7 @@
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
 #include "storage/NAZWY.h"
+#include "storage/blockfile.h"
 #include "storage/btree.h"
 
 namespace {
@@ -62,6 +63,38 @@ std::string protocolName(const IndexEntry& e) {
 
 // The index file's path in the name buffer.
 std::string indexPath() { return reinterpret_cast<const char*>(BUFOR) + kNameInd; }
+
+// --------------------------------------------- the indexes found sound
+
+// The index file as the check saw it: its path, length, last change and
+// header.  Two looks that agree mean nothing wrote it between them.
+struct Odcisk {
+  std::string path;
+  int64_t length = -1;
+  int64_t changed = -1;
+  std::vector<uint8_t> header;
+  bool operator==(const Odcisk& o) const {
+    return path == o.path && length == o.length && changed == o.changed && header == o.header;
+  }
+};
+
+Odcisk odcisk(const std::string& path) {
+  Odcisk o;
+  o.path = path;
+  const int fd = plat::open_plain(path);
+  if (fd < 0) return o;
+  o.header.resize(kHeaderRead);
+  if (plat::pread(fd, o.header.data(), kHeaderRead, 0) != kHeaderRead) o.header.clear();
+  o.length = plat::filelength(fd);
+  plat::close_settled(fd);
+  o.changed = plat::modified(path);
+  return o;
+}
+
+// The indexes the last check found sound, and the file as it was before
+// and after it (none when the check changed it).
+std::set<std::string> g_poprawne;
+Odcisk g_odcisk;
 
 // ------------------------------------------------------ one broken index
 
@@ -179,6 +212,7 @@ void checkAll(const IndexTable& t, int ask) {
     const char sym[3] = {e.symbol[0], e.symbol[1], 0};
     const SPRwynik r = SPRbadaj(id[0][1], sym, true);
     if (r.code == 0) {
+      g_poprawne.insert(sym);
       Lprintf0(-1, "  Indeks poprawny ");
       ++i;
       continue;
@@ -272,7 +306,27 @@ int MENUspr() {
 
 // ----------------------------------------------------------- the check
 
+bool SPRpoprawny(const std::string& path, const char* symbol) {
+  if (g_poprawne.count(symbol) == 0) return false;
+  return odcisk(path) == g_odcisk;
+}
+
+void SPRpoOdtworzeniu(const std::string& path, int rc) {
+  // btREST of a closed sound file marks it open and closed again: its
+  // header is written twice, as it was, and nothing else.
+  Odcisk now = odcisk(path);
+  if (rc != RS_OK || now.path != g_odcisk.path || now.length != g_odcisk.length || now.header != g_odcisk.header ||
+      now.changed < 0) {
+    g_poprawne.clear();
+    g_odcisk = Odcisk{};
+    return;
+  }
+  g_odcisk = now;
+}
+
 int SPRind(int ask) {
+  g_poprawne.clear();
+  g_odcisk = Odcisk{};
   if (SPRzajety(indexPath().c_str())) return -1;
   // The description and the index file, read-only; no document file.
   if (OTWbaz0(0, 'r', 0, 'r') != 0 || CZYTopi(0, 0) != 0) {
@@ -292,8 +346,14 @@ int SPRind(int ask) {
   GOZlog(L2("Szczegółowe badanie indeksów"), true);
   MENUspr();
   if (ask) Lprintf0(0, L2("Dla każdego indeksu odpowiedz czy sprawdzać [T/N/Q, Enter = T]"));
+  const Odcisk before = odcisk(indexPath());
   checkAll(table, ask);
   ZAMbaz(0);
+  // What was found sound stands only for the file as it was checked: an
+  // index emptied meanwhile (or any other write) leaves nothing to take.
+  g_odcisk = odcisk(indexPath());
+  if (!(g_odcisk == before) || g_odcisk.length < 0 || g_odcisk.changed < 0 || g_odcisk.header.empty())
+    g_poprawne.clear();
   SPRkoniec();
   return 0;
 }
