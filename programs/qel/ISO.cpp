@@ -176,6 +176,14 @@ void putValue(const std::string& bytes, char blank = ' ', char bar = '|') {
   for (const char c : t) put(static_cast<uint8_t>(c));
 }
 
+// A tag or a code of the record as a message shows it: a control
+// character a blank.
+std::string shown(std::string s) {
+  for (char& c : s)
+    if (static_cast<uint8_t>(c) < ' ') c = ' ';
+  return s;
+}
+
 // ------------------------------------------------------------- structure
 
 // Mask 0's name of element e.
@@ -376,7 +384,7 @@ void IsoWPRdI1(const Leader& l, std::vector<DirEntry>& dir) {
       if (d.rule >= 0) ++rules;
     }
     d.element = fieldOfTag(tag);
-    if (d.element < 0) report(std::string(MZ("Niedozwolone    pole:  ")) + std::string(d.tag, 3) + "    ");
+    if (d.element < 0) report(std::string(MZ("Niedozwolone    pole:  ")) + shown(std::string(d.tag, 3)) + "    ");
     skipChars(l.entrySize - 3);
     dir.push_back(d);
   }
@@ -460,9 +468,11 @@ int IsoWPRdI4(int field, int rule) {
     int n = 0;
     const char* fname = name0(field, &n);
     report(std::string(MZ("Niedozwolone podpole:  ")) + std::string(fname, static_cast<size_t>(n)) + " / " +
-           static_cast<char>(code));
+           shown(std::string(1, static_cast<char>(code))));
     newEntry(field + 1);
-    put(static_cast<uint8_t>(code));
+    // The code kept as the data is (a control character a blank, a byte
+    // the coding does not read "~N", said).
+    putValue(std::string(1, static_cast<char>(code)));
     putText(": ");
     c = copyData();
     put(kTextEnd);
@@ -482,7 +492,10 @@ void IsoWPRdI2(const DirEntry& d, int lastField, int* unknownShown) {
     }
     newEntry(lastField + 1);
     const bool listed = (*unknownShown)++ < kMaxUnknownTags;
-    for (int k = 0; k < 3; ++k) put(listed ? static_cast<uint8_t>(d.tag[k]) : '?');
+    // The tag is the record's text as its data is: a control character a
+    // blank, a byte the coding does not read "~N" (said with the record).
+    if (listed) putValue(std::string(d.tag, 3));
+    else putText("???");
     putText(": ");
     // The whole field, its delimiters kept between its converted parts.
     static std::string bytes;
