@@ -90,6 +90,20 @@ std::string le(uint32_t v, int n) {
   return s;
 }
 
+// A MELVAN file: the 64-byte header, one record of field 245 for each
+// field data given (indicators, then "^" and code before each value), the
+// end word.
+std::string melvanFile(const std::vector<std::string>& fields) {
+  std::string out(64, 'H');
+  for (const std::string& mdata : fields) {
+    const std::string mdir = le(245, 2) + le(0, 2) + le(static_cast<uint32_t>(mdata.size()), 2);
+    const uint32_t moff = 18 + static_cast<uint32_t>(mdir.size());
+    out += le(1, 2) + le(0, 2) + le(moff + static_cast<uint32_t>(mdata.size()), 4) + le(0, 4) + le(moff, 2) +
+           le(1, 2) + le(0, 2) + mdir + mdata;
+  }
+  return out + "\xFF\xFF";
+}
+
 class ControlCharacters : public daqread::ReaderTest {
  protected:
   void SetUp() override { make(kCatalogue); }
@@ -125,14 +139,7 @@ TEST_F(ControlCharacters, EveryReaderStoresABlankAndSaysSo) {
   dbf.resize(521, '\0');
   const std::string dvalue = among(dbase);
   dbf += " " + dvalue + std::string(64 - dvalue.size(), ' ') + "\x1A";
-  // A MELVAN file: the 64-byte header, one record of field 245 with
-  // subfield a, the end word.
-  const std::string mdata = "^a" + among(all);
-  const std::string mdir = le(245, 2) + le(0, 2) + le(static_cast<uint32_t>(mdata.size()), 2);
-  const uint32_t moff = 18 + static_cast<uint32_t>(mdir.size());
-  const std::string melvan = std::string(64, 'H') + le(1, 2) + le(0, 2) +
-                             le(moff + static_cast<uint32_t>(mdata.size()), 4) + le(0, 4) + le(moff, 2) + le(1, 2) +
-                             le(0, 2) + mdir + mdata + "\xFF\xFF";
+  const std::string melvan = melvanFile({"^a" + among(all)});
   // A GORVEX record of field 245, subfield a.
   const std::string gvalue = among(all);
   std::string gorvex = std::string(1, '\0') + std::string(1, '\0') + std::string(3, '\0');
@@ -244,12 +251,7 @@ TEST_F(ControlCharacters, TheFormsOwnMarksAreBytesNotReadInEveryReader) {
   dbf += std::string("TYTUL") + std::string(6, '\0') + 'C' + static_cast<char>(64) + std::string(3, '\0') + '\r';
   dbf.resize(521, '\0');
   dbf += " " + value + std::string(64 - value.size(), ' ') + "\x1A";
-  const std::string mdata = "^a" + mvalue;
-  const std::string mdir = le(245, 2) + le(0, 2) + le(static_cast<uint32_t>(mdata.size()), 2);
-  const uint32_t moff = 18 + static_cast<uint32_t>(mdir.size());
-  const std::string melvan = std::string(64, 'H') + le(1, 2) + le(0, 2) +
-                             le(moff + static_cast<uint32_t>(mdata.size()), 4) + le(0, 4) + le(moff, 2) + le(1, 2) +
-                             le(0, 2) + mdir + mdata + "\xFF\xFF";
+  const std::string melvan = melvanFile({"^a" + mvalue});
   std::string gorvex = std::string(1, '\0') + std::string(1, '\0') + std::string(3, '\0');
   const std::string list = le(245, 2) + le(1, 2) + "a" + le(static_cast<uint32_t>(value.size()), 2);
   const int glength = 11 + static_cast<int>(list.size() + value.size()) - 7;
@@ -361,16 +363,13 @@ TEST_F(Indicators, WhatNoIndicatorCanBeIsABlankAndSaid) {
   const std::vector<Row> rows = {
       {"1.", "1.", " 2E"}, {"!2", ".2", " 21"}, {"1\xA9", "1.", " A9"}, {"|1", "!1", ""}, {"1 ", "1.", ""},
   };
-  std::string iso, melvan = std::string(64, 'H');
+  std::string iso;
+  std::vector<std::string> mfields;
   for (const Row& r : rows) {
     iso += isotest::record({{"245", r.given + "\x1F" "aTytul"}}, "am", ' ', "   ");
-    const std::string mdata = r.given + "^aTytul";
-    const std::string mdir = le(245, 2) + le(0, 2) + le(static_cast<uint32_t>(mdata.size()), 2);
-    const uint32_t moff = 18 + static_cast<uint32_t>(mdir.size());
-    melvan += le(1, 2) + le(0, 2) + le(moff + static_cast<uint32_t>(mdata.size()), 4) + le(0, 4) + le(moff, 2) +
-              le(1, 2) + le(0, 2) + mdir + mdata;
+    mfields.push_back(r.given + "^aTytul");
   }
-  melvan += "\xFF\xFF";
+  const std::string melvan = melvanFile(mfields);
   struct Reader {
     const char* name;
     char kind;
@@ -415,7 +414,8 @@ TEST_F(Indicators, WhatNoIndicatorCanBeIsABlankAndSaid) {
 }
 
 // The same indicators give the same stored bytes whichever reader took
-// them: USMARC in every coding, ISO 2709 (kind 4) and QEL's Ctrl+F9.  Two
+// them: USMARC in every coding, ISO 2709 (kind 4), MELVAN and QEL's
+// Ctrl+F9.  Two
 // blank indicators are no indicator subfield at all (a subfield of blanks
 // only is no value); a blank beside another indicator is "." in its place,
 // "|" is "!".
@@ -433,11 +433,13 @@ TEST_F(Indicators, TheSameIndicatorsAreStoredAlikeByEveryReader) {
       {"||", {"245/\xFC\xFC=!!", "245/a=Tytul", "--"}},
   };
   std::string iso;
-  std::vector<std::string> want;
+  std::vector<std::string> want, mfields;
   for (const Row& r : rows) {
     iso += isotest::record({{"245", r.given + "\x1F" "aTytul"}}, "am", ' ', "   ");
+    mfields.push_back(r.given + "^aTytul");
     want.insert(want.end(), r.stored.begin(), r.stored.end());
   }
+  const std::string melvan = melvanFile(mfields);
   struct Reader {
     const char* name;
     char kind;  // DAQ's kind; 0 for QEL's Ctrl+F9
@@ -450,11 +452,12 @@ TEST_F(Indicators, TheSameIndicatorsAreStoredAlikeByEveryReader) {
       {"USMARC in MARC-8", 'Z', "A N "},
       {"USMARC in Windows 1250", 'Z', "W N "},
       {"ISO 2709", 'I', ""},
+      {"MELVAN", 'O', ""},
       {"QEL's Ctrl+F9", 0, ""},
   };
   for (const Reader& r : readers) {
     SCOPED_TRACE(r.name);
-    remake(kIndicatorCatalogue, iso);
+    remake(kIndicatorCatalogue, r.kind == 'O' ? melvan : iso);
     RunResult run;
     if (r.kind != 0) {
       run = box_.run("DAQ", {"bazospis"}, importKeys("P R", r.kind, r.before, "in.dat", "\\ESC "));
