@@ -594,7 +594,7 @@ int32_t RDFDwe1(uint8_t* buffer, int32_t size, int flag, bool& replaced) {
 }
 
 int WPRgC() {
-  BLAD(MZ("Ostatni dokument w danych ucięty, w bazie pominięty"));
+  BLAD((MZ("Ostatni dokument w danych ucięty, w bazie pominięty") + WPRgdzie()).c_str());
   return -1;
 }
 
