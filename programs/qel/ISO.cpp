@@ -56,9 +56,9 @@ constexpr int32_t kWindow = 150000;
 
 // The record's bytes and the reading position.  A record whose leader's
 // length counts every byte up to its terminator is read whole (`counted`,
-// up to `end`): its LF, CR, Ctrl+Z, tab and 0xFF bytes are its data, and in
-// a value each is a control character or a byte as any other (stored as a
-// blank, said).  Otherwise the record is taken as broken into lines.
+// up to `end`): its LF, CR and Ctrl+Z bytes are its data, and in a value
+// each is a control character as any other (stored as a blank, said).
+// Otherwise the record is taken as broken into lines.
 struct Input {
   const uint8_t* data = nullptr;
   int32_t size = 0;
@@ -69,14 +69,15 @@ struct Input {
 Input in;
 
 // The next byte as the reader sees it: -1 at the end (a Ctrl+Z ends the
-// input too), CR as LF, a tab or 0xFF as a blank; in a counted record
-// every byte as it is, up to its end.
+// input too), CR as LF; in a counted record every byte as it is, up to its
+// end.  A tab and a 0xFF are bytes of the record either way, taken as a
+// counted record takes them (a tab a control character, a blank said; 0xFF
+// a letter of Windows 1250 or ISO 6937, else a byte not read, said).
 int nextByte() {
   if (in.counted) return in.pos < in.end ? in.data[in.pos++] : -1;
   if (in.pos >= in.size || in.data[in.pos] == 26) return -1;
   const uint8_t b = in.data[in.pos++];
   if (b == '\r') return '\n';
-  if (b == '\t' || b == 0xFF) return ' ';
   return b;
 }
 
@@ -285,10 +286,16 @@ int IsoWPRdI0(Leader& l) {
 }
 
 // A leader text with its blanks as "+"; a control byte is one blank
-// ("+") too, said with the record as any other (IsoSter).
+// ("+") too, said with the record as any other (IsoSter); the edit form's
+// own marks (252, 253, 255) a byte not read, "~N?", said, as in a value.
 void putLeader(const char* s, int n) {
   for (int k = 0; k < n; ++k) {
     const auto c = static_cast<uint8_t>(s[k]);
+    if (c == kNameFill || c == kTextEnd || c == 255) {
+      WPRbzn(c);
+      putText("~N?");
+      continue;
+    }
     if (kodwar::isControl(c)) WPRster(c);
     put(c == ' ' || kodwar::isControl(c) ? '+' : c);
   }

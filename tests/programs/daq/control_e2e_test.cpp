@@ -237,6 +237,50 @@ TEST_F(ControlCharacters, InTheLeaderEveryReaderStoresABlankAndSaysSo) {
   }
 }
 
+// The edit form's own marks (252, 253, 255) in the leader's places that go
+// into field LDR: none can stand as itself, so each is a byte not read,
+// "~N?", said with the record (1481) as in a value, by every ISO reader.
+TEST_F(ControlCharacters, TheFormsOwnMarksInTheLeaderAreBytesNotRead) {
+  const char* const catalogue =
+      "field LDR\nsub b\nsub c\nsub d\nsub e\nsub f\nsub g\nsub h\n"
+      "field 245\nsub \\xFC\\xFC\nsub a\ndoc\n245 $a Zasiew\n";
+  std::string rec = isotest::record({{"245", "10\x1F" "aTytul"}}, "am", ' ', "   ");
+  rec[5] = '\xFD';
+  rec[18] = '\xFF';
+  rec[22] = '\xFC';
+  const std::vector<std::string> kind4 = {"LDR/b=~N?", "LDR/c=a", "LDR/d=m", "LDR/e=+", "LDR/f=+", "LDR/g=~N?"};
+  std::vector<std::string> usmarc = kind4;
+  usmarc.push_back("LDR/h=+45~N?0");
+  const std::vector<std::string> rest = {"245/\xFC\xFC=10", "245/a=Tytul", "--"};
+  struct Row {
+    const char* name;
+    char kind;
+    const char* before;
+    std::vector<std::string> ldr;
+    std::string bytes;
+  };
+  const std::vector<Row> rows = {
+      {"USMARC", 'U', "", usmarc, " FD FF FC"},
+      {"USMARC in UTF-8", 'Z', "U N ", usmarc, " FD FF FC"},
+      {"USMARC in Windows 1250", 'Z', "W N ", usmarc, " FD FF FC"},
+      {"ISO 2709", 'I', "", kind4, " FD FF"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    remake(catalogue, rec);
+    const RunResult run = box_.run("DAQ", {"bazospis"}, importKeys("P R", r.kind, r.before, "in.dat", "\\ESC "));
+    EXPECT_EQ(run.exit_code, 0) << run.screen_text();
+    std::vector<std::string> want = r.ldr;
+    want.insert(want.end(), rest.begin(), rest.end());
+    EXPECT_EQ(added(), want);
+    const std::string log = box_.read("qel.log");
+    EXPECT_NE(log.find(qelfix::mz("Bajty bez znaku w kodowaniu pliku (zapisane ~N): rekord nr 1, bajty") + r.bytes +
+                       "\r\n"),
+              std::string::npos)
+        << log;
+  }
+}
+
 // The edit form's own marks (252, 253, 255) in a value of every reader
 // that takes a file's bytes as they are: none can stand as itself, so
 // each is a byte not read, "~N?", said with the record (1481) as the

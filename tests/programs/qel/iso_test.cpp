@@ -300,6 +300,50 @@ TEST_F(IsoReader, ControlCharactersInTheLeaderAreBlanksAndSaid) {
   }
 }
 
+// The edit form's own marks in the leader are bytes not read, "~N?", said
+// with the record, as in a value.
+TEST_F(IsoReader, TheFormsOwnMarksInTheLeaderAreBytesNotRead) {
+  std::remove("qel.log");
+  std::string r = record({{"245", field("10", "$aTytul")}}, "am", ' ', "   ");
+  r[5] = '\xFD';
+  r[18] = '\xFF';
+  r[19] = '\xFC';
+  ASSERT_EQ(read(r), kIsoRead);
+  const auto f = form();
+  for (const char* line : {"LDR/b=~N?", "LDR/c=a", "LDR/k=~N?", "LDR/l=~N?", "LDR/m=4500"})
+    EXPECT_TRUE(has(f, line)) << line << ": " << ::testing::PrintToString(f);
+  IsoSter(9);
+  std::ifstream in("qel.log", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find(qelfix::mz("Bajty bez znaku w kodowaniu pliku (zapisane ~N): rekord od bajtu 9, bajty FD FF FC\r\n")),
+            std::string::npos)
+      << log;
+}
+
+// A record broken into lines (its length does not count its line breaks)
+// takes a tab and a 0xFF as a record whose length counts every byte takes
+// them: one stored form, said alike.
+TEST_F(IsoReader, ARecordBrokenIntoLinesTakesItsBytesAsAWholeOne) {
+  const std::string whole = record({{"245", field("10", "$aTy\ttu\xFFl")}});
+  const std::string lines = whole.substr(0, 30) + "\r\n" + whole.substr(30);
+  for (const std::string& r : {whole, lines}) {
+    SCOPED_TRACE(r.size());
+    emptyForm();
+    std::remove("qel.log");
+    ASSERT_EQ(read(r), kIsoRead);
+    EXPECT_TRUE(has(form(), "245/a=Ty tu~N?l")) << ::testing::PrintToString(form());
+    IsoSter(0);
+    std::ifstream in("qel.log", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find(qelfix::mz("Znaki sterujące zapisane jako spacja: rekord od bajtu 0, bajty 09\r\n")),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(qelfix::mz("Bajty bez znaku w kodowaniu pliku (zapisane ~N): rekord od bajtu 0, bajty FF\r\n")),
+              std::string::npos)
+        << log;
+  }
+}
+
 // Indicators byte by byte in their one place, in every coding: "." and
 // "!" (the stored forms of a blank and of "|") and a byte beyond ASCII are
 // blanks, said with the record (1510) as the import says them; a blank, a
