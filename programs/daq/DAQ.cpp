@@ -93,7 +93,10 @@ int UST008() {
 int WPRldr1(int index, int character) {
   if (LDRnropP[0] < 0) return 0;
   if (index >= 0 && (index > 12 || LDRnropP[index + 1] < 0)) return 0;
-  if (iii >= kDocEntryRoom || yyy + 3 > DLBUF) return 0;
+  // The edit form's own marks (252, 253, 255) cannot stand as themselves:
+  // a byte not read, "~N?", said with the record (1481), as in a value.
+  const bool mark = character == kNameFiller || character == kTextEnd || character == 255;
+  if (iii >= kDocEntryRoom || yyy + (mark ? 5 : 3) > DLBUF) return 0;
   ElementEntry& e = OPIdok.e[iii];
   e.position = static_cast<uint16_t>(yyy);
   ++iii;
@@ -102,10 +105,14 @@ int WPRldr1(int index, int character) {
     return 0;
   }
   e.element = LDRnropP[index + 1];
-  BUFOR[yyy] = 252;
-  BUFOR[yyy + 1] = static_cast<unsigned char>(character);
-  BUFOR[yyy + 2] = kTextEnd;
-  yyy += 3;
+  BUFOR[yyy++] = kNameFiller;
+  if (mark) {
+    WPRbzn(static_cast<uint8_t>(character));
+    for (const char c : {'~', 'N', '?'}) BUFOR[yyy++] = static_cast<unsigned char>(c);
+  } else {
+    BUFOR[yyy++] = static_cast<unsigned char>(character);
+  }
+  BUFOR[yyy++] = kTextEnd;
   return 0;
 }
 

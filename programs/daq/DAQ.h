@@ -96,5 +96,7 @@ int KLFUNSDAQ(int key);
 // strukturze brak podpola 008 / x".
 int UST008();
 // Adds the LDR field (index -1) or one LDR subfield with one character
-// (0-11 b to m, 12 a) to the document being laid out by an import.  0.
+// (0-11 b to m, 12 a) to the document being laid out by an import; one
+// of the edit form's own marks (252, 253, 255) as a byte not read, "~N?",
+// said with the record (1481).  0.
 int WPRldr1(int index, int character);

@@ -191,7 +191,7 @@ bool WPRe1a(const uint8_t* v, int32_t n) {
     if (z) to = static_cast<int32_t>(static_cast<const uint8_t*>(z) - buf);
     else cut = got == kMemoTaken;
   }
-  if (cut) BlaWej(MZ("Tekst memo dłuższy niż 1024 znaki, ucięty"));
+  if (cut) BlaWej((MZ("Tekst memo dłuższy niż 1024 znaki, ucięty") + WPRgdzie()).c_str());
   for (int32_t k = from; k < to; ++k) {
     const int c = buf[k];
     WPRput(c == 0 ? ' ' : WPRzn(c));

@@ -175,7 +175,10 @@ namespace {
 // the digits of the lengths.
 void leaderPart(int e, const uint8_t* l, int from, int n, bool hashes) {
   if (e < 0 || WPRf2(e) != 0) return;
-  for (int k = from; k < from + n; ++k) WPRgput(hashes ? '#' : ZamPlus(l[k]));
+  for (int k = from; k < from + n; ++k) {
+    if (hashes) WPRgput('#');
+    else WPRgputByte(ZamPlus(l[k]));
+  }
   WPRgput(kTextEnd);
 }
 
@@ -193,7 +196,10 @@ void WPRg2c(const uint8_t* l) {
 
 void WPRg2a(const uint8_t* l) {
   if (WPRf2(LDRnropP[0]) != 0 || !CZYpole(LDRnropP[0] + 1) || WPRf2(LDRnropP[0] + 1) != 0) return;
-  for (int k = 0; k < kLeader; ++k) WPRgput((k <= 4 || (k >= 12 && k <= 16)) ? '#' : ZamPlus(l[k]));
+  for (int k = 0; k < kLeader; ++k) {
+    if (k <= 4 || (k >= 12 && k <= 16)) WPRgput('#');
+    else WPRgputByte(ZamPlus(l[k]));
+  }
   WPRgput(kTextEnd);
 }
 
@@ -594,7 +600,7 @@ int32_t RDFDwe1(uint8_t* buffer, int32_t size, int flag, bool& replaced) {
 }
 
 int WPRgC() {
-  BLAD(MZ("Ostatni dokument w danych ucięty, w bazie pominięty"));
+  BLAD((MZ("Ostatni dokument w danych ucięty, w bazie pominięty") + WPRgdzie()).c_str());
   return -1;
 }
 

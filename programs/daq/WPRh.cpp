@@ -116,7 +116,7 @@ int WPRh1(std::vector<uint8_t>& record) {
   const int32_t length = le16(head + 5);
   int32_t size = (length + 7) / 16 * 16 + 16;
   if (size < 20) {
-    BlaWej(MZ("Dokument o nietypowej strukturze (być może skreślony)"));
+    BlaWej((MZ("Dokument o nietypowej strukturze (być może skreślony)") + WPRgdzie()).c_str());
     size = (head[1] + 1) * 16;
   }
   if (size > kLargest) return -1;
@@ -133,7 +133,7 @@ int WPRh() {
   std::vector<Entry> entries;
   int32_t data = 0;
   if (!WPRh2(r, le16(r.data() + 7), entries, data)) {
-    BlaWej(MZ("Niepoprawna postać danych"));
+    BlaWej((MZ("Niepoprawna postać danych") + WPRgdzie()).c_str());
     return 1;
   }
   WPRh3(r, entries, data);

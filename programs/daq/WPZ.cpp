@@ -318,7 +318,7 @@ int DAQwpz() {
 // ------------------------------------------------------------ the reports
 
 int blawej1() {
-  BlaWej(MZ("Za długa wartość pola (powyżej 5000 znaków)"));
+  BlaWej((MZ("Za długa wartość pola (powyżej 5000 znaków)") + WPRgdzie()).c_str());
   return -1;
 }
 
@@ -335,12 +335,12 @@ int blawej7() {
 }
 
 int blawej8() {
-  BlaWej(MZ("Zła liczba gwiazdek"));
+  BlaWej((MZ("Zła liczba gwiazdek") + WPRgdzie()).c_str());
   return -1;
 }
 
 int blawej9a() {
-  BlaWej(MZ("Zła długość nazwy"));
+  BlaWej((MZ("Zła długość nazwy") + WPRgdzie()).c_str());
   return -1;
 }
 

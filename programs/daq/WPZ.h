@@ -40,6 +40,8 @@ int blawej3(int length, const char* name);
 // 5000 znaków)" (a TUVO item that fills the buffer), blawej6 "Zła długość
 // podpola" and blawej7 "Niepoprawne dane" (the TUVO preparation), blawej8
 // "Zła liczba gwiazdek" and blawej9a "Zła długość nazwy" (a TRESVIN line).
+// What they skip (an item, a line) is named by its record (WPRgdzie), as
+// the other skips are.
 int blawej1();
 int blawej6();
 int blawej7();

@@ -56,9 +56,9 @@ constexpr int32_t kWindow = 150000;
 
 // The record's bytes and the reading position.  A record whose leader's
 // length counts every byte up to its terminator is read whole (`counted`,
-// up to `end`): its LF, CR, Ctrl+Z, tab and 0xFF bytes are its data, and in
-// a value each is a control character or a byte as any other (stored as a
-// blank, said).  Otherwise the record is taken as broken into lines.
+// up to `end`): its LF, CR and Ctrl+Z bytes are its data, and in a value
+// each is a control character as any other (stored as a blank, said).
+// Otherwise the record is taken as broken into lines.
 struct Input {
   const uint8_t* data = nullptr;
   int32_t size = 0;
@@ -69,14 +69,15 @@ struct Input {
 Input in;
 
 // The next byte as the reader sees it: -1 at the end (a Ctrl+Z ends the
-// input too), CR as LF, a tab or 0xFF as a blank; in a counted record
-// every byte as it is, up to its end.
+// input too), CR as LF; in a counted record every byte as it is, up to its
+// end.  A tab and a 0xFF are bytes of the record either way, taken as a
+// counted record takes them (a tab a control character, a blank said; 0xFF
+// a letter of Windows 1250 or ISO 6937, else a byte not read, said).
 int nextByte() {
   if (in.counted) return in.pos < in.end ? in.data[in.pos++] : -1;
   if (in.pos >= in.size || in.data[in.pos] == 26) return -1;
   const uint8_t b = in.data[in.pos++];
   if (b == '\r') return '\n';
-  if (b == '\t' || b == 0xFF) return ' ';
   return b;
 }
 
@@ -174,6 +175,14 @@ void putValue(const std::string& bytes, char blank = ' ', char bar = '|') {
   } noted;
   kodwar::read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), o, &noted, t);
   for (const char c : t) put(static_cast<uint8_t>(c));
+}
+
+// A tag or a code of the record as a message shows it: a control
+// character a blank.
+std::string shown(std::string s) {
+  for (char& c : s)
+    if (static_cast<uint8_t>(c) < ' ') c = ' ';
+  return s;
 }
 
 // ------------------------------------------------------------- structure
@@ -277,10 +286,16 @@ int IsoWPRdI0(Leader& l) {
 }
 
 // A leader text with its blanks as "+"; a control byte is one blank
-// ("+") too, said with the record as any other (IsoSter).
+// ("+") too, said with the record as any other (IsoSter); the edit form's
+// own marks (252, 253, 255) a byte not read, "~N?", said, as in a value.
 void putLeader(const char* s, int n) {
   for (int k = 0; k < n; ++k) {
     const auto c = static_cast<uint8_t>(s[k]);
+    if (c == kNameFill || c == kTextEnd || c == 255) {
+      WPRbzn(c);
+      putText("~N?");
+      continue;
+    }
     if (kodwar::isControl(c)) WPRster(c);
     put(c == ' ' || kodwar::isControl(c) ? '+' : c);
   }
@@ -376,7 +391,7 @@ void IsoWPRdI1(const Leader& l, std::vector<DirEntry>& dir) {
       if (d.rule >= 0) ++rules;
     }
     d.element = fieldOfTag(tag);
-    if (d.element < 0) report(std::string(MZ("Niedozwolone    pole:  ")) + std::string(d.tag, 3) + "    ");
+    if (d.element < 0) report(std::string(MZ("Niedozwolone    pole:  ")) + shown(std::string(d.tag, 3)) + "    ");
     skipChars(l.entrySize - 3);
     dir.push_back(d);
   }
@@ -460,9 +475,11 @@ int IsoWPRdI4(int field, int rule) {
     int n = 0;
     const char* fname = name0(field, &n);
     report(std::string(MZ("Niedozwolone podpole:  ")) + std::string(fname, static_cast<size_t>(n)) + " / " +
-           static_cast<char>(code));
+           shown(std::string(1, static_cast<char>(code))));
     newEntry(field + 1);
-    put(static_cast<uint8_t>(code));
+    // The code kept as the data is (a control character a blank, a byte
+    // the coding does not read "~N", said).
+    putValue(std::string(1, static_cast<char>(code)));
     putText(": ");
     c = copyData();
     put(kTextEnd);
@@ -482,7 +499,10 @@ void IsoWPRdI2(const DirEntry& d, int lastField, int* unknownShown) {
     }
     newEntry(lastField + 1);
     const bool listed = (*unknownShown)++ < kMaxUnknownTags;
-    for (int k = 0; k < 3; ++k) put(listed ? static_cast<uint8_t>(d.tag[k]) : '?');
+    // The tag is the record's text as its data is: a control character a
+    // blank, a byte the coding does not read "~N" (said with the record).
+    if (listed) putValue(std::string(d.tag, 3));
+    else putText("???");
     putText(": ");
     // The whole field, its delimiters kept between its converted parts.
     static std::string bytes;

@@ -62,8 +62,8 @@ constexpr int kIsoNoRoom = -3;    // the record does not fit the edit form
 // whole: every byte is its data, and a value's LF, CR, Ctrl+Z or tab (a
 // leader's control byte too) is a control character, stored as a blank and
 // said (IsoSter).  Otherwise the record is taken as broken into lines: a
-// Ctrl+Z ends the input, CR and LF are passed over, a tab or 0xFF reads as
-// a blank.  With any result but kIsoRead the
+// Ctrl+Z ends the input, CR and LF are passed over; a tab and a 0xFF are
+// the record's bytes as in a counted record.  With any result but kIsoRead the
 // edit form is as it was before.  Reports unknown tags and subfield codes
 // itself (unless WskBlaI); the caller reports the result.
 int IsoWPRd(const uint8_t* data, int32_t size, int32_t* used);

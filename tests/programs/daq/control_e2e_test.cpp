@@ -30,6 +30,8 @@ using qeltest::RunResult;
 using qeltest::typed;
 
 const char* const kCatalogue =
+    "field 001\nsub a\nsub r\nsub n\n"
+    "field NR\nsub a\n"
     "field 008\nsub a\n"
     "field 245\nsub a\n"
     "field TI\nsub a\n"
@@ -88,6 +90,20 @@ std::string le(uint32_t v, int n) {
   return s;
 }
 
+// A MELVAN file: the 64-byte header, one record of field 245 for each
+// field data given (indicators, then "^" and code before each value), the
+// end word.
+std::string melvanFile(const std::vector<std::string>& fields) {
+  std::string out(64, 'H');
+  for (const std::string& mdata : fields) {
+    const std::string mdir = le(245, 2) + le(0, 2) + le(static_cast<uint32_t>(mdata.size()), 2);
+    const uint32_t moff = 18 + static_cast<uint32_t>(mdir.size());
+    out += le(1, 2) + le(0, 2) + le(moff + static_cast<uint32_t>(mdata.size()), 4) + le(0, 4) + le(moff, 2) +
+           le(1, 2) + le(0, 2) + mdir + mdata;
+  }
+  return out + "\xFF\xFF";
+}
+
 class ControlCharacters : public daqread::ReaderTest {
  protected:
   void SetUp() override { make(kCatalogue); }
@@ -123,14 +139,7 @@ TEST_F(ControlCharacters, EveryReaderStoresABlankAndSaysSo) {
   dbf.resize(521, '\0');
   const std::string dvalue = among(dbase);
   dbf += " " + dvalue + std::string(64 - dvalue.size(), ' ') + "\x1A";
-  // A MELVAN file: the 64-byte header, one record of field 245 with
-  // subfield a, the end word.
-  const std::string mdata = "^a" + among(all);
-  const std::string mdir = le(245, 2) + le(0, 2) + le(static_cast<uint32_t>(mdata.size()), 2);
-  const uint32_t moff = 18 + static_cast<uint32_t>(mdir.size());
-  const std::string melvan = std::string(64, 'H') + le(1, 2) + le(0, 2) +
-                             le(moff + static_cast<uint32_t>(mdata.size()), 4) + le(0, 4) + le(moff, 2) + le(1, 2) +
-                             le(0, 2) + mdir + mdata + "\xFF\xFF";
+  const std::string melvan = melvanFile({"^a" + among(all)});
   // A GORVEX record of field 245, subfield a.
   const std::string gvalue = among(all);
   std::string gorvex = std::string(1, '\0') + std::string(1, '\0') + std::string(3, '\0');
@@ -176,6 +185,102 @@ TEST_F(ControlCharacters, EveryReaderStoresABlankAndSaysSo) {
   }
 }
 
+// Control characters in the leader's places that go into field LDR (the
+// status, type and level, the coding's place, the encoding level and what
+// follows): each a blank there ("+", as a leader's blank is kept), said
+// with the record as one in a value is, by every reader of ISO 2709
+// records, in every coding.  Kind 4 takes positions 5-8 and 17-18 into
+// LDR, the USMARC readers 19-23 as well (subfield h); a place no reader
+// stores is not data.
+TEST_F(ControlCharacters, InTheLeaderEveryReaderStoresABlankAndSaysSo) {
+  const char* const catalogue =
+      "field LDR\nsub b\nsub c\nsub d\nsub e\nsub f\nsub g\nsub h\n"
+      "field 245\nsub \\xFC\\xFC\nsub a\ndoc\n245 $a Zasiew\n";
+  std::string rec = isotest::record({{"245", "10\x1F" "aTytul"}}, "am", ' ', "   ");
+  rec[5] = '\x01';
+  rec[8] = '\x02';
+  rec[17] = '\x03';
+  rec[19] = '\x04';
+  const std::vector<std::string> kind4 = {"LDR/b=+", "LDR/c=a", "LDR/d=m", "LDR/e=+", "LDR/f=+", "LDR/g=+"};
+  std::vector<std::string> usmarc = kind4;
+  usmarc.push_back("LDR/h=+4500");
+  const std::vector<std::string> rest = {"245/\xFC\xFC=10", "245/a=Tytul", "--"};
+  struct Row {
+    const char* name;
+    char kind;
+    const char* before;
+    std::vector<std::string> ldr;
+    std::string bytes;
+  };
+  const std::vector<Row> rows = {
+      {"USMARC", 'U', "", usmarc, " 01 02 03 04"},
+      {"USMARC in UTF-8", 'Z', "U N ", usmarc, " 01 02 03 04"},
+      {"USMARC in ISO 6937", 'Z', "I N ", usmarc, " 01 02 03 04"},
+      {"USMARC in MARC-8", 'Z', "A N ", usmarc, " 01 02 03 04"},
+      {"USMARC in Windows 1250", 'Z', "W N ", usmarc, " 01 02 03 04"},
+      {"ISO 2709", 'I', "", kind4, " 01 02 03"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    remake(catalogue, rec);
+    const RunResult run = box_.run("DAQ", {"bazospis"}, importKeys("P R", r.kind, r.before, "in.dat", "\\ESC "));
+    EXPECT_EQ(run.exit_code, 0) << run.screen_text();
+    std::vector<std::string> want = r.ldr;
+    want.insert(want.end(), rest.begin(), rest.end());
+    EXPECT_EQ(added(), want);
+    const std::string log = box_.read("qel.log");
+    EXPECT_NE(log.find(qelfix::mz("Znaki sterujące zapisane jako spacja: rekord nr 1, bajty") + r.bytes + "\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(qelfix::mz("Rekordów ze znakami sterującymi (zapisanymi jako spacja): 1")), std::string::npos)
+        << log;
+  }
+}
+
+// The edit form's own marks (252, 253, 255) in the leader's places that go
+// into field LDR: none can stand as itself, so each is a byte not read,
+// "~N?", said with the record (1481) as in a value, by every ISO reader.
+TEST_F(ControlCharacters, TheFormsOwnMarksInTheLeaderAreBytesNotRead) {
+  const char* const catalogue =
+      "field LDR\nsub b\nsub c\nsub d\nsub e\nsub f\nsub g\nsub h\n"
+      "field 245\nsub \\xFC\\xFC\nsub a\ndoc\n245 $a Zasiew\n";
+  std::string rec = isotest::record({{"245", "10\x1F" "aTytul"}}, "am", ' ', "   ");
+  rec[5] = '\xFD';
+  rec[18] = '\xFF';
+  rec[22] = '\xFC';
+  const std::vector<std::string> kind4 = {"LDR/b=~N?", "LDR/c=a", "LDR/d=m", "LDR/e=+", "LDR/f=+", "LDR/g=~N?"};
+  std::vector<std::string> usmarc = kind4;
+  usmarc.push_back("LDR/h=+45~N?0");
+  const std::vector<std::string> rest = {"245/\xFC\xFC=10", "245/a=Tytul", "--"};
+  struct Row {
+    const char* name;
+    char kind;
+    const char* before;
+    std::vector<std::string> ldr;
+    std::string bytes;
+  };
+  const std::vector<Row> rows = {
+      {"USMARC", 'U', "", usmarc, " FD FF FC"},
+      {"USMARC in UTF-8", 'Z', "U N ", usmarc, " FD FF FC"},
+      {"USMARC in Windows 1250", 'Z', "W N ", usmarc, " FD FF FC"},
+      {"ISO 2709", 'I', "", kind4, " FD FF"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    remake(catalogue, rec);
+    const RunResult run = box_.run("DAQ", {"bazospis"}, importKeys("P R", r.kind, r.before, "in.dat", "\\ESC "));
+    EXPECT_EQ(run.exit_code, 0) << run.screen_text();
+    std::vector<std::string> want = r.ldr;
+    want.insert(want.end(), rest.begin(), rest.end());
+    EXPECT_EQ(added(), want);
+    const std::string log = box_.read("qel.log");
+    EXPECT_NE(log.find(qelfix::mz("Bajty bez znaku w kodowaniu pliku (zapisane ~N): rekord nr 1, bajty") + r.bytes +
+                       "\r\n"),
+              std::string::npos)
+        << log;
+  }
+}
+
 // The edit form's own marks (252, 253, 255) in a value of every reader
 // that takes a file's bytes as they are: none can stand as itself, so
 // each is a byte not read, "~N?", said with the record (1481) as the
@@ -190,12 +295,7 @@ TEST_F(ControlCharacters, TheFormsOwnMarksAreBytesNotReadInEveryReader) {
   dbf += std::string("TYTUL") + std::string(6, '\0') + 'C' + static_cast<char>(64) + std::string(3, '\0') + '\r';
   dbf.resize(521, '\0');
   dbf += " " + value + std::string(64 - value.size(), ' ') + "\x1A";
-  const std::string mdata = "^a" + mvalue;
-  const std::string mdir = le(245, 2) + le(0, 2) + le(static_cast<uint32_t>(mdata.size()), 2);
-  const uint32_t moff = 18 + static_cast<uint32_t>(mdir.size());
-  const std::string melvan = std::string(64, 'H') + le(1, 2) + le(0, 2) +
-                             le(moff + static_cast<uint32_t>(mdata.size()), 4) + le(0, 4) + le(moff, 2) + le(1, 2) +
-                             le(0, 2) + mdir + mdata + "\xFF\xFF";
+  const std::string melvan = melvanFile({"^a" + mvalue});
   std::string gorvex = std::string(1, '\0') + std::string(1, '\0') + std::string(3, '\0');
   const std::string list = le(245, 2) + le(1, 2) + "a" + le(static_cast<uint32_t>(value.size()), 2);
   const int glength = 11 + static_cast<int>(list.size() + value.size()) - 7;
@@ -208,7 +308,12 @@ TEST_F(ControlCharacters, TheFormsOwnMarksAreBytesNotReadInEveryReader) {
     std::string line;
     std::string stored = "a~N?b~N?c\xFE" "d~N?e";
     std::string bytes = " FC FD FF";
+    std::vector<std::string> head = {};  // the fields a kind adds before the value's
   };
+  // TUVO's and TRESVIN's own end of the data (255 behind what was read)
+  // is no byte of the file: a 255 in an item or a value is a byte as the
+  // others, the record read on after it; at a TUVO file's very end too.
+  const std::vector<std::string> tuvoHead = {"001/a=abcd", "001/r=12", "001/n=000001"};
   const std::vector<Reader> readers = {
       {"USMARC", 'U', isoRecord, "245/a="},
       {"ISO 2709", 'I', isoRecord, "245/a="},
@@ -216,14 +321,22 @@ TEST_F(ControlCharacters, TheFormsOwnMarksAreBytesNotReadInEveryReader) {
       {"dBASE", 'D', dbf, "DB/TYTUL="},
       {"MELVAN", 'O', melvan, "245/a=", "a~N?b~N?c\xFE" "d", " FC FD"},
       {"GORVEX", 'T', gorvex, "245/a="},
+      {"TUVO", 'A', "TI: " + value + "*", "TI/a=", "a~N?b~N?c\xFE" "d~N?e", " FC FD FF", tuvoHead},
+      {"TUVO, 255 the file's last byte", 'A', "TI: " + value + "\xFF", "TI/a=", "a~N?b~N?c\xFE" "d~N?e~N?",
+       " FC FD FF", tuvoHead},
+      {"TRESVIN", 'P', "1*TI*x*" + value + "*\r\n", "TI/a=", "a~N?b~N?c\xFE" "d~N?e", " FC FD FF", {"NR/a=1"}},
   };
   for (const Reader& r : readers) {
     SCOPED_TRACE(r.name);
     remake(kCatalogue, r.file);
-    const std::string before = r.kind == 'C' ? "T " + typed("TI") + "\\ENTE " : "";
+    std::string before = r.kind == 'C' ? "T " + typed("TI") + "\\ENTE " : "";
+    if (r.kind == 'A') before = "a b c d \\ENTE 1 2 \\ENTE 0 0 0 0 0 1 \\ENTE ";
     const RunResult run = box_.run("DAQ", {"bazospis"}, importKeys("P R", r.kind, before, "in.dat", "\\ESC "));
     EXPECT_EQ(run.exit_code, 0) << run.screen_text();
-    EXPECT_EQ(added(), (std::vector<std::string>{r.line + r.stored, "--"}));
+    std::vector<std::string> want = r.head;
+    want.push_back(r.line + r.stored);
+    want.push_back("--");
+    EXPECT_EQ(added(), want) << run.screen_text();
     const std::string log = box_.read("qel.log");
     EXPECT_NE(log.find(qelfix::mz("Bajty bez znaku w kodowaniu pliku (zapisane ~N): rekord nr 1, bajty") + r.bytes),
               std::string::npos)
@@ -294,16 +407,13 @@ TEST_F(Indicators, WhatNoIndicatorCanBeIsABlankAndSaid) {
   const std::vector<Row> rows = {
       {"1.", "1.", " 2E"}, {"!2", ".2", " 21"}, {"1\xA9", "1.", " A9"}, {"|1", "!1", ""}, {"1 ", "1.", ""},
   };
-  std::string iso, melvan = std::string(64, 'H');
+  std::string iso;
+  std::vector<std::string> mfields;
   for (const Row& r : rows) {
     iso += isotest::record({{"245", r.given + "\x1F" "aTytul"}}, "am", ' ', "   ");
-    const std::string mdata = r.given + "^aTytul";
-    const std::string mdir = le(245, 2) + le(0, 2) + le(static_cast<uint32_t>(mdata.size()), 2);
-    const uint32_t moff = 18 + static_cast<uint32_t>(mdir.size());
-    melvan += le(1, 2) + le(0, 2) + le(moff + static_cast<uint32_t>(mdata.size()), 4) + le(0, 4) + le(moff, 2) +
-              le(1, 2) + le(0, 2) + mdir + mdata;
+    mfields.push_back(r.given + "^aTytul");
   }
-  melvan += "\xFF\xFF";
+  const std::string melvan = melvanFile(mfields);
   struct Reader {
     const char* name;
     char kind;
@@ -344,6 +454,68 @@ TEST_F(Indicators, WhatNoIndicatorCanBeIsABlankAndSaid) {
     EXPECT_NE(log.find(qelfix::mz("Rekordów ze wskaźnikami zapisanymi jako spacja: ") + std::to_string(said)),
               std::string::npos)
         << log;
+  }
+}
+
+// The same indicators give the same stored bytes whichever reader took
+// them: USMARC in every coding, ISO 2709 (kind 4), MELVAN and QEL's
+// Ctrl+F9.  Two
+// blank indicators are no indicator subfield at all (a subfield of blanks
+// only is no value); a blank beside another indicator is "." in its place,
+// "|" is "!".
+TEST_F(Indicators, TheSameIndicatorsAreStoredAlikeByEveryReader) {
+  struct Row {
+    std::string given;
+    std::vector<std::string> stored;
+  };
+  const std::vector<Row> rows = {
+      {"  ", {"245/a=Tytul", "--"}},
+      {" 1", {"245/\xFC\xFC=.1", "245/a=Tytul", "--"}},
+      {"1 ", {"245/\xFC\xFC=1.", "245/a=Tytul", "--"}},
+      {"10", {"245/\xFC\xFC=10", "245/a=Tytul", "--"}},
+      {" |", {"245/\xFC\xFC=.!", "245/a=Tytul", "--"}},
+      {"||", {"245/\xFC\xFC=!!", "245/a=Tytul", "--"}},
+  };
+  std::string iso;
+  std::vector<std::string> want, mfields;
+  for (const Row& r : rows) {
+    iso += isotest::record({{"245", r.given + "\x1F" "aTytul"}}, "am", ' ', "   ");
+    mfields.push_back(r.given + "^aTytul");
+    want.insert(want.end(), r.stored.begin(), r.stored.end());
+  }
+  const std::string melvan = melvanFile(mfields);
+  struct Reader {
+    const char* name;
+    char kind;  // DAQ's kind; 0 for QEL's Ctrl+F9
+    const char* before;
+  };
+  const std::vector<Reader> readers = {
+      {"USMARC", 'U', ""},
+      {"USMARC in UTF-8", 'Z', "U N "},
+      {"USMARC in ISO 6937", 'Z', "I N "},
+      {"USMARC in MARC-8", 'Z', "A N "},
+      {"USMARC in Windows 1250", 'Z', "W N "},
+      {"ISO 2709", 'I', ""},
+      {"MELVAN", 'O', ""},
+      {"QEL's Ctrl+F9", 0, ""},
+  };
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.name);
+    remake(kIndicatorCatalogue, r.kind == 'O' ? melvan : iso);
+    RunResult run;
+    if (r.kind != 0) {
+      run = box_.run("DAQ", {"bazospis"}, importKeys("P R", r.kind, r.before, "in.dat", "\\ESC "));
+    } else {
+      // Many records a file (Y1=0): each Ctrl+F9 takes the next, F8 saves it.
+      box_.write("bazospis", "SYS\nKatalog TWMU {Y1=0} kat\n");
+      box_.write("qelv.hlp", "$Hqel1\r\nHELP operatora\r\n$Hmod1\r\nedycja\r\n");
+      box_.write("record.mrc", iso);
+      std::string keys = "\\Ente \\F2 ";
+      for (size_t k = 0; k < rows.size(); ++k) keys += "\\<C-F9> \\F8 ";
+      run = box_.run("QEL", {"bazospis"}, keys + "\\F0 \\F0 \\F0");
+    }
+    EXPECT_EQ(run.exit_code, 0) << run.screen_text();
+    EXPECT_EQ(added(), want) << run.screen_text();
   }
 }
 

@@ -183,12 +183,34 @@ TEST_F(DaqImport, ADamagedRecordIsReportedAndSkipped) {
     box_.write("qel.log", "");
     r = box_.run("DAQ", {"bazospis"}, importKeys("d.mrc", "P R"));
     EXPECT_EQ(r.exit_code, 0) << d.name << "\n" << r.screen_text();
-    EXPECT_NE(box_.read("qel.log").find("Niepoprawna posta"), std::string::npos) << d.name << "\n" << box_.read("qel.log");
+    // Said with the damaged record's place in the file.
+    EXPECT_NE(box_.read("qel.log").find(qelfix::mz("Niepoprawna postać danych: rekord nr 2")), std::string::npos)
+        << d.name << "\n" << box_.read("qel.log");
     // The two good records and nothing after them.
     const std::string out = "b" + std::to_string(next) + ".mrc";
     r = box_.run("DAQ", {"bazospis"}, exportKeys(out, next, next + 2));
     EXPECT_EQ(box_.read(out), good[0] + good[2]) << d.name;
     next += 2;
+  }
+}
+
+// A last record cut short by the file's end is said with its place in
+// the file, by kind 4 and by USMARC, and not stored; the run ends at the
+// message.
+TEST_F(DaqImport, ACutLastRecordIsNamed) {
+  RunResult r = box_.run("DAQ", {"bazospis"}, exportKeys("a.mrc", numbers_[0], numbers_[1]));
+  ASSERT_EQ(r.exit_code, 0) << r.screen_text();
+  const std::string a = box_.read("a.mrc");
+  const size_t second = a.find('\x1D') + 1;
+  ASSERT_LT(second + 40, a.size());
+  box_.write("cut.mrc", a.substr(0, a.size() - 10));
+  for (const char kind : {'I', 'U'}) {
+    SCOPED_TRACE(kind);
+    r = box_.run("DAQ", {"bazospis"},
+                 "\\ENTE \\F3 P R " + std::string(1, kind) + " \\ENTE " + typed("cut.mrc") + "\\ENTE ");
+    EXPECT_EQ(r.exit_code, qeltest::kKeysUsedUp) << r.screen_text();
+    EXPECT_TRUE(r.screen_contains("Ostatni dokument w danych ucięty, w bazie pominięty: rekord nr 2"))
+        << r.screen_text();
   }
 }
 

@@ -103,8 +103,10 @@ TEST_F(TuvoTresvin, TresvinRecords) {
                                                "NR/a=13", "TI/a=Drugi*gwiazdka", "--",
                                                "NR/a=15", "TI/a=Ostatni ci\xC4\x85g", "--"}));
   const std::string log = box_.read("qel.log");
-  EXPECT_NE(log.find("liczba gwiazdek"), std::string::npos) << log;
-  EXPECT_NE(log.find("ugo\x9E\x8D nazwy"), std::string::npos) << log;
+  // Each skipped line named by the record being read (14's line, whose
+  // record never formed, in the third).
+  EXPECT_NE(log.find(qelfix::mz("Zła długość nazwy: rekord nr 2")), std::string::npos) << log;
+  EXPECT_NE(log.find(qelfix::mz("Zła liczba gwiazdek: rekord nr 3")), std::string::npos) << log;
   EXPECT_NE(log.find("pole:  XX"), std::string::npos) << log;
   audit();
 }

@@ -108,15 +108,17 @@ void answers(const char* n) {
 // The readers' own reports: -1 each, their text in the log when errors go
 // there (one error of the record each), nothing when they go nowhere.
 TEST_F(TextReaders, ReadersReportsByRouting) {
+  // What a reader skips (an item, a line) is named by its record; the
+  // preparation's answers are not.
   const struct {
     int (*report)();
-    const char* text;
+    std::string text;
   } reports[] = {
-      {blawej1, MZ("Za długa wartość pola (powyżej 5000 znaków)")},
+      {blawej1, MZ("Za długa wartość pola (powyżej 5000 znaków)") + WPRgdzie()},
       {blawej6, MZ("Zła długość podpola")},
       {blawej7, MZ("Niepoprawne dane")},
-      {blawej8, MZ("Zła liczba gwiazdek")},
-      {blawej9a, MZ("Zła długość nazwy")},
+      {blawej8, MZ("Zła liczba gwiazdek") + WPRgdzie()},
+      {blawej9a, MZ("Zła długość nazwy") + WPRgdzie()},
       {blawej11, MZ("W dok. wyst. znaki nowej linii (zastąpione gwiazdką)")},
   };
   for (int we : {0, 2}) {
@@ -478,6 +480,29 @@ TEST_F(TextReaders, ControlCharactersAreBlanksAndNoted) {
   EXPECT_EQ(records(), (std::vector<std::string>{"NR=1|TI=a b c"}));
   EXPECT_EQ(WPRsterTekst("r"), std::string(BLAtxt1486()) + "r, bajty 1F 07");
   EXPECT_EQ(WPRsterTekst("r"), "") << "the notes go with their report";
+}
+
+// The 255 behind what a read brought in is the readers' own end of the
+// data, never a byte of the file: a 255 of the file is a byte as the
+// others, also where a read ends with it (the last place of a full TUVO
+// read, the last before TRESVIN's refill), stored as a byte not read
+// ("~N?", noted for the record's report) and the record read on after it.
+// The records before are longer than the edit form: reported and skipped.
+TEST_F(TextReaders, A255OfTheFileIsAByteWhereverAReadEnds) {
+  WPRbznTekst("");
+  answers("000001");
+  // "TI: ", the value, "*", "TY: ", then the 255 at the last place of the
+  // first read.
+  input(3, "TI: " + std::string(kRobSize - 9 - 1, 'a') + "*TY: \xFF" "b*TY: c*");
+  EXPECT_EQ(records(), (std::vector<std::string>{"001=abcd|001=12|001=000002|TY=~N?b",
+                                                 "001=abcd|001=12|001=000003|TY=c"}));
+  const std::string said = WPRbznTekst("r");
+  EXPECT_EQ(said.substr(said.size() < 11 ? 0 : said.size() - 11), "r, bajty FF") << said;
+  ASSERT_EQ(WPR3preP(), 0);
+  // TRESVIN reads kRobSize - 1 bytes at most: the 255 is the last of them.
+  const std::string first = "1*TI*x*" + std::string(kRobSize - 2 - 7 - 3 - 7, 'a') + "*\r\n";
+  input(7, first + "2*TI*x*\xFF" "b*\r\n3*TI*x*c*\r\n");
+  EXPECT_EQ(records(), (std::vector<std::string>{"NR=2|TI=~N?b", "NR=3|TI=c"}));
 }
 
 }  // namespace

@@ -241,7 +241,9 @@ TEST_F(DbaseReader, MemoBlocksWithHead) {
   for (int k = 0; k < 1024 - 8; ++k) cut += static_cast<char>('a' + k % 26);
   EXPECT_EQ(added(), (std::vector<std::string>{"245/TYTUL=Jeden", "245/OPIS=" + cut, "--", "245/TYTUL=Dwa",
                                                "245/OPIS=Trzeci blok", "--", "245/TYTUL=Trzy", "245/OPIS=0", "--"}));
-  EXPECT_NE(box_.read("qel.log").find("memo d"), std::string::npos) << box_.read("qel.log");
+  EXPECT_NE(box_.read("qel.log").find(qelfix::mz("Tekst memo dłuższy niż 1024 znaki, ucięty: rekord nr 1")),
+            std::string::npos)
+      << box_.read("qel.log");
   audit();
 }
 

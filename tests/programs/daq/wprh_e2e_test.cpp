@@ -97,8 +97,9 @@ TEST_F(GorvexReader, ScriptedRecords) {
   const std::string log = box_.read("qel.log");
   EXPECT_NE(log.find("podpole:  245 / x"), std::string::npos) << log;
   EXPECT_NE(log.find("pole:  999"), std::string::npos) << log;
-  EXPECT_NE(log.find("nietypowej strukturze"), std::string::npos) << log;
-  EXPECT_NE(log.find("Niepoprawna posta"), std::string::npos) << log;
+  // Each named by its record's place in the file.
+  EXPECT_NE(log.find(qelfix::mz("nietypowej strukturze (być może skreślony): rekord nr 4")), std::string::npos) << log;
+  EXPECT_NE(log.find(qelfix::mz("Niepoprawna postać danych: rekord nr 5")), std::string::npos) << log;
   audit();
 }
 

@@ -273,6 +273,77 @@ TEST_F(IsoReader, ControlCharactersAreBlanksAndSaid) {
   EXPECT_FALSE(std::ifstream("qel.log").good());
 }
 
+// Control characters in the leader's places that go into field LDR are
+// blanks there ("+") and said with the record, as in a value, in every
+// coding.
+TEST_F(IsoReader, ControlCharactersInTheLeaderAreBlanksAndSaid) {
+  for (int coding : {1, 2, 3, 4}) {
+    SCOPED_TRACE(coding);
+    WskKod3 = coding;
+    emptyForm();
+    std::remove("qel.log");
+    std::string r = record({{"245", field("10", "$aTytul")}}, "am", ' ', "   ");
+    r[5] = '\x01';
+    r[8] = '\x02';
+    r[17] = '\x03';
+    r[19] = '\x04';
+    ASSERT_EQ(read(r), kIsoRead);
+    const auto f = form();
+    for (const char* line : {"LDR/b=+", "LDR/c=a", "LDR/e=+", "LDR/j=+", "LDR/l=+", "LDR/m=4500"})
+      EXPECT_TRUE(has(f, line)) << line << ": " << ::testing::PrintToString(f);
+    IsoSter(7);
+    std::ifstream in("qel.log", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find(qelfix::mz("Znaki sterujące zapisane jako spacja: rekord od bajtu 7, bajty 01 02 03 04\r\n")),
+              std::string::npos)
+        << log;
+  }
+}
+
+// The edit form's own marks in the leader are bytes not read, "~N?", said
+// with the record, as in a value.
+TEST_F(IsoReader, TheFormsOwnMarksInTheLeaderAreBytesNotRead) {
+  std::remove("qel.log");
+  std::string r = record({{"245", field("10", "$aTytul")}}, "am", ' ', "   ");
+  r[5] = '\xFD';
+  r[18] = '\xFF';
+  r[19] = '\xFC';
+  ASSERT_EQ(read(r), kIsoRead);
+  const auto f = form();
+  for (const char* line : {"LDR/b=~N?", "LDR/c=a", "LDR/k=~N?", "LDR/l=~N?", "LDR/m=4500"})
+    EXPECT_TRUE(has(f, line)) << line << ": " << ::testing::PrintToString(f);
+  IsoSter(9);
+  std::ifstream in("qel.log", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find(qelfix::mz("Bajty bez znaku w kodowaniu pliku (zapisane ~N): rekord od bajtu 9, bajty FD FF FC\r\n")),
+            std::string::npos)
+      << log;
+}
+
+// A record broken into lines (its length does not count its line breaks)
+// takes a tab and a 0xFF as a record whose length counts every byte takes
+// them: one stored form, said alike.
+TEST_F(IsoReader, ARecordBrokenIntoLinesTakesItsBytesAsAWholeOne) {
+  const std::string whole = record({{"245", field("10", "$aTy\ttu\xFFl")}});
+  const std::string lines = whole.substr(0, 30) + "\r\n" + whole.substr(30);
+  for (const std::string& r : {whole, lines}) {
+    SCOPED_TRACE(r.size());
+    emptyForm();
+    std::remove("qel.log");
+    ASSERT_EQ(read(r), kIsoRead);
+    EXPECT_TRUE(has(form(), "245/a=Ty tu~N?l")) << ::testing::PrintToString(form());
+    IsoSter(0);
+    std::ifstream in("qel.log", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find(qelfix::mz("Znaki sterujące zapisane jako spacja: rekord od bajtu 0, bajty 09\r\n")),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(qelfix::mz("Bajty bez znaku w kodowaniu pliku (zapisane ~N): rekord od bajtu 0, bajty FF\r\n")),
+              std::string::npos)
+        << log;
+  }
+}
+
 // Indicators byte by byte in their one place, in every coding: "." and
 // "!" (the stored forms of a blank and of "|") and a byte beyond ASCII are
 // blanks, said with the record (1510) as the import says them; a blank, a
@@ -362,6 +433,31 @@ TEST_F(IsoReader, UnknownTagsAndCodes) {
   EXPECT_TRUE(has(f, "245/\xFC\xFC=z: Q")) << ::testing::PrintToString(f);
   EXPECT_TRUE(has(f, "245/a=T"));
   EXPECT_TRUE(qeltest::script_used());
+}
+
+// With errors on, an unknown tag and an unknown code are kept as text: as
+// the record's text, a control character a blank and a byte the coding
+// does not read "~N" (the edit form's own 253 as "~N?", never itself),
+// said with the record.
+TEST_F(IsoReader, AnUnknownTagOrCodeKeptAsTextIsTheRecordsText) {
+  WskBlaI = 0;
+  qeltest::feed_keys("\\ESC \\ESC \\ESC \\ESC \\ESC \\ESC \\ESC \\ESC");
+  std::remove("qel.log");
+  ASSERT_EQ(read(record({{"6\x01" "0", field("00", "$aX")}, {"245", field("00", "$\x07Q$\xFDR$aT")}})), kIsoRead);
+  const auto f = form();
+  EXPECT_TRUE(has(f, "999/a=6 0: 00\x1F" "aX")) << ::testing::PrintToString(f);
+  EXPECT_TRUE(has(f, "245/\xFC\xFC= : Q")) << ::testing::PrintToString(f);
+  EXPECT_TRUE(has(f, "245/\xFC\xFC=~N?: R")) << ::testing::PrintToString(f);
+  EXPECT_TRUE(has(f, "245/a=T"));
+  IsoSter(3);
+  std::ifstream in("qel.log", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find(qelfix::mz("Znaki sterujące zapisane jako spacja: rekord od bajtu 3, bajty 01 07\r\n")),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(qelfix::mz("Bajty bez znaku w kodowaniu pliku (zapisane ~N): rekord od bajtu 3, bajty FD\r\n")),
+            std::string::npos)
+      << log;
 }
 
 TEST_F(IsoReader, RecordsOneAfterAnother) {
