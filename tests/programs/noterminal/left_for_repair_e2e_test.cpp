@@ -92,6 +92,16 @@ struct Writer {
   // catalogue (0 and 0 for the empty one an import fills).
   std::function<std::string(int32_t first, int32_t last)> work;
   bool filled = false;  // the catalogue holds withDocuments()
+  // The arguments after the list.
+  std::vector<std::string> args = {};
+  // The entry's own options (beside the script's), and what follows the
+  // database's name in it.
+  std::string options = "";
+  std::string more = "";
+  // The databases of the run made otherwise ("kat" the one the faults
+  // strike): the numbers of kat's documents; nullptr withDocuments() or
+  // the bare structure, as filled says.
+  std::vector<int32_t> (*prepare)(const Sandbox&) = nullptr;
 };
 
 const std::string kImport = "\\F3 P N I \\ENTE " + typed("a.mrc") + "\\ENTE";
@@ -107,12 +117,89 @@ std::string groupChange(int32_t first, int32_t last) {
          " \\ENTE m o T 245 \\ENTE a \\ENTE \\ENTE T K \\ENTE a \\ENTE " + std::string(40, 'O') + " \\ENTE";
 }
 
+// The catalogue without its keys (kat), made from one with them: enough
+// documents that filling the title index writes some tens of blocks.
+std::vector<int32_t> keyless(const Sandbox& box) {
+  std::string t = kStructure;
+  for (int i = 1; i <= 400; ++i)
+    t += "doc\n001 $a r" + std::to_string(i) + "\n245 $a Tytul " + std::to_string(i * 7919 % 400) + " " +
+         std::string(20, 'a' + i % 26) + "\n";
+  EXPECT_EQ(qeltest::inDir(box, [&] { return qelfix::build("zrodlo", t); }), "");
+  const std::vector<int32_t> n = qelfix::built();
+  EXPECT_TRUE(qeltest::inDir(box, [] {
+    const bool ok = qelfix::keylessCopy("zrodlo", "kat");
+    qelfix::close();
+    return ok;
+  }));
+  return n;
+}
+
+// HUV's fill (F7) of the title index, errors on the screen, from the
+// first document.
+std::string huvFill(int32_t first, int32_t) { return "\\F7 T E " + std::to_string(first) + "\\ENTE"; }
+
+// NUX's fill of the title index (F4 the indexes, F7 F4 the filling; its
+// question answered T; errors on the screen, from the first document).
+std::string nuxFill(int32_t first, int32_t) {
+  return "\\F4 \\F7 \\F4 T E " + std::to_string(first) + " \\ENTE";
+}
+
+// FEQ's copies: 852 $h the identifier (the loans' field), $p the shelf
+// mark, both indexed.
+std::vector<int32_t> copies(const Sandbox& box) {
+  std::string t =
+      "index ID sygnatura 20 unique\n"
+      "index SP polka 20 flags 02\n"
+      "field 245\nsub a\n"
+      "field 852\nsub h index ID loans 04\nsub p index SP\nsub c\n";
+  for (int i = 1; i <= kRecords; ++i) {
+    const std::string n = std::to_string(i);
+    t += "doc\n245 $a Tytul " + n + " " + std::string(200, 'a' + i % 26) + "\n852 $h A-" + std::to_string(100 + i) +
+         " $p P" + n + " $c Miejsce " + n + "\n";
+  }
+  EXPECT_EQ(qeltest::inDir(box, [&] { return qelfix::build("kat", t); }), "");
+  return qelfix::built();
+}
+
+// FEQ's markers where there are none (F8; code 0).
+std::string feqMarkers(int32_t, int32_t) { return "\\F8 0 p \\ENTE"; }
+
+// TEVA's authority database (khw) and the catalogue (kat) whose headings
+// its exchange rewrites: the number row and the heading's row.
+std::vector<int32_t> authorities(const Sandbox& box) {
+  box.write("khwv.hlp", qeltest::kOperatorHelp);
+  std::string a =
+      "index NR numer 20 unique\n"
+      "field 001\nsub a index NR\n"
+      "field 100\nsub a\nsub b\nsub c\n";
+  std::string c =
+      "index AU autor 40 flags 02\n"
+      "index NK khw 20 flags 02\n"
+      "field 100\nsub a index AU\nsub b\nsub c\nsub x\nsub 9 index NK\n"
+      "field 245\nsub a\n";
+  for (int i = 1; i <= kRecords; ++i) {
+    const std::string n = std::to_string(i);
+    a += "doc\n001 $a A" + n + "\n100 $a Autor numer " + n + " " + std::string(100, 'a' + i % 26) + "\n";
+    c += "doc\n100 $a Autor " + n + " $9 A" + n + "\n245 $a Tytul " + n + "\n";
+  }
+  EXPECT_EQ(qeltest::inDir(box, [&] { return qelfix::build("khw", a); }), "");
+  EXPECT_EQ(qeltest::inDir(box, [&] { return qelfix::build("kat", c); }), "");
+  return qelfix::built();
+}
+
+// The whole authority database marked, the exchange run.
+std::string tevaExchange(int32_t, int32_t) { return "\\F8 \\F6 \\F0 \\F2"; }
+
 const Writer kWriters[] = {
     {"DaqImportJournal", "DAQ", "TKWMU", import},
     {"DaqImportWrite", "DAQ", "TWMU", import},
     {"DaqImportShared", "DAQ", "CKWMU", import},
     {"QelGroupChangeJournal", "QEL", "TKWMU", groupChange, true},
     {"QelGroupChangeWrite", "QEL", "TWMU", groupChange, true},
+    {"HuvFill", "HUV", "TWMU", huvFill, false, {"/N"}, "", "", keyless},
+    {"NuxFill", "NUX", "TWMU", nuxFill, false, {}, "", "", keyless},
+    {"FeqMarkers", "FEQ", "CWMU", feqMarkers, false, {}, "", "", copies},
+    {"TevaExchange", "TEVA", "CWMU", tevaExchange, false, {}, "HW=1:1:5:0:1:3:1:3,YYN=", " khw", authorities},
 };
 
 struct Row {
@@ -140,6 +227,31 @@ std::string logs(const Sandbox& box) {
   return out;
 }
 
+// Whether the catalogue opens for reading, every file closed (no repair
+// owed).
+bool opensWhole(const Sandbox& box) {
+  for (const char* f : {"kat.baz", "kat.ind", "kat.org"}) {
+    const std::string bytes = box.read(qeltest::actual(box, f));
+    if (bytes.size() <= 28 || bytes[28] != 'Z') return false;
+  }
+  return qeltest::inDir(box, [] {
+    const bool ok = qelfix::open("kat", 'r') == 0;
+    qelfix::close();
+    return ok;
+  });
+}
+
+// The next run of GOZ on the catalogue (no questions, its protocol kept)
+// mends what the run left: afterwards it opens whole.
+void mendedByGoz(const Sandbox& box) {
+  RunOptions cron;
+  cron.night = true;
+  const RunResult g = box.run("GOZ", {"kat", "/N", "/P", "/D"}, "", cron);
+  ASSERT_FALSE(g.timed_out);
+  EXPECT_EQ(g.signal, 0);
+  EXPECT_TRUE(opensWhole(box)) << g.err << (box.exists("goz.log") ? box.read("goz.log") : "");
+}
+
 // Message 0696's words (the screen shows a message without its number;
 // ASCII, as the session log is in the programs' own code page).
 const char* const kSaid = "Dysk nie przyj";
@@ -154,28 +266,48 @@ TEST_P(LeftForRepair, IsSaidByTheRunThatLeftIt) {
   box.write("daqv.hlp", qeltest::kOperatorHelp);
   box.write("qelv.hlp", qeltest::kOperatorHelp);
   box.mkdir("TMP");
-  ASSERT_EQ(qeltest::inDir(box, [&] { return qelfix::build("kat", w.filled ? withDocuments() : kStructure); }), "");
-  const std::vector<int32_t> numbers = w.filled ? qelfix::built() : std::vector<int32_t>{0};
+  box.write("feqv.hlp", qeltest::kOperatorHelp);
+  std::vector<int32_t> numbers{0};
+  if (w.prepare) {
+    numbers = w.prepare(box);
+    if (HasFailure()) return;
+    ASSERT_FALSE(numbers.empty());
+  } else {
+    ASSERT_EQ(qeltest::inDir(box, [&] { return qelfix::build("kat", w.filled ? withDocuments() : kStructure); }), "");
+    if (w.filled) numbers = qelfix::built();
+  }
   const std::string work = w.work(numbers.front(), numbers.back());
   box.write("a.mrc", exported());
   RunOptions o;
   o.write_fault = "KAT.*:" + std::to_string(EIO) + ":" + std::to_string(row.from) + "+";
   o.env.emplace_back("QEL_FAULT_MARK", box.path("struck"));
   RunResult r;
+  std::vector<std::string> args{"bazospis"};
+  args.insert(args.end(), w.args.begin(), w.args.end());
+  const std::string entry = w.access + std::string(" ");
+  const std::string tail = " kat" + w.more + "\n";
   if (row.night) {
-    box.write("bazospis", std::string("SYS 1\nKatalog {WS=noc.skr} ") + w.access + " kat\n");
+    const std::string options = "{WS=noc.skr" + (w.options.empty() ? "" : "," + w.options) + "} ";
+    box.write("bazospis", "SYS 1\nKatalog " + options + entry + tail.substr(1));
     box.write("noc.skr", work + kLeave + "\n");
     o.night = true;
-    r = box.run(w.program, {"bazospis"}, "", o);
+    r = box.run(w.program, args, "", o);
   } else {
-    box.write("bazospis", std::string("SYS\nKatalog ") + w.access + " kat\n");
-    r = box.run(w.program, {"bazospis"}, "\\ENTE " + work + kLeave, o);
+    const std::string options = w.options.empty() ? "" : "{" + w.options + "} ";
+    box.write("bazospis", "SYS\nKatalog " + entry + options + tail.substr(1));
+    r = box.run(w.program, args, "\\ENTE " + work + kLeave, o);
   }
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.signal, 0);
   // A run whose writes failed from one on never ends with 0 (a run of
   // fewer writes met no failure).
-  if (box.exists("struck")) EXPECT_NE(r.exit_code, 0) << r.err << r.screen_text();
+  // The work writes the catalogue: its first write is struck.
+  if (row.from == 1) {
+    EXPECT_TRUE(box.exists("struck")) << r.err << r.screen_text();
+  }
+  if (box.exists("struck")) {
+    EXPECT_NE(r.exit_code, 0) << r.err << r.screen_text();
+  }
   // The files the run left open for the repair.
   std::vector<std::string> left;
   for (const char* f : {"kat.baz", "kat.ind", "kat.org"}) {
@@ -190,8 +322,12 @@ TEST_P(LeftForRepair, IsSaidByTheRunThatLeftIt) {
   if (left.empty()) {
     EXPECT_FALSE(holds(said, kSaid)) << said;
     EXPECT_FALSE(holds(log, kSaid)) << log;
+    // What the run wrote was undone or kept whole: the next open finds
+    // the database as the screen left it, with no repair.
+    EXPECT_TRUE(opensWhole(box)) << said;
     return;
   }
+  mendedByGoz(box);
   // The file named, with the program that repairs it, on the screen or on
   // standard error, and with the message in the session log.
   EXPECT_TRUE(holds(said, "programem GOZ")) << said;
