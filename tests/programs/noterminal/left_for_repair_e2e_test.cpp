@@ -102,6 +102,8 @@ struct Writer {
   // strike): the numbers of kat's documents; nullptr withDocuments() or
   // the bare structure, as filled says.
   std::vector<int32_t> (*prepare)(const Sandbox&) = nullptr;
+  // The database the work writes, whose writes fail.
+  std::string target = "kat";
 };
 
 const std::string kImport = "\\F3 P N I \\ENTE " + typed("a.mrc") + "\\ENTE";
@@ -187,6 +189,25 @@ std::vector<int32_t> authorities(const Sandbox& box) {
   return qelfix::built();
 }
 
+// KALO's catalogue (kat: its headings in AU) and authority database (khw:
+// headings and see-from references in HO, and the target index AK).
+std::vector<int32_t> referenced(const Sandbox& box) {
+  std::string c = "index AU autor 40\nfield 100\nsub a index AU\nfield 245\nsub a\n";
+  std::string a = "index HO hasla 40\nindex AK aktywne 40\nfield 100\nsub a index HO\nfield 400\nsub a index HO\n";
+  for (int i = 1; i <= 300; ++i) {
+    const std::string n = std::to_string(i * 7919 % 300);
+    c += "doc\n100 $a Autor " + n + "\n245 $a Tytul " + n + "\n";
+    a += "doc\n100 $a Autor " + n + "\n400 $a Inna postac " + n + "\n400 $a Trzecia " + n + "\n";
+  }
+  EXPECT_EQ(qeltest::inDir(box, [&] { return qelfix::build("kat", c); }), "");
+  EXPECT_EQ(qeltest::inDir(box, [&] { return qelfix::build("khw", a); }), "");
+  return qelfix::built();
+}
+
+// KALO's active references (F7): the heading index AU, the source HO, the
+// target AK.
+std::string kaloActive(int32_t, int32_t) { return "\\F7 \\ENTE \\ENTE \\STD \\ENTE T"; }
+
 // The whole authority database marked, the exchange run.
 std::string tevaExchange(int32_t, int32_t) { return "\\F8 \\F6 \\F0 \\F2"; }
 
@@ -200,6 +221,7 @@ const Writer kWriters[] = {
     {"NuxFill", "NUX", "TWMU", nuxFill, false, {}, "", "", keyless},
     {"FeqMarkers", "FEQ", "CWMU", feqMarkers, false, {}, "", "", copies},
     {"TevaExchange", "TEVA", "CWMU", tevaExchange, false, {}, "HW=1:1:5:0:1:3:1:3,YYN=", " khw", authorities},
+    {"KaloActive", "KALO", "R", kaloActive, false, {}, "S1=2hw1", " khw", referenced, "khw"},
 };
 
 struct Row {
@@ -227,29 +249,29 @@ std::string logs(const Sandbox& box) {
   return out;
 }
 
-// Whether the catalogue opens for reading, every file closed (no repair
+// Whether the database opens for reading, every file closed (no repair
 // owed).
-bool opensWhole(const Sandbox& box) {
-  for (const char* f : {"kat.baz", "kat.ind", "kat.org"}) {
-    const std::string bytes = box.read(qeltest::actual(box, f));
+bool opensWhole(const Sandbox& box, const std::string& db) {
+  for (const char* ext : {".baz", ".ind", ".org"}) {
+    const std::string bytes = box.read(qeltest::actual(box, db + ext));
     if (bytes.size() <= 28 || bytes[28] != 'Z') return false;
   }
-  return qeltest::inDir(box, [] {
-    const bool ok = qelfix::open("kat", 'r') == 0;
+  return qeltest::inDir(box, [&] {
+    const bool ok = qelfix::open(db, 'r') == 0;
     qelfix::close();
     return ok;
   });
 }
 
-// The next run of GOZ on the catalogue (no questions, its protocol kept)
+// The next run of GOZ on the database (no questions, its protocol kept)
 // mends what the run left: afterwards it opens whole.
-void mendedByGoz(const Sandbox& box) {
+void mendedByGoz(const Sandbox& box, const std::string& db) {
   RunOptions cron;
   cron.night = true;
-  const RunResult g = box.run("GOZ", {"kat", "/N", "/P", "/D"}, "", cron);
+  const RunResult g = box.run("GOZ", {db, "/N", "/P", "/D"}, "", cron);
   ASSERT_FALSE(g.timed_out);
   EXPECT_EQ(g.signal, 0);
-  EXPECT_TRUE(opensWhole(box)) << g.err << (box.exists("goz.log") ? box.read("goz.log") : "");
+  EXPECT_TRUE(opensWhole(box, db)) << g.err << (box.exists("goz.log") ? box.read("goz.log") : "");
 }
 
 // Message 0696's words (the screen shows a message without its number;
@@ -279,7 +301,9 @@ TEST_P(LeftForRepair, IsSaidByTheRunThatLeftIt) {
   const std::string work = w.work(numbers.front(), numbers.back());
   box.write("a.mrc", exported());
   RunOptions o;
-  o.write_fault = "KAT.*:" + std::to_string(EIO) + ":" + std::to_string(row.from) + "+";
+  std::string upper = w.target;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  o.write_fault = upper + ".*:" + std::to_string(EIO) + ":" + std::to_string(row.from) + "+";
   o.env.emplace_back("QEL_FAULT_MARK", box.path("struck"));
   RunResult r;
   std::vector<std::string> args{"bazospis"};
@@ -299,18 +323,19 @@ TEST_P(LeftForRepair, IsSaidByTheRunThatLeftIt) {
   }
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.signal, 0);
-  // A run whose writes failed from one on never ends with 0 (a run of
-  // fewer writes met no failure).
-  // The work writes the catalogue: its first write is struck.
+  // The work writes the database: its first write is struck.
   if (row.from == 1) {
     EXPECT_TRUE(box.exists("struck")) << r.err << r.screen_text();
   }
+  // A run whose writes failed from one on never ends with 0 (a run of
+  // fewer writes met no failure).
   if (box.exists("struck")) {
     EXPECT_NE(r.exit_code, 0) << r.err << r.screen_text();
   }
   // The files the run left open for the repair.
   std::vector<std::string> left;
-  for (const char* f : {"kat.baz", "kat.ind", "kat.org"}) {
+  for (const char* ext : {".baz", ".ind", ".org"}) {
+    const std::string f = w.target + ext;
     const std::string bytes = box.read(qeltest::actual(box, f));
     if (bytes.size() > 28 && bytes[28] == 'M') left.push_back(f);
   }
@@ -324,10 +349,10 @@ TEST_P(LeftForRepair, IsSaidByTheRunThatLeftIt) {
     EXPECT_FALSE(holds(log, kSaid)) << log;
     // What the run wrote was undone or kept whole: the next open finds
     // the database as the screen left it, with no repair.
-    EXPECT_TRUE(opensWhole(box)) << said;
+    EXPECT_TRUE(opensWhole(box, w.target)) << said;
     return;
   }
-  mendedByGoz(box);
+  mendedByGoz(box, w.target);
   // The file named, with the program that repairs it, on the screen or on
   // standard error, and with the message in the session log.
   EXPECT_TRUE(holds(said, "programem GOZ")) << said;
