@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -280,47 +281,62 @@ const char* const kSaid = "Dysk nie przyj";
 
 class LeftForRepair : public ::testing::TestWithParam<Row> {};
 
+// The writer's databases made in a fresh sandbox with the programs' help
+// files and the DAQ export the import reads; the numbers of the
+// documents the work is given.
+std::vector<int32_t> prepareFor(const Sandbox& box, const Writer& w) {
+  box.write("daqv.hlp", qeltest::kOperatorHelp);
+  box.write("qelv.hlp", qeltest::kOperatorHelp);
+  box.write("feqv.hlp", qeltest::kOperatorHelp);
+  box.mkdir("TMP");
+  box.write("a.mrc", exported());
+  std::vector<int32_t> numbers{0};
+  if (w.prepare) return w.prepare(box);
+  EXPECT_EQ(qeltest::inDir(box, [&] { return qelfix::build("kat", w.filled ? withDocuments() : kStructure); }), "");
+  if (w.filled) numbers = qelfix::built();
+  return numbers;
+}
+
+// The writer's work run through the list's entry: as a night job (its
+// keys the entry's script, no terminal) or at the terminal; leave: the
+// keys that leave the program follow the work (else the terminal's keys
+// end with the work, and the screen is the one they left it at).
+RunResult runWork(const Sandbox& box, const Writer& w, const std::vector<int32_t>& numbers, bool night, RunOptions o,
+                  bool leave = true) {
+  const std::string work = w.work(numbers.front(), numbers.back());
+  std::vector<std::string> args{"bazospis"};
+  args.insert(args.end(), w.args.begin(), w.args.end());
+  const std::string entry = w.access + std::string(" ");
+  const std::string tail = "kat" + w.more + "\n";
+  if (night) {
+    const std::string options = "{WS=noc.skr" + (w.options.empty() ? "" : "," + w.options) + "} ";
+    box.write("bazospis", "SYS 1\nKatalog " + options + entry + tail);
+    box.write("noc.skr", work + kLeave + "\n");
+    o.night = true;
+    return box.run(w.program, args, "", o);
+  }
+  const std::string options = w.options.empty() ? "" : "{" + w.options + "} ";
+  box.write("bazospis", "SYS\nKatalog " + entry + options + tail);
+  return box.run(w.program, args, "\\ENTE " + work + (leave ? kLeave : ""), o);
+}
+
+std::string uppercase(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
 TEST_P(LeftForRepair, IsSaidByTheRunThatLeftIt) {
   const Row& row = GetParam();
   const Writer& w = *row.writer;
   ASSERT_NE(exported(), "");
   Sandbox box;
-  box.write("daqv.hlp", qeltest::kOperatorHelp);
-  box.write("qelv.hlp", qeltest::kOperatorHelp);
-  box.mkdir("TMP");
-  box.write("feqv.hlp", qeltest::kOperatorHelp);
-  std::vector<int32_t> numbers{0};
-  if (w.prepare) {
-    numbers = w.prepare(box);
-    if (HasFailure()) return;
-    ASSERT_FALSE(numbers.empty());
-  } else {
-    ASSERT_EQ(qeltest::inDir(box, [&] { return qelfix::build("kat", w.filled ? withDocuments() : kStructure); }), "");
-    if (w.filled) numbers = qelfix::built();
-  }
-  const std::string work = w.work(numbers.front(), numbers.back());
-  box.write("a.mrc", exported());
+  const std::vector<int32_t> numbers = prepareFor(box, w);
+  if (HasFailure()) return;
+  ASSERT_FALSE(numbers.empty());
   RunOptions o;
-  std::string upper = w.target;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  o.write_fault = upper + ".*:" + std::to_string(EIO) + ":" + std::to_string(row.from) + "+";
+  o.write_fault = uppercase(w.target) + ".*:" + std::to_string(EIO) + ":" + std::to_string(row.from) + "+";
   o.env.emplace_back("QEL_FAULT_MARK", box.path("struck"));
-  RunResult r;
-  std::vector<std::string> args{"bazospis"};
-  args.insert(args.end(), w.args.begin(), w.args.end());
-  const std::string entry = w.access + std::string(" ");
-  const std::string tail = " kat" + w.more + "\n";
-  if (row.night) {
-    const std::string options = "{WS=noc.skr" + (w.options.empty() ? "" : "," + w.options) + "} ";
-    box.write("bazospis", "SYS 1\nKatalog " + options + entry + tail.substr(1));
-    box.write("noc.skr", work + kLeave + "\n");
-    o.night = true;
-    r = box.run(w.program, args, "", o);
-  } else {
-    const std::string options = w.options.empty() ? "" : "{" + w.options + "} ";
-    box.write("bazospis", "SYS\nKatalog " + entry + options + tail.substr(1));
-    r = box.run(w.program, args, "\\ENTE " + work + kLeave, o);
-  }
+  const RunResult r = runWork(box, w, numbers, row.night, o);
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.signal, 0);
   // The work writes the database: its first write is struck.
@@ -371,6 +387,79 @@ TEST_P(LeftForRepair, IsSaidByTheRunThatLeftIt) {
 INSTANTIATE_TEST_SUITE_P(Writers, LeftForRepair, ::testing::ValuesIn(rows()), [](const auto& info) {
   return std::string(info.param.writer->name) + "From" + std::to_string(info.param.from) +
          (info.param.night ? "Night" : "Terminal");
+});
+
+// The databases on a disk mounted read-only: the programs open them for
+// reading, so the disk first refuses them at the work's first write (every
+// open for writing and every write of the database's files refused with
+// EROFS; the program's own folder, where its log is kept, writable).  The
+// refusal is said as a failed write naming the file and the disk's
+// reason; the run ends nonzero, nothing of the database changes and
+// nothing is left for the repair.
+struct ReadOnlyRow {
+  const Writer* writer;
+  bool night;
+};
+
+std::vector<ReadOnlyRow> readOnlyRows() {
+  std::vector<ReadOnlyRow> out;
+  for (const Writer& w : kWriters)
+    for (bool night : {false, true}) out.push_back({&w, night});
+  return out;
+}
+
+void PrintTo(const ReadOnlyRow& r, std::ostream* os) { *os << r.writer->name << (r.night ? " night" : " terminal"); }
+
+class ReadOnlyDisk : public ::testing::TestWithParam<ReadOnlyRow> {};
+
+TEST_P(ReadOnlyDisk, TheFirstWriteIsSaidNamingTheFile) {
+  const Writer& w = *GetParam().writer;
+  const bool night = GetParam().night;
+  ASSERT_NE(exported(), "");
+  Sandbox box;
+  const std::vector<int32_t> numbers = prepareFor(box, w);
+  if (HasFailure()) return;
+  ASSERT_FALSE(numbers.empty());
+  std::map<std::string, std::string> before;
+  for (const char* ext : {".baz", ".ind", ".org"}) {
+    const std::string f = qeltest::actual(box, w.target + ext);
+    before[f] = box.read(f);
+  }
+  const std::string db = uppercase(w.target);
+  RunOptions o;
+  const std::string erofs = std::to_string(EROFS);
+  o.open_fault = db + ".*:" + erofs + ":w";
+  o.write_fault = db + ".*:" + erofs + ":1+";
+  const RunResult r = runWork(box, w, numbers, night, o);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_NE(r.exit_code, 0) << r.err << r.screen_text();
+  // Nothing of the database changed, nothing left open.
+  for (const auto& [f, bytes] : before) EXPECT_TRUE(box.read(f) == bytes) << f << " changed\n" << r.screen_text();
+  // At the terminal: the screen at the message the work's keys led to
+  // (a run of its own, its keys ending there).
+  std::string said = r.err;
+  if (!night) {
+    Sandbox again;
+    const std::vector<int32_t> n = prepareFor(again, w);
+    said = runWork(again, w, n, false, o, false).screen_text();
+  }
+  const std::string log = logs(box);
+  bool named = false;
+  for (const char* ext : {".baz", ".ind", ".org"}) named = named || holds(said, w.target + ext);
+  EXPECT_TRUE(named) << said;
+  EXPECT_TRUE(holds(said, "tylko do odczytu")) << said;
+  EXPECT_FALSE(holds(said, kSaid)) << said;
+  if (!night) return;
+  EXPECT_EQ(r.out, "");
+  named = false;
+  for (const char* ext : {".baz", ".ind", ".org"}) named = named || holds(log, w.target + ext);
+  EXPECT_TRUE(named) << log;
+  EXPECT_TRUE(holds(log, "tylko do odczytu")) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, ReadOnlyDisk, ::testing::ValuesIn(readOnlyRows()), [](const auto& info) {
+  return std::string(info.param.writer->name) + (info.param.night ? "Night" : "Terminal");
 });
 
 }  // namespace
