@@ -209,6 +209,18 @@ std::vector<int32_t> referenced(const Sandbox& box) {
 // target AK.
 std::string kaloActive(int32_t, int32_t) { return "\\F7 \\ENTE \\ENTE \\STD \\ENTE T"; }
 
+// NUXW's structure: 100 $a feeds a unique index of 20 characters, a sound
+// identifier; 200 $s and $t the short description.
+std::vector<int32_t> described(const Sandbox& box) {
+  std::string t = "index ID identyfikator 20 unique\nfield 100\nsub a index ID\nfield 200\nsub s\nsub t\n";
+  for (int i = 1; i <= kRecords; ++i) t += "doc\n100 $a N" + std::to_string(i) + "\n200 $s Opis $t Tytul\n";
+  EXPECT_EQ(qeltest::inDir(box, [&] { return qelfix::build("kat", t); }), "");
+  return qelfix::built();
+}
+
+// NUXW's loans identifier (K, F7 the books' database, F2): 100 $a.
+std::string nuxwIdentifier(int32_t, int32_t) { return "K \\F7 \\F2 1 0 0 \\ENTE a \\ENTE \\F0"; }
+
 // The whole authority database marked, the exchange run.
 std::string tevaExchange(int32_t, int32_t) { return "\\F8 \\F6 \\F0 \\F2"; }
 
@@ -222,6 +234,7 @@ const Writer kWriters[] = {
     {"NuxFill", "NUX", "TWMU", nuxFill, false, {}, "", "", keyless},
     {"FeqMarkers", "FEQ", "CWMU", feqMarkers, false, {}, "", "", copies},
     {"TevaExchange", "TEVA", "CWMU", tevaExchange, false, {}, "HW=1:1:5:0:1:3:1:3,YYN=", " khw", authorities},
+    {"NuxwIdentifier", "NUXW", "TWMU", nuxwIdentifier, false, {}, "", "", described},
     {"KaloActive", "KALO", "R", kaloActive, false, {}, "S1=2hw1", " khw", referenced, "khw"},
 };
 
