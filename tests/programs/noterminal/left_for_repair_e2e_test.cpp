@@ -5,8 +5,11 @@
 // does not end with 0, and a database file left so is said by the run
 // itself: "Bazę należy naprawić programem GOZ", the file's name and
 // message 0696 on the screen, and for a night job on standard error and
-// in the session log.  A run that left every file closed says no such
-// thing.
+// in the session log, and the next run of GOZ mends it.  A run that left
+// every file closed says no such thing, and the next open takes the
+// database as it is (a copy the run failed to make is gone).  The
+// writers are each program that writes a database through a list's
+// entry or its names.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -105,6 +108,12 @@ struct Writer {
   std::vector<int32_t> (*prepare)(const Sandbox&) = nullptr;
   // The database the work writes, whose writes fail.
   std::string target = "kat";
+  // Started with a list (else given its names in the arguments, the work
+  // its keys at a terminal and none without one).
+  bool list = true;
+  // The work makes the database it writes (a copy): a make that failed
+  // leaves none of it.
+  bool makes = false;
 };
 
 const std::string kImport = "\\F3 P N I \\ENTE " + typed("a.mrc") + "\\ENTE";
@@ -235,6 +244,8 @@ const Writer kWriters[] = {
     {"FeqMarkers", "FEQ", "CWMU", feqMarkers, false, {}, "", "", copies},
     {"TevaExchange", "TEVA", "CWMU", tevaExchange, false, {}, "HW=1:1:5:0:1:3:1:3,YYN=", " khw", authorities},
     {"NuxwIdentifier", "NUXW", "TWMU", nuxwIdentifier, false, {}, "", "", described},
+    {"XebCopy", "XEB", "", [](int32_t, int32_t) { return std::string(); }, true, {"kat", "nowa"}, "", "", nullptr,
+     "nowa", false, true},
     {"KaloActive", "KALO", "R", kaloActive, false, {}, "S1=2hw1", " khw", referenced, "khw"},
 };
 
@@ -317,6 +328,10 @@ std::vector<int32_t> prepareFor(const Sandbox& box, const Writer& w) {
 RunResult runWork(const Sandbox& box, const Writer& w, const std::vector<int32_t>& numbers, bool night, RunOptions o,
                   bool leave = true) {
   const std::string work = w.work(numbers.front(), numbers.back());
+  if (!w.list) {
+    o.night = night;
+    return box.run(w.program, w.args, night ? "" : work + (leave ? kLeave : ""), o);
+  }
   std::vector<std::string> args{"bazospis"};
   args.insert(args.end(), w.args.begin(), w.args.end());
   const std::string entry = w.access + std::string(" ");
@@ -377,8 +392,12 @@ TEST_P(LeftForRepair, IsSaidByTheRunThatLeftIt) {
     EXPECT_FALSE(holds(said, kSaid)) << said;
     EXPECT_FALSE(holds(log, kSaid)) << log;
     // What the run wrote was undone or kept whole: the next open finds
-    // the database as the screen left it, with no repair.
-    EXPECT_TRUE(opensWhole(box, w.target)) << said;
+    // the database as the screen left it, with no repair.  A database the
+    // run failed to make is gone.
+    bool gone = true;
+    for (const char* ext : {".baz", ".ind", ".org"}) gone = gone && !box.exists(qeltest::actual(box, w.target + ext));
+    if (w.makes && box.exists("struck") && gone) return;
+    EXPECT_TRUE(opensWhole(box, w.target)) << said << "\n" << ::testing::PrintToString(box.files());
     return;
   }
   mendedByGoz(box, w.target);
@@ -417,7 +436,10 @@ struct ReadOnlyRow {
 std::vector<ReadOnlyRow> readOnlyRows() {
   std::vector<ReadOnlyRow> out;
   for (const Writer& w : kWriters)
-    for (bool night : {false, true}) out.push_back({&w, night});
+    for (bool night : {false, true})
+      // (The terminal of a program given its names is not looked at: its
+      // message is passed as its keys end.)
+      if (w.list || night) out.push_back({&w, night});
   return out;
 }
 
@@ -436,7 +458,7 @@ TEST_P(ReadOnlyDisk, TheFirstWriteIsSaidNamingTheFile) {
   std::map<std::string, std::string> before;
   for (const char* ext : {".baz", ".ind", ".org"}) {
     const std::string f = qeltest::actual(box, w.target + ext);
-    before[f] = box.read(f);
+    before[f] = box.exists(f) ? box.read(f) : "<none>";
   }
   const std::string db = uppercase(w.target);
   RunOptions o;
@@ -448,7 +470,8 @@ TEST_P(ReadOnlyDisk, TheFirstWriteIsSaidNamingTheFile) {
   EXPECT_EQ(r.signal, 0);
   EXPECT_NE(r.exit_code, 0) << r.err << r.screen_text();
   // Nothing of the database changed, nothing left open.
-  for (const auto& [f, bytes] : before) EXPECT_TRUE(box.read(f) == bytes) << f << " changed\n" << r.screen_text();
+  for (const auto& [f, bytes] : before)
+    EXPECT_TRUE((box.exists(f) ? box.read(f) : "<none>") == bytes) << f << " changed\n" << r.screen_text();
   // At the terminal: the screen at the message the work's keys led to
   // (a run of its own, its keys ending there).
   std::string said = r.err;
