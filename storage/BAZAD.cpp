@@ -682,15 +682,24 @@ int DEFdlr(int keep) {
 
 int MAKbaz() {
   const char* nb = nameBuffer();
-  int rc = MAKEF(nb + kNameOrg, 256);
-  if (rc == ST_OK) rc = MAKEF(nb + kNameBaz, DLrec);
-  if (rc == ST_OK) rc = MAKEX(nb + kNameInd, DLrecB);
+  const char* file = nb + kNameOrg;
+  int rc = MAKEF(file, 256);
+  if (rc == ST_OK) rc = MAKEF(file = nb + kNameBaz, DLrec);
+  if (rc == ST_OK) rc = MAKEX(file = nb + kNameInd, DLrecB);
   if (rc != ST_OK) {
     // The new database not made: a file the system did not create or
-    // write is a failed write of the run; a block length out of range is a
-    // refusal only.
-    if (rc == ST_OSERR) BLAwewyN(385);
-    else BLAN(385);
+    // write is a failed write of the run, said with the system's reason
+    // and the file (a read-only disk, a full one); a block length out of
+    // range is a refusal only.
+    if (rc == ST_OSERR) {
+      const int err = errno;
+      plat::note_write_failure(err);
+      BLAN1(385);
+      const std::string head = std::string(BLAtek) + " (" + BLAsys(err) + "): ";
+      BLAD((head + NAZkrot(file, static_cast<int>(head.size()), 78)).c_str());
+    } else {
+      BLAN(385);
+    }
     return -1;
   }
   return 0;

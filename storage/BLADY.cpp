@@ -704,11 +704,9 @@ extern "C" void onAbort(int) { lastStop(); }
 
 bool BLAbezNadzoru() { return FDskr != nullptr || plat::console_input_closed(); }
 
-namespace {
-
 // Rows 20-24 of the screen as they stand into the session log, a line each
 // (the log opened for them when the run has none open).
-void logFailureRows() {
+void BLAlogWiersze() {
   const bool opened = FDwl == -1 && OTWlog() == 0;
   for (int r = 20; r < 25; ++r) {
     std::string text;
@@ -719,8 +717,6 @@ void logFailureRows() {
   }
   if (opened) ZAMlog();
 }
-
-}  // namespace
 
 int BLAnaprawa(bool stopped) {
   const std::vector<std::string> left = btLeftForRepair();
@@ -755,7 +751,7 @@ int BLAnaprawa(bool stopped) {
 }
 
 void BLAkoniecBezNadzoru() {
-  logFailureRows();
+  BLAlogWiersze();
   // The closed console says its screen itself; another (a key script at a
   // terminal) says the rows once it is put back.
   if (plat::console_input_closed()) plat::console_say_failure();

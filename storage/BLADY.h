@@ -147,6 +147,10 @@ int BLAwewyKod(int code);
 // rows go to standard error too; so too in a run that a stop ends (stopped: nobody reads
 // its screen any more).  How many such files.
 int BLAnaprawa(bool stopped = false);
+// Rows 20-24 of the screen as they stand into the session log, a line
+// each: the failure a run nobody watches ended with (BLAkoniecBezNadzoru,
+// and a program's own failed end).
+void BLAlogWiersze();
 // The errno of a journal that its commit could not remove (0: none), set
 // by the session log's report of it: the run does not end with 0.
 extern int BLAkronikaPozostala;

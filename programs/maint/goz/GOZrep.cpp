@@ -96,6 +96,7 @@
 #include "platform/dospath.h"
 #include "programs/maint/goz/GOZrepint.h"
 #include "storage/BAZAD.h"
+#include "storage/BLADY.h"
 #include "storage/DOKUM.h"
 #include "storage/blockfile.h"
 #include "storage/btree.h"
@@ -131,7 +132,9 @@ int openFailed(Stan& s, const char* path, int rc, bool newLine) {
   } else {
     Lprintf0(newLine ? 0 : -1, L2("BŁĄD PRZY OTW. ZBIORU"));
     Lprintf1(0, (L2("Nie można otworzyć zbioru ") + L2nazwa(s.name) + L2(" (errno =$$$$)")).c_str(), err);
-    GOZniezrobione(s.name, L2("zbioru nie można otworzyć"), err, false);
+    // The system's reason in words (a refused permission, a read-only
+    // disk), so that the line a night job's mail carries says why.
+    GOZniezrobione(s.name, L2("zbioru nie można otworzyć (") + L2nazwa(BLAsys(err)) + ")", err, false);
   }
   GOZkom();
   RRrc = -1;

@@ -464,7 +464,8 @@ int endRun(int code) {
     CLREKRi(23);
     EKRpri1(2300, MZ("Były błędy"));
     // Without a terminal the failure is said on standard error, where cron
-    // keeps a night job's output.
+    // keeps a night job's output, and in the session log.
+    if (BLAbezNadzoru()) BLAlogWiersze();
     plat::console_say_failure();
     GOTOXY2(0x1000 + 2400);
     return code;

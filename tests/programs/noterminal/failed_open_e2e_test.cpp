@@ -397,6 +397,41 @@ INSTANTIATE_TEST_SUITE_P(Programs, FailedOpen, ::testing::ValuesIn(rows()), [](c
   return std::string(info.param.program->name) + "_" + info.param.reason->name;
 });
 
+// GOZ refused a file of the database it is to mend (the system's refusal,
+// or another program writing it): GOZ names the file and the reason in
+// its protocol (goz.log under /D) and, when nobody watches, on standard
+// error; it ends nonzero and changes no file.  The same oracle as the
+// table above, over GOZ's own rows.
+std::vector<Row> gozRefusedRows() {
+  std::vector<Row> out;
+  for (const Program& p : kPrograms) {
+    if (std::string(p.program) != "GOZ") continue;
+    for (const Reason& r : reasons()) {
+      const std::string why = r.name;
+      if (why.find("NoPermission") == std::string::npos && why != "BazBusy") continue;
+      // GOZ on the loans pair for its loans file alone.
+      if ((std::string(p.name) == "GozLoans") != r.loansOnly) continue;
+      // A file another program writes is "zapisywany" in GOZ's words.
+      if (r.held) {
+        static const Reason busy = [] {
+          Reason b = *std::find_if(reasons().begin(), reasons().end(),
+                                   [](const Reason& x) { return std::string(x.name) == "BazBusy"; });
+          b.words = {"zapisywany", "zapisuje"};
+          return b;
+        }();
+        out.push_back({&p, &busy});
+        continue;
+      }
+      out.push_back({&p, &r});
+    }
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(GozRefused, FailedOpen, ::testing::ValuesIn(gozRefusedRows()), [](const auto& info) {
+  return std::string(info.param.program->name) + "_" + info.param.reason->name;
+});
+
 // JOXADM without arguments from cron: its call shown, nothing waited
 // for, exit code 0 as at a terminal; the call on standard error.
 TEST(JoxadmWithoutArguments, EndsWithZeroFromCronSayingItsCall) {

@@ -5,13 +5,17 @@
 // does not end with 0, and a database file left so is said by the run
 // itself: "Bazę należy naprawić programem GOZ", the file's name and
 // message 0696 on the screen, and for a night job on standard error and
-// in the session log.  A run that left every file closed says no such
-// thing.
+// in the session log, and the next run of GOZ mends it.  A run that left
+// every file closed says no such thing, and the next open takes the
+// database as it is (a copy the run failed to make is gone).  The
+// writers are each program that writes a database through a list's
+// entry or its names.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cerrno>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -92,6 +96,24 @@ struct Writer {
   // catalogue (0 and 0 for the empty one an import fills).
   std::function<std::string(int32_t first, int32_t last)> work;
   bool filled = false;  // the catalogue holds withDocuments()
+  // The arguments after the list.
+  std::vector<std::string> args = {};
+  // The entry's own options (beside the script's), and what follows the
+  // database's name in it.
+  std::string options = "";
+  std::string more = "";
+  // The databases of the run made otherwise ("kat" the one the faults
+  // strike): the numbers of kat's documents; nullptr withDocuments() or
+  // the bare structure, as filled says.
+  std::vector<int32_t> (*prepare)(const Sandbox&) = nullptr;
+  // The database the work writes, whose writes fail.
+  std::string target = "kat";
+  // Started with a list (else given its names in the arguments, the work
+  // its keys at a terminal and none without one).
+  bool list = true;
+  // The work makes the database it writes (a copy): a make that failed
+  // leaves none of it.
+  bool makes = false;
 };
 
 const std::string kImport = "\\F3 P N I \\ENTE " + typed("a.mrc") + "\\ENTE";
@@ -107,12 +129,124 @@ std::string groupChange(int32_t first, int32_t last) {
          " \\ENTE m o T 245 \\ENTE a \\ENTE \\ENTE T K \\ENTE a \\ENTE " + std::string(40, 'O') + " \\ENTE";
 }
 
+// The catalogue without its keys (kat), made from one with them: enough
+// documents that filling the title index writes some tens of blocks.
+std::vector<int32_t> keyless(const Sandbox& box) {
+  std::string t = kStructure;
+  for (int i = 1; i <= 400; ++i)
+    t += "doc\n001 $a r" + std::to_string(i) + "\n245 $a Tytul " + std::to_string(i * 7919 % 400) + " " +
+         std::string(20, 'a' + i % 26) + "\n";
+  EXPECT_EQ(qeltest::inDir(box, [&] { return qelfix::build("zrodlo", t); }), "");
+  const std::vector<int32_t> n = qelfix::built();
+  EXPECT_TRUE(qeltest::inDir(box, [] {
+    const bool ok = qelfix::keylessCopy("zrodlo", "kat");
+    qelfix::close();
+    return ok;
+  }));
+  return n;
+}
+
+// HUV's fill (F7) of the title index, errors on the screen, from the
+// first document.
+std::string huvFill(int32_t first, int32_t) { return "\\F7 T E " + std::to_string(first) + "\\ENTE"; }
+
+// NUX's fill of the title index (F4 the indexes, F7 F4 the filling; its
+// question answered T; errors on the screen, from the first document).
+std::string nuxFill(int32_t first, int32_t) {
+  return "\\F4 \\F7 \\F4 T E " + std::to_string(first) + " \\ENTE";
+}
+
+// FEQ's copies: 852 $h the identifier (the loans' field), $p the shelf
+// mark, both indexed.
+std::vector<int32_t> copies(const Sandbox& box) {
+  std::string t =
+      "index ID sygnatura 20 unique\n"
+      "index SP polka 20 flags 02\n"
+      "field 245\nsub a\n"
+      "field 852\nsub h index ID loans 04\nsub p index SP\nsub c\n";
+  for (int i = 1; i <= kRecords; ++i) {
+    const std::string n = std::to_string(i);
+    t += "doc\n245 $a Tytul " + n + " " + std::string(200, 'a' + i % 26) + "\n852 $h A-" + std::to_string(100 + i) +
+         " $p P" + n + " $c Miejsce " + n + "\n";
+  }
+  EXPECT_EQ(qeltest::inDir(box, [&] { return qelfix::build("kat", t); }), "");
+  return qelfix::built();
+}
+
+// FEQ's markers where there are none (F8; code 0).
+std::string feqMarkers(int32_t, int32_t) { return "\\F8 0 p \\ENTE"; }
+
+// TEVA's authority database (khw) and the catalogue (kat) whose headings
+// its exchange rewrites: the number row and the heading's row.
+std::vector<int32_t> authorities(const Sandbox& box) {
+  box.write("khwv.hlp", qeltest::kOperatorHelp);
+  std::string a =
+      "index NR numer 20 unique\n"
+      "field 001\nsub a index NR\n"
+      "field 100\nsub a\nsub b\nsub c\n";
+  std::string c =
+      "index AU autor 40 flags 02\n"
+      "index NK khw 20 flags 02\n"
+      "field 100\nsub a index AU\nsub b\nsub c\nsub x\nsub 9 index NK\n"
+      "field 245\nsub a\n";
+  for (int i = 1; i <= kRecords; ++i) {
+    const std::string n = std::to_string(i);
+    a += "doc\n001 $a A" + n + "\n100 $a Autor numer " + n + " " + std::string(100, 'a' + i % 26) + "\n";
+    c += "doc\n100 $a Autor " + n + " $9 A" + n + "\n245 $a Tytul " + n + "\n";
+  }
+  EXPECT_EQ(qeltest::inDir(box, [&] { return qelfix::build("khw", a); }), "");
+  EXPECT_EQ(qeltest::inDir(box, [&] { return qelfix::build("kat", c); }), "");
+  return qelfix::built();
+}
+
+// KALO's catalogue (kat: its headings in AU) and authority database (khw:
+// headings and see-from references in HO, and the target index AK).
+std::vector<int32_t> referenced(const Sandbox& box) {
+  std::string c = "index AU autor 40\nfield 100\nsub a index AU\nfield 245\nsub a\n";
+  std::string a = "index HO hasla 40\nindex AK aktywne 40\nfield 100\nsub a index HO\nfield 400\nsub a index HO\n";
+  for (int i = 1; i <= 300; ++i) {
+    const std::string n = std::to_string(i * 7919 % 300);
+    c += "doc\n100 $a Autor " + n + "\n245 $a Tytul " + n + "\n";
+    a += "doc\n100 $a Autor " + n + "\n400 $a Inna postac " + n + "\n400 $a Trzecia " + n + "\n";
+  }
+  EXPECT_EQ(qeltest::inDir(box, [&] { return qelfix::build("kat", c); }), "");
+  EXPECT_EQ(qeltest::inDir(box, [&] { return qelfix::build("khw", a); }), "");
+  return qelfix::built();
+}
+
+// KALO's active references (F7): the heading index AU, the source HO, the
+// target AK.
+std::string kaloActive(int32_t, int32_t) { return "\\F7 \\ENTE \\ENTE \\STD \\ENTE T"; }
+
+// NUXW's structure: 100 $a feeds a unique index of 20 characters, a sound
+// identifier; 200 $s and $t the short description.
+std::vector<int32_t> described(const Sandbox& box) {
+  std::string t = "index ID identyfikator 20 unique\nfield 100\nsub a index ID\nfield 200\nsub s\nsub t\n";
+  for (int i = 1; i <= kRecords; ++i) t += "doc\n100 $a N" + std::to_string(i) + "\n200 $s Opis $t Tytul\n";
+  EXPECT_EQ(qeltest::inDir(box, [&] { return qelfix::build("kat", t); }), "");
+  return qelfix::built();
+}
+
+// NUXW's loans identifier (K, F7 the books' database, F2): 100 $a.
+std::string nuxwIdentifier(int32_t, int32_t) { return "K \\F7 \\F2 1 0 0 \\ENTE a \\ENTE \\F0"; }
+
+// The whole authority database marked, the exchange run.
+std::string tevaExchange(int32_t, int32_t) { return "\\F8 \\F6 \\F0 \\F2"; }
+
 const Writer kWriters[] = {
     {"DaqImportJournal", "DAQ", "TKWMU", import},
     {"DaqImportWrite", "DAQ", "TWMU", import},
     {"DaqImportShared", "DAQ", "CKWMU", import},
     {"QelGroupChangeJournal", "QEL", "TKWMU", groupChange, true},
     {"QelGroupChangeWrite", "QEL", "TWMU", groupChange, true},
+    {"HuvFill", "HUV", "TWMU", huvFill, false, {"/N"}, "", "", keyless},
+    {"NuxFill", "NUX", "TWMU", nuxFill, false, {}, "", "", keyless},
+    {"FeqMarkers", "FEQ", "CWMU", feqMarkers, false, {}, "", "", copies},
+    {"TevaExchange", "TEVA", "CWMU", tevaExchange, false, {}, "HW=1:1:5:0:1:3:1:3,YYN=", " khw", authorities},
+    {"NuxwIdentifier", "NUXW", "TWMU", nuxwIdentifier, false, {}, "", "", described},
+    {"XebCopy", "XEB", "", [](int32_t, int32_t) { return std::string(); }, true, {"kat", "nowa"}, "", "", nullptr,
+     "nowa", false, true},
+    {"KaloActive", "KALO", "R", kaloActive, false, {}, "S1=2hw1", " khw", referenced, "khw"},
 };
 
 struct Row {
@@ -140,45 +274,112 @@ std::string logs(const Sandbox& box) {
   return out;
 }
 
+// Whether the database opens for reading, every file closed (no repair
+// owed).
+bool opensWhole(const Sandbox& box, const std::string& db) {
+  for (const char* ext : {".baz", ".ind", ".org"}) {
+    const std::string bytes = box.read(qeltest::actual(box, db + ext));
+    if (bytes.size() <= 28 || bytes[28] != 'Z') return false;
+  }
+  return qeltest::inDir(box, [&] {
+    const bool ok = qelfix::open(db, 'r') == 0;
+    qelfix::close();
+    return ok;
+  });
+}
+
+// The next run of GOZ on the database (no questions, its protocol kept)
+// mends what the run left: afterwards it opens whole.
+void mendedByGoz(const Sandbox& box, const std::string& db) {
+  RunOptions cron;
+  cron.night = true;
+  const RunResult g = box.run("GOZ", {db, "/N", "/P", "/D"}, "", cron);
+  ASSERT_FALSE(g.timed_out);
+  EXPECT_EQ(g.signal, 0);
+  EXPECT_TRUE(opensWhole(box, db)) << g.err << (box.exists("goz.log") ? box.read("goz.log") : "");
+}
+
 // Message 0696's words (the screen shows a message without its number;
 // ASCII, as the session log is in the programs' own code page).
 const char* const kSaid = "Dysk nie przyj";
 
 class LeftForRepair : public ::testing::TestWithParam<Row> {};
 
+// The writer's databases made in a fresh sandbox with the programs' help
+// files and the DAQ export the import reads; the numbers of the
+// documents the work is given.
+std::vector<int32_t> prepareFor(const Sandbox& box, const Writer& w) {
+  box.write("daqv.hlp", qeltest::kOperatorHelp);
+  box.write("qelv.hlp", qeltest::kOperatorHelp);
+  box.write("feqv.hlp", qeltest::kOperatorHelp);
+  box.mkdir("TMP");
+  box.write("a.mrc", exported());
+  std::vector<int32_t> numbers{0};
+  if (w.prepare) return w.prepare(box);
+  EXPECT_EQ(qeltest::inDir(box, [&] { return qelfix::build("kat", w.filled ? withDocuments() : kStructure); }), "");
+  if (w.filled) numbers = qelfix::built();
+  return numbers;
+}
+
+// The writer's work run through the list's entry: as a night job (its
+// keys the entry's script, no terminal) or at the terminal; leave: the
+// keys that leave the program follow the work (else the terminal's keys
+// end with the work, and the screen is the one they left it at).
+RunResult runWork(const Sandbox& box, const Writer& w, const std::vector<int32_t>& numbers, bool night, RunOptions o,
+                  bool leave = true) {
+  const std::string work = w.work(numbers.front(), numbers.back());
+  if (!w.list) {
+    o.night = night;
+    return box.run(w.program, w.args, night ? "" : work + (leave ? kLeave : ""), o);
+  }
+  std::vector<std::string> args{"bazospis"};
+  args.insert(args.end(), w.args.begin(), w.args.end());
+  const std::string entry = w.access + std::string(" ");
+  const std::string tail = "kat" + w.more + "\n";
+  if (night) {
+    const std::string options = "{WS=noc.skr" + (w.options.empty() ? "" : "," + w.options) + "} ";
+    box.write("bazospis", "SYS 1\nKatalog " + options + entry + tail);
+    box.write("noc.skr", work + kLeave + "\n");
+    o.night = true;
+    return box.run(w.program, args, "", o);
+  }
+  const std::string options = w.options.empty() ? "" : "{" + w.options + "} ";
+  box.write("bazospis", "SYS\nKatalog " + entry + options + tail);
+  return box.run(w.program, args, "\\ENTE " + work + (leave ? kLeave : ""), o);
+}
+
+std::string uppercase(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
 TEST_P(LeftForRepair, IsSaidByTheRunThatLeftIt) {
   const Row& row = GetParam();
   const Writer& w = *row.writer;
   ASSERT_NE(exported(), "");
   Sandbox box;
-  box.write("daqv.hlp", qeltest::kOperatorHelp);
-  box.write("qelv.hlp", qeltest::kOperatorHelp);
-  box.mkdir("TMP");
-  ASSERT_EQ(qeltest::inDir(box, [&] { return qelfix::build("kat", w.filled ? withDocuments() : kStructure); }), "");
-  const std::vector<int32_t> numbers = w.filled ? qelfix::built() : std::vector<int32_t>{0};
-  const std::string work = w.work(numbers.front(), numbers.back());
-  box.write("a.mrc", exported());
+  const std::vector<int32_t> numbers = prepareFor(box, w);
+  if (HasFailure()) return;
+  ASSERT_FALSE(numbers.empty());
   RunOptions o;
-  o.write_fault = "KAT.*:" + std::to_string(EIO) + ":" + std::to_string(row.from) + "+";
+  o.write_fault = uppercase(w.target) + ".*:" + std::to_string(EIO) + ":" + std::to_string(row.from) + "+";
   o.env.emplace_back("QEL_FAULT_MARK", box.path("struck"));
-  RunResult r;
-  if (row.night) {
-    box.write("bazospis", std::string("SYS 1\nKatalog {WS=noc.skr} ") + w.access + " kat\n");
-    box.write("noc.skr", work + kLeave + "\n");
-    o.night = true;
-    r = box.run(w.program, {"bazospis"}, "", o);
-  } else {
-    box.write("bazospis", std::string("SYS\nKatalog ") + w.access + " kat\n");
-    r = box.run(w.program, {"bazospis"}, "\\ENTE " + work + kLeave, o);
-  }
+  const RunResult r = runWork(box, w, numbers, row.night, o);
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.signal, 0);
+  // The work writes the database: its first write is struck.
+  if (row.from == 1) {
+    EXPECT_TRUE(box.exists("struck")) << r.err << r.screen_text();
+  }
   // A run whose writes failed from one on never ends with 0 (a run of
   // fewer writes met no failure).
-  if (box.exists("struck")) EXPECT_NE(r.exit_code, 0) << r.err << r.screen_text();
+  if (box.exists("struck")) {
+    EXPECT_NE(r.exit_code, 0) << r.err << r.screen_text();
+  }
   // The files the run left open for the repair.
   std::vector<std::string> left;
-  for (const char* f : {"kat.baz", "kat.ind", "kat.org"}) {
+  for (const char* ext : {".baz", ".ind", ".org"}) {
+    const std::string f = w.target + ext;
     const std::string bytes = box.read(qeltest::actual(box, f));
     if (bytes.size() > 28 && bytes[28] == 'M') left.push_back(f);
   }
@@ -190,8 +391,16 @@ TEST_P(LeftForRepair, IsSaidByTheRunThatLeftIt) {
   if (left.empty()) {
     EXPECT_FALSE(holds(said, kSaid)) << said;
     EXPECT_FALSE(holds(log, kSaid)) << log;
+    // What the run wrote was undone or kept whole: the next open finds
+    // the database as the screen left it, with no repair.  A database the
+    // run failed to make is gone.
+    bool gone = true;
+    for (const char* ext : {".baz", ".ind", ".org"}) gone = gone && !box.exists(qeltest::actual(box, w.target + ext));
+    if (w.makes && box.exists("struck") && gone) return;
+    EXPECT_TRUE(opensWhole(box, w.target)) << said << "\n" << ::testing::PrintToString(box.files());
     return;
   }
+  mendedByGoz(box, w.target);
   // The file named, with the program that repairs it, on the screen or on
   // standard error, and with the message in the session log.
   EXPECT_TRUE(holds(said, "programem GOZ")) << said;
@@ -210,6 +419,83 @@ TEST_P(LeftForRepair, IsSaidByTheRunThatLeftIt) {
 INSTANTIATE_TEST_SUITE_P(Writers, LeftForRepair, ::testing::ValuesIn(rows()), [](const auto& info) {
   return std::string(info.param.writer->name) + "From" + std::to_string(info.param.from) +
          (info.param.night ? "Night" : "Terminal");
+});
+
+// The databases on a disk mounted read-only: the programs open them for
+// reading, so the disk first refuses them at the work's first write (every
+// open for writing and every write of the database's files refused with
+// EROFS; the program's own folder, where its log is kept, writable).  The
+// refusal is said as a failed write naming the file and the disk's
+// reason; the run ends nonzero, nothing of the database changes and
+// nothing is left for the repair.
+struct ReadOnlyRow {
+  const Writer* writer;
+  bool night;
+};
+
+std::vector<ReadOnlyRow> readOnlyRows() {
+  std::vector<ReadOnlyRow> out;
+  for (const Writer& w : kWriters)
+    for (bool night : {false, true})
+      // (The terminal of a program given its names is not looked at: its
+      // message is passed as its keys end.)
+      if (w.list || night) out.push_back({&w, night});
+  return out;
+}
+
+void PrintTo(const ReadOnlyRow& r, std::ostream* os) { *os << r.writer->name << (r.night ? " night" : " terminal"); }
+
+class ReadOnlyDisk : public ::testing::TestWithParam<ReadOnlyRow> {};
+
+TEST_P(ReadOnlyDisk, TheFirstWriteIsSaidNamingTheFile) {
+  const Writer& w = *GetParam().writer;
+  const bool night = GetParam().night;
+  ASSERT_NE(exported(), "");
+  Sandbox box;
+  const std::vector<int32_t> numbers = prepareFor(box, w);
+  if (HasFailure()) return;
+  ASSERT_FALSE(numbers.empty());
+  std::map<std::string, std::string> before;
+  for (const char* ext : {".baz", ".ind", ".org"}) {
+    const std::string f = qeltest::actual(box, w.target + ext);
+    before[f] = box.exists(f) ? box.read(f) : "<none>";
+  }
+  const std::string db = uppercase(w.target);
+  RunOptions o;
+  const std::string erofs = std::to_string(EROFS);
+  o.open_fault = db + ".*:" + erofs + ":w";
+  o.write_fault = db + ".*:" + erofs + ":1+";
+  const RunResult r = runWork(box, w, numbers, night, o);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_NE(r.exit_code, 0) << r.err << r.screen_text();
+  // Nothing of the database changed, nothing left open.
+  for (const auto& [f, bytes] : before)
+    EXPECT_TRUE((box.exists(f) ? box.read(f) : "<none>") == bytes) << f << " changed\n" << r.screen_text();
+  // At the terminal: the screen at the message the work's keys led to
+  // (a run of its own, its keys ending there).
+  std::string said = r.err;
+  if (!night) {
+    Sandbox again;
+    const std::vector<int32_t> n = prepareFor(again, w);
+    said = runWork(again, w, n, false, o, false).screen_text();
+  }
+  const std::string log = logs(box);
+  bool named = false;
+  for (const char* ext : {".baz", ".ind", ".org"}) named = named || holds(said, w.target + ext);
+  EXPECT_TRUE(named) << said;
+  EXPECT_TRUE(holds(said, "tylko do odczytu")) << said;
+  EXPECT_FALSE(holds(said, kSaid)) << said;
+  if (!night) return;
+  EXPECT_EQ(r.out, "");
+  named = false;
+  for (const char* ext : {".baz", ".ind", ".org"}) named = named || holds(log, w.target + ext);
+  EXPECT_TRUE(named) << log;
+  EXPECT_TRUE(holds(log, "tylko do odczytu")) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, ReadOnlyDisk, ::testing::ValuesIn(readOnlyRows()), [](const auto& info) {
+  return std::string(info.param.writer->name) + (info.param.night ? "Night" : "Terminal");
 });
 
 }  // namespace
