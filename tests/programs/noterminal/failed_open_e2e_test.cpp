@@ -378,12 +378,14 @@ TEST_P(FailedOpen, EndsNonzeroNamingTheFileWhateverDrivesTheRun) {
     EXPECT_NE(r.exit_code, 0) << r.err << r.screen_text();
     // Nothing done: no file changed or made.
     EXPECT_EQ(changed(before, snapshot(box)), "");
-    // Its reason and the file's name in the session log, for a run
-    // nobody watches.
+    // Its reason and the file's name in the session log, whoever reads
+    // the screen (at the terminal: the databases of the list programs and
+    // of the print program; the loans files and the programs given names
+    // keep their own protocols).
     const std::string file = why.file(db);
     const std::string log = logs(box);
     const bool attended = !d.night && !d.script;
-    if (!attended) {
+    if (!attended || ((p.list || p.par != nullptr) && !why.loansOnly)) {
       EXPECT_TRUE(holds(log, file)) << file << "\n" << log;
       EXPECT_TRUE(std::any_of(why.words.begin(), why.words.end(), [&](const std::string& w) { return holds(log, w); }))
           << log;
