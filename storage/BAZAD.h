@@ -525,6 +525,11 @@ int ZAMlogF();
 int LOGblad();
 int LOGwpi(int mode, const char* text, int ending);
 int LOGnrd(int flags);
+// Ends the session log's line when a writer left it open (a program's
+// list of numbers written a number at a time): lines that break in, a
+// failure's rows, then stand on lines of their own, and the open line's
+// text is kept whole.  0, or -1 as LOGwpi.
+int LOGnowaLinia();
 // One line of the session log with its date, whatever the routing of the
 // errors: the lines that say where a long run got to (a filling's or an
 // import's resume point), which a closed terminal must not take along with

@@ -79,6 +79,9 @@ struct LogState {
 };
 LogState g_sessionLog;
 LogState g_changeLog;
+// Whether the last text written to the session log left its line open
+// (ended with no line end).
+bool g_sessionLineOpen = false;
 
 // A piece of a log, whole or not at all (text mode).
 bool writeText(int h, const std::string& s) {
@@ -252,7 +255,14 @@ int LOGwpi(int mode, const char* text, int ending) {
   s += text ? text : "";
   if (ending == 0) s += "\n";
   else if (ending == 3) s += std::to_string(nrdok) + "\n";
-  return g_sessionLog.report(writeText(FDwl, s));
+  const bool written = writeText(FDwl, s);
+  if (written && !s.empty()) g_sessionLineOpen = s.back() != '\n';
+  return g_sessionLog.report(written);
+}
+
+int LOGnowaLinia() {
+  if (FDwl == -1 || !g_sessionLineOpen) return 0;
+  return LOGwpi(1, "", 0);
 }
 
 int LOGnrd(int flags) {
@@ -262,7 +272,9 @@ int LOGnrd(int flags) {
   if (!(flags & 2)) s += "dokument: ";
   s += std::to_string(nrdok);
   if (!(flags & 4)) s += "\n";
-  return g_sessionLog.report(writeText(FDwl, s));
+  const bool written = writeText(FDwl, s);
+  if (written) g_sessionLineOpen = s.back() != '\n';
+  return g_sessionLog.report(written);
 }
 
 int LOGlog(int32_t number, int letter) {

@@ -475,6 +475,15 @@ constexpr int kMessageRows = 20;
 // The work of a stop done before the console ends (below).
 void beforeConsoleEnds();
 
+// Rows 20-24 into the session log (below).
+void logFailureRows();
+
+// Set by BLAotwNie while a failed open is said to a reader who goes on
+// (a terminal, another database to choose): its rows go to the session
+// log as its message begins to wait (GETesc), as those of a run that ends
+// at it do.
+bool g_otwDoLogu = false;
+
 void showMessageForStop() {
   if (g_messageForStop.empty()) return;
   EKRdisT(kMessageRows * 80, g_messageForStop.data(), static_cast<int>(g_messageForStop.size()));
@@ -486,6 +495,21 @@ void showMessageForStop() {
 int GETesc(int column) {
   // Unattended: the message stays on its row and the program goes on.
   if (BLAbezEsc) return 0;
+  if (g_otwDoLogu) {
+    // A log the disk refuses too (full, read-only) is not said over the
+    // failure shown: noted for the run only, the screen kept as it is.
+    g_otwDoLogu = false;
+    unsigned char screen[4000];
+    EKRscaTb(screen);
+    const int unattended = BLAbezEsc;
+    BLAbezEsc = 1;
+    {
+      const LOGcicho quiet;
+      logFailureRows();
+    }
+    BLAbezEsc = unattended;
+    EKRdisTb(screen);
+  }
   EKRpriM(2400 + column, BLAkazdyKlawisz ? MZ(" naciśnij jakiś klawisz ") : MZ(" naciśnij \"Esc\" "));
   BUCZ();
   int k;
@@ -708,9 +732,14 @@ bool BLAbezNadzoru() { return FDskr != nullptr || plat::console_input_closed(); 
 // (the log opened for them when the run has none open).
 void BLAlogWiersze() {
   const bool opened = FDwl == -1 && OTWlog() == 0;
+  // A line the program left open (a number list) keeps its text apart.
+  if (!opened) LOGnowaLinia();
   for (int r = 20; r < 25; ++r) {
-    std::string text;
-    for (int k = 0; k < 80; ++k) text += static_cast<char>(plat::cell_char(r, k));
+    // The screen holds the memory code page; the log, as its other lines,
+    // the program's own texts.
+    std::string text(80, ' ');
+    EKRscaT(r * 80, text.data(), 80);
+    for (char& c : text) c = static_cast<char>(WGtab(static_cast<unsigned char>(c), 2 * wsklitM + 3, 3, 4));
     const size_t from = text.find_first_not_of(' ');
     if (from == std::string::npos) continue;
     LOGwpi(0, text.substr(from, text.find_last_not_of(' ') - from + 1).c_str(), 0);
@@ -730,6 +759,7 @@ int BLAnaprawa(bool stopped) {
     // refused until the repair, long after the screen is gone.
     {
       const bool opened = FDwl == -1 && OTWlog() == 0;
+      if (!opened) LOGnowaLinia();
       LOGwpi(0, head, 0);
       LOGwpi(0, file.c_str(), 0);
       if (BLAN1(696) == 0) LOGwpi(0, BLAtek, 0);
@@ -768,7 +798,9 @@ int BLAotwNie(bool alone, const std::function<void()>& say) {
   const bool ends = BLAotwKonczy(alone);
   const int unattended = BLAbezEsc;
   if (ends) BLAbezEsc = 1;
+  g_otwDoLogu = !ends;
   say();
+  g_otwDoLogu = false;
   if (ends) BLAkoniecBezNadzoru();
   BLAbezEsc = unattended;
   return -1;

@@ -120,7 +120,7 @@ bool BLAbezNadzoru();
 // the message waits for nothing and the run ends at it
 // (BLAkoniecBezNadzoru: nothing more done, exit code 1, the rows on
 // standard error and in the session log).  Otherwise -1 once the reader
-// has read the message.
+// has read the message, its rows in the session log as well.
 int BLAotwNie(bool alone, const std::function<void()>& say);
 // How many opens failed in this run (each said by BLAotwNie): a run of one
 // database whose open failed does not end with 0.

@@ -156,7 +156,8 @@ int USTnazB(int keep) {
   if (!fitsBlockPath(nb + kNameBaz) || !fitsBlockPath(nb + kNameInd) || !fitsBlockPath(nb + kNameOrg)) {
     // Said with its limit: the name itself may be short, the folder it is
     // opened from makes the path too long.
-    BLAD(MZ("Ścieżka zbioru bazy z bieżącym katalogiem dłuższa niż 64 znaki"));
+    std::snprintf(BLAtek, sizeof BLAtek, "%s", MZ("Ścieżka zbioru bazy z bieżącym katalogiem dłuższa niż 64 znaki"));
+    BLAD(BLAtek);
     return -2;
   }
 

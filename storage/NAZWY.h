@@ -36,7 +36,8 @@ int CZYTnazB(int row, int col);
 // NAZbaz as it is).  1 + 2 + 4 for the .baz, .ind and .org that exist;
 // -2 after a message when the name is refused by SPRnazB, (1390) when a
 // path would not fit its field, or (said with its limit) when a full path,
-// current directory included, would not fit the block files' 64 characters.
+// current directory included, would not fit the block files' 64 characters;
+// the refusal's text is then in BLAtek.
 int USTnazB(int keep);
 // The paths of the database name given, whatever entry point takes it:
 // put in the form of every database name when from is a code page

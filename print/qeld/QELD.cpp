@@ -2,6 +2,8 @@
 #include "print/qeld/QELD.h"
 
 #include <algorithm>
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -109,8 +111,19 @@ void closeAtExit() {
   DMzamCicho();
 }
 
-// A start-up failure: the text, a key, exit code 1 (QELD.PAR is kept).
+// A line of the run's record in QELD.LOG that says why the run ends: it
+// lands whole or not at all, and a log that does not take it changes
+// nothing more (the run ends with 1 at the failure it names).
+void logFailure(const std::string& text) {
+  if (!DMlog.is_open()) return;
+  DMlog.format("%s\n", text.c_str());
+  (void)DMlog.flush();
+}
+
+// A start-up failure: the text (in QELD.LOG too, once it is open), a key,
+// exit code 1 (QELD.PAR is kept).
 [[noreturn]] void startFailure(const char* text) {
+  logFailure(text);
   DMpri("\n%s", DMtek(text).c_str());
   BLADkon();
 }
@@ -232,13 +245,18 @@ void findFormat() {
 void openDatabase() {
   const std::string db = trimmed(DMparT[kParDatabase]);
   if (const int files = USTnazBn(db, 0); files != 7) {
-    // The file that is missing named (or the name refused, said above).
+    // The file that is missing named, or the name with the reason it was
+    // refused for (its message, answered, is gone from the screen).
+    std::string said;
     if (files >= 0) {
       const int missing = (files & 1) == 0 ? kNameBaz : (files & 2) == 0 ? kNameInd : kNameOrg;
-      DMpri("\nnie ma zbioru %s", reinterpret_cast<const char*>(BUFOR) + missing);
+      said = std::string("nie ma zbioru ") + (reinterpret_cast<const char*>(BUFOR) + missing);
     } else {
-      DMpri("\nbaza: %s", db.c_str());
+      said = "baza: " + db;
+      if (files == -2) said += std::string("\n") + BLAtek;
     }
+    DMpri("\n%s", said.c_str());
+    logFailure(said);
     startFailure("nie ma zbiorow bazy");
   }
   // No format may write or copy the database's files; its directory is
@@ -247,12 +265,23 @@ void openDatabase() {
   const std::string baz = reinterpret_cast<const char*>(BUFOR) + kNameBaz;
   DMkatBazy(plat::dir_part(baz));
   wskop1 = wskop2 = 'r';
-  if (OTWbaz0(0, 'r', 'r', 'r') != 0) startFailure("nie mozna otworzyc bazy");
+  // The storage engine's messages of the open (a file it cannot open, a
+  // database needing repair or held by a writer, a description it cannot
+  // read: each naming its file) go to the run's own record, QELD.LOG, as
+  // its session log, whether the run ends at them or a reader reads them.
+  FDwl = plat::open(SCIEZKA("QELD.LOG"), O_WRONLY | O_APPEND | O_CREAT, 0664);
+  if (FDwl < 0) FDwl = -1;
+  if (OTWbaz0(0, 'r', 'r', 'r') != 0) {
+    (void)ZAMlogF();
+    startFailure("nie mozna otworzyc bazy");
+  }
   if (CZYTopi(0, 0) != 0) {
+    (void)ZAMlogF();
     DMpri("\nnie mozna przeczytac op. strukt.");
     CZYTznX0();
     startFailure("nie mozna przeczytac op. strukt.");
   }
+  if (ZAMlogF() != 0) BLADFA(kWriteError);
 }
 
 // Prepares what selects the documents: the index, the marked list or the

@@ -304,7 +304,11 @@ int WYKON2() {
   if (Sema(256) != 0) wskop1 = wskop2 = 'r';
   else Sema(1);
   const char m = wskop2;
-  if (OTWbaz0(0, 'r', m, m) != 0 || CZYTopi(0, nrmas0) != 0) return -1;
+  // The description first, from the structure file opened for reading;
+  // the documents and the indexes only then, in the entry's mode: a write
+  // open marks a file's header, and a description that cannot be read
+  // leaves every file of the database as it was.
+  if (OTWbaz0(0, 'r', 0, 0) != 0 || CZYTopi(0, nrmas0) != 0 || OTWbaz0(0, 0, m, m) != 0) return -1;
   nrmas0 = nrmas;
   const bool named = WYKON2m(0) == 0;
   if (wskop2 == 'w' && OPIorg.maskRec[0] != 0 && named) keepMaskCopy();

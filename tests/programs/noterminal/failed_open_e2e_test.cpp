@@ -48,7 +48,14 @@ struct Program {
   const char* rest;                // the entry's access letters (list) ...
   std::vector<std::string> after;  // ... and the arguments after the list
   const char* first = "";          // the script's keys that start the work
+  // The hand-off file QELD.PAR written before the run ({db} the database's
+  // path), for the print program, which is told its database there.
+  const char* par = nullptr;
 };
+
+const char* const kQeldPar =
+    "{db}#0#.\\tmp.zaz##############0 numstr\r\n#0 numdok\r\n#60 lzn\r\n#2 lwmd\r\n#00 maska\r\n"
+    "#00000 OPInaz.wsk#\r\n0000 OPInaz.POLE [kk].wsk\r\n#";
 
 // The database each program opens: {db} stands for the main database's
 // path (the demo's "katalog", the loans pair's books "ksiazki").
@@ -67,6 +74,10 @@ const Program kPrograms[] = {
     {"Xeb", "XEB", "qeldemo", false, "", {"{db}", "nowa"}},
     {"Goz", "GOZ", "qeldemo", false, "", {"{db}", "/N", "/P", "/D"}},
     {"GozLoans", "GOZ", "joxdemo", false, "", {"{db}", "/N", "/P", "/D"}},
+    // The print program: the demo's catalogue-card settings (USTKARTA.UST,
+    // format OPEPKART.TTT), the database and a walk through all of it from
+    // QELD.PAR as the cataloguing program writes it.
+    {"Qeld", "QELD", "qeldemo", false, "", {"=KARTA"}, "", kQeldPar},
 };
 
 // Why the open fails: what is done to the sandbox (db: the main
@@ -205,12 +216,6 @@ std::vector<Row> rows() {
       if (std::string(p.program) == "GOZ" && std::string(r.name) == "BazHeaderDamaged") continue;
       // NUXW opens the description and the indexes alone.
       if (std::string(p.program) == "NUXW" && std::string(r.name).rfind("Baz", 0) == 0) continue;
-      // QEL opens the documents and the indexes in the entry's mode before
-      // it reads the description (a write open under T marks the index
-      // file's header): the unreadable description is said all the same,
-      // and the run ends as the others do, but the index file's header has
-      // been through a write open.
-      if (std::string(p.program) == "QEL" && std::string(r.name) == "DescriptionUnreadable") continue;
       // Only QEL opens the database for writing as it opens it (the entry's
       // T): the others open it for reading, and a read-only disk meets
       // their first write, said as a failed write.
@@ -303,6 +308,10 @@ TEST_P(FailedOpen, EndsNonzeroNamingTheFileWhateverDrivesTheRun) {
   const Program& p = *GetParam().program;
   const Reason& why = *GetParam().reason;
   const std::string db = std::string(p.demo) == "joxdemo" ? "ksiazki" : "katalog";
+  // The refusals the fault library makes do not reach a program linked
+  // statically (QELD in the normal build): its rows run where it is not.
+  if ((why.readFault || why.openFault) && !qeltest::faults_reach(p.program))
+    GTEST_SKIP() << p.program << " is out of the fault library's reach in this build";
   const std::string escs = "\\ESC \\ESC \\ESC \\ESC \\ESC \\ESC \\ESC \\ESC \\F0 \\F0";
   const std::string enters = "\\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\F0 \\F0";
   const std::string f10s = "\\F0 \\F0 \\F0 \\F0 \\F0 \\F0";
@@ -339,6 +348,7 @@ TEST_P(FailedOpen, EndsNonzeroNamingTheFileWhateverDrivesTheRun) {
       args.push_back("bazospis");
     }
     for (const std::string& a : p.after) args.push_back(withDb(a, path));
+    if (p.par != nullptr) box.write("QELD.PAR", withDb(p.par, path));
     int held = -1;
     if (why.held) {
       // The writer: the header's state M, and its lock held.
@@ -368,12 +378,14 @@ TEST_P(FailedOpen, EndsNonzeroNamingTheFileWhateverDrivesTheRun) {
     EXPECT_NE(r.exit_code, 0) << r.err << r.screen_text();
     // Nothing done: no file changed or made.
     EXPECT_EQ(changed(before, snapshot(box)), "");
-    // Its reason and the file's name in the session log, for a run
-    // nobody watches.
+    // Its reason and the file's name in the session log, whoever reads
+    // the screen (at the terminal: the databases of the list programs and
+    // of the print program; the loans files and the programs given names
+    // keep their own protocols).
     const std::string file = why.file(db);
     const std::string log = logs(box);
     const bool attended = !d.night && !d.script;
-    if (!attended) {
+    if (!attended || ((p.list || p.par != nullptr) && !why.loansOnly)) {
       EXPECT_TRUE(holds(log, file)) << file << "\n" << log;
       EXPECT_TRUE(std::any_of(why.words.begin(), why.words.end(), [&](const std::string& w) { return holds(log, w); }))
           << log;
@@ -431,6 +443,22 @@ std::vector<Row> gozRefusedRows() {
 INSTANTIATE_TEST_SUITE_P(GozRefused, FailedOpen, ::testing::ValuesIn(gozRefusedRows()), [](const auto& info) {
   return std::string(info.param.program->name) + "_" + info.param.reason->name;
 });
+
+// The print program's fixture, its database whole: the run prints every
+// document and ends with 0, so that each of its rows above fails for its
+// reason alone.
+TEST(QeldFixture, PrintsTheWholeDatabase) {
+  Sandbox box;
+  ASSERT_TRUE(qeltest::buildDemo(box, "qeldemo"));
+  box.write("QELD.PAR", withDb(kQeldPar, "katalog"));
+  RunOptions cron;
+  cron.night = true;
+  const RunResult r = box.run("QELD", {"=KARTA"}, "", cron);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  ASSERT_TRUE(box.exists("KATALOG.PRN")) << r.err;
+  EXPECT_FALSE(box.read("KATALOG.PRN").empty());
+}
 
 // JOXADM without arguments from cron: its call shown, nothing waited
 // for, exit code 0 as at a terminal; the call on standard error.

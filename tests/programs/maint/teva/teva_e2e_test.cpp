@@ -741,6 +741,9 @@ TEST_P(TevaFailedWrite, UndoneSaidAndTheNextRunDoesTheRest) {
     EXPECT_EQ(message.rfind(c.said, 0), 0u) << said.screen_text();
   }
   EXPECT_FALSE(said.screen_contains("Brak pamięci dyskowej")) << said.screen_text();
+  // A write open refused is a failed open: the session log keeps its
+  // rows, on lines of their own beside the list of changed documents.
+  const bool refusedOpen = message.rfind("NIE MOŻNA OTWORZYĆ BAZY", 0) == 0;
   EXPECT_EQ(r.exit_code, 5) << r.screen_text();
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.bells, 1) << r.screen_text();
@@ -766,6 +769,9 @@ TEST_P(TevaFailedWrite, UndoneSaidAndTheNextRunDoesTheRest) {
   }
   const std::string list = box.exists("tmp.zaz") ? box.read("tmp.zaz") : "";
   const std::string log = logBody(box);
+  if (refusedOpen) {
+    EXPECT_NE(log.find(qelfix::mz("NIE MOŻNA OTWORZYĆ BAZY")), std::string::npos) << log;
+  }
   if (list != last) {
     std::vector<int32_t> listed = numbersIn(list);
     EXPECT_EQ(loggedChanged(log), listed) << log;
