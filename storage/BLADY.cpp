@@ -475,9 +475,6 @@ constexpr int kMessageRows = 20;
 // The work of a stop done before the console ends (below).
 void beforeConsoleEnds();
 
-// Rows 20-24 into the session log (below).
-void logFailureRows();
-
 // Set by BLAotwNie while a failed open is said to a reader who goes on
 // (a terminal, another database to choose): its rows go to the session
 // log as its message begins to wait (GETesc), as those of a run that ends
@@ -505,7 +502,7 @@ int GETesc(int column) {
     BLAbezEsc = 1;
     {
       const LOGcicho quiet;
-      logFailureRows();
+      BLAlogWiersze();
     }
     BLAbezEsc = unattended;
     EKRdisTb(screen);
