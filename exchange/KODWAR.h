@@ -275,8 +275,11 @@ class ReadHooks {
  public:
   virtual ~ReadHooks() = default;
   // One stored character was appended to out (a character with its marks,
-  // an escape, a byte kept): a reader may add its own mark after it.
+  // an escape, a byte kept): a reader may add its own mark after it.  Told
+  // of the first `told` characters of a value only, so that hooks that
+  // want none, or only the first few, cost no call per character.
   virtual void character(std::string& out) { (void)out; }
+  size_t told = SIZE_MAX;
   // A byte of the input that the coding does not read (stored as "~N" and
   // the byte, or in MARC-8 kept with its designation).
   virtual void unread(uint8_t byte) { (void)byte; }

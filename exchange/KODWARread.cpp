@@ -39,6 +39,9 @@ bool asciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'
 // combining marks, or any mark of a combining class (Hebrew points, ...),
 // so that a character's marks are ordered and composed together.
 bool isMark(char32_t c) {
+  // None lies below the combining block (U+0300): a letter, digit or sign
+  // is answered at once.
+  if (c < 0x300) return false;
   if ((c >= 0x300 && c <= 0x36F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
       (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F))
     return true;
@@ -60,6 +63,10 @@ void utf8Characters(const uint8_t* p, const uint8_t* end, std::u32string& out) {
     // 0xFF) is never taken for a character: its first byte starts none and
     // the bytes after it are read again on their own, so each byte of it
     // is one byte not read, stored as "~N" and the byte and said.
+    if (*p < 0x80) {
+      out += static_cast<char32_t>(*p++);
+      continue;
+    }
     char32_t cp = 0;
     const int n = plat::decode_utf8(p, static_cast<size_t>(end - p), &cp);
     if (n <= 0) {
@@ -121,12 +128,10 @@ class Reader {
     // but its last one, which a combining mark after it may mark): bytes
     // that are stored as themselves.
     const uint8_t* q = p;
-    while (q < end && *q >= 32 && *q < 127 && *q != '~' && *q != '|' && (*q != ' ' || options_.blank == ' ')) ++q;
+    while (q < end && asIs(*q)) ++q;
     if (unicode && q < end && q > p) --q;
-    for (; p < q; ++p) {
-      out_ += static_cast<char>(*p);
-      hooks_.character(out_);
-    }
+    plainRun(p, q);
+    p = q;
     if (unicode) {
       // One buffer for every value (the import reads many thousands).
       static thread_local std::u32string u;
@@ -142,6 +147,26 @@ class Reader {
  private:
   bool ansel() const { return options_.coding == Coding::kAnsel; }
   bool coded() const { return options_.coding != Coding::kNone; }
+  // A character of ASCII stored as itself: no control character, no "~"
+  // (doubled), no blank or "|" that the reader stores as another sign.
+  bool asIs(char32_t c) const {
+    return c >= 32 && c < 127 && c != '~' && (c != '|' || options_.bar == '|') && (c != ' ' || options_.blank == ' ');
+  }
+  // A run [p, q) of characters stored as themselves (asIs), each one
+  // stored character: the hooks told of those they want (ReadHooks::told),
+  // the rest appended whole.
+  template <class C>
+  void plainRun(const C* p, const C* q) {
+    for (; p < q && counted_ < hooks_.told; ++p) {
+      put(static_cast<int>(*p));
+      character();
+    }
+    if (p == q) return;
+    const size_t at = out_.size();
+    out_.resize(at + static_cast<size_t>(q - p));
+    for (char* o = out_.data() + at; p < q; ++p) *o++ = static_cast<char>(*p);
+    counted_ += static_cast<size_t>(q - p);
+  }
   void put(int c) { out_ += static_cast<char>(c); }
   // A blank and a "|" as the reader stores them.
   int sign(int c) const { return c == ' ' ? options_.blank : c == '|' ? options_.bar : c; }
@@ -208,6 +233,18 @@ class Reader {
     int g1 = 0;  // the designation is of G1
     for (size_t i = 0; i < u.size();) {
       const char32_t c = u[i];
+      if (!dangling && asIs(c)) {
+        // A run of characters stored as themselves, but its last one when a
+        // mark follows it (it is that mark's character).
+        size_t j = i + 1;
+        while (j < u.size() && asIs(u[j])) ++j;
+        if (j < u.size() && isMark(u[j])) --j;
+        if (j > i) {
+          plainRun(u.data() + i, u.data() + j);
+          i = j;
+          continue;
+        }
+      }
       if (c >= marc8::kDesignated) {
         g1 = (c - marc8::kDesignated) >> 12;
         designation = marc8::designationBytes(g1, (c - marc8::kDesignated) & 0xFFF);
@@ -391,7 +428,9 @@ class Reader {
     escape(reinterpret_cast<const uint8_t*>(u.data()), static_cast<int>(u.size()));
   }
 
-  void character() { hooks_.character(out_); }
+  void character() {
+    if (counted_++ < hooks_.told) hooks_.character(out_);
+  }
 
   // A table's text (Mazovia letters) in the database's code page.
   void text(const char* t) {
@@ -430,12 +469,14 @@ class Reader {
   ReadHooks& hooks_;
   std::string& out_;
   std::string t_;
+  size_t counted_ = 0;  // the characters of the value stored so far
 };
 
 }  // namespace
 
 void read(const uint8_t* p, size_t n, const ReadOptions& options, ReadHooks* hooks, std::string& out) {
   ReadHooks none;
+  none.told = 0;
   Reader(options, hooks ? *hooks : none, out).value(p, p + n);
 }
 

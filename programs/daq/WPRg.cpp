@@ -105,13 +105,14 @@ int32_t g_recordNo = 0;
 // and "!", a "|" after the count-th character; 253 ends it.
 class Value : public kodwar::ReadHooks {
  public:
-  Value(bool control, int count) : control_(control), count_(count) {}
+  // Told of the characters up to the count-th only.
+  Value(bool control, int count) : control_(control), count_(count) { told = count > 0 ? static_cast<size_t>(count) : 0; }
 
   void copy(const uint8_t* p, const uint8_t* end) {
     static std::string t;
     t.clear();
     WPRg6(p, end, control_, this, t);
-    for (const char c : t) WPRgput(static_cast<uint8_t>(c));
+    WPRgputN(t.data(), static_cast<int32_t>(t.size()));
     WPRgput(kTextEnd);
   }
 
@@ -156,12 +157,37 @@ bool isIndicatorSubfield(int e) {
   return m.nameLen >= 1 && (c == kNameFiller || c == ' ');
 }
 
+// A tag of three digits as its number, 0-999; -1 for any other tag.
+int tagNumber(const char* tag) {
+  int32_t v = 0;
+  size_t used = 0;
+  return plat::number_digits(std::string_view(tag, 3), 999, &v, &used) == plat::kNumberRead && used == 3 ? v : -1;
+}
+
+// The indicator table's rows of the numeric tags (SZUtabP, for indicator
+// 1 and 2), each looked up once under the table in force (g_rowsOf; -2
+// not yet): the table's rows do not change.
+int16_t g_indicatorRow[1000][2];
+int g_rowsOf = -1;
+
+int indicatorRow(const char* tag, int which) {
+  const int number = tagNumber(tag);
+  if (number < 0) return SZUtabP(tag, which);
+  if (g_rowsOf != TABjak) {
+    for (auto& rows : g_indicatorRow) rows[0] = rows[1] = -2;
+    g_rowsOf = TABjak;
+  }
+  int16_t& row = g_indicatorRow[number][which - 1];
+  if (row == -2) row = static_cast<int16_t>(SZUtabP(tag, which));
+  return row;
+}
+
 }  // namespace
 
 int WPRgDa(const char* tag, int code, int wsk1, int wsk2) {
   if (wsk1 < 0 && wsk2 < 0) return -1;
   for (int which = 1; which <= 2; ++which) {
-    const int row = SZUtabP(tag, which);
+    const int row = indicatorRow(tag, which);
     if (row >= 0 && code > 0 && std::strchr(TABpom[row] + 5, code)) return which == 1 ? wsk1 : wsk2;
   }
   return -1;
@@ -289,25 +315,18 @@ int16_t g_tagField[1000];
 // The subfields of the fields of numeric tags by their code (-2 not yet).
 int16_t g_tagCode[1000][128];
 
-// A tag of three digits as its number, 0-999; -1 for any other tag.
-int tagNumber(const char* tag) {
-  int32_t v = 0;
-  size_t used = 0;
-  return plat::number_digits(std::string_view(tag, 3), 999, &v, &used) == plat::kNumberRead && used == 3 ? v : -1;
-}
-
-// The subfield of field e (tag) named by the one-character code.
-int subfieldOfCode(const char* tag, int e, int code) {
+// The subfield of field e (tag number: tagNumber) named by the
+// one-character code.
+int subfieldOfCode(int number, int e, int code) {
   const unsigned char name[1] = {static_cast<unsigned char>(code)};
-  const int number = tagNumber(tag);
   if (number < 0 || code >= 128) return SZSTRQ(name, 1, e);
   int16_t& q = g_tagCode[number][code];
   if (q == -2) q = static_cast<int16_t>(SZSTRQ(name, 1, e));
   return q;
 }
 
-int fieldOfTag(const char* tag) {
-  const int number = tagNumber(tag);
+// The field of the tag (its number: tagNumber).
+int fieldOfTag(const char* tag, int number) {
   if (number < 0) return SZSTRP(reinterpret_cast<const unsigned char*>(tag), 3);
   int16_t& e = g_tagField[number];
   if (e == -2) e = static_cast<int16_t>(SZSTRP(reinterpret_cast<const unsigned char*>(tag), 3));
@@ -370,7 +389,8 @@ namespace {
 
 // One field of the record r: its directory entry f.
 void WPRgD(const uint8_t* r, const IsoField& f) {
-  const int e = fieldOfTag(f.tag);
+  const int number = tagNumber(f.tag);
+  const int e = fieldOfTag(f.tag, number);
   if (e < 0) {
     blawej3(3, f.tag);
     return;
@@ -396,7 +416,7 @@ void WPRgD(const uint8_t* r, const IsoField& f) {
     const int code = *p++;
     const uint8_t* vend = p;
     while (vend < end && *vend != kSubfieldMark) ++vend;
-    const int s = code >= 32 ? subfieldOfCode(f.tag, e, code) : -1;
+    const int s = code >= 32 ? subfieldOfCode(number, e, code) : -1;
     if (s < 0) {
       const char c[2] = {static_cast<char>(code >= 32 ? code : ' '), 0};
       blawej4(e, 1, c);
@@ -459,6 +479,18 @@ void WPRgput(int c) {
     return;
   }
   BUFOR[yyy++] = static_cast<unsigned char>(c);
+}
+
+void WPRgputN(const char* p, int32_t n) {
+  if (yyy < 0) {
+    if (n > 0) g_full = true;
+    return;
+  }
+  const int32_t room = DLBUF - 2 - yyy > 0 ? DLBUF - 2 - yyy : 0;
+  const int32_t fit = n < room ? n : room;
+  if (fit > 0) std::memcpy(BUFOR + yyy, p, static_cast<size_t>(fit));
+  yyy += fit;
+  if (fit < n) g_full = true;
 }
 
 void WPRgputByte(int c) {
@@ -584,8 +616,7 @@ int32_t RDFDwe1(uint8_t* buffer, int32_t size, int flag, bool& replaced) {
     // The record's length counts its line breaks: they are its data, and a
     // value's LF and CR are control characters as any other (each stored
     // as a blank and said with the record, 1486).
-    for (int32_t k = 0; k < n; ++k)
-      if (buffer[k] == '\n' || buffer[k] == '\r') replaced = true;
+    replaced = std::memchr(buffer, '\n', static_cast<size_t>(n)) || std::memchr(buffer, '\r', static_cast<size_t>(n));
     return n;
   }
   // Line breaks are taken out, and as many bytes more taken in.

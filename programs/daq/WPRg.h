@@ -161,6 +161,8 @@ void WPRgnew();
 int WPRf2(int e);
 // One byte into the edit buffer at yyy (nothing once the buffer is full).
 void WPRgput(int c);
+// n bytes into the edit buffer at yyy, as WPRgput puts each.
+void WPRgputN(const char* p, int32_t n);
 // One byte of a value read as it is into the edit buffer: a control
 // character a blank (WPRzn, said), the edit form's own marks (252, 253,
 // 255) each a byte not read, "~N?", said (WPRbzn), as every reader stores

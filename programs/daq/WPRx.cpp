@@ -179,6 +179,7 @@ void putText(const char* s, size_t n, bool control) {
   // character (a malformed sequence) as "~N" and the byte, each said with
   // its record.
   struct Said : kodwar::ReadHooks {
+    Said() { told = 0; }
     void control(uint8_t byte) override { WPRster(byte); }
     void unread(uint8_t byte) override { WPRbzn(byte); }
   } said;

@@ -170,6 +170,7 @@ void putValue(const std::string& bytes, char blank = ' ', char bar = '|') {
   static std::string t;
   t.clear();
   struct Noted : kodwar::ReadHooks {
+    Noted() { told = 0; }
     void control(uint8_t byte) override { WPRster(byte); }
     void unread(uint8_t byte) override { WPRbzn(byte); }
   } noted;

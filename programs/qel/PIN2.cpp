@@ -199,10 +199,10 @@ std::string OPRBUFi5d(const std::vector<GroupDoc>& docs, int n, int32_t ordinal)
 
 namespace {
 
-// One record whole or not at all, so that the file ends with a whole one.
+// One group's record to the output's blocks (outputPiece): whole or not
+// at all, so that the file ends with a whole one.
 bool writeOut(const std::string& s) {
-  const auto n = static_cast<uint32_t>(s.size());
-  return FDwyTxt ? plat::write_whole_text(FDwy, s.data(), n) : plat::write_whole(FDwy, s.data(), n);
+  return outputPiece(s.data(), static_cast<uint32_t>(s.size()), FDwyTxt != 0) == 0;
 }
 
 // The next group of "ss" after (key, reference) into docs: mode 'A' the
@@ -277,17 +277,26 @@ int OPRBUFi5b() {
   int32_t reference = 0;
   char mode = 'A';
   bool failed = false;
+  // The groups go to the file a block at a time, the rest at the end.
+  outputBlocksBegin();
   while (CZYkon() == 0) {
     const int n = nextGroup(key, &reference, mode, docs);
     if (n == 0) break;
     mode = 'N';
     if (!writeOut(OPRBUFi5d(docs, n, DokIi + 1))) {
-      BLAwewyN(60);
       failed = true;
       break;
     }
     ++DokIi;
     EKRpri1a(1913, "$$$$$$", DokIi);
+  }
+  if (outputBlocksEnd() != 0) failed = true;
+  if (failed) {
+    // The count said is of the groups the file holds: those of the failed
+    // block are not there.
+    DokIi = static_cast<int32_t>(outputLanded());
+    EKRpri1a(1913, "$$$$$$", DokIi);
+    BLAwewyN(60);
   }
   CZYTopi1(0, mask);
   RodSzu = 0;

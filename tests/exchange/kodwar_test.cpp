@@ -280,6 +280,44 @@ TEST(ValueReading, HooksSeeEachCharacterAndEachByteNotRead) {
   }
 }
 
+// Hooks that want only the first characters of a value told are told of
+// those and of no more, whether the characters came in a run of plain
+// ones, with marks, or as bytes of a single-byte coding; the value is
+// stored whole all the same, and bytes not read are told whatever told says.
+TEST(ValueReading, HooksAreToldOfTheFirstCharactersTheyWant) {
+  struct Counter : kodwar::ReadHooks {
+    explicit Counter(size_t n) { told = n; }
+    void character(std::string& out) override { out += '|'; }
+    void unread(uint8_t byte) override { bytes.push_back(byte); }
+    std::vector<uint8_t> bytes;
+  };
+  struct Case {
+    int coding;
+    const char* bytes;
+    size_t told;
+    const char* stored;  // a "|" after each character told
+    std::vector<uint8_t> unread = {};
+  };
+  const Case cases[] = {
+      {3, "abcdef", 0, "abcdef"},
+      {3, "abcdef", 2, "a|b|cdef"},
+      {3, "abcdef", 6, "a|b|c|d|e|f|"},
+      {3, "abcdef", 9, "a|b|c|d|e|f|"},
+      // A run of plain characters, a mark on its last, and a run after.
+      {3, "ab e\xCC\x81xyz", 4, "a|b| |~'e|xyz"},
+      {3, "ab e\xCC\x81xyz", 5, "a|b| |~'e|x|yz"},
+      {3, "\xC3\xA9xy\xC0z", 3, "~'e|x|y|~N\xC0z", {0xC0}},
+      {2, "ab\xE2" "ecd", 3, "a|b|~'e|cd"},
+      {1, "ab\xC2" "ecd", 1, "a|b~'ecd"},
+      {0, "abc\xE9", 3, "a|b|c|\xE9"},
+  };
+  for (const Case& c : cases) {
+    Counter hooks(c.told);
+    EXPECT_EQ(readAs(c.coding, c.bytes, {}, &hooks), c.stored) << c.bytes << ", told " << c.told;
+    EXPECT_EQ(hooks.bytes, c.unread) << c.bytes << ", told " << c.told;
+  }
+}
+
 }  // namespace
 
 }  // namespace kodwar_test

@@ -325,6 +325,113 @@ TEST(QelTextExport, EachWriteThatFailsIsSaid) {
   EXPECT_EQ(endsFailed, 1);
 }
 
+// A catalogue of duplicate groups whose export spans several of the
+// writer's blocks: pairs of documents sharing their 035 (the duplicate
+// index "ss"), each with a long title.
+const int kGroups = 150;
+std::string groupCatalogue() {
+  std::string text = "index ss dublety 20\nfield 035\nsub a index ss\nfield 245\nsub a\nsub b\n";
+  for (int g = 1; g <= kGroups; ++g) {
+    std::string number = n(g);
+    number.insert(0, 3 - number.size(), '0');
+    for (const char* copy : {"pierwszy", "drugi"}) {
+      text += "doc\n035 $a G" + number + "\n245 $a Grupa" + n(g) + " ";
+      for (int w = 0; w < 60; ++w) text += "slowo" + n(w) + " ";
+      text += "$b " + std::string(copy) + "\n";
+    }
+  }
+  return text;
+}
+
+// The count on the screen's row "Wyprowadzono"; -1 when none is there.
+int groupsSaid(const RunResult& r) {
+  for (int row = 0; row < 25; ++row)
+    if (const int said = writtenCount(r.row(row)); said >= 0) return said;
+  return -1;
+}
+
+// The export of the duplicate groups ("#" in the chooser, "#" in the
+// browse) whose writes fail one at a time (ENOSPC), each in turn; the
+// groups fill several blocks of the output, each block one write.  A
+// failed block is said with message 0060 "Błąd przy wyprowadzaniu
+// dokumentu"; the count beside "Wyprowadzono" is then of the groups the
+// file holds, which are the whole groups before that block, fewer than
+// all; a failed final line end is said with message 0105.  Either way QEL
+// ends with 5.  A fault past the last write leaves the export whole and
+// the run ending with 0, which ends the sweep.
+TEST(QelDuplicateGroupsExport, EachWriteThatFailsIsSaid) {
+  const std::string kGroupFailed = "Błąd przy wyprowadzaniu dokumentu";
+  const std::string kToExport = "\\ENTE \\F7 # # " + qeltest::typed("dupl.txt") + "\\ENTE T";
+  const std::string kLeave = " \\F0 \\F0 \\F0 \\F0";
+  auto run = [&](const RunOptions& o, const std::string& more, std::string* file = nullptr) {
+    Sandbox box;
+    box.write("bazospis", "SYS\nKatalog T kat\n");
+    box.write("qelv.hlp", qeltest::kOperatorHelp);
+    box.mkdir("TMP");
+    EXPECT_EQ(qeltest::inDir(box, [] { return qelfix::build("kat", groupCatalogue().c_str()); }), "");
+    const RunResult r = box.run("QEL", {"bazospis"}, kToExport + more, o);
+    if (file != nullptr) *file = box.read("dupl.txt");
+    return r;
+  };
+  std::string whole;
+  ASSERT_EQ(run(RunOptions{}, kLeave, &whole).exit_code, 0);
+  // Each group's record begins with two line ends and its ordinal; the
+  // file ends with a line end of its own.
+  std::vector<size_t> starts;
+  for (int g = 1; g <= kGroups; ++g) {
+    starts.push_back(whole.find("\r\n\r\nXXX  %x" + n(g) + "\r\n"));
+    ASSERT_NE(starts.back(), std::string::npos) << "group " << g;
+    if (g > 1) ASSERT_GT(starts.back(), starts[starts.size() - 2]);
+  }
+  ASSERT_EQ(whole.find("XXX  %x" + n(kGroups + 1)), std::string::npos) << "one record a group";
+  int blocks = 0;
+  size_t held = 0;
+  for (size_t i = 0; i < starts.size(); ++i) {
+    held += (i + 1 < starts.size() ? starts[i + 1] : whole.size() - 2) - starts[i];
+    if (held >= plat::BlockWriter::kBlock) {
+      ++blocks;
+      held = 0;
+    }
+  }
+  if (held > 0) ++blocks;
+  ASSERT_GE(blocks, 3) << "the groups fill several blocks";
+
+  int groupsFailed = 0, endsFailed = 0;
+  for (int nth = 1;; ++nth) {
+    SCOPED_TRACE("write " + std::to_string(nth));
+    ASSERT_LE(nth, blocks + 2);
+    RunOptions o;
+    o.write_fault = "dupl.txt:" + std::to_string(ENOSPC) + ":" + std::to_string(nth);
+    const RunResult atFault = run(o, "");
+    if (atFault.row(24).rfind(kGroupFailed, 0) == 0) {
+      ++groupsFailed;
+      const int said = groupsSaid(atFault);
+      std::string file;
+      EXPECT_EQ(run(o, " \\ESC" + kLeave, &file).exit_code, 5);
+      ASSERT_GE(said, 0) << atFault.screen_text();
+      ASSERT_LT(said, kGroups) << "not every group is said to be written";
+      const size_t end = starts[static_cast<size_t>(said)];
+      EXPECT_TRUE(file == whole.substr(0, end))
+          << "the file ends with the last whole group said: " << file.size() << " bytes, " << said
+          << " groups end at " << end;
+      continue;
+    }
+    if (atFault.row(24).rfind(kFull, 0) == 0) {
+      ++endsFailed;
+      EXPECT_EQ(groupsSaid(atFault), kGroups) << atFault.screen_text();
+      std::string file;
+      EXPECT_EQ(run(o, " \\ESC" + kLeave, &file).exit_code, 5);
+      EXPECT_TRUE(file == whole.substr(0, whole.size() - 2))
+          << "every group is there, the line end not: " << file.size() << " bytes of " << whole.size();
+      continue;
+    }
+    EXPECT_EQ(run(o, kLeave).exit_code, 0) << atFault.screen_text();
+    break;
+  }
+  EXPECT_EQ(groupsFailed, blocks);
+  EXPECT_EQ(endsFailed, 1);
+}
+
 }  // namespace
 
 }  // namespace outputs_e2e_test
