@@ -363,6 +363,17 @@ int ZWOBUF(int bufno) {
 
 int btWriteBackFile(int16_t owner) {
   btAssertChanged("an index update (DELKEY, MODKEY, SPRbt, ...)");
+  // Many pages go to the block layer as one batch: its journal records
+  // with one sync, then the pages (see btHeldRoom).
+  int32_t pages = 0;
+  int16_t first = 0;
+  for (int i = 0; i < g_changedCount; ++i) {
+    const PageBuffer& pb = bufBT[g_changed[i]];
+    if (pb.state != PB_CHANGED || (owner != 0 && pb.owner != owner)) continue;
+    if (pages++ == 0) first = pb.owner;
+  }
+  const int firstIdx = pages > 0 ? SZUFD(first) : -1;
+  const bool batch = firstIdx >= 0 && btHeldRoom(firstIdx, pages);
   int rc = ST_OK;
   int kept = 0;
   for (int i = 0; i < g_changedCount; ++i) {
@@ -377,6 +388,10 @@ int btWriteBackFile(int16_t owner) {
     else g_listed[b] = false;
   }
   g_changedCount = kept;
+  if (batch) {
+    const int flushed = btFlushAllHeld();
+    if (rc == ST_OK) rc = flushed;
+  }
   return rc;
 }
 
@@ -543,14 +558,20 @@ int btFlushFile(int16_t handle) {
   if (handle == 0) return ST_OK;
   btAssertChanged("an index update (DELKEY, MODKEY, SPRbt, ...)");
   int n = gather(handle);
-  for (int k = 0; k < n; ++k) {
+  // The pages go to the block layer as one batch (see btWriteBackFile).
+  int32_t pages = 0;
+  for (int k = 0; k < n; ++k)
+    if (bufBT[g_pass[k]].state == PB_NEW || bufBT[g_pass[k]].state == PB_CHANGED) ++pages;
+  const int idx = pages > 0 ? SZUFD(handle) : -1;
+  const bool batch = idx >= 0 && btHeldRoom(idx, pages);
+  int rc = ST_OK;
+  for (int k = 0; k < n && rc == ST_OK; ++k) {
     int i = g_pass[k];
     PageBuffer& b = bufBT[i];
     // Every page written stays as a clean copy: the file's next open by
     // this program may find it still the file's (its close carries it).
-    int rc = ST_OK;
     switch (b.state) {
-      case PB_PINNED: return ST_BUFRELEASE;
+      case PB_PINNED: rc = ST_BUFRELEASE; break;
       case PB_NEW: rc = btAddPage(i); break;
       case PB_CHANGED:
         rc = writeBack(i);
@@ -558,10 +579,14 @@ int btFlushFile(int16_t handle) {
         break;
       default: break;
     }
-    if (rc != ST_OK) return rc;
   }
   // The list of changed pages keeps only those still changed.
-  return btWriteBackFile(handle);
+  if (rc == ST_OK) rc = btWriteBackFile(handle);
+  if (batch) {
+    const int flushed = btFlushAllHeld();
+    if (rc == ST_OK) rc = flushed;
+  }
+  return rc;
 }
 
 void btDropFile(int16_t handle) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -31,57 +32,88 @@ struct HeldBlock {
   bool imageDue;    // its before-image goes to the journal at the flush
   int32_t block;
 };
-HeldBlock g_held[kHeldBlocks];
+// The slots: kHeldBlocks of them, and for a batch (btHeldRoom) more until
+// the flush that ends it.  The first kHeldBlocks slots keep their bytes in
+// one table; a batch's own slots get room of their block's size, so that a
+// batch of short blocks costs what its blocks take.
+std::vector<HeldBlock> g_held;
 uint8_t g_heldData[kHeldBlocks][kBlockHead + kMaxBlockLen];  // per slot: the block
-int32_t g_free[kHeldBlocks];  // the free slots, a stack
+std::vector<std::unique_ptr<uint8_t[]>> g_batchData;         // slot kHeldBlocks + i
+std::vector<uint32_t> g_batchSize;
+std::vector<int32_t> g_free;  // the free slots, a stack
 int32_t g_freeCount = 0;
 bool g_heldReady = false;
+
+int32_t heldSlots() { return static_cast<int32_t>(g_held.size()); }
+
+uint8_t* slotData(int32_t s) {
+  return s < kHeldBlocks ? g_heldData[s] : g_batchData[static_cast<size_t>(s - kHeldBlocks)].get();
+}
+
+// Room of size bytes for slot s (a batch's slot keeps the largest it had).
+void slotRoom(int32_t s, uint32_t size) {
+  if (s < kHeldBlocks) return;
+  const size_t i = static_cast<size_t>(s - kHeldBlocks);
+  if (g_batchSize[i] >= size) return;
+  g_batchData[i] = std::make_unique<uint8_t[]>(size);
+  g_batchSize[i] = size;
+}
 
 // Open addressing from (entry, block) to a slot; 0 is an empty place,
 // otherwise the slot number + 1.  Twice as many places as slots keeps the
 // runs short; a removal moves the run's later members back.
-constexpr int32_t kHeldPlaces = 2 * kHeldBlocks;
-int32_t g_heldIndex[kHeldPlaces];
+std::vector<int32_t> g_heldIndex;
 
 uint32_t heldHash(int idx, int32_t n) {
   uint32_t h = static_cast<uint32_t>(n) * 2654435761u ^ static_cast<uint32_t>(idx) * 40503u;
-  return h % kHeldPlaces;
+  return h % static_cast<uint32_t>(g_heldIndex.size());
+}
+
+uint32_t nextPlace(uint32_t p) { return (p + 1) % static_cast<uint32_t>(g_heldIndex.size()); }
+
+void heldIndexInsert(int32_t slot);
+
+// The slots 0 .. slots - 1, every one free.
+void heldReset(int32_t slots) {
+  g_held.assign(static_cast<size_t>(slots), HeldBlock{-1, false, 0});
+  g_free.resize(static_cast<size_t>(slots));
+  for (int32_t s = 0; s < slots; ++s) g_free[static_cast<size_t>(s)] = slots - 1 - s;
+  g_freeCount = slots;
+  g_heldIndex.assign(2 * static_cast<size_t>(slots), 0);
+  g_batchData.clear();
+  g_batchSize.clear();
 }
 
 void heldInit() {
   if (g_heldReady) return;
-  for (int32_t s = 0; s < kHeldBlocks; ++s) {
-    g_held[s].idx = -1;
-    g_free[s] = kHeldBlocks - 1 - s;
-  }
-  g_freeCount = kHeldBlocks;
+  heldReset(kHeldBlocks);
   g_heldReady = true;
 }
 
 // The slot holding block n of entry idx, -1 when it is not held.
 int32_t heldFind(int idx, int32_t n) {
   if (metrpo[idx].held == 0) return -1;
-  for (uint32_t p = heldHash(idx, n);; p = (p + 1) % kHeldPlaces) {
+  for (uint32_t p = heldHash(idx, n);; p = nextPlace(p)) {
     int32_t s = g_heldIndex[p] - 1;
     if (s < 0) return -1;
-    if (g_held[s].idx == idx && g_held[s].block == n) return s;
+    if (g_held[static_cast<size_t>(s)].idx == idx && g_held[static_cast<size_t>(s)].block == n) return s;
   }
 }
 
 void heldIndexInsert(int32_t slot) {
-  const HeldBlock& h = g_held[slot];
+  const HeldBlock& h = g_held[static_cast<size_t>(slot)];
   uint32_t p = heldHash(h.idx, h.block);
-  while (g_heldIndex[p] != 0) p = (p + 1) % kHeldPlaces;
+  while (g_heldIndex[p] != 0) p = nextPlace(p);
   g_heldIndex[p] = slot + 1;
 }
 
 void heldIndexRemove(int32_t slot) {
-  const HeldBlock& h = g_held[slot];
+  const HeldBlock& h = g_held[static_cast<size_t>(slot)];
   uint32_t p = heldHash(h.idx, h.block);
-  while (g_heldIndex[p] != slot + 1) p = (p + 1) % kHeldPlaces;
+  while (g_heldIndex[p] != slot + 1) p = nextPlace(p);
   g_heldIndex[p] = 0;
   // Members of the run after the hole go back to where a look-up finds them.
-  for (uint32_t q = (p + 1) % kHeldPlaces; g_heldIndex[q] != 0; q = (q + 1) % kHeldPlaces) {
+  for (uint32_t q = nextPlace(p); g_heldIndex[q] != 0; q = nextPlace(q)) {
     int32_t s = g_heldIndex[q] - 1;
     g_heldIndex[q] = 0;
     heldIndexInsert(s);
@@ -90,10 +122,15 @@ void heldIndexRemove(int32_t slot) {
 
 void heldRelease(int32_t slot) {
   heldIndexRemove(slot);
-  int32_t& count = metrpo[g_held[slot].idx].held;
+  int32_t& count = metrpo[g_held[static_cast<size_t>(slot)].idx].held;
   if (count > 0) --count;
-  g_held[slot].idx = -1;
-  g_free[g_freeCount++] = slot;
+  g_held[static_cast<size_t>(slot)].idx = -1;
+  g_free[static_cast<size_t>(g_freeCount++)] = slot;
+}
+
+// A batch's room goes once nothing is held any more.
+void heldShrink() {
+  if (heldSlots() > kHeldBlocks && g_freeCount == heldSlots()) heldReset(kHeldBlocks);
 }
 
 // A free slot for block n of entry idx; when none is free, every file's
@@ -104,19 +141,21 @@ int32_t heldTake(int idx, int32_t n, int* rc) {
     *rc = btFlushAllHeld();
     if (*rc != ST_OK) return -1;
   }
-  int32_t s = g_free[--g_freeCount];
-  g_held[s].idx = static_cast<int16_t>(idx);
-  g_held[s].block = n;
-  g_held[s].imageDue = false;
+  int32_t s = g_free[static_cast<size_t>(--g_freeCount)];
+  slotRoom(s, static_cast<uint32_t>(metrpo[idx].blockLen + kBlockHead));
+  HeldBlock& h = g_held[static_cast<size_t>(s)];
+  h.idx = static_cast<int16_t>(idx);
+  h.block = n;
+  h.imageDue = false;
   heldIndexInsert(s);
   ++metrpo[idx].held;
   return s;
 }
 
 // Blocks of a flush, in ascending order, and their slots.
-int32_t g_flushBlocks[kHeldBlocks];
-int32_t g_flushSlots[kHeldBlocks];
-int32_t g_imageBlocks[kHeldBlocks];
+std::vector<int32_t> g_flushBlocks;
+std::vector<int32_t> g_flushSlots;
+std::vector<int32_t> g_imageBlocks;
 
 // Writes the first count blocks of the flush (ascending, slots in
 // g_flushSlots); each slot is released once written.
@@ -126,7 +165,7 @@ int writeHeld(int idx, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     const int64_t at = blockOffset(g_flushBlocks[i], e.blockLen);
     btNoteWrite(idx, at, size);
-    int32_t done = plat::pwrite(e.handle, g_heldData[g_flushSlots[i]], static_cast<uint32_t>(size), at);
+    int32_t done = plat::pwrite(e.handle, slotData(g_flushSlots[i]), static_cast<uint32_t>(size), at);
     if (done != size) {
       if (errno == 0) errno = EIO;
       return ST_OSERR;
@@ -372,8 +411,8 @@ int hold(int idx, int32_t n, uint32_t size) {
   }
   // Noted only once it has a place: a write that failed is noted again at
   // the next attempt.
-  if (WZkro2(idx, n)) g_held[s].imageDue = true;
-  std::memcpy(g_heldData[s], bufor, size);
+  if (WZkro2(idx, n)) g_held[static_cast<size_t>(s)].imageDue = true;
+  std::memcpy(slotData(s), bufor, size);
   return ST_OK;
 }
 
@@ -394,7 +433,7 @@ int WZblo(int idx, int32_t n, bool write) {
   if (!write) {
     int32_t s = heldFind(idx, n);
     if (s >= 0) {
-      std::memcpy(bufor, g_heldData[s], size);
+      std::memcpy(bufor, slotData(s), size);
       return ST_OK;
     }
     if (e.access == 0 && e.type == 'D') {
@@ -503,13 +542,14 @@ int btHeldJournal(int idx, bool* due) {
   *due = false;
   if (e.held == 0 && e.markDone >= e.markTop) return ST_OK;
   heldInit();
-  int32_t images = 0;
-  for (int32_t s = 0; s < kHeldBlocks; ++s)
-    if (g_held[s].idx == idx && g_held[s].imageDue) g_imageBlocks[images++] = g_held[s].block;
+  g_imageBlocks.clear();
+  for (const HeldBlock& h : g_held)
+    if (h.idx == idx && h.imageDue) g_imageBlocks.push_back(h.block);
   // Blocks already journaled by an earlier flush of this open need nothing.
+  const int32_t images = static_cast<int32_t>(g_imageBlocks.size());
   if (images == 0 && e.markDone >= e.markTop) return ST_OK;
-  std::sort(g_imageBlocks, g_imageBlocks + images);
-  if (WZkroWrite(idx, g_imageBlocks, images) != 0) return ST_OSERR;
+  std::sort(g_imageBlocks.begin(), g_imageBlocks.end());
+  if (WZkroWrite(idx, g_imageBlocks.data(), images) != 0) return ST_OSERR;
   *due = true;
   return ST_OK;
 }
@@ -539,17 +579,22 @@ int btJournalSync(const int* idx, const bool* due, int count, int also) {
 
 int btHeldWrite(int idx) {
   if (metrpo[idx].held == 0) return ST_OK;
-  int32_t count = 0;
-  for (int32_t s = 0; s < kHeldBlocks; ++s)
-    if (g_held[s].idx == idx) g_flushSlots[count++] = s;
-  std::sort(g_flushSlots, g_flushSlots + count,
-            [](int32_t a, int32_t b) { return g_held[a].block < g_held[b].block; });
+  g_flushSlots.clear();
+  for (int32_t s = 0; s < heldSlots(); ++s)
+    if (g_held[static_cast<size_t>(s)].idx == idx) g_flushSlots.push_back(s);
+  std::sort(g_flushSlots.begin(), g_flushSlots.end(), [](int32_t a, int32_t b) {
+    return g_held[static_cast<size_t>(a)].block < g_held[static_cast<size_t>(b)].block;
+  });
+  const int32_t count = static_cast<int32_t>(g_flushSlots.size());
+  g_flushBlocks.resize(g_flushSlots.size());
   for (int32_t i = 0; i < count; ++i) {
-    HeldBlock& h = g_held[g_flushSlots[i]];
-    g_flushBlocks[i] = h.block;
+    HeldBlock& h = g_held[static_cast<size_t>(g_flushSlots[static_cast<size_t>(i)])];
+    g_flushBlocks[static_cast<size_t>(i)] = h.block;
     h.imageDue = false;
   }
-  return writeHeld(idx, count);
+  const int rc = writeHeld(idx, count);
+  heldShrink();
+  return rc;
 }
 
 int btFlushHeld(int idx) {
@@ -562,6 +607,25 @@ int btFlushHeld(int idx) {
   rc = btJournalSync(&idx, &due, 1);
   if (rc != ST_OK) return btWriteFailed(idx, rc);
   return btWriteFailed(idx, btHeldWrite(idx));
+}
+
+bool btHeldRoom(int idx, int32_t count) {
+  const OpenFileEntry& e = metrpo[idx];
+  if (e.handle == 0 || e.journalMode == 0 || e.access != 2) return false;
+  heldInit();
+  if (count <= g_freeCount) return false;
+  const int32_t old = heldSlots();
+  const int32_t slots = old + (count - g_freeCount);
+  g_held.resize(static_cast<size_t>(slots), HeldBlock{-1, false, 0});
+  g_batchData.resize(static_cast<size_t>(slots - kHeldBlocks));
+  g_batchSize.resize(static_cast<size_t>(slots - kHeldBlocks), 0);
+  g_free.resize(static_cast<size_t>(slots));
+  for (int32_t s = slots - 1; s >= old; --s) g_free[static_cast<size_t>(g_freeCount++)] = s;
+  // The places are made again for the larger number of slots.
+  g_heldIndex.assign(2 * static_cast<size_t>(slots), 0);
+  for (int32_t s = 0; s < old; ++s)
+    if (g_held[static_cast<size_t>(s)].idx >= 0) heldIndexInsert(s);
+  return true;
 }
 
 int btFlushAllHeld() {
@@ -578,9 +642,10 @@ void btHeldDrop(int idx) {
   // even looked at.
   if (metrpo[idx].held == 0) return;
   heldInit();
-  for (int32_t s = 0; s < kHeldBlocks; ++s)
-    if (g_held[s].idx == idx) heldRelease(s);
+  for (int32_t s = 0; s < heldSlots(); ++s)
+    if (g_held[static_cast<size_t>(s)].idx == idx) heldRelease(s);
   metrpo[idx].held = 0;
+  heldShrink();
 }
 
 void btNoteWrite(int idx, int64_t offset, int64_t length) {

@@ -550,6 +550,16 @@ int DAJPUS1(int idx, int32_t* block);
 // Puts block n at the head of the free list, its data zeroed.
 int WEZPUS(int idx, int32_t n);
 
+// Room in the held set for count blocks more than it has free, for a
+// writer about to write that many blocks as one batch (the page cache
+// writing back all its changed pages): the batch then reaches the journal
+// with one sync, where the kHeldBlocks slots alone would flush (and sync)
+// every kHeldBlocks blocks.  The room goes again at the first flush that
+// leaves nothing held; the writer flushes (btFlushAllHeld) at the end of
+// its batch.  Before-images and their order are those of any flush.  true
+// when room was added; false when the free slots suffice or entry idx is
+// not a journaled write open (its writes are not held).
+bool btHeldRoom(int idx, int32_t count);
 // The held blocks: writes every held block of entry idx (its journal
 // records first, synced) or of every entry; forgets them without writing.
 int btFlushHeld(int idx);
