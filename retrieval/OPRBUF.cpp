@@ -309,14 +309,14 @@ bool indeksPliki(int k, bool* books, std::vector<std::string>* stems) {
 }
 }  // namespace
 
-int JOXindeksWolny(int k) {
+int JOXindeksWolny(int k, bool bezParyWolny) {
   bool books = false;
   std::vector<std::string> stems;
   if (!indeksPliki(k, &books, &stems)) return 0;
   // No books database found beside a readers database: its readers' loans
   // cannot be looked at, and any reader may hold one.  The refusal names
   // the entry that lets them be.
-  if (!books && stems.empty()) return kMsgBezKsiazek;
+  if (!books && stems.empty()) return bezParyWolny ? 0 : kMsgBezKsiazek;
   for (const std::string& f : stems) {
     const std::string name = f + ".jox";
     if (!plat::exists(name)) continue;  // a books database that has lent nothing
@@ -333,7 +333,7 @@ int JOXindeksWolny(int k) {
   return 0;
 }
 
-int JOXindeksZmiana::sprawdz(int k) {
+int JOXindeksZmiana::sprawdz(int k, bool bezParyWolny) {
   zwolnij();
   bool books = false;
   std::vector<std::string> stems;
@@ -372,7 +372,7 @@ int JOXindeksZmiana::sprawdz(int k) {
     zwolnij();
     return -1;
   }
-  return JOXindeksWolny(k);
+  return JOXindeksWolny(k, bezParyWolny);
 }
 
 void JOXindeksZmiana::zwolnij() {

@@ -143,9 +143,11 @@ int JOXodmowa();
 // the refusal's message: 717 when a loans file is not whole, 718 when one
 // holds a loan or a reservation, or cannot be opened, 716 (the entry that
 // names the books too) for a readers database whose list names no books
-// database: its readers' loans cannot be looked at.
+// database: its readers' loans cannot be looked at.  With bezParyWolny
+// such a database is free: NUXW, which prepares a database for loans
+// before any pair is listed, takes it as one being prepared.
 constexpr int kMsgIdentyfikator = 718;
-int JOXindeksWolny(int k);
+int JOXindeksWolny(int k, bool bezParyWolny = false);
 // That judgement made under the locks the desk's lend takes over the loans
 // of slot 0's documents (a books database's own; a readers database's,
 // those of the books databases the list pairs it with), held until the
@@ -162,7 +164,7 @@ class JOXindeksZmiana {
   JOXindeksZmiana& operator=(const JOXindeksZmiana&) = delete;
   // JOXindeksWolny(k) under the locks: 0 free (the locks held), the
   // refusal's message, or -1 a lock not taken (said; F10 gave it up).
-  int sprawdz(int k);
+  int sprawdz(int k, bool bezParyWolny = false);
   void zwolnij();
 
  private:

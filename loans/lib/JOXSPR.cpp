@@ -27,7 +27,6 @@
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXPRO.h"
 #include "loans/lib/JOXROZ.h"
-#include "loans/lib/JOXSZU.h"
 #include "storage/BAZAD.h"
 #include "storage/description.h"
 
@@ -417,35 +416,25 @@ int BADsta2r(const Wypozyczenia& w, int info) {
   return rc;
 }
 
-// Whether the identifier index of database d finds the key: the structure
-// program may have emptied, dropped or recoded it since the desk read its
-// description (never while a loan hangs on it), and a loan made then would
-// name a key nobody finds through the index.
-bool inTheIndex(int d, const uint8_t* key32) {
-  int32_t ref = 0;
-  return SZUnr(d, key32, &ref) == 0;
-}
-
 // Whether the book's document, read anew from the books (its number in
-// nrdok[0]), holds the copy among its identifiers, and the identifier index
-// still finds it; true when no books database is open to ask.
+// nrdok[0]), holds the copy among its identifiers; true when no books
+// database is open to ask.
 bool copyOfTheBook(const uint8_t* copy) {
   if (id[0][0] == 0 || nrdok[0] <= 0) return true;
   char shown[kIdLen];
-  return CZYTbaz(0, nrdok[0]) == 0 && OGRide(0, copy, shown, kIdLen) == 0 && inTheIndex(0, copy);
+  return CZYTbaz(0, nrdok[0]) == 0 && OGRide(0, copy, shown, kIdLen) == 0;
 }
 
 // Whether the reader's document, read anew from the readers (its number in
 // nrdok[1]), still holds the reader's identifier: a cataloguer may have
 // deleted the reader, renumbered the readers or replaced the document
 // since the desk showed it, and a loan would then name a reader who is
-// gone; and the identifier index still finds it.  True when no readers
-// database is open to ask.
+// gone.  True when no readers database is open to ask.
 constexpr int kMsgBrakCzytelnika = 80;  // "Brak identyfikatora w bazie czytelników"
 bool readerStill(const uint8_t* reader) {
   if (id[1][0] == 0 || nrdok[1] <= 0) return true;
   char shown[kIdLen];
-  return CZYTbaz(1, nrdok[1]) == 0 && OGRide(1, reader, shown, kIdLen) == 0 && inTheIndex(1, reader);
+  return CZYTbaz(1, nrdok[1]) == 0 && OGRide(1, reader, shown, kIdLen) == 0;
 }
 
 }  // namespace

@@ -142,10 +142,11 @@ void assign(const FlagKind& k) {
     // loans file found for the database (none is found for one still being
     // prepared).
     // (Said here at once; judged again under the desk's lock before the
-    // description is written.)
+    // description is written.)  A readers database no list entry pairs
+    // with books is taken as one being prepared.
     for (int e = 0; k.flag == kFlagIdentifier && e < OPIstr.count; ++e) {
       if (!(OPIstr.el[e].flags & k.flag)) continue;
-      if (const int m = JOXindeksWolny(OPIstr.el[e].index); m != 0) {
+      if (const int m = JOXindeksWolny(OPIstr.el[e].index, true); m != 0) {
         BLAN(m);
         return;
       }
@@ -219,7 +220,7 @@ void keepIdentifier(const std::vector<uint8_t>& stored, JOXindeksZmiana& loans) 
     chosen[static_cast<size_t>(e)] = OPIstr.el[e].flags;
     OPIstr.el[e].flags = stored[static_cast<size_t>(e)];
   }
-  const int m = loans.sprawdz(OPIstr.el[was].index);
+  const int m = loans.sprawdz(OPIstr.el[was].index, true);
   for (int e = 0; e < OPIstr.count; ++e) {
     uint8_t f = chosen[static_cast<size_t>(e)];
     if (m != 0) f = static_cast<uint8_t>((f & ~kFlagIdentifier) | (stored[static_cast<size_t>(e)] & kFlagIdentifier));
