@@ -3,6 +3,7 @@
 #include "retrieval/OPRBUF.h"
 
 #include <cassert>
+#include <cerrno>
 #include <cstring>
 #include <set>
 #include <string>
@@ -25,6 +26,7 @@
 #include "document/PODGLAD.h"
 #include "loans/lib/JOXUKL.h"
 #include "platform/dosfile.h"
+#include "platform/writefail.h"
 #include "platform/dospath.h"
 #include "retrieval/CZYKRY.h"
 #include "retrieval/IND.h"
@@ -181,9 +183,10 @@ std::string nazwaZTokenu(std::string t) {
 
 // The books databases of the readers database whose path without extension
 // is readers: every database the program's list (argvM) names beside it in
-// an entry that has a loans file, but the one named own; names compare
-// without regard to case.
-std::vector<std::string> paryCzytelnikow(const std::string& readers, const std::string& own) {
+// an entry that has a loans file (with zPlikiem false, every one, a books
+// database that has lent nothing yet too), but the one named own; names
+// compare without regard to case.
+std::vector<std::string> paryCzytelnikow(const std::string& readers, const std::string& own, bool zPlikiem = true) {
   std::vector<std::string> found;
   if (argvM == nullptr || argvM[0] == 0 || readers.empty()) return found;
   // Read as the menu reads the list: to its bound, the rest ignored, a
@@ -216,7 +219,8 @@ std::vector<std::string> paryCzytelnikow(const std::string& readers, const std::
         if (other.empty() || up == self || up == ownUp) continue;
         bool known = false;
         for (const std::string& k : found) known = known || asciiUpper(k) == up;
-        if (!known && plat::exists(other + ".jox")) found.push_back(other);
+        // (Beside the name, a token that names no database: the letters.)
+        if (!known && plat::exists(other + (zPlikiem ? ".jox" : ".baz"))) found.push_back(other);
       }
     }
   }
@@ -280,26 +284,40 @@ int JOXodmowa() {
   return g_niespojny ? kMsgNiespojny : kMsgWypozyczona;
 }
 
-int JOXindeksWolny(int k, bool bezParyWolny) {
+namespace {
+// The databases beside whose loans files a loan may hang on index k of
+// slot 0 (opened with its description), their paths without extension:
+// none when k is not the loans identifier's index (false), slot 0 itself
+// for a books database, the books databases the list pairs a readers
+// database with (lent or not yet) for a readers one.
+bool indeksPliki(int k, bool* books, std::vector<std::string>* stems) {
   int ident = -1;
-  bool books = OPIorg.loanRec != 0 || OPIorg.loanPassword[0] != 0;
+  *books = OPIorg.loanRec != 0 || OPIorg.loanPassword[0] != 0;
   for (int e = 0; e < OPIstr.count; ++e) {
     if (OPIstr.el[e].flags & 0x04) ident = e;
-    if (OPIstr.el[e].flags & (0x10 | 0x20)) books = true;
+    if (OPIstr.el[e].flags & (0x10 | 0x20)) *books = true;
   }
-  if (ident < 0 || k <= 0 || OPIstr.el[ident].index != k) return 0;
+  stems->clear();
+  if (ident < 0 || k <= 0 || OPIstr.el[ident].index != k) return false;
   const std::string stem = slot0Stem();
-  std::vector<std::string> files;
-  if (books || plat::exists(stem + ".jox")) files.push_back(stem);
-  if (!books) {
-    // A readers database: its readers' loans are in the loans files of the
-    // books databases the list pairs it with; none found, they cannot be
-    // looked at, and any reader may hold a loan.
-    const std::vector<std::string> pary = paryCzytelnikow(stem, std::string());
-    if (pary.empty()) return bezParyWolny ? 0 : kMsgIdentyfikator;
-    files = pary;
-  }
-  for (const std::string& f : files) {
+  // A readers database: its readers' loans are in the loans files of the
+  // books databases the list pairs it with (a loans file beside it, left
+  // by a desk started with the pair the other way round, holds none).
+  if (*books) stems->push_back(stem);
+  else *stems = paryCzytelnikow(stem, std::string(), false);
+  return true;
+}
+}  // namespace
+
+int JOXindeksWolny(int k, bool bezParyWolny) {
+  bool books = false;
+  std::vector<std::string> stems;
+  if (!indeksPliki(k, &books, &stems)) return 0;
+  // No books database found beside a readers database: its readers' loans
+  // cannot be looked at, and any reader may hold one.  The refusal names
+  // the entry that lets them be.
+  if (!books && stems.empty()) return bezParyWolny ? 0 : kMsgBezKsiazek;
+  for (const std::string& f : stems) {
     const std::string name = f + ".jox";
     if (!plat::exists(name)) continue;  // a books database that has lent nothing
     int32_t h = 0;
@@ -313,6 +331,55 @@ int JOXindeksWolny(int k, bool bezParyWolny) {
     if (rc != 0) return rc;
   }
   return 0;
+}
+
+int JOXindeksZmiana::sprawdz(int k, bool bezParyWolny) {
+  zwolnij();
+  bool books = false;
+  std::vector<std::string> stems;
+  if (!indeksPliki(k, &books, &stems)) return 0;
+  // The locks are taken whatever the entry's letters: the structure
+  // programs change the index under them where a desk may be lending.
+  const int saved = wskop3;
+  wskop3 |= 0x40;
+  int rc = 0;
+  if (books) {
+    // Slot 0's own lock, which the desk's lend there takes; held already
+    // (the structure program's own, for the whole screen), it is kept.
+    const bool free = FDsem == -1;
+    if (SemaKat() < 0 || Sema(0) != 0) rc = -1;
+    else own_ = free && FDsem != -1;
+  } else {
+    for (const std::string& stem : stems) {
+      // The lock folder beside the books, as the desk makes it.
+      const size_t dir = plat::dir_length(stem.c_str(), stem.size() + 1);
+      const std::string folder = stem.substr(0, dir) + "TMP";
+      if (!plat::is_directory(folder) && plat::mkdir(folder) != 0 && plat::store_failed(errno)) {
+        BLAwewy();
+        rc = -1;
+        break;
+      }
+      int32_t h = -1;
+      if (SemaInna(stem, &h) != 0) {
+        rc = -1;
+        break;
+      }
+      inne_.emplace_back(stem, h);
+    }
+  }
+  wskop3 = saved;
+  if (rc != 0) {
+    zwolnij();
+    return -1;
+  }
+  return JOXindeksWolny(k, bezParyWolny);
+}
+
+void JOXindeksZmiana::zwolnij() {
+  for (auto& [stem, h] : inne_) SemaInnaZwolnij(stem, &h);
+  inne_.clear();
+  if (own_) Sema(1);
+  own_ = false;
 }
 
 int JOXzapis::lock() {

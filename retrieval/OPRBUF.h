@@ -38,6 +38,7 @@
 
 #include <cstdint>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -131,20 +132,45 @@ constexpr int kMsgNiespojny = 717;
 int JOXodmowa();
 
 // Whether index k of slot 0 (opened with its description) may be emptied,
-// dropped or defined anew: 0 when it is not the index of the loans
-// identifier, or when no loan can hang on its keys (every loans file that
-// names the database's documents holds no loan and no reservation).  The
-// loans file keys each copy and reader by that index's key of the
-// identifier, and the desk finds them through it: while a loan or a
-// reservation is out, such a change would leave it naming a copy or a
-// reader nobody can find.  Else the refusal's message: 717 when a loans
-// file is not whole, 718 when one holds a loan or a reservation, or
-// cannot be opened, or (a readers database) none can be found through
-// the database list.  With bezParyWolny a database whose loans file none
-// is found for (one being prepared for loans, its pair not yet made) holds
-// no loan.
+// dropped or defined anew, or the identifier moved off it: 0 when it is not
+// the index of the loans identifier, or when no loan can hang on its keys
+// (every loans file that names the database's documents holds no loan and
+// no reservation; none yet beside the books databases the list pairs a
+// readers database with: a pair being prepared).  The loans file keys each
+// copy and reader by that index's key of the identifier, and the desk
+// finds them through it: while a loan or a reservation is out, such a
+// change would leave it naming a copy or a reader nobody can find.  Else
+// the refusal's message: 717 when a loans file is not whole, 718 when one
+// holds a loan or a reservation, or cannot be opened, 716 (the entry that
+// names the books too) for a readers database whose list names no books
+// database: its readers' loans cannot be looked at.  With bezParyWolny
+// such a database is free: NUXW, which prepares a database for loans
+// before any pair is listed, takes it as one being prepared.
 constexpr int kMsgIdentyfikator = 718;
 int JOXindeksWolny(int k, bool bezParyWolny = false);
+// That judgement made under the locks the desk's lend takes over the loans
+// of slot 0's documents (a books database's own; a readers database's,
+// those of the books databases the list pairs it with), held until the
+// guard goes or zwolnij(): the change it allows, made meanwhile, then comes
+// wholly before or wholly after any lend, whose desk reads the copy and
+// the reader again under its lock.  Taken whatever the entry's letters, a
+// lock the program holds already kept as it is, and only for the
+// identifier's index.
+class JOXindeksZmiana {
+ public:
+  JOXindeksZmiana() = default;
+  ~JOXindeksZmiana() { zwolnij(); }
+  JOXindeksZmiana(const JOXindeksZmiana&) = delete;
+  JOXindeksZmiana& operator=(const JOXindeksZmiana&) = delete;
+  // JOXindeksWolny(k) under the locks: 0 free (the locks held), the
+  // refusal's message, or -1 a lock not taken (said; F10 gave it up).
+  int sprawdz(int k, bool bezParyWolny = false);
+  void zwolnij();
+
+ private:
+  bool own_ = false;
+  std::vector<std::pair<std::string, int32_t>> inne_;
+};
 
 // The write of a document the loans file may hold (a copy's or a reader's
 // identifier in it) as one step under the database's lock: the lock

@@ -319,9 +319,12 @@ int USUind(int kind) {
     if (a == -1) break;
     if (a != 0) continue;
     // The loans key their copies and readers by the identifier's index:
-    // it keeps its keys while a loan or a reservation hangs on them.
-    if (const int m = JOXindeksWolny(k); m != 0) {
-      BLAN(m);
+    // it keeps its keys while a loan or a reservation hangs on them.  The
+    // judgement and the change are made under the lock a desk's lend
+    // takes, which then comes wholly before or after them.
+    JOXindeksZmiana loans;
+    if (const int m = loans.sprawdz(k); m != 0) {
+      if (m > 0) BLAN(m);
       continue;
     }
     Iii = k;
@@ -453,9 +456,11 @@ int MODind(int mode) {
     if (mode == 1 || key != 'T') continue;
     pric0('T');
     // A modification empties the index and may code its keys anew: not
-    // the identifier's while the loans key a loan by it.
-    if (const int m = JOXindeksWolny(k); m != 0) {
-      BLAN(m);
+    // the identifier's while the loans key a loan by it.  Judged and made
+    // under the lock a desk's lend takes.
+    JOXindeksZmiana loans;
+    if (const int m = loans.sprawdz(k); m != 0) {
+      if (m > 0) BLAN(m);
       continue;
     }
     // The questions take the place of the explanation.

@@ -342,6 +342,8 @@ int LaczI() {
   if (target == -2) return 0;
   // The merge empties the target first: not the index the loans key their
   // copies or readers by while a loan or a reservation is out.
+  // (Judged here to spare the choice of the sources; judged again under
+  // the lock before the emptying.)
   if (const int m = JOXindeksWolny(target); m != 0) return BLAN(m), 0;
   int32_t bytes = 0, count = 0;
   bool text = false;
@@ -362,6 +364,17 @@ int LaczI() {
   if (NUXotw4('v', 0) != 0) return -1;
   if (OTWlog() != 0) return 0;
   const std::string symbol(OPIind.e[target].symbol, 2);
+  // Judged again, now under the lock a desk's lend takes, held until the
+  // keys are committed: a lend made since the choice is found here, and
+  // one asked meanwhile waits for the filled index.
+  JOXindeksZmiana loans;
+  if (const int m = loans.sprawdz(target); m != 0) {
+    ZAMbaz(0);
+    ZAMlog();
+    HUVrestorePaths();
+    if (m > 0) BLAN(m);
+    return 0;
+  }
   if (!empty && DELETX(id[0][1], symbol.c_str(), 2) != 0) {
     ZAMbaz(0);
     ZAMlog();
@@ -385,6 +398,7 @@ int LaczI() {
     HUVrestorePaths();
     return -1;
   }
+  loans.zwolnij();
   if (!fault.empty()) {
     LOGwpi(0, fault.c_str(), 0);
     JedBlad(fault.c_str());

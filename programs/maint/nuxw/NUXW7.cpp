@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/DOS-EKR.h"
 #include "console/DOS-GET.h"
@@ -140,6 +141,9 @@ void assign(const FlagKind& k) {
     // the identifier moves only while no loan or reservation is out in a
     // loans file found for the database (none is found for one still being
     // prepared).
+    // (Said here at once; judged again under the desk's lock before the
+    // description is written.)  A readers database no list entry pairs
+    // with books is taken as one being prepared.
     for (int e = 0; k.flag == kFlagIdentifier && e < OPIstr.count; ++e) {
       if (!(OPIstr.el[e].flags & k.flag)) continue;
       if (const int m = JOXindeksWolny(OPIstr.el[e].index, true); m != 0) {
@@ -199,6 +203,32 @@ void showAssignment() {
   GETdow(2328);
 }
 
+// Whether the identifier moves off the stored one's subfield: then judged
+// again, by the flags as stored, under the lock a desk's lend takes (held
+// by loans until the description is written).  Refused, the identifier
+// stays where it was stored (the refusal said; a lock not taken, said by
+// the lock) and the rest of the assignment is kept.
+void keepIdentifier(const std::vector<uint8_t>& stored, JOXindeksZmiana& loans) {
+  int was = -1, now = -1;
+  for (int e = 0; e < OPIstr.count && e < static_cast<int>(stored.size()); ++e) {
+    if (stored[static_cast<size_t>(e)] & kFlagIdentifier) was = e;
+    if (OPIstr.el[e].flags & kFlagIdentifier) now = e;
+  }
+  if (was < 0 || was == now) return;
+  std::vector<uint8_t> chosen(static_cast<size_t>(OPIstr.count));
+  for (int e = 0; e < OPIstr.count; ++e) {
+    chosen[static_cast<size_t>(e)] = OPIstr.el[e].flags;
+    OPIstr.el[e].flags = stored[static_cast<size_t>(e)];
+  }
+  const int m = loans.sprawdz(OPIstr.el[was].index, true);
+  for (int e = 0; e < OPIstr.count; ++e) {
+    uint8_t f = chosen[static_cast<size_t>(e)];
+    if (m != 0) f = static_cast<uint8_t>((f & ~kFlagIdentifier) | (stored[static_cast<size_t>(e)] & kFlagIdentifier));
+    OPIstr.el[e].flags = f;
+  }
+  if (m > 0) BLAN(m);
+}
+
 void drawFlagsMenu() {
   CLREKR();
   MENUn();
@@ -223,6 +253,9 @@ int OPRjox() {
     ZAMbaz(0);
     return -1;
   }
+  // The flags as stored: the identifier's move is judged by them.
+  std::vector<uint8_t> stored(static_cast<size_t>(OPIstr.count));
+  for (int e = 0; e < OPIstr.count; ++e) stored[static_cast<size_t>(e)] = OPIstr.el[e].flags;
   for (;;) {
     drawFlagsMenu();
     KURSOR(0);
@@ -232,6 +265,8 @@ int OPRjox() {
     for (const FlagKind& k : kKinds)
       if (k.key == key && (books() || !k.booksOnly)) assign(k);
   }
+  JOXindeksZmiana loans;
+  keepIdentifier(stored, loans);
   const int rc = ZAPopiY(1);
   return ZAMbaz(0) == 0 && rc == 0 ? 0 : -1;
 }

@@ -711,14 +711,15 @@ std::string buildLentSet(Sandbox& box, bool lent, bool damaged) {
 // empties it, and may code its keys anew) while a loan or a reservation is
 // out would leave the loan naming a copy or a reader nobody can find.  NUX
 // refuses each of these on the identifier's index, with message 0718 while
-// a loans file naming the database holds a loan or a reservation (or,
-// for a readers database, when no loans file can be found through the
-// database list) and 0717 while one is not whole; the index keeps every
+// a loans file naming the database holds a loan or a reservation, 0717
+// while one is not whole, and 0716 (the entry naming the books too) for a
+// readers database no list entry pairs with books; the index keeps every
 // key.  Another index is changed as ever, and so is the identifier's index
 // once no loan is out.
 TEST(LentCopyCataloguer, NuxKeepsTheIdentifiersIndexWhileALoanNamesIt) {
   const char* const kHeld = "Z indeksu identyfikatora korzystają wypożyczenia lub rezerwacje";
   const char* const kNotWhole = "Zbiór wypożyczeń niespójny - napraw go programem GOZ";
+  const char* const kAlone = "Zmienia tylko wpis z bazą książek";
   enum Loans { kStandard, kNone, kLwEmptied };
   struct Case {
     const char* name;
@@ -754,7 +755,7 @@ TEST(LentCopyCataloguer, NuxKeepsTheIdentifiersIndexWhileALoanNamesIt) {
       {"readers, deletion through the list", "czyt", true, kStandard, kDelete1, kNext, true, kHeld},
       {"readers, emptying through the list", "czyt", true, kStandard, kEmpty1, kNextEmpty, true, kHeld},
       {"readers, modification through the list", "czyt", true, kStandard, kModify1, kNextModify, true, kHeld},
-      {"readers alone, no loans file found", "czyt", false, kNone, kDelete1, kNext, true, kHeld},
+      {"readers alone, no loans file found", "czyt", false, kNone, kDelete1, kNext, true, kAlone},
       {"readers, deletion through the list, lw emptied", "czyt", true, kLwEmptied, kDelete1, kNext, true, kNotWhole},
       {"readers, deletion of the name index", "czyt", true, kStandard, kDelete2, "", false, nullptr},
       {"readers, deletion through the list, nothing lent", "czyt", true, kNone, kDelete1, kNext, true, nullptr},
@@ -981,6 +982,215 @@ TEST(JoxShared, EveryWriterOfACopyBesideALendHeldAtEachWrite) {
       SCOPED_TRACE(std::string(w.name) + (alone ? " through the books alone" : " through the pair"));
       EXPECT_GT(rows, 0);
       EXPECT_GT(waited, 0);
+    }
+  }
+}
+
+// NUX's conversion of a database's code page (Mazovia to Windows 1250)
+// while loans are out, of the books (their copies' "Ż" converted) and of
+// the readers (their names' letters): the index keys are coded apart from
+// the code page, so the identifier's index keeps every key the loans file
+// names a copy or a reader by, and the loans file is not touched.
+TEST(LentCopyCataloguer, ACodePageConversionChangesNoLoansKey) {
+  for (const char* db : {"kat", "czyt"}) {
+    SCOPED_TRACE(db);
+    Sandbox box;
+    const std::string name = buildLentSet(box, true, false);
+    const std::vector<qelfix::Key> before = qeltest::inDir(box, [db] {
+      std::vector<qelfix::Key> keys;
+      if (qelfix::open(db, 'r') != 0) return keys;
+      keys = qelfix::dumpIndexes();
+      qelfix::close();
+      return keys;
+    });
+    ASSERT_FALSE(before.empty());
+    const std::string loans = box.read(name);
+    const RunResult conv = box.run("NUX", {}, std::string(db) + " \\ENTE T \\FS9 \\F5 1 \\ENTE M W \\ESC \\F0 \\F0 \\ENTE");
+    EXPECT_EQ(conv.exit_code, 0) << conv.screen_text();
+    const std::pair<int, std::vector<qelfix::Key>> after = qeltest::inDir(box, [db] {
+      std::pair<int, std::vector<qelfix::Key>> a{-1, {}};
+      if (qelfix::open(db, 'r') != 0) return a;
+      a = {OPIorg.codePage, qelfix::dumpIndexes()};
+      qelfix::close();
+      return a;
+    });
+    EXPECT_EQ(after.first, 3) << conv.screen_text();
+    // Every key of the identifier's index as it was (the other indexes too:
+    // a key is coded apart from the code page).
+    EXPECT_EQ(after.second, before);
+    EXPECT_TRUE(box.read(name) == loans) << "the loans file changed";
+  }
+}
+
+// A readers database's identifier, by the list the structure program is
+// started with: where no entry pairs it with a books database, its
+// readers' loans cannot be looked at, and NUX and HUV refuse to change
+// the identifier's index with 0716 (the entry naming the books too); NUXW,
+// which prepares a database for loans before its pair is listed, moves
+// the identifier.  Where the list pairs it with books that have lent
+// nothing yet (no loans file: a pair being prepared), each makes the
+// change.
+TEST(LentCopyCataloguer, AReadersIdentifierWithNoPairInTheList) {
+  const char* const kAlone = "Zmienia tylko wpis z bazą książek";
+  struct Row {
+    const char* name;
+    const char* program;
+    const char* list;  // nullptr: started without one, the name typed
+    const char* keys;  // ending at the answer
+    const char* rest;
+  };
+  const Row rows[] = {
+      {"NUX deletion, no list", "NUX", nullptr, "czyt \\ENTE T \\F4 \\F2 T ", "\\ESC N \\F0 \\F0 \\ENTE"},
+      {"NUX deletion, the readers alone", "NUX", "SYS\nCzytelnicy TWMU czyt\n", "\\ENTE \\F4 \\F2 T ",
+       "\\ESC N \\F0 \\F0 \\F0"},
+      {"NUX deletion, a pair listed", "NUX", "SYS\nCzytelnicy TWMU czyt\nWyp CWMU kat czyt\n", "\\ENTE \\F4 \\F2 T ",
+       "\\ESC N \\F0 \\F0 \\F0"},
+      {"HUV fill, no list", "HUV", nullptr, "czyt\\ENTE \\F8 \\ENTE karta\\ENTE ", "\\ESC \\F0 \\ENTE"},
+      {"NUXW identifier, the readers alone", "NUXW", "SYS\nCzytelnicy TWMU czyt\n", "\\ENTE K \\F7 \\F2 T",
+       " \\ENTE \\F0 \\F0 \\F0"},
+      {"NUXW identifier, a pair listed", "NUXW", "SYS\nCzytelnicy TWMU czyt\nWyp CWMU kat czyt\n",
+       "\\ENTE K \\F7 \\F2 T", " \\ENTE \\F0 \\F0 \\F0"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Sandbox box;
+    const std::string name = buildLentSet(box, false, false);
+    std::filesystem::remove(box.path(name));  // the books have lent nothing yet
+    // NUXW prepares a database for loans before any pair is listed: a
+    // readers database with none listed is one being prepared.
+    const bool paired = (row.list && std::string(row.list).find("kat") != std::string::npos) ||
+                        std::string(row.program) == "NUXW";
+    if (row.list) box.write("bazospis", row.list);
+    std::vector<std::string> args;
+    if (row.list) args = {"bazospis"};
+    else if (std::string(row.program) == "HUV") args = {"/N"};
+    Sandbox asked;
+    copyInto(box, asked);
+    const RunResult a = asked.run(row.program, args, row.keys);
+    const RunResult r = box.run(row.program, args, std::string(row.keys) + row.rest);
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    const bool nuxw = std::string(row.program) == "NUXW";
+    const bool changed = nuxw ? qeltest::inDir(box, [] {
+      bool on = false;
+      if (qelfix::open("czyt", 'r') != 0) return false;
+      for (int e = 0; e < OPIstr.count; ++e) on = on || (OPIstr.el[e].flags & 0x04) != 0;
+      qelfix::close();
+      return !on;
+    })
+                              : treeKeys(box, "czyt", "ID") != 4;
+    if (paired) {
+      EXPECT_FALSE(a.screen_contains(kAlone)) << a.screen_text();
+      EXPECT_TRUE(changed) << r.screen_text();
+    } else {
+      EXPECT_EQ(a.message_row().find(kAlone), 0u) << a.screen_text();
+      EXPECT_FALSE(changed) << r.screen_text();
+    }
+  }
+}
+
+// ------------------------------------------------------------------
+// The structure programs beside a desk's lend.
+
+// A change of the identifier's index made by NUX: its list entry and its
+// keys, to the answer where a refusal waits.
+struct IndexChange {
+  const char* name;
+  const char* program;
+  const char* db;     // the database changed: kat (the books) or czyt (the readers)
+  const char* entry;  // the program's list entry
+  const char* keys;
+};
+const IndexChange kIndexChanges[] = {
+    {"NUX deletion of the books' index", "NUX", "kat", "Ksiazki TWMU kat czyt", "\\ENTE \\F4 \\F2 T "},
+    {"NUX emptying of the books' index", "NUX", "kat", "Ksiazki TWMU kat czyt", "\\ENTE \\F4 \\F7 \\F2 T "},
+    {"NUX deletion of the readers' index", "NUX", "czyt", "Czytelnicy TWMU czyt kat", "\\ENTE \\F4 \\F2 T "},
+    {"NUX emptying of the readers' index", "NUX", "czyt", "Czytelnicy TWMU czyt kat", "\\ENTE \\F4 \\F7 \\F2 T "},
+};
+
+// The identifier's index keys (the books' ID, the readers' ID) of db: -1
+// gone.
+int32_t identifierKeys(const Sandbox& box, const char* db) { return treeKeys(box, db, "ID"); }
+
+// The keys of the identifier's index of db, each with its document.
+std::vector<qelfix::Key> identifierDump(const Sandbox& box, const char* db) {
+  return qeltest::inDir(box, [db] {
+    std::vector<qelfix::Key> keys;
+    if (qelfix::open(db, 'r') != 0) return keys;
+    for (const qelfix::Key& k : qelfix::dumpIndexes())
+      if (std::get<0>(k) == "ID") keys.push_back(k);
+    qelfix::close();
+    return keys;
+  });
+}
+
+// Whether the identifier indexes of both databases hold the keys they were
+// built with (books, readers: the books' five copies, the readers' four
+// cards) and the books' identifier is still on its subfield: a loan made finds its copy and its
+// reader.
+bool identifiersWhole(const Sandbox& box, const std::vector<qelfix::Key>& books,
+                      const std::vector<qelfix::Key>& readers) {
+  return identifierDump(box, "kat") == books && identifierDump(box, "czyt") == readers && identifierOnID(box);
+}
+
+// NUX's deletion and emptying of the identifier's index, of the books and
+// of the readers, beside a desk's lend of Ż-104 to C4, nothing lent
+// before.  The desk held at each of its first writes of the loans file,
+// its lock held: the program, asked for the change, waits for that lock
+// (the one the desk's lend takes; a readers database's books' lock too),
+// then finds the loan and refuses (0718), the index as it was: no loan
+// names a copy or a reader its index does not find.
+TEST(JoxShared, EveryChangeOfTheIdentifiersIndexBesideALend) {
+  if (!qeltest::faults_reach("JOX")) GTEST_SKIP() << "linked statically";
+  Sandbox fixture;
+  fixture.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
+  fixture.write("qelv.hlp", qeltest::kOperatorHelp);
+  ASSERT_EQ(qeltest::inDir(fixture,
+                           [] { return loanstest::buildSet(loanstest::kStandardBooks, loanstest::kStandardReaders, ""); }),
+            "");
+  const std::string desk = "\\ENTE  a b 1 2 D \\ESC Ż-104 \\ENTE \\TBL \\ESC C4 \\ENTE \\TBL \\F8 \\ENTE \\ENTE \\FC0 \\F0 \\F0";
+  const std::vector<qelfix::Key> booksKeys = identifierDump(fixture, "kat"), readersKeys = identifierDump(fixture, "czyt");
+  for (const IndexChange& c : kIndexChanges) {
+    const bool books = std::string(c.db) == "kat";
+    ASSERT_EQ(identifierKeys(fixture, c.db), books ? 5 : 4);
+    const std::vector<qelfix::Key> idKeys = identifierDump(fixture, c.db);
+    for (int hold = 1; hold <= 3; ++hold) {
+      SCOPED_TRACE(std::string(c.name) + ", the desk held at its loans write " + std::to_string(hold));
+      Sandbox box;
+      copyInto(fixture, box);
+      box.write("bazospis", "SYS\nKsiazki CWMU kat czyt\n");
+      box.write("nuxspis", std::string("SYS\n") + c.entry + "\n");
+      RunOptions d = lockwait::run("desk");
+      d.write_pause = "kat.jox:" + std::to_string(hold) + ":" + box.path("hitD") + ":" + box.path("goD");
+      d.timeout_seconds = 300;
+      lockwait::Beside jox(box, "JOX", desk, d);
+      struct LetGo {
+        const Sandbox& box;
+        ~LetGo() { box.write("goD", ""); }
+      } letGo{box};
+      ASSERT_TRUE(lockwait::until([&] { return box.exists("hitD") || jox.done(); }));
+      ASSERT_TRUE(box.exists("hitD")) << jox.join().screen_text();
+      RunOptions o = lockwait::run("structure");
+      o.env.emplace_back("QEL_FLUSHES", box.path("shown"));
+      o.timeout_seconds = 300;
+      const auto waits = [&box] { return box.exists("shown") && box.read("shown").find(lockwait::kWait) != std::string::npos; };
+      // The keys end where the refusal waits, shown.
+      lockwait::Beside program(box, c.program, c.keys, o, "nuxspis");
+      EXPECT_TRUE(lockwait::until([&] { return program.done() || waits(); }));
+      EXPECT_TRUE(waits()) << "the program did not wait for the desk's lock";
+      box.write("goD", "");
+      const RunResult said = program.join();
+      EXPECT_EQ(said.exit_code, plat::kExitKeysExhausted) << said.screen_text();
+      lockwait::expectNoRefusal(said);
+      const RunResult rd = jox.join();
+      // The desk came first: its loan is made, and the program finds it.
+      EXPECT_TRUE(lentToC4(box)) << rd.screen_text();
+      EXPECT_EQ(rd.exit_code, 0) << rd.screen_text();
+      EXPECT_EQ(said.message_row().find("Z indeksu identyfikatora korzystają wypożyczenia lub rezerwacje"), 0u)
+          << said.screen_text();
+      // The oracle: the loan names a copy and a reader their indexes find.
+      EXPECT_TRUE(identifiersWhole(box, booksKeys, readersKeys)) << said.screen_text();
+      EXPECT_EQ(identifierDump(box, c.db), idKeys);
+      lockwait::expectNothingToRepair(box, "CWMU");
     }
   }
 }
