@@ -152,7 +152,7 @@ TEST_F(MaskMapping, ANameNoDatabaseCanHaveIsRefused) {
   struct Case {
     std::string keys;
     int result;   // the existence mask, -1 refused
-    int message;  // 0 none
+    int message;  // 0 none, -1 a text of no number
     const char* baz;  // the document file's path built, "" not looked at
     const char* said;  // a text of the message shown, "" not looked at
   };
@@ -160,7 +160,7 @@ TEST_F(MaskMapping, ANameNoDatabaseCanHaveIsRefused) {
       {"kat.2024/nowa", 0, 0, "kat.2024/nowa.baz", ""},
       {"kat.2024\\\\ nowa", 0, 0, "kat.2024\\nowa.baz", ""},
       {"kat" + std::string(43, 'x'), -1, 1415, "", ""},
-      {"kat" + std::string(37, 'x'), -1, 0, "", "64 znaki"},
+      {"kat" + std::string(37, 'x'), -1, -1, "", "64 znaki"},
       {"kat" + std::string(20, 'x'), 0, 0, "", ""},
   };
   for (const Case& c : cases) {
