@@ -107,9 +107,11 @@ int bracket_form(const std::string& raw, Key* k) {
     }
   }
   if (mod == 0 && n.size() >= 2 && n[0] == 'X') {
-    char* end = nullptr;
-    long v = std::strtol(n.c_str() + 1, &end, 16);
-    if (*end || v < 0 || v > 255) return 0;
+    int64_t v = 0;
+    size_t used = 0;
+    if (plat::number_digits_in(std::string_view(n).substr(1), 16, 255, &v, &used) != plat::kNumberRead ||
+        used != n.size() - 1)
+      return 0;
     // A byte as a terminal sends it: 0 is Ctrl+Space, never a prefix.
     *k = v == 0 ? byte_key(0) : Key::ch(static_cast<uint8_t>(v));
     return 1;

@@ -18,10 +18,14 @@ int DigitRun::result(int32_t* value) const {
 }
 
 int number_digits(std::string_view text, int64_t max, int64_t* value, size_t* used) {
-  DigitRun run(max);
+  return number_digits_in(text, 10, max, value, used);
+}
+
+int number_digits_in(std::string_view text, int base, int64_t max, int64_t* value, size_t* used) {
+  DigitRun run(max, base);
   // Held once past the bound: later digits change nothing, and the value
   // never wraps.
-  for (size_t n = 0; n < text.size() && text[n] >= '0' && text[n] <= '9'; ++n) run.add(text[n]);
+  for (size_t n = 0; n < text.size() && digit_value(text[n], base) >= 0; ++n) run.add(text[n]);
   if (used) *used = run.digits();
   return run.result(value);
 }

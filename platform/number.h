@@ -1,5 +1,7 @@
-// Decimal numbers read from outside inputs: typed answers, parameter and
-// settings files, option blocks, lists, logs read back, command lines.
+// Numbers read from outside inputs: typed answers, parameter and settings
+// files, option blocks, lists, logs read back, command lines, key names.
+// Decimal unless a format writes its numbers in another base (octal flags,
+// hexadecimal bytes): number_digits_in.
 //
 // One reader for all of them, so that no number wraps, none is cut to a
 // bound without a word, and a sign is never read where the field has no
@@ -34,20 +36,33 @@ constexpr int kNumberRefused = -1;  // out of the range, or not a number (*value
 int number_digits(std::string_view text, int64_t max, int64_t* value, size_t* used = nullptr);
 // The same into an int32_t (max at most INT32_MAX).
 int number_digits(std::string_view text, int32_t max, int32_t* value, size_t* used = nullptr);
+// The same rule in base 2 to 16: the run of the base's digits ('0'-'9',
+// then 'a'-'f' or 'A'-'F'); no prefix ("0x") and no sign is read.
+int number_digits_in(std::string_view text, int base, int64_t max, int64_t* value, size_t* used = nullptr);
+
+// The value of c as a digit of base (2 to 16); -1 when it is none.
+constexpr int digit_value(char c, int base) {
+  const int d = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
+  return d < base ? d : -1;
+}
 
 // A run of decimal digits taken one at a time, by the rule of
 // number_digits: its value while it is at most max, and refused (never
 // wrapped, never cut to the bound) once it passes it.
 class DigitRun {
  public:
-  explicit DigitRun(int64_t max) : max_(max) {}
-  // One more digit, '0' to '9'.
+  explicit DigitRun(int64_t max, int base = 10)
+      : base_(base), whole_(max / base), rest_(static_cast<int>(max % base)) {}
+  // One more digit of the base ('0' to '9' in base 10).
   void add(char digit) {
     ++digits_;
     if (over_) return;
-    const int d = digit - '0';
-    if (value_ > max_ / 10 || (value_ == max_ / 10 && d > max_ % 10)) over_ = true;
-    else value_ = value_ * 10 + d;
+    const int d = digit_value(digit, base_);
+    if (value_ > whole_ || (value_ == whole_ && d > rest_)) over_ = true;
+    else value_ = value_ * base_ + d;
   }
   // The digits taken so far.
   size_t digits() const { return digits_; }
@@ -56,7 +71,9 @@ class DigitRun {
   int result(int32_t* value) const;
 
  private:
-  int64_t max_;
+  int base_;
+  int64_t whole_;  // max / base: a value past it takes no more digits
+  int rest_;       // max % base: the last digit a value of whole_ takes
   int64_t value_ = 0;
   size_t digits_ = 0;
   bool over_ = false;

@@ -76,22 +76,13 @@ std::vector<std::string> parFields(const std::string& data, bool atLimit) {
   return fields;
 }
 
-// The digits a field begins with, in base 10 or 8, at most max: a number
-// past it stops the run with fatal 98 (QELD.PAR kept), never wrapped.
+// The digits a field begins with, in base 10 or 8 (the mask's flags), at
+// most max: a number past it stops the run with fatal 98 (QELD.PAR kept),
+// never wrapped.
 int leadingNumber(const std::string& s, int base, int32_t max) {
-  int32_t v = 0;
-  if (base == 10) {
-    if (plat::number_digits(s, max, &v) == plat::kNumberRefused) BLADFA(98);
-    return v;
-  }
-  // The mask's flags are written in octal, which the decimal reader does
-  // not read: the same rule by hand.
-  for (char c : s) {
-    if (c < '0' || c >= '0' + base) break;
-    if (v > (max - (c - '0')) / base) BLADFA(98);
-    v = v * base + (c - '0');
-  }
-  return v;
+  int64_t v = 0;
+  if (plat::number_digits_in(s, base, max, &v) == plat::kNumberRefused) BLADFA(98);
+  return static_cast<int>(v);
 }
 
 // The typed word as a parameter: from the memory code page (the keyboard's

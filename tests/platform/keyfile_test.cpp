@@ -67,6 +67,9 @@ TEST(KeyFile, ExtendedForms) {
       {"\\<S-F99999999999999999999> q", {Key::ch('q')}},
       {"\\<e255> \\<e256> \\<e4294967355> q", {Key::ext(255), Key::ch('q')}},
       {"\\<e-1> \\<e+59> q", {Key::ch('q')}},
+      // A byte's hexadecimal digits likewise: no sign, no prefix, no low
+      // bits of a longer number (2^40 + 0x41 is not A).
+      {"\\<xff> \\<x100> \\<x-1> \\<x+41> \\<x0x41> \\<x10000000041> q", {Key::ch(0xFF), Key::ch('q')}},
   };
   for (const auto& c : cases) EXPECT_EQ(keys(c.text), c.want) << c.text;
 }

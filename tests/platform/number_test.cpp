@@ -69,6 +69,51 @@ TEST(NumberDigits, TakenUpToItsBoundRefusedPastIt) {
   }
 }
 
+// Another base by the same rule: the base's digits only, refused past the
+// bound at any length, never wrapped; no prefix and no sign.
+TEST(NumberDigits, InAnotherBaseByTheSameRule) {
+  const struct {
+    const char* text;
+    int base;
+    int64_t max;
+    int result;
+    int64_t value;
+    size_t used;
+  } cases[] = {
+      {"777", 8, 0xFFFF, plat::kNumberRead, 511, 3},
+      {"178", 8, 0xFFFF, plat::kNumberRead, 15, 2},  // 8 is no octal digit
+      {"177777", 8, 0xFFFF, plat::kNumberRead, 0xFFFF, 6},
+      {"200000", 8, 0xFFFF, plat::kNumberRefused, 0, 6},
+      {"40000000001", 8, INT32_MAX, plat::kNumberRefused, 0, 11},  // 2^32 + 1: 1 in 32 bits
+      {"9", 8, 100, plat::kNumberNone, 0, 0},
+      {"ff", 16, 255, plat::kNumberRead, 255, 2},
+      {"FF", 16, 255, plat::kNumberRead, 255, 2},
+      {"e0g", 16, 255, plat::kNumberRead, 0xE0, 2},
+      {"100", 16, 255, plat::kNumberRefused, 0, 3},
+      {"10000000041", 16, 255, plat::kNumberRefused, 0, 11},  // 2^40 + 0x41
+      {"0x41", 16, 255, plat::kNumberRead, 0, 1},              // the prefix is not read
+      {"-1", 16, 255, plat::kNumberNone, 0, 0},
+      {"7fffffffffffffff", 16, INT64_MAX, plat::kNumberRead, INT64_MAX, 16},
+      {"8000000000000000", 16, INT64_MAX, plat::kNumberRefused, 0, 16},
+      {"1011", 2, 11, plat::kNumberRead, 11, 4},
+      {"1100", 2, 11, plat::kNumberRefused, 0, 4},
+      {"42", 10, 100, plat::kNumberRead, 42, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " base " + std::to_string(c.base) + " max " + std::to_string(c.max));
+    int64_t v = -7;
+    size_t used = 99;
+    EXPECT_EQ(plat::number_digits_in(c.text, c.base, c.max, &v, &used), c.result);
+    EXPECT_EQ(v, c.value);
+    EXPECT_EQ(used, c.used);
+    plat::DigitRun run(c.max, c.base);
+    for (size_t i = 0; plat::digit_value(c.text[i], c.base) >= 0; ++i) run.add(c.text[i]);
+    int64_t streamed = -7;
+    EXPECT_EQ(run.result(&streamed), c.result);
+    EXPECT_EQ(streamed, c.value);
+  }
+}
+
 TEST(NumberField, ARangeASignWhereItMayStandBlanksAround) {
   const struct {
     const char* text;

@@ -107,6 +107,38 @@ std::string melvanFile(const std::vector<std::string>& fields) {
 class ControlCharacters : public daqread::ReaderTest {
  protected:
   void SetUp() override { make(kCatalogue); }
+
+  // A leader's row: a reader of ISO 2709 records, the stored LDR it
+  // gives and the bytes its message names.
+  struct LeaderRow {
+    const char* name;
+    char kind;
+    const char* before;
+    std::vector<std::string> ldr;
+    std::string bytes;
+  };
+
+  // Each row's reader imports the one record: the stored document is the
+  // row's LDR and the title, and the log names record 1 with the row's
+  // bytes after `said` and holds the count line `counted` (if one).
+  void leaderRows(const std::string& rec, const std::vector<LeaderRow>& rows, const char* said, const char* counted) {
+    const char* const catalogue =
+        "field LDR\nsub b\nsub c\nsub d\nsub e\nsub f\nsub g\nsub h\n"
+        "field 245\nsub \\xFC\\xFC\nsub a\ndoc\n245 $a Zasiew\n";
+    const std::vector<std::string> rest = {"245/\xFC\xFC=10", "245/a=Tytul", "--"};
+    for (const LeaderRow& r : rows) {
+      SCOPED_TRACE(r.name);
+      remake(catalogue, rec);
+      const RunResult run = box_.run("DAQ", {"bazospis"}, importKeys("P R", r.kind, r.before, "in.dat", "\\ESC "));
+      EXPECT_EQ(run.exit_code, 0) << run.screen_text();
+      std::vector<std::string> want = r.ldr;
+      want.insert(want.end(), rest.begin(), rest.end());
+      EXPECT_EQ(added(), want);
+      const std::string log = box_.read("qel.log");
+      EXPECT_NE(log.find(qelfix::mz(said) + r.bytes + "\r\n"), std::string::npos) << log;
+      if (counted) EXPECT_NE(log.find(qelfix::mz(counted)), std::string::npos) << log;
+    }
+  }
 };
 
 struct Reader {
@@ -193,9 +225,6 @@ TEST_F(ControlCharacters, EveryReaderStoresABlankAndSaysSo) {
 // LDR, the USMARC readers 19-23 as well (subfield h); a place no reader
 // stores is not data.
 TEST_F(ControlCharacters, InTheLeaderEveryReaderStoresABlankAndSaysSo) {
-  const char* const catalogue =
-      "field LDR\nsub b\nsub c\nsub d\nsub e\nsub f\nsub g\nsub h\n"
-      "field 245\nsub \\xFC\\xFC\nsub a\ndoc\n245 $a Zasiew\n";
   std::string rec = isotest::record({{"245", "10\x1F" "aTytul"}}, "am", ' ', "   ");
   rec[5] = '\x01';
   rec[8] = '\x02';
@@ -204,46 +233,23 @@ TEST_F(ControlCharacters, InTheLeaderEveryReaderStoresABlankAndSaysSo) {
   const std::vector<std::string> kind4 = {"LDR/b=+", "LDR/c=a", "LDR/d=m", "LDR/e=+", "LDR/f=+", "LDR/g=+"};
   std::vector<std::string> usmarc = kind4;
   usmarc.push_back("LDR/h=+4500");
-  const std::vector<std::string> rest = {"245/\xFC\xFC=10", "245/a=Tytul", "--"};
-  struct Row {
-    const char* name;
-    char kind;
-    const char* before;
-    std::vector<std::string> ldr;
-    std::string bytes;
-  };
-  const std::vector<Row> rows = {
-      {"USMARC", 'U', "", usmarc, " 01 02 03 04"},
-      {"USMARC in UTF-8", 'Z', "U N ", usmarc, " 01 02 03 04"},
-      {"USMARC in ISO 6937", 'Z', "I N ", usmarc, " 01 02 03 04"},
-      {"USMARC in MARC-8", 'Z', "A N ", usmarc, " 01 02 03 04"},
-      {"USMARC in Windows 1250", 'Z', "W N ", usmarc, " 01 02 03 04"},
-      {"ISO 2709", 'I', "", kind4, " 01 02 03"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
-    remake(catalogue, rec);
-    const RunResult run = box_.run("DAQ", {"bazospis"}, importKeys("P R", r.kind, r.before, "in.dat", "\\ESC "));
-    EXPECT_EQ(run.exit_code, 0) << run.screen_text();
-    std::vector<std::string> want = r.ldr;
-    want.insert(want.end(), rest.begin(), rest.end());
-    EXPECT_EQ(added(), want);
-    const std::string log = box_.read("qel.log");
-    EXPECT_NE(log.find(qelfix::mz("Znaki sterujące zapisane jako spacja: rekord nr 1, bajty") + r.bytes + "\r\n"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find(qelfix::mz("Rekordów ze znakami sterującymi (zapisanymi jako spacja): 1")), std::string::npos)
-        << log;
-  }
+  leaderRows(rec,
+             {
+                 {"USMARC", 'U', "", usmarc, " 01 02 03 04"},
+                 {"USMARC in UTF-8", 'Z', "U N ", usmarc, " 01 02 03 04"},
+                 {"USMARC in ISO 6937", 'Z', "I N ", usmarc, " 01 02 03 04"},
+                 {"USMARC in MARC-8", 'Z', "A N ", usmarc, " 01 02 03 04"},
+                 {"USMARC in Windows 1250", 'Z', "W N ", usmarc, " 01 02 03 04"},
+                 {"ISO 2709", 'I', "", kind4, " 01 02 03"},
+             },
+             "Znaki sterujące zapisane jako spacja: rekord nr 1, bajty",
+             "Rekordów ze znakami sterującymi (zapisanymi jako spacja): 1");
 }
 
 // The edit form's own marks (252, 253, 255) in the leader's places that go
 // into field LDR: none can stand as itself, so each is a byte not read,
 // "~N?", said with the record (1481) as in a value, by every ISO reader.
 TEST_F(ControlCharacters, TheFormsOwnMarksInTheLeaderAreBytesNotRead) {
-  const char* const catalogue =
-      "field LDR\nsub b\nsub c\nsub d\nsub e\nsub f\nsub g\nsub h\n"
-      "field 245\nsub \\xFC\\xFC\nsub a\ndoc\n245 $a Zasiew\n";
   std::string rec = isotest::record({{"245", "10\x1F" "aTytul"}}, "am", ' ', "   ");
   rec[5] = '\xFD';
   rec[18] = '\xFF';
@@ -251,34 +257,14 @@ TEST_F(ControlCharacters, TheFormsOwnMarksInTheLeaderAreBytesNotRead) {
   const std::vector<std::string> kind4 = {"LDR/b=~N?", "LDR/c=a", "LDR/d=m", "LDR/e=+", "LDR/f=+", "LDR/g=~N?"};
   std::vector<std::string> usmarc = kind4;
   usmarc.push_back("LDR/h=+45~N?0");
-  const std::vector<std::string> rest = {"245/\xFC\xFC=10", "245/a=Tytul", "--"};
-  struct Row {
-    const char* name;
-    char kind;
-    const char* before;
-    std::vector<std::string> ldr;
-    std::string bytes;
-  };
-  const std::vector<Row> rows = {
-      {"USMARC", 'U', "", usmarc, " FD FF FC"},
-      {"USMARC in UTF-8", 'Z', "U N ", usmarc, " FD FF FC"},
-      {"USMARC in Windows 1250", 'Z', "W N ", usmarc, " FD FF FC"},
-      {"ISO 2709", 'I', "", kind4, " FD FF"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
-    remake(catalogue, rec);
-    const RunResult run = box_.run("DAQ", {"bazospis"}, importKeys("P R", r.kind, r.before, "in.dat", "\\ESC "));
-    EXPECT_EQ(run.exit_code, 0) << run.screen_text();
-    std::vector<std::string> want = r.ldr;
-    want.insert(want.end(), rest.begin(), rest.end());
-    EXPECT_EQ(added(), want);
-    const std::string log = box_.read("qel.log");
-    EXPECT_NE(log.find(qelfix::mz("Bajty bez znaku w kodowaniu pliku (zapisane ~N): rekord nr 1, bajty") + r.bytes +
-                       "\r\n"),
-              std::string::npos)
-        << log;
-  }
+  leaderRows(rec,
+             {
+                 {"USMARC", 'U', "", usmarc, " FD FF FC"},
+                 {"USMARC in UTF-8", 'Z', "U N ", usmarc, " FD FF FC"},
+                 {"USMARC in Windows 1250", 'Z', "W N ", usmarc, " FD FF FC"},
+                 {"ISO 2709", 'I', "", kind4, " FD FF"},
+             },
+             "Bajty bez znaku w kodowaniu pliku (zapisane ~N): rekord nr 1, bajty", nullptr);
 }
 
 // The edit form's own marks (252, 253, 255) in a value of every reader

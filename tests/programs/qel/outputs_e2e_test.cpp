@@ -222,6 +222,23 @@ std::string longCatalogue() {
   return text;
 }
 
+// The blocks an export of pieces starting at `starts` in `whole` (ended
+// by its final line end) makes: a block is written once it holds the
+// writer's block size or more, the rest at the end of the range.
+int blocksOf(const std::vector<size_t>& starts, const std::string& whole) {
+  int blocks = 0;
+  size_t held = 0;
+  for (size_t i = 0; i < starts.size(); ++i) {
+    held += (i + 1 < starts.size() ? starts[i + 1] : whole.size() - 2) - starts[i];
+    if (held >= plat::BlockWriter::kBlock) {
+      ++blocks;
+      held = 0;
+    }
+  }
+  if (held > 0) ++blocks;
+  return blocks;
+}
+
 // The documents of a whole export (the file of a run without a fault):
 // where each begins, from the title naming it, and the file's end.
 std::vector<size_t> documentStarts(const std::string& whole) {
@@ -274,18 +291,7 @@ TEST(QelTextExport, EachWriteThatFailsIsSaid) {
     ASSERT_NE(starts[i], std::string::npos) << "document " << i + 1;
     if (i > 0) ASSERT_GT(starts[i], starts[i - 1]);
   }
-  // The blocks the documents make: a block is written once it holds the
-  // writer's block size or more, the rest at the end of the range.
-  int blocks = 0;
-  size_t held = 0;
-  for (size_t i = 0; i < starts.size(); ++i) {
-    held += (i + 1 < starts.size() ? starts[i + 1] : whole.size() - 2) - starts[i];
-    if (held >= plat::BlockWriter::kBlock) {
-      ++blocks;
-      held = 0;
-    }
-  }
-  if (held > 0) ++blocks;
+  const int blocks = blocksOf(starts, whole);
   ASSERT_GE(blocks, 3) << "the documents fill several blocks";
 
   int documentsFailed = 0, endsFailed = 0;
@@ -384,16 +390,7 @@ TEST(QelDuplicateGroupsExport, EachWriteThatFailsIsSaid) {
     if (g > 1) ASSERT_GT(starts.back(), starts[starts.size() - 2]);
   }
   ASSERT_EQ(whole.find("XXX  %x" + n(kGroups + 1)), std::string::npos) << "one record a group";
-  int blocks = 0;
-  size_t held = 0;
-  for (size_t i = 0; i < starts.size(); ++i) {
-    held += (i + 1 < starts.size() ? starts[i + 1] : whole.size() - 2) - starts[i];
-    if (held >= plat::BlockWriter::kBlock) {
-      ++blocks;
-      held = 0;
-    }
-  }
-  if (held > 0) ++blocks;
+  const int blocks = blocksOf(starts, whole);
   ASSERT_GE(blocks, 3) << "the groups fill several blocks";
 
   int groupsFailed = 0, endsFailed = 0;
