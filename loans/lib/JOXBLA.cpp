@@ -222,11 +222,16 @@ bool g_niewykonane = false;
 bool g_fatalEnd = false;
 
 // Message 230 and the end of the process; an end that would be 0 is 1 when
-// a write of the run failed or an operation was not done.
+// a write of the run failed or an operation was not done.  A file of the
+// pair that the run's refused writes left for the repair is named first,
+// with GOZ, as every program's end names it (::BLAnaprawa): the process
+// ends at once, so its rows go to standard error as well, where they stay
+// once the screen is gone.
 [[noreturn]] void finish(int exitCode) {
   if (exitCode == 0 && (plat::write_failure() != 0 || g_niewykonane)) exitCode = 1;
   BLAN(230);
   GOTOXY2(0x3000);
+  if (::BLAnaprawa(true) > 0 && exitCode == 0) exitCode = 1;
   std::exit(exitCode);
 }
 

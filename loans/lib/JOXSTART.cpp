@@ -126,7 +126,12 @@ int STAmain(int argc, char** argv, const char* nazwa, const char* program, void 
   // So does a run of one database (no grid to choose another) whose
   // pair could not be opened.
   const bool jednaNieotwarta = baz0 == 1 && !Has[0] && BLAotwNieudane != 0;
-  return plat::write_failure() != 0 || NIEwykonano() || jednaNieotwarta ? 1 : 0;
+  // A file of the pair (a database's or the loans file) that the run's
+  // refused writes left for the repair is named, with GOZ, on the screen,
+  // in the session log and, for a run nobody watches, on standard error,
+  // as every program's end names it; the run does not end with 0.
+  const bool doNaprawy = ::BLAnaprawa() > 0;
+  return plat::write_failure() != 0 || NIEwykonano() || jednaNieotwarta || doNaprawy ? 1 : 0;
 }
 
 void STAkon() {

@@ -421,6 +421,131 @@ INSTANTIATE_TEST_SUITE_P(Writers, LeftForRepair, ::testing::ValuesIn(rows()), []
          (info.param.night ? "Night" : "Terminal");
 });
 
+// The loans programs on the demo pair (books "ksiazki" with the loans
+// file KSIAZKI.JOX, readers "czytelnicy"): every write to the work's files
+// fails from write `from` on.  The desk's lend of P-201 to C2 (the books
+// database's files and the loans file struck), and JOXADM's compression of
+// the loans file (its copy struck), end as every
+// program's end does: a file left for the repair is named with GOZ and
+// message 0696 (on the screen, in the session log, and for a night job on
+// standard error), and the run ends nonzero; a run that left every file
+// closed claims nothing, and the next open takes the pair as it is.
+struct LoansWork {
+  const char* name;
+  const char* program;
+  // The keys after the list's entry is chosen, to the program's end.
+  std::string keys;
+  // The files whose writes fail (the write fault's name), and the block
+  // files among them that a run may leave for the repair.
+  std::string struck;
+  std::vector<std::string> files;
+};
+
+const LoansWork kLoansWorks[] = {
+    {"JoxLend", "JOX", "D \\ESC P-201 \\ENTE \\TBL \\ESC C2 \\ENTE \\TBL \\F8 \\ENTE \\ENTE \\FC0 \\F0 \\F0", "KSIAZKI.*",
+     {"ksiazki.baz", "ksiazki.ind", "ksiazki.org", "ksiazki.jox"}},
+    {"JoxadmCompression", "JOXADM", "A M K T \\ESC \\ESC \\F0 \\F0 \\F0", "ROB.*", {"rob.jox", "ksiazki.jox"}},
+};
+
+struct LoansRow {
+  const LoansWork* work;
+  int from;
+  bool night;
+};
+
+std::vector<LoansRow> loansRows() {
+  std::vector<LoansRow> out;
+  for (const LoansWork& w : kLoansWorks)
+    for (int from : {1, 2, 3, 4, 6, 9, 14})
+      for (bool night : {false, true}) out.push_back({&w, from, night});
+  return out;
+}
+
+void PrintTo(const LoansRow& r, std::ostream* os) {
+  *os << r.work->name << " from write " << r.from << (r.night ? " night" : " terminal");
+}
+
+RunOptions joxClock() {
+  RunOptions o;
+  o.env.emplace_back("QEL_CLOCK", "2024-03-05 09:07:45");
+  return o;
+}
+
+class LoansLeftForRepair : public ::testing::TestWithParam<LoansRow> {};
+
+// The state byte of a block file's header ('?' when it has none).
+char stateOf(const Sandbox& box, const std::string& f) {
+  const std::string name = qeltest::actual(box, f);
+  if (!box.exists(name)) return '?';
+  const std::string bytes = box.read(name);
+  return bytes.size() > 28 ? bytes[28] : '?';
+}
+
+TEST_P(LoansLeftForRepair, IsSaidByTheRunThatLeftIt) {
+  const LoansRow& row = GetParam();
+  Sandbox box;
+  ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo"));
+  RunOptions o = joxClock();
+  o.env.emplace_back("QEL_FAULT_MARK", box.path("struck"));
+  o.write_fault = row.work->struck + ":" + std::to_string(EIO) + ":" + std::to_string(row.from) + "+";
+  RunResult r;
+  if (row.night) {
+    box.write("bazospis", "SYS 1\nWypozyczalnia {WS=noc.skr} CWMUZ ksiazki czytelnicy\n");
+    box.write("noc.skr", row.work->keys + "\n");
+    o.night = true;
+    r = box.run(row.work->program, {"bazospis"}, "", o);
+  } else {
+    r = box.run(row.work->program, {"bazospis"}, "\\ENTE " + row.work->keys + kLeave, o);
+  }
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.signal, 0);
+  if (row.from == 1) {
+    EXPECT_TRUE(box.exists("struck")) << r.err << r.screen_text();
+  }
+  if (box.exists("struck")) {
+    EXPECT_NE(r.exit_code, 0) << r.err << r.screen_text();
+  }
+  std::vector<std::string> left;
+  for (const std::string& f : row.work->files)
+    if (stateOf(box, f) == 'M') left.push_back(f);
+  const std::string said = row.night ? r.err : r.screen_text() + "\n" + r.err;
+  const std::string log = logs(box);
+  if (left.empty()) {
+    EXPECT_FALSE(holds(said, kSaid)) << said;
+    EXPECT_FALSE(holds(log, kSaid)) << log;
+    // The next desk opens the pair as the run left it, the books database
+    // closed.
+    for (const char* f : {"ksiazki.baz", "ksiazki.ind", "ksiazki.org"}) EXPECT_EQ(stateOf(box, f), 'Z') << f;
+    box.write("bazospis", "SYS\nWypozyczalnia CWMUZ ksiazki czytelnicy\n");
+    const RunResult next =
+        box.run("JOX", {"bazospis"}, "\\ENTE D \\ESC P-201 \\ENTE \\TBL \\ESC C2 \\ENTE \\TBL ", joxClock());
+    EXPECT_TRUE(next.screen_contains("ZWROT")) << next.err << next.screen_text();
+    EXPECT_FALSE(holds(next.screen_text(), "programem GOZ")) << next.screen_text();
+    return;
+  }
+  // GOZ mends the database whose file was left; the loans file's own
+  // repair is the next desk's (its journal) or JOXADM's check.
+  bool database = false;
+  for (const std::string& f : left) database = database || f != "ksiazki.jox";
+  if (database) mendedByGoz(box, "ksiazki");
+  EXPECT_TRUE(holds(said, "programem GOZ")) << said;
+  bool named = false;
+  for (const std::string& f : left) named = named || holds(said, f);
+  EXPECT_TRUE(named) << said;
+  EXPECT_TRUE(holds(log, kSaid)) << log;
+  named = false;
+  for (const std::string& f : left) named = named || holds(log, f);
+  EXPECT_TRUE(named) << log;
+  if (!row.night) return;
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(holds(said, kSaid)) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Loans, LoansLeftForRepair, ::testing::ValuesIn(loansRows()), [](const auto& info) {
+  return std::string(info.param.work->name) + "From" + std::to_string(info.param.from) +
+         (info.param.night ? "Night" : "Terminal");
+});
+
 // The databases on a disk mounted read-only: the programs open them for
 // reading, so the disk first refuses them at the work's first write (every
 // open for writing and every write of the database's files refused with
