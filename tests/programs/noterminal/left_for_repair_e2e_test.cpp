@@ -303,6 +303,26 @@ void mendedByGoz(const Sandbox& box, const std::string& db) {
 // ASCII, as the session log is in the programs' own code page).
 const char* const kSaid = "Dysk nie przyj";
 
+// A run that left the files `left` for the repair says so: a file named
+// with the program that repairs it on the screen or standard error (what
+// the run `said`), and with the message in the session log; a night job
+// writes nothing on standard output and says the message on standard
+// error.
+void namedForRepair(const std::string& said, const std::string& log, const std::vector<std::string>& left, bool night,
+                    const RunResult& r) {
+  EXPECT_TRUE(holds(said, "programem GOZ")) << said;
+  bool named = false;
+  for (const std::string& f : left) named = named || holds(said, f);
+  EXPECT_TRUE(named) << said;
+  EXPECT_TRUE(holds(log, kSaid)) << log;
+  named = false;
+  for (const std::string& f : left) named = named || holds(log, f);
+  EXPECT_TRUE(named) << log;
+  if (!night) return;
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(holds(said, kSaid)) << said;
+}
+
 class LeftForRepair : public ::testing::TestWithParam<Row> {};
 
 // The writer's databases made in a fresh sandbox with the programs' help
@@ -403,17 +423,7 @@ TEST_P(LeftForRepair, IsSaidByTheRunThatLeftIt) {
   mendedByGoz(box, w.target);
   // The file named, with the program that repairs it, on the screen or on
   // standard error, and with the message in the session log.
-  EXPECT_TRUE(holds(said, "programem GOZ")) << said;
-  bool named = false;
-  for (const std::string& f : left) named = named || holds(said, f);
-  EXPECT_TRUE(named) << said;
-  EXPECT_TRUE(holds(log, kSaid)) << log;
-  named = false;
-  for (const std::string& f : left) named = named || holds(log, f);
-  EXPECT_TRUE(named) << log;
-  if (!row.night) return;
-  EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(holds(said, kSaid)) << said;
+  namedForRepair(said, log, left, row.night, r);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, LeftForRepair, ::testing::ValuesIn(rows()), [](const auto& info) {
@@ -528,17 +538,7 @@ TEST_P(LoansLeftForRepair, IsSaidByTheRunThatLeftIt) {
   bool database = false;
   for (const std::string& f : left) database = database || f != "ksiazki.jox";
   if (database) mendedByGoz(box, "ksiazki");
-  EXPECT_TRUE(holds(said, "programem GOZ")) << said;
-  bool named = false;
-  for (const std::string& f : left) named = named || holds(said, f);
-  EXPECT_TRUE(named) << said;
-  EXPECT_TRUE(holds(log, kSaid)) << log;
-  named = false;
-  for (const std::string& f : left) named = named || holds(log, f);
-  EXPECT_TRUE(named) << log;
-  if (!row.night) return;
-  EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(holds(said, kSaid)) << said;
+  namedForRepair(said, log, left, row.night, r);
 }
 
 INSTANTIATE_TEST_SUITE_P(Loans, LoansLeftForRepair, ::testing::ValuesIn(loansRows()), [](const auto& info) {
