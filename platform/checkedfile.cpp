@@ -13,6 +13,7 @@
 
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "platform/input.h"
 
 namespace plat {
 
@@ -27,20 +28,9 @@ bool holds(const std::string& path, const void* data, uint32_t n) {
   const std::string name = to_linux(path);
   struct stat st;
   if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != static_cast<off_t>(n)) return false;
-  const int h = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (h < 0) return false;
-  std::vector<char> bytes(static_cast<size_t>(n) + 1);
-  size_t got = 0;
-  for (ssize_t r; got < bytes.size(); got += static_cast<size_t>(r)) {
-    r = ::read(h, bytes.data() + got, bytes.size() - got);
-    if (r < 0 && errno == EINTR) {
-      r = 0;
-      continue;
-    }
-    if (r <= 0) break;
-  }
-  ::close(h);
-  return got == n && std::memcmp(bytes.data(), data, n) == 0;
+  std::string bytes;
+  if (!read_file_upto(path, static_cast<size_t>(n) + 1, bytes)) return false;
+  return bytes.size() == n && std::memcmp(bytes.data(), data, n) == 0;
 }
 }  // namespace
 
