@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/DOS-EKR.h"
+#include "console/KODUJ.h"
 #include "console/ROZNE.h"
 #include "console/keys.h"
 #include "console/mazovia.h"
@@ -673,11 +674,14 @@ int identifierKeyLen(int d) {
   return OPIindC.e[OPIindD[d].index[pos]].keyLen;
 }
 
-// One try on the focused panel: prefix, check characters cut, look-up.
-bool tryPanel(const std::string& typed, int message) {
+// One try on the focused panel: prefix, check characters cut, look-up of
+// the identifier typed in code page `from`.
+bool tryPanel(const std::string& typed, int from, int message) {
   const int d = EKRllpp;
   std::string t(opcje.JOXhasTx[d], static_cast<size_t>(opcje.JOXhasLx[d] > 0 ? opcje.JOXhasLx[d] : 0));
-  t += typed;
+  std::string typedHere = typed;
+  OPIkod(typedHere.data(), static_cast<int>(typedHere.size()), from, d);
+  t += typedHere;
   const int cut = d == 0 ? (opcje.CyfK >> 8) & 0xFF : opcje.CyfK & 0xFF;
   if (cut > 0) {
     if (static_cast<int>(t.size()) <= cut) return false;
@@ -701,6 +705,8 @@ int WYKop15a() {
   const int start = EKRllpp;
   op() = NRopB[start];
   char text[80] = {};
+  // The text is read in the focused panel's code page.
+  const int typedIn = wsklitM;
   CLREKRi(23);
   if (opcje.JOXhasL <= 0) EKRpri1(2300, "Podaj identyfikator:");
   GOTOXY2(0x1000 + 2321);
@@ -734,10 +740,10 @@ int WYKop15a() {
       focusTo(1 - start);
       switched = true;
     }
-    found = tryPanel(typed, automatic ? 0 : 1);
+    found = tryPanel(typed, typedIn, automatic ? 0 : 1);
     if (!found && automatic) {
       focusTo(1 - EKRllpp);
-      found = tryPanel(typed, 1);
+      found = tryPanel(typed, typedIn, 1);
       if (!found) focusTo(1 - EKRllpp);
     }
     if (found) {

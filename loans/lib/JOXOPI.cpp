@@ -67,6 +67,13 @@ int firstWith(int d, uint8_t flag) {
 
 void OPIust(int d) { wsklitM = wsklitD[d == 1 ? 1 : 0]; }
 
+void OPIkod(char* text, int n, int from, int d) {
+  const int to = wsklitD[d == 1 ? 1 : 0];
+  if (from == to || from < 0 || from > 3 || to < 0 || to > 3) return;
+  for (int i = 0; i < n; ++i)
+    text[i] = static_cast<char>(::WGtab(static_cast<uint8_t>(text[i]), 2 * from + 3, 2 * to + 3, 4));
+}
+
 int OTWbla(int d, const char* name, const char* text, int code) {
   // The engine's line above the message, which says what failed; a file
   // another program went on writing for longer than the open waited (or

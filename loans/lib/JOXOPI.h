@@ -51,6 +51,11 @@ extern int SygSlu;
 
 // Makes database d current for the text conversions (wsklitM).
 void OPIust(int d);
+// A text typed in code page `from` (a wsklitM value: that of the panel
+// which had the focus) in the code page of database d, to be looked for
+// among d's texts: the books and the readers may keep theirs in different
+// code pages, whose Polish letters are other bytes.
+void OPIkod(char* text, int n, int from, int d);
 
 // Opens the files of d whose mode is not 0 (names from PTRB0 after
 // USTnazB: +0 .baz, +100 .ind, +200 .org; loans file +2000): 0, -1.  A

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/DOS-EKR.h"
+#include "console/KODUJ.h"
 #include "console/keys.h"
 #include "console/mazovia.h"
 #include "loans/lib/JOXBLA.h"
@@ -370,8 +371,11 @@ void showRanking(int32_t loans) {
 int LAXtysL4c(int32_t* count, int32_t* reference) {
   char typed[40] = {};
   GOTOXY2(0x1000 + 2242);
+  // Typed in the code page in force, looked for among the side's texts.
+  const int typedIn = wsklitM;
   int n = scanjw(typed, 32);
   if (n == 0) return -1;
+  OPIkod(typed, n, typedIn, LAXstrona);
   CLREKRi(24);
   EKRpri2(2400, MZ("Szukanie, proszę czekać"));
   EKRpri1(2450, "F10 - przerwanie");

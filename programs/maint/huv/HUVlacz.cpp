@@ -361,7 +361,9 @@ int LaczI() {
   if (n == 0) return 0;
 
   HUVrestorePaths();
-  if (NUXotw4('v', 0) != 0) return -1;
+  // With its description read: the judgement below tells a books database
+  // from a readers one by it (the open alone leaves the OrgRecord blank).
+  if (NUXotw4('v', 1) != 0) return -1;
   if (OTWlog() != 0) return 0;
   const std::string symbol(OPIind.e[target].symbol, 2);
   // Judged again, now under the lock a desk's lend takes, held until the

@@ -163,6 +163,15 @@ void assign(const FlagKind& k) {
     }
     if (e < 0) return;
     OPIstr.el[e].flags |= k.flag;
+    // An identifier given where none was: said here at once too, while a
+    // loans file found for the database holds a loan or a reservation.
+    if (k.flag == kFlagIdentifier) {
+      if (const int m = JOXindeksWolny(OPIstr.el[e].index, true); m != 0) {
+        OPIstr.el[e].flags &= static_cast<uint8_t>(~k.flag);
+        BLAN(m);
+        return;
+      }
+    }
   }
 }
 
@@ -203,24 +212,28 @@ void showAssignment() {
   GETdow(2328);
 }
 
-// Whether the identifier moves off the stored one's subfield: then judged
-// again, by the flags as stored, under the lock a desk's lend takes (held
-// by loans until the description is written).  Refused, the identifier
-// stays where it was stored (the refusal said; a lock not taken, said by
-// the lock) and the rest of the assignment is kept.
+// Whether the identifier changes from the stored one: moved to another
+// subfield, taken off, or given to a database that had none.  Every such
+// change is judged again under the lock a desk's lend takes (held by loans
+// until the description is written): by the flags as stored while they
+// name the identifier's index (the loans keyed by its keys), else by the
+// flags as chosen (loans naming the database's documents would then be
+// looked for by keys of an index they were never keyed by).  Refused, the
+// identifier stays as it was stored (the refusal said; a lock not taken,
+// said by the lock) and the rest of the assignment is kept.
 void keepIdentifier(const std::vector<uint8_t>& stored, JOXindeksZmiana& loans) {
   int was = -1, now = -1;
   for (int e = 0; e < OPIstr.count && e < static_cast<int>(stored.size()); ++e) {
     if (stored[static_cast<size_t>(e)] & kFlagIdentifier) was = e;
     if (OPIstr.el[e].flags & kFlagIdentifier) now = e;
   }
-  if (was < 0 || was == now) return;
+  if (was == now) return;
   std::vector<uint8_t> chosen(static_cast<size_t>(OPIstr.count));
-  for (int e = 0; e < OPIstr.count; ++e) {
-    chosen[static_cast<size_t>(e)] = OPIstr.el[e].flags;
-    OPIstr.el[e].flags = stored[static_cast<size_t>(e)];
-  }
-  const int m = loans.sprawdz(OPIstr.el[was].index, true);
+  for (int e = 0; e < OPIstr.count; ++e) chosen[static_cast<size_t>(e)] = OPIstr.el[e].flags;
+  const bool byStored = was >= 0 && OPIstr.el[was].index > 0;
+  if (byStored)
+    for (int e = 0; e < OPIstr.count; ++e) OPIstr.el[e].flags = stored[static_cast<size_t>(e)];
+  const int m = loans.sprawdz(OPIstr.el[byStored ? was : now].index, true);
   for (int e = 0; e < OPIstr.count; ++e) {
     uint8_t f = chosen[static_cast<size_t>(e)];
     if (m != 0) f = static_cast<uint8_t>((f & ~kFlagIdentifier) | (stored[static_cast<size_t>(e)] & kFlagIdentifier));

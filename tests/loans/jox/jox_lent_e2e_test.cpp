@@ -823,12 +823,12 @@ TEST(LentCopyCataloguer, HuvKeepsTheIdentifiersIndexWhileALoanNamesIt) {
   }
 }
 
-// Whether the books' structure marks a loans identifier (0x04) on a
-// subfield of the index ID.
-bool identifierOnID(const Sandbox& box) {
-  return qeltest::inDir(box, [] {
+// Whether the structure of db (the books by default) marks a loans
+// identifier (0x04) on a subfield of the index ID.
+bool identifierOnID(const Sandbox& box, const char* db = "kat") {
+  return qeltest::inDir(box, [db] {
     bool on = false;
-    if (qelfix::open("kat", 'r') != 0) return on;
+    if (qelfix::open(db, 'r') != 0) return on;
     for (int e = 0; e < OPIstr.count; ++e) {
       const int x = OPIstr.el[e].index;
       if ((OPIstr.el[e].flags & 0x04) && x > 0 && x < OPIind.count && std::string(OPIind.e[x].symbol, 2) == "ID")
@@ -864,6 +864,60 @@ TEST(LentCopyCataloguer, NuxwKeepsTheIdentifierWhileALoanNamesIt) {
     EXPECT_EQ(r.exit_code, 0) << r.screen_text();
     EXPECT_EQ(identifierOnID(box), c.said != nullptr) << r.screen_text();
     EXPECT_TRUE(box.read(name) == loans) << "the loans file changed";
+  }
+}
+
+// NUXW judges every change of the loans identifier, not only its move off
+// a stored one: an identifier taken off while no loans file was found for
+// the database (the books' loans file put aside; a readers database
+// through an entry that names it alone, taken as one being prepared) and
+// then given again, while the loans file names the database's copies or
+// readers by the keys of the identifier's index, is refused with 0718
+// (0717 while the loans file is not whole), and the database stays with
+// no identifier; with nothing lent it is given.
+TEST(LentCopyCataloguer, NuxwJudgesAnIdentifierGivenWhereNoneWas) {
+  struct Side {
+    const char* db;
+    const char* takeOffList;  // the list NUXW takes the identifier off through
+    const char* giveList;     // and gives it again through
+    const char* subfield;     // the identifier's field and subfield, typed
+  };
+  const Side sides[] = {
+      {"kat", "SYS\nKsiazki TWMU kat czyt\n", "SYS\nKsiazki TWMU kat czyt\n", "8 5 2 \\ENTE h \\ENTE"},
+      {"czyt", "SYS\nCzytelnicy TWMU czyt\n", "SYS\nCzytelnicy TWMU czyt\nWyp CWMU kat czyt\n",
+       "1 0 0 \\ENTE a \\ENTE"},
+  };
+  for (const Side& side : sides) {
+    const bool books = std::string(side.db) == "kat";
+    for (const IdentifierCase& c : kIdentifierCases) {
+      SCOPED_TRACE(std::string(side.db) + ", " + c.name);
+      Sandbox box;
+      const std::string name = buildLentSet(box, c.lent, c.damaged);
+      const std::string loans = box.read(name);
+      ASSERT_TRUE(identifierOnID(box, side.db));
+      // Taken off with no loans file found for the database.
+      if (books) std::filesystem::rename(box.path(name), box.path("aside"));
+      box.write("bazospis", side.takeOffList);
+      const RunResult off = box.run("NUXW", {"bazospis"}, "\\ENTE K \\F7 \\F2 T \\ENTE \\F0 \\F0 \\F0");
+      ASSERT_EQ(off.exit_code, 0) << off.screen_text();
+      ASSERT_FALSE(identifierOnID(box, side.db)) << off.screen_text();
+      if (books) std::filesystem::rename(box.path("aside"), box.path(name));
+      // Given again with the loans file found.
+      box.write("bazospis", side.giveList);
+      const std::string keys = std::string("\\ENTE K \\F7 \\F2 ") + side.subfield;
+      Sandbox asked;
+      copyInto(box, asked);
+      const RunResult a = asked.run("NUXW", {"bazospis"}, keys);
+      if (c.said) {
+        EXPECT_EQ(a.message_row().find(c.said), 0u) << a.screen_text();
+      } else {
+        EXPECT_FALSE(a.screen_contains("korzystają wypożyczenia") || a.screen_contains("niespójny")) << a.screen_text();
+      }
+      const RunResult r = box.run("NUXW", {"bazospis"}, keys + (c.said ? " \\ESC" : "") + " \\F0 \\F0 \\F0");
+      EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+      EXPECT_EQ(identifierOnID(box, side.db), c.said == nullptr) << r.screen_text();
+      EXPECT_TRUE(box.read(name) == loans) << "the loans file changed";
+    }
   }
 }
 
@@ -925,13 +979,8 @@ TEST(JoxShared, EveryWriterOfACopyBesideALendHeldAtEachWrite) {
                                     " kat czyt\nKatalog CWMUZ {HW=1:1:3:0:1:3:4:1,YYN=} kat khw\n");
           box.write("katspis", std::string("SYS\nKsiazki ") + w.letters + (alone ? " kat" : " kat czyt") +
                                    "\nKatalog CWMUZ {HW=1:1:3:0:1:3:4:1,YYN=} kat khw\n");
-          RunOptions d = lockwait::run("desk");
-          d.link_pause = "kat.tmp:1:" + box.path("lockD") + ":" + box.path("goLockD");
-          d.write_pause = std::string(file) + ":" + std::to_string(nth) + ":" + box.path("hitD") + ":" + box.path("goD");
-          d.timeout_seconds = 300;
-          lockwait::Beside jox(box, "JOX", desk, d);
-          ASSERT_TRUE(lockwait::until([&] { return box.exists("lockD") || jox.done(); }));
-          ASSERT_TRUE(box.exists("lockD")) << jox.join().screen_text();
+          lockwait::HeldDesk jox(box, desk, "kat.tmp", std::string(file) + ":" + std::to_string(nth));
+          ASSERT_TRUE(jox.heldAtLock()) << jox.join().screen_text();
           RunOptions o = lockwait::run("writer");
           (w.linkHold ? o.link_pause : o.write_pause) = std::string(w.holdFile) + ":" + std::to_string(w.holdNth) + ":" +
                                                         box.path("hitW") + ":" + box.path("goW");
@@ -941,21 +990,21 @@ TEST(JoxShared, EveryWriterOfACopyBesideALendHeldAtEachWrite) {
           // Whatever the row's end, nobody stays held.
           struct LetGo {
             const Sandbox& box;
+            lockwait::HeldDesk& jox;
             ~LetGo() {
-              for (const char* go : {"goLockD", "goD", "goW"}) box.write(go, "");
+              jox.letGo();
+              box.write("goW", "");
             }
-          } letGo{box};
+          } letGo{box, jox};
           ASSERT_TRUE(lockwait::until([&] { return box.exists("hitW") || writer.done(); }));
           ASSERT_TRUE(box.exists("hitW")) << writer.join().screen_text();
-          box.write("goLockD", "");
-          EXPECT_TRUE(lockwait::until([&] { return box.exists("hitD") || jox.done(); }));
-          const bool held = box.exists("hitD");
+          jox.goFromLock();
+          const bool held = jox.heldAtWrite();
+          EXPECT_TRUE(held || jox.done());
           box.write("goW", "");
-          EXPECT_TRUE(lockwait::until([&] {
-            return writer.done() || (box.exists("waits") && box.read("waits").find(lockwait::kWait) != std::string::npos);
-          }));
-          const bool waits = box.exists("waits") && box.read("waits").find(lockwait::kWait) != std::string::npos;
-          box.write("goD", "");
+          EXPECT_TRUE(lockwait::until([&] { return writer.done() || lockwait::waitShown(box, "waits"); }));
+          const bool waits = lockwait::waitShown(box, "waits");
+          jox.goFromWrite();
           const RunResult rw = writer.join();
           const RunResult rd = jox.join();
           lockwait::expectNoRefusal(rw);
@@ -1005,7 +1054,7 @@ TEST(LentCopyCataloguer, ACodePageConversionChangesNoLoansKey) {
     });
     ASSERT_FALSE(before.empty());
     const std::string loans = box.read(name);
-    const RunResult conv = box.run("NUX", {}, std::string(db) + " \\ENTE T \\FS9 \\F5 1 \\ENTE M W \\ESC \\F0 \\F0 \\ENTE");
+    const RunResult conv = joxe2e::convertTo1250(box, db);
     EXPECT_EQ(conv.exit_code, 0) << conv.screen_text();
     const std::pair<int, std::vector<qelfix::Key>> after = qeltest::inDir(box, [db] {
       std::pair<int, std::vector<qelfix::Key>> a{-1, {}};
@@ -1019,6 +1068,41 @@ TEST(LentCopyCataloguer, ACodePageConversionChangesNoLoansKey) {
     // a key is coded apart from the code page).
     EXPECT_EQ(after.second, before);
     EXPECT_TRUE(box.read(name) == loans) << "the loans file changed";
+  }
+}
+
+// A desk after NUX's conversion of the books, of the readers or of both
+// (Mazovia to Windows 1250), loans out: the copy typed at the books' panel
+// is read in the books' code page and the reader typed at the readers' in
+// theirs, whichever database was converted: an identifier typed at one
+// panel and looked for in the other database is taken into that
+// database's code page.  The desk finds Ż-102 and lends Ż-104 to C4
+// (Żak, Łucja).
+TEST(LentCopyCataloguer, ADeskFindsACopyAfterACodePageConversion) {
+  const std::vector<std::vector<const char*>> conversions = {{}, {"kat"}, {"czyt"}, {"kat", "czyt"}};
+  for (const std::vector<const char*>& converted : conversions) {
+    std::string name = "converted:";
+    for (const char* db : converted) name += std::string(" ") + db;
+    SCOPED_TRACE(name);
+    Sandbox box;
+    box.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
+    buildLentSet(box, true, false);
+    for (const char* db : converted) {
+      const RunResult conv = joxe2e::convertTo1250(box, db);
+      ASSERT_EQ(conv.exit_code, 0) << conv.screen_text();
+    }
+    box.write("bazospis", "SYS\nKsiazki CWMU kat czyt\n");
+    // Typed at the readers' panel: not a reader's card, the copy is looked
+    // for in the books, and its document shown.
+    const RunResult shown = box.run("JOX", {"bazospis"}, "\\ENTE  a b 1 2 D \\ESC Ż-102 \\ENTE", onTheDay());
+    EXPECT_FALSE(shown.screen_contains("Brak takiego identyfikatora")) << shown.screen_text();
+    EXPECT_TRUE(shown.screen_contains("hŻ-102")) << shown.screen_text();
+    const RunResult lent = box.run(
+        "JOX", {"bazospis"},
+        "\\ENTE  a b 1 2 D \\ESC Ż-104 \\ENTE \\TBL \\ESC C4 \\ENTE \\TBL \\F8 \\ENTE \\ENTE \\FC0 \\F0 \\F0",
+        onTheDay());
+    EXPECT_EQ(lent.exit_code, 0) << lent.screen_text();
+    EXPECT_TRUE(lentToC4(box)) << lent.screen_text();
   }
 }
 
@@ -1159,25 +1243,17 @@ TEST(JoxShared, EveryChangeOfTheIdentifiersIndexBesideALend) {
       copyInto(fixture, box);
       box.write("bazospis", "SYS\nKsiazki CWMU kat czyt\n");
       box.write("nuxspis", std::string("SYS\n") + c.entry + "\n");
-      RunOptions d = lockwait::run("desk");
-      d.write_pause = "kat.jox:" + std::to_string(hold) + ":" + box.path("hitD") + ":" + box.path("goD");
-      d.timeout_seconds = 300;
-      lockwait::Beside jox(box, "JOX", desk, d);
-      struct LetGo {
-        const Sandbox& box;
-        ~LetGo() { box.write("goD", ""); }
-      } letGo{box};
-      ASSERT_TRUE(lockwait::until([&] { return box.exists("hitD") || jox.done(); }));
-      ASSERT_TRUE(box.exists("hitD")) << jox.join().screen_text();
+      lockwait::HeldDesk jox(box, desk, "", "kat.jox:" + std::to_string(hold));
+      ASSERT_TRUE(jox.heldAtWrite()) << jox.join().screen_text();
       RunOptions o = lockwait::run("structure");
       o.env.emplace_back("QEL_FLUSHES", box.path("shown"));
       o.timeout_seconds = 300;
-      const auto waits = [&box] { return box.exists("shown") && box.read("shown").find(lockwait::kWait) != std::string::npos; };
+      const auto waits = [&box] { return lockwait::waitShown(box, "shown"); };
       // The keys end where the refusal waits, shown.
       lockwait::Beside program(box, c.program, c.keys, o, "nuxspis");
       EXPECT_TRUE(lockwait::until([&] { return program.done() || waits(); }));
       EXPECT_TRUE(waits()) << "the program did not wait for the desk's lock";
-      box.write("goD", "");
+      jox.goFromWrite();
       const RunResult said = program.join();
       EXPECT_EQ(said.exit_code, plat::kExitKeysExhausted) << said.screen_text();
       lockwait::expectNoRefusal(said);
@@ -1190,6 +1266,143 @@ TEST(JoxShared, EveryChangeOfTheIdentifiersIndexBesideALend) {
       // The oracle: the loan names a copy and a reader their indexes find.
       EXPECT_TRUE(identifiersWhole(box, booksKeys, readersKeys)) << said.screen_text();
       EXPECT_EQ(identifierDump(box, c.db), idKeys);
+      lockwait::expectNothingToRepair(box, "CWMU");
+    }
+  }
+}
+
+// The books with two more indexes of short text keys (K1 and K2, on field
+// 500), whose keys HUV may fill the identifier's index ID with: each copy's
+// document a note "Ka<n>" and "Kb<n>".
+std::string fillableBooks() {
+  std::string b = loanstest::kStandardBooks;
+  b.insert(b.find("field 245"), "index K1 klucz1 20\nindex K2 klucz2 20\n");
+  b.insert(b.find("loanstd 0"), "field 500\nsub a index K1\nsub b index K2\n");
+  int n = 0;
+  for (size_t at = b.find("852 $h"); at != std::string::npos; at = b.find("852 $h", at)) {
+    at = b.find('\n', at) + 1;
+    ++n;
+    const std::string note = "500 $a Ka" + std::to_string(n) + " $b Kb" + std::to_string(n) + "\n";
+    b.insert(at, note);
+    at += note.size();
+  }
+  return b;
+}
+
+// A structure program's change of the books' identifier: HUV filling its
+// index ID from K1 and K2 (after emptying it), NUXW taking the identifier
+// off.  Its keys run to the change's last answer, where a refusal, said
+// when the program takes the lock a desk's lend takes, waits; after a
+// change made, the rest leave the program.
+struct IdentifierRace {
+  const char* name;
+  const char* program;
+  std::vector<std::string> args;
+  const char* keys;
+  const char* rest;
+};
+const IdentifierRace kIdentifierRaces[] = {
+    {"HUV's fill of the identifier's index", "HUV", {"/N"},
+     "kat\\ENTE \\F8 \\ENTE sygnatura\\ENTE TAK klucz1\\ENTE klucz2\\ENTE \\ENTE T", " \\F0 \\ENTE"},
+    {"NUXW taking the identifier off", "NUXW", {"nuxspis"}, "\\ENTE K \\F7 \\F2 T \\ENTE \\F0", " \\F0 \\F0"},
+};
+
+// HUV's fill of the identifier's index and NUXW's taking the identifier off,
+// beside a desk's lend of Ż-104 to C4, nothing lent before.  The desk
+// first: held as it takes its lock, the copy and the reader shown; the
+// program, which has found nothing lent, is held as it takes the same lock
+// to change the identifier; the desk then takes the lock and is held at
+// each of its first loans writes; the program waits for the lock, then
+// finds the loan and refuses (0718), the index's keys and the identifier as
+// they were.  The program first: held as it lets the lock go, its change
+// committed, while a desk is started: the desk finds no such copy and
+// lends nothing.  Either way no loan names a copy the index does not find.
+TEST(JoxShared, HuvAndNuxwChangeTheIdentifierBesideALend) {
+  if (!qeltest::faults_reach("JOX")) GTEST_SKIP() << "linked statically";
+  Sandbox fixture;
+  fixture.write("joxv.hlp", "$Hjox\r\nHELP operatora\r\n");
+  fixture.write("qelv.hlp", qeltest::kOperatorHelp);
+  ASSERT_EQ(qeltest::inDir(fixture, [] { return loanstest::buildSet(fillableBooks(), loanstest::kStandardReaders, ""); }),
+            "");
+  fixture.write("bazospis", "SYS\nKsiazki CWMU kat czyt\n");
+  fixture.write("nuxspis", "SYS\nKsiazki TWMU kat czyt\n");
+  const std::string desk = "\\ENTE  a b 1 2 D \\ESC Ż-104 \\ENTE \\TBL \\ESC C4 \\ENTE \\TBL \\F8 \\ENTE \\ENTE \\FC0 \\F0 \\F0";
+  const std::vector<qelfix::Key> idKeys = identifierDump(fixture, "kat");
+  ASSERT_EQ(idKeys.size(), 5u);
+  for (const IdentifierRace& c : kIdentifierRaces) {
+    for (int hold = 1; hold <= 3; ++hold) {
+      SCOPED_TRACE(std::string(c.name) + ", the desk first, held at its loans write " + std::to_string(hold));
+      Sandbox box;
+      copyInto(fixture, box);
+      lockwait::HeldDesk jox(box, desk, "kat.tmp", "kat.jox:" + std::to_string(hold));
+      ASSERT_TRUE(jox.heldAtLock()) << jox.join().screen_text();
+      RunOptions o = lockwait::run("structure");
+      o.link_pause = "kat.tmp:1:" + box.path("hitW") + ":" + box.path("goW");
+      o.env.emplace_back("QEL_FLUSHES", box.path("shown"));
+      o.timeout_seconds = 300;
+      // The keys end where the refusal waits, shown.
+      lockwait::Beside program(box, c.program, c.args, c.keys, o);
+      struct LetGo {
+        const Sandbox& box;
+        lockwait::HeldDesk& jox;
+        ~LetGo() {
+          jox.letGo();
+          box.write("goW", "");
+        }
+      } letGo{box, jox};
+      ASSERT_TRUE(lockwait::until([&] { return box.exists("hitW") || program.done(); }));
+      ASSERT_TRUE(box.exists("hitW")) << program.join().screen_text();
+      jox.goFromLock();
+      ASSERT_TRUE(jox.heldAtWrite()) << jox.join().screen_text();
+      box.write("goW", "");
+      EXPECT_TRUE(lockwait::until([&] { return program.done() || lockwait::waitShown(box, "shown"); }));
+      EXPECT_TRUE(lockwait::waitShown(box, "shown")) << "the program did not wait for the desk's lock";
+      jox.goFromWrite();
+      const RunResult rp = program.join();
+      const RunResult rd = jox.join();
+      lockwait::expectNoRefusal(rp);
+      EXPECT_EQ(rp.exit_code, plat::kExitKeysExhausted) << rp.screen_text();
+      EXPECT_EQ(rd.exit_code, 0) << rd.screen_text();
+      // The desk came first: its loan is made, and the program finds it.
+      EXPECT_TRUE(lentToC4(box)) << rd.screen_text();
+      EXPECT_EQ(rp.message_row().find("Z indeksu identyfikatora korzystają wypożyczenia lub rezerwacje"), 0u)
+          << rp.screen_text();
+      // The oracle: the loan names a copy the identifier's index finds.
+      EXPECT_EQ(identifierDump(box, "kat"), idKeys) << rp.screen_text();
+      EXPECT_TRUE(identifierOnID(box)) << rp.screen_text();
+      lockwait::expectNothingToRepair(box, "CWMU");
+    }
+    {
+      SCOPED_TRACE(std::string(c.name) + ", the program first, held as it lets the lock go");
+      Sandbox box;
+      copyInto(fixture, box);
+      RunOptions o = lockwait::run("structure");
+      o.unlink_pause = "kat.tmp:1:" + box.path("hitW") + ":" + box.path("goW");
+      o.timeout_seconds = 300;
+      lockwait::Beside program(box, c.program, c.args, std::string(c.keys) + c.rest, o);
+      struct LetGo {
+        const Sandbox& box;
+        ~LetGo() { box.write("goW", ""); }
+      } letGo{box};
+      ASSERT_TRUE(lockwait::until([&] { return box.exists("hitW") || program.done(); }));
+      ASSERT_TRUE(box.exists("hitW")) << program.join().screen_text();
+      RunOptions d = lockwait::run("desk");
+      d.env.emplace_back("QEL_FLUSHES", box.path("waitsD"));
+      d.timeout_seconds = 300;
+      lockwait::Beside jox(box, "JOX", desk, d);
+      EXPECT_TRUE(lockwait::until([&] { return jox.done() || lockwait::waitShown(box, "waitsD"); }));
+      box.write("goW", "");
+      const RunResult rp = program.join();
+      const RunResult rd = jox.join();
+      EXPECT_EQ(rp.exit_code, 0) << rp.screen_text();
+      // The change came first: the desk lends nothing.
+      EXPECT_FALSE(lentToC4(box)) << rd.screen_text();
+      // The change is made: HUV's keys in the index, NUXW's identifier off.
+      if (std::string(c.program) == "HUV") {
+        EXPECT_NE(identifierDump(box, "kat"), idKeys) << rp.screen_text();
+      } else {
+        EXPECT_FALSE(identifierOnID(box)) << rp.screen_text();
+      }
       lockwait::expectNothingToRepair(box, "CWMU");
     }
   }
@@ -1522,17 +1735,8 @@ TEST(JoxShared, EveryWriterOfAReaderBesideALendToThatReader) {
         }
         box.write("bazospis", "SYS\nKsiazki CWMU kat czyt\n");
         box.write("czytspis", readersEntry(w, form));
-        RunOptions d = lockwait::run("desk");
-        if (hold == 0) d.link_pause = "kat.tmp:1:" + box.path("hitD") + ":" + box.path("goD");
-        else d.write_pause = "kat.jox:" + std::to_string(hold) + ":" + box.path("hitD") + ":" + box.path("goD");
-        d.timeout_seconds = 300;
-        lockwait::Beside jox(box, "JOX", desk, d);
-        struct LetGo {
-          const Sandbox& box;
-          ~LetGo() { box.write("goD", ""); }
-        } letGo{box};
-        ASSERT_TRUE(lockwait::until([&] { return box.exists("hitD") || jox.done(); }));
-        ASSERT_TRUE(box.exists("hitD")) << jox.join().screen_text();
+        lockwait::HeldDesk jox(box, desk, hold == 0 ? "kat.tmp" : "", hold == 0 ? "" : "kat.jox:" + std::to_string(hold));
+        ASSERT_TRUE(hold == 0 ? jox.heldAtLock() : jox.heldAtWrite()) << jox.join().screen_text();
         RunOptions o = lockwait::run("writer");
         o.env.emplace_back("QEL_FLUSHES", box.path("waits"));
         o.timeout_seconds = 300;
@@ -1540,11 +1744,9 @@ TEST(JoxShared, EveryWriterOfAReaderBesideALendToThatReader) {
         if (hold == 0) {
           ASSERT_TRUE(lockwait::until([&] { return writer.done(); }));
         } else {
-          EXPECT_TRUE(lockwait::until([&] {
-            return writer.done() || (box.exists("waits") && box.read("waits").find(lockwait::kWait) != std::string::npos);
-          }));
+          EXPECT_TRUE(lockwait::until([&] { return writer.done() || lockwait::waitShown(box, "waits"); }));
         }
-        box.write("goD", "");
+        jox.letGo();
         const RunResult rw = writer.join();
         const RunResult rd = jox.join();
         lockwait::expectNoRefusal(rw);
@@ -1580,8 +1782,7 @@ TEST(JoxShared, EveryWriterOfAReaderBesideALendToThatReader) {
         }
         if (pair && hold > 0 && w.cardChanged) {
           // Through the pair the writer waited for the desk's lock.
-          EXPECT_TRUE(box.exists("waits") && box.read("waits").find(lockwait::kWait) != std::string::npos)
-              << rw.screen_text();
+          EXPECT_TRUE(lockwait::waitShown(box, "waits")) << rw.screen_text();
         }
         // The desk's keys are a lend's: refused, it ends where they run
         // out, at its refusal.

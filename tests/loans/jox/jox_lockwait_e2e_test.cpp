@@ -182,9 +182,9 @@ TEST(LockWait, EveryLockPointUnderEveryLetterIsWaitedFor) {
         o.env.emplace_back("QEL_FLUSHES", box.path("waits"));
         Beside program(box, op.program, op.keys, o);
         EXPECT_TRUE(until([&] {
-          return program.done() || (box.exists("waits") && box.read("waits").find(kWait) != std::string::npos);
+          return program.done() || waitShown(box, "waits");
         }));
-        const bool waited = box.exists("waits") && box.read("waits").find(kWait) != std::string::npos;
+        const bool waited = waitShown(box, "waits");
         hold->release();
         const RunResult r = program.join();
         EXPECT_EQ(r.exit_code, 0) << r.screen_text();

@@ -181,7 +181,7 @@ Outcome heldAt(const Sandbox& box, const std::string& keys, const Point& point, 
     hold = lockAnd(box, point.file, point.open);
     box.write("go", "");
     EXPECT_TRUE(until([&] {
-      return qel.done() || (box.exists("waits") && box.read("waits").find(kWait) != std::string::npos);
+      return qel.done() || waitShown(box, "waits");
     }));
   }
   const std::string waits = box.exists("waits") ? box.read("waits") : "";

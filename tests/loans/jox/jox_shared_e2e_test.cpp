@@ -54,6 +54,7 @@ std::string lend(const std::string& copy, const std::string& reader) {
 std::string enter(const std::string& text) { return "\\ENTE \\F2 " + text + " \\F8 \\F0 \\F0 \\F0"; }
 
 using lockwait::Beside;
+using lockwait::waitShown;
 
 // Waits until what is awaited holds (a file appears, a program ends); a
 // bound against a test that would hang, far beyond any run.
@@ -101,7 +102,7 @@ Outcome runHeld(const Sandbox& box, const char* letters, const Held& c, int nth)
   o.env.emplace_back("QEL_FLUSHES", box.path("waits"));
   Beside other(box, c.other, c.otherKeys, o);
   EXPECT_TRUE(until([&] {
-    return other.done() || (box.exists("waits") && box.read("waits").find(kWait) != std::string::npos);
+    return other.done() || waitShown(box, "waits");
   }));
   if (box.exists("waits")) out.waits = box.read("waits");
   box.write("go", "");
@@ -274,12 +275,12 @@ bool fourBesideOneHeld(const char* letters, const Program (&programs)[4], const 
   }
   EXPECT_TRUE(until([&] {
     for (size_t k = 0; k < others.size(); ++k) {
-      const bool waits = box.exists(shown[k]) && box.read(shown[k]).find(kWait) != std::string::npos;
+      const bool waits = waitShown(box, shown[k]);
       if (!others[k]->done() && !waits) return false;
     }
     return true;
   }));
-  for (const std::string& w : shown) waited += box.exists(w) && box.read(w).find(kWait) != std::string::npos;
+  for (const std::string& w : shown) waited += waitShown(box, w);
   box.write("go", "");
   for (auto& o : others) {
     const RunResult r = o->join();
@@ -458,22 +459,17 @@ TEST(JoxShared, AGroupModificationAndALendOfTheCopyItChanges) {
       ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo"));
       box.write("bazospis", std::string("SYS\nWypozyczalnia ") + letters + " ksiazki czytelnicy\n");
       RunOptions d = run("desk");
-      d.link_pause = "ksiazki.tmp:1:" + box.path("hitD") + ":" + box.path("goD");
       d.env.emplace_back("QEL_FLUSHES", box.path("waitsD"));
-      d.timeout_seconds = 300;
-      Beside desk(box, "JOX", lend("P-201", "C2"), d);
-      ASSERT_TRUE(until([&] { return box.exists("hitD") || desk.done(); }));
-      ASSERT_TRUE(box.exists("hitD")) << desk.join().screen_text();
+      lockwait::HeldDesk desk(box, lend("P-201", "C2"), "ksiazki.tmp", "", d);
+      ASSERT_TRUE(desk.heldAtLock()) << desk.join().screen_text();
       RunOptions q = run("qel");
       q.write_pause = "KSIAZKI.BAZ:" + std::to_string(nth) + ":" + box.path("hitQ") + ":" + box.path("goQ");
       q.timeout_seconds = 300;
       Beside qel(box, "QEL", change, q);
       ASSERT_TRUE(until([&] { return box.exists("hitQ") || qel.done(); }));
       const bool held = box.exists("hitQ");
-      box.write("goD", "");
-      EXPECT_TRUE(until([&] {
-        return desk.done() || (box.exists("waitsD") && box.read("waitsD").find(kWait) != std::string::npos);
-      }));
+      desk.goFromLock();
+      EXPECT_TRUE(until([&] { return desk.done() || waitShown(box, "waitsD"); }));
       box.write("goQ", "");
       const RunResult rq = qel.join();
       const RunResult rd = desk.join();

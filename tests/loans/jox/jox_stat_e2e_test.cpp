@@ -390,27 +390,67 @@ TEST(JoxRanking, ReuseOfTheEarlierRun) {
 // The browser's searches over the books ranking of the whole history (9,
 // 8, 6, 5 with one loan each): by identifier, typed as the document holds
 // it; by a count, the first document of that count from the lowest
-// number; an unknown identifier shows 0125 and the highest again.
+// number; an unknown identifier shows 0125 and the highest again.  With
+// the books or the readers converted by NUX to Windows 1250 (the pair's
+// code pages then differ), the identifier typed is looked for in the
+// books' code page all the same.
 TEST(JoxRanking, BrowserSearches) {
   struct Case {
     const char* name;
     std::string keys;
     const char* shown;
     const char* message;  // row 24 begins with it ("" the count line)
+    const char* converted = nullptr;  // the database NUX converts first
   };
   const std::vector<Case> cases = {
       {"identifier", " / I Ż - 1 0 2 \\ENTE", "Lalka", ""},
       {"count 1", " / L 1 \\ENTE", "Przedwiośnie", ""},
       {"unknown identifier", " / I X 9 \\ENTE", "Encyklopedia", "Brak takiego identyfikatora"},
+      {"identifier, the books converted", " / I Ż - 1 0 2 \\ENTE", "Lalka", "", "kat"},
+      {"identifier, the readers converted", " / I Ż - 1 0 2 \\ENTE", "Lalka", "", "czyt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Sandbox box;
     fixture(box);
+    if (c.converted) {
+      const RunResult conv = joxe2e::convertTo1250(box, c.converted);
+      ASSERT_EQ(conv.exit_code, 0) << conv.screen_text();
+    }
     RunResult r = box.run("JOX", {"bazospis"}, kRank + " V" + kWide + c.keys, clock());
     EXPECT_TRUE(r.screen_contains(c.shown)) << r.screen_text();
     if (*c.message) EXPECT_EQ(r.row(24).find(c.message), 0u);
     else EXPECT_EQ(r.row(24), "Książka była wypożyczana     1 razy");
+  }
+}
+
+// The readers' ranking searched by a card with a Polish letter (C2's card
+// "Ł2", Nowak, one loan): typed while the books' code page is in force,
+// it is looked for among the readers' cards in the readers' code page,
+// whichever of the pair NUX converted to Windows 1250 (not found, 0125
+// and the most lent reader, Kowalska, again).
+TEST(JoxRanking, AReadersCardSearchedInTheReadersCodePage) {
+  const auto polish = [](std::string s) {
+    for (size_t at = s.find("C2"); at != std::string::npos; at = s.find("C2", at)) s.replace(at, 2, "Ł2");
+    return s;
+  };
+  for (const char* converted : {"", "kat", "czyt"}) {
+    SCOPED_TRACE(std::string("converted: ") + converted);
+    Sandbox box;
+    joxe2e::writeList(box, "Ksiazki r kat czyt");
+    ASSERT_EQ(qeltest::inDir(box,
+                             [&] {
+                               return loanstest::buildSet(loanstest::kStandardBooks, polish(loanstest::kStandardReaders),
+                                                          polish(loanstest::kStandardLoans));
+                             }),
+              "");
+    if (*converted) {
+      const RunResult conv = joxe2e::convertTo1250(box, converted);
+      ASSERT_EQ(conv.exit_code, 0) << conv.screen_text();
+    }
+    const RunResult r = box.run("JOX", {"bazospis"}, kRank + " Y" + kWide + " / I Ł 2 \\ENTE", clock());
+    EXPECT_TRUE(r.screen_contains("Nowak, Jan")) << r.screen_text();
+    EXPECT_EQ(r.row(24), "Czytelnik wypożyczał         1 razy") << r.screen_text();
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "loans/lib/standardset.h"
+#include "support/e2ehelp.h"
 #include "support/fixture.h"
 #include "support/harness.h"
 
@@ -32,6 +33,14 @@ inline constexpr const char* kHelp = "$Hjox\r\nHELP operatora\r\n";
 inline void writeList(qeltest::Sandbox& box, const std::string& line) {
   box.write("joxv.hlp", kHelp);
   box.write("bazospis", "SYS\n" + line + "\n");
+}
+
+// NUX's conversion of database db's texts from Mazovia to Windows 1250
+// (the name typed, F9 with Shift, the conversion, the two code pages),
+// run to NUX's end in box, the cataloguing help beside it.
+inline qeltest::RunResult convertTo1250(qeltest::Sandbox& box, const std::string& db) {
+  box.write("qelv.hlp", qeltest::kOperatorHelp);
+  return box.run("NUX", {}, db + " \\ENTE T \\FS9 \\F5 1 \\ENTE M W \\ESC \\F0 \\F0 \\ENTE");
 }
 
 // The list and the standard loans fixture (books "kat", readers "czyt",

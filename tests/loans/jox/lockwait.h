@@ -151,8 +151,12 @@ class Beside {
  public:
   Beside(const Sandbox& box, const std::string& program, const std::string& keys, const RunOptions& o,
          const std::string& list = "bazospis")
-      : thread_([this, &box, program, keys, o, list] {
-          result_ = box.run(program, {list}, keys, o);
+      : Beside(box, program, std::vector<std::string>{list}, keys, o) {}
+  // With the arguments given.
+  Beside(const Sandbox& box, const std::string& program, const std::vector<std::string>& args, const std::string& keys,
+         const RunOptions& o)
+      : thread_([this, &box, program, args, keys, o] {
+          result_ = box.run(program, args, keys, o);
           done_ = true;
         }) {}
   ~Beside() {
@@ -168,6 +172,54 @@ class Beside {
   RunResult result_;
   std::atomic<bool> done_{false};
   std::thread thread_;
+};
+
+// Whether a program's screens, flushed to the file given (QEL_FLUSHES),
+// showed the wait for a database another program holds.
+inline bool waitShown(const Sandbox& box, const std::string& flushes) {
+  return box.exists(flushes) && box.read(flushes).find(kWait) != std::string::npos;
+}
+
+// A desk run beside the test on the list bazospis, held at the pauses
+// asked: as it takes its lock (the link of the lock file `lock`, e.g.
+// "kat.tmp") and at the nth write of a file (`write`, "kat.jox:2"); an
+// empty one is not set.  heldAtLock() and heldAtWrite() wait until it
+// stands there or has ended, and say whether it stands; goFromLock() and
+// goFromWrite() let it on.  Whatever a row's end, both pauses are let go
+// (letGo()) before the desk is joined, when the holder goes.
+class HeldDesk {
+ public:
+  HeldDesk(const Sandbox& box, const std::string& keys, const std::string& lock, const std::string& write,
+           RunOptions o = run("desk"))
+      : box_(box) {
+    if (!lock.empty()) o.link_pause = lock + ":1:" + box.path("lockD") + ":" + box.path("goLockD");
+    if (!write.empty()) o.write_pause = write + ":" + box.path("hitD") + ":" + box.path("goD");
+    o.timeout_seconds = 300;
+    desk_ = std::make_unique<Beside>(box, "JOX", keys, o);
+  }
+  ~HeldDesk() { letGo(); }
+  HeldDesk(const HeldDesk&) = delete;
+  HeldDesk& operator=(const HeldDesk&) = delete;
+
+  bool heldAtLock() { return standsAt("lockD"); }
+  bool heldAtWrite() { return standsAt("hitD"); }
+  void goFromLock() const { box_.write("goLockD", ""); }
+  void goFromWrite() const { box_.write("goD", ""); }
+  void letGo() const {
+    goFromLock();
+    goFromWrite();
+  }
+  bool done() const { return desk_->done(); }
+  RunResult join() { return desk_->join(); }
+
+ private:
+  bool standsAt(const char* hit) {
+    until([&] { return box_.exists(hit) || desk_->done(); });
+    return box_.exists(hit);
+  }
+
+  const Sandbox& box_;
+  std::unique_ptr<Beside> desk_;
 };
 
 inline void expectNoRefusal(const RunResult& r) {
