@@ -808,10 +808,14 @@ int HLPstrN1(int position, int count, int key, int first_row) {
       if (itemName(k, name) > 0 && TOUP(static_cast<unsigned char>(name[0])) == key) begins = true;
     if (!begins || pending) {
       if (pending) {
-        int number = cur + 1;
-        int a = number * 10 + d, b = (number % 10) * 10 + d;
-        if (a >= 1 && a <= count) return a - 1 + 1000;
-        if (b >= 1 && b <= count) return b - 1 + 1000;
+        // The digit behind the number typed before it, else behind that
+        // number's last digit, else alone: the first of them on the list.
+        const int number = cur + 1;
+        for (const int64_t before : {static_cast<int64_t>(number), static_cast<int64_t>(number % 10)}) {
+          int64_t a = 0;
+          if (plat::number_then_digit(before, static_cast<char>(key), count, &a) == plat::kNumberRead && a >= 1)
+            return static_cast<int>(a) - 1 + 1000;
+        }
         if (d >= 1 && d <= count) return d - 1 + 1000;
         return cur + 1000;
       }

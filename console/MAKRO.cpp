@@ -15,6 +15,7 @@
 #include "document/MODBUF.h"
 #include "platform/console.h"
 #include "platform/dosfile.h"
+#include "platform/number.h"
 #include "retrieval/WEWY1.h"
 #include "storage/BAZAD.h"
 #include "storage/BLADY.h"
@@ -189,10 +190,14 @@ int MACwybD(int pos, int c, int count) {
     if (d >= 1 && defined(d - 1)) return MACnrwi(d) + 1000;
     return pos;
   }
-  int m = current;
-  int candidates[3] = {10 * m + d, 10 * (m % 10) + d, d};
-  for (int n : candidates) {
-    if (n >= 1 && n <= kMacroCount && defined(n - 1)) return MACnrwi(n) + 1000;
+  // The digit behind the number of the current macro, else behind its
+  // last digit, else alone: the first that names a defined macro.
+  const int m = current;
+  for (const int64_t before : {static_cast<int64_t>(m), static_cast<int64_t>(m % 10), int64_t{0}}) {
+    int64_t n = 0;
+    if (plat::number_then_digit(before, static_cast<char>(c), kMacroCount, &n) == plat::kNumberRead && n >= 1 &&
+        defined(static_cast<int>(n) - 1))
+      return MACnrwi(static_cast<int>(n)) + 1000;
   }
   return pos;
 }

@@ -520,15 +520,18 @@ int WYP4wpr4aT(const ZnakISO* table, const uint8_t* text, int avail, int* consum
     base = 16;
     ++p;
   }
-  // Every byte up to "}" counts as a digit: '0'-'9' by value, anything
-  // above '9' as its upper-cased code minus 55 (A-F 10-15).  The value is
-  // kept within 31 bits so that no escape can overflow it.
-  uint32_t cp = 0;
+  // The bytes up to "}" are the number, read whole by the one number
+  // reader: a number past the last code point, or a byte that is no digit
+  // of the base, names no character (U+FFFD below), never the character
+  // that its cut or wrapped value or a letter taken for a digit would be.
+  plat::DigitRun run(0x10FFFF, base);
+  bool digits = true;
   for (; p < avail && text[p] != '}'; ++p) {
-    const int c = asciiUpper(static_cast<int>(text[p]));
-    const int d = c <= '9' ? c - '0' : c - 55;
-    cp = (cp * static_cast<uint32_t>(base) + static_cast<uint32_t>(d)) & 0x7FFFFFFFu;
+    if (plat::digit_value(static_cast<char>(text[p]), base) < 0) digits = false;
+    else run.add(static_cast<char>(text[p]));
   }
+  int64_t number = 0;
+  uint32_t cp = digits && run.result(&number) == plat::kNumberRead ? static_cast<uint32_t>(number) : 0xFFFD;
   // The closing brace and the fallback letter after it are passed over.
   int used = p < avail ? p + 1 : p;
   if (p < avail && used < avail) ++used;

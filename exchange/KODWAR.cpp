@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/KODUJ.h"
+#include "platform/number.h"
 #include "storage/ascii.h"
 
 namespace kodwar {
@@ -159,14 +161,15 @@ char32_t storedChar(int codePage, const std::string& w, int p, int len) {
     int q = p + 2;
     const bool hex = q < size && (w[static_cast<size_t>(q)] == 'x' || w[static_cast<size_t>(q)] == 'X');
     if (hex) ++q;
-    char32_t cp = 0;
-    for (; q < size && w[static_cast<size_t>(q)] != '}'; ++q) {
-      const int d = asciiUpper(static_cast<uint8_t>(w[static_cast<size_t>(q)]));
-      const int v = d >= '0' && d <= '9' ? d - '0' : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10 : -1;
-      if (v < 0 || cp > 0x10FFFF) return 0;
-      cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(v);
-    }
-    return q < size && cp > 0 && cp <= 0x10FFFF ? cp : 0;
+    // The number read whole up to "}": past the last code point, or with
+    // a byte that is no digit in it, it names no character.
+    int64_t cp = 0;
+    size_t used = 0;
+    const int r = plat::number_digits_in(std::string_view(w).substr(static_cast<size_t>(q)), hex ? 16 : 10, 0x10FFFF,
+                                         &cp, &used);
+    q += static_cast<int>(used);
+    return r == plat::kNumberRead && q < size && w[static_cast<size_t>(q)] == '}' && cp > 0 ? static_cast<char32_t>(cp)
+                                                                                            : 0;
   }
   int n = 0;
   const int row = unicodeRow(codePage, w, p, &n);

@@ -28,6 +28,7 @@
 #include "platform/console_backend.h"
 #include "platform/dosfile.h"
 #include "platform/keyfile.h"
+#include "platform/number.h"
 #include "platform/stop.h"
 
 #include <unistd.h>
@@ -40,6 +41,7 @@
 #include <cstdlib>
 #include <deque>
 #include <string>
+#include <string_view>
 
 namespace plat {
 namespace {
@@ -56,8 +58,24 @@ class HeadlessConsole : public ConsoleBackend {
     t.tm_mday = 2;
     t.tm_hour = 9;
     if (const char* c = std::getenv("QEL_CLOCK")) {
-      int y, mo, d, h = 0, mi = 0, s = 0;
-      if (std::sscanf(c, "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) >= 3) {
+      // "yyyy-mm-dd" and, when given, " hh:mm:ss"; each part read whole
+      // and within its range, or the clock stays as it is.
+      int32_t part[6] = {0, 0, 0, 0, 0, 0};
+      const int32_t top[6] = {9999, 12, 31, 23, 59, 59};
+      const char* const seps = "-- ::";
+      std::string_view rest(c);
+      int parts = 0;
+      for (; parts < 6; ++parts) {
+        if (parts > 0) {
+          if (rest.empty() || rest[0] != seps[parts - 1]) break;
+          rest.remove_prefix(1);
+        }
+        size_t used = 0;
+        if (number_digits(rest, top[parts], &part[parts], &used) != kNumberRead) break;
+        rest.remove_prefix(used);
+      }
+      const int y = part[0], mo = part[1], d = part[2], h = part[3], mi = part[4], s = part[5];
+      if (parts >= 3) {
         t = std::tm{};
         t.tm_year = y - 1900;
         t.tm_mon = mo - 1;

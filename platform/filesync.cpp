@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/fileparts.h"
+#include "platform/number.h"
 
 namespace plat {
 
@@ -231,8 +232,16 @@ bool processorsBusy() {
   const ssize_t n = ::pread(loadavg, text, sizeof text - 1, 0);
   if (n <= 0) return false;
   text[n] = 0;
-  long running = 0;
-  g_syncs.busy = std::sscanf(text, "%*s %*s %*s %ld", &running) == 1 && running > cpus;
+  // The fourth word's digits, read whole (a count past what a count of
+  // tasks holds is no count).
+  const char* w = text;
+  for (int words = 0; words < 3 && *w; ++words) {
+    while (*w == ' ') ++w;
+    while (*w && *w != ' ') ++w;
+  }
+  while (*w == ' ') ++w;
+  int64_t running = 0;
+  g_syncs.busy = number_digits(w, INT32_MAX, &running) == kNumberRead && running > cpus;
   return g_syncs.busy;
 }
 

@@ -37,6 +37,15 @@ int number_digits(std::string_view text, int32_t max, int32_t* value, size_t* us
   return r;
 }
 
+int number_then_digit(int64_t value, char digit, int64_t max, int64_t* result) {
+  *result = 0;
+  const int d = digit_value(digit, 10);
+  if (d < 0) return kNumberNone;
+  if (value < 0 || max < d || value > (max - d) / 10) return kNumberRefused;
+  *result = value * 10 + d;
+  return kNumberRead;
+}
+
 int number_field(std::string_view text, int64_t low, int64_t high, int64_t* value) {
   *value = 0;
   size_t at = 0, end = text.size();

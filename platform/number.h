@@ -11,7 +11,8 @@
 //   "5/2");
 // - number_field reads a field that is a number and nothing else;
 // - DigitRun takes a run of digits one at a time, for a reader of a stream
-//   (a list file read byte by byte) that holds no text of the run.
+//   (a list file read byte by byte) that holds no text of the run;
+// - number_then_digit adds one typed digit to the number typed before it.
 // Both read a run of any length whole: a run past the field's range is
 // refused, never taken for its first digits or for the bound.
 #pragma once
@@ -78,6 +79,13 @@ class DigitRun {
   size_t digits_ = 0;
   bool over_ = false;
 };
+
+// A number typed a digit at a time (a list position chosen by its digits):
+// value (0 or more) with one more decimal digit typed behind it, by the
+// rule of number_digits: kNumberRead (*result) while it is at most max,
+// kNumberRefused past it (never wrapped), kNumberNone when digit is no
+// digit (*result 0 for both).
+int number_then_digit(int64_t value, char digit, int64_t max, int64_t* result);
 
 // A field that holds one number: blanks before and after it are passed
 // over; a '-' before the digits is read only where the range has negative

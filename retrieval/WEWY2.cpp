@@ -525,15 +525,35 @@ int WEczytR() {
     rob3 = 0;
   }
   rob1 = 0;
-  const int32_t got = RDFDwe(reinterpret_cast<char*>(rob) + rob3, kRobSize - rob3);
+  const int32_t room = kRobSize - rob3;
+  const int32_t got = RDFDwe(reinterpret_cast<char*>(rob) + rob3, room);
   const int32_t start = rob3;
   rob3 += got;
-  if (rob3 > 0 && rob[rob3 - 1] == 26) --rob3;
   // The end is a flag, not a byte: a 0xFF of the data is kept as it is.
-  if (rob3 < kRobSize) WEkon = 1;
+  // A read short of the room is the file's end; only there does a run of
+  // Ctrl+Z end the file (a part of the file that ends in one is cut there
+  // only by chance, and the bytes after it are the file's).
+  if (got < room) {
+    WEkon = 1;
+    while (rob3 > 0 && rob[rob3 - 1] == 26) --rob3;
+  }
   for (int32_t i = start; i + 1 < rob3; ++i) {
     if (rob[i] == '\r') rob[i] = '\n';
     else if (rob[i] == '\t') rob[i] = ' ';
   }
   return 0;
+}
+
+bool WEkoniecZ(int32_t at) {
+  for (;;) {
+    for (int32_t k = at; k < rob3; ++k)
+      if (rob[k] != 26) return false;
+    if (WEkon) return true;
+    // A buffer of nothing but Ctrl+Z with more of the file behind it: no
+    // end mark can be told from it, so its bytes are data.
+    if (rob1 == 0 && rob3 >= kRobSize) return false;
+    const int32_t from = at - rob1;
+    if (WEczytR() != 0) return true;
+    at = rob1 + from;
+  }
 }

@@ -151,10 +151,18 @@ int WYPzbhE();
 extern int32_t rob3;
 extern int WEkon;
 // Refills rob from FDwe: the unconsumed bytes move to the start, the rest
-// is read (a read error ends the input like its end), a final Ctrl+Z is
-// dropped, CR becomes '\n' and TAB a blank.  0, or -1 when the end was
-// reached already.
+// is read (a read error ends the input like its end), CR becomes '\n' and
+// TAB a blank.  When the file's end is read, the run of Ctrl+Z bytes that
+// ends it (the DOS end mark) is dropped; a Ctrl+Z with other bytes behind
+// it stays in the data, and a part that happens to end in one is no end.
+// 0, or -1 when the end was reached already.
 int WEczytR();
+// Whether the bytes from rob[at] (at >= rob1) to the end of the input are
+// all Ctrl+Z, or none is left: then a Ctrl+Z the reader met just before
+// them ends the file as its DOS end mark; otherwise it is a byte of the
+// data, which the reader says.  Reads on (WEczytR, which moves rob1 to 0)
+// as far as it must to tell.
+bool WEkoniecZ(int32_t at);
 
 // In log mode (BLwe 2) writes the session-log line naming the import: its
 // kind and the source, the other database (fromDatabase 1, its name in the

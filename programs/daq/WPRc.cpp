@@ -34,6 +34,9 @@ bool g_rawEnd = false;
 // The two bytes of the input just before rob[0] (TRESVIN's refill looks
 // two bytes back from each line feed).
 uint8_t g_before[2] = {0, 0};
+// Ctrl+Z bytes that a look for the file's end mark took out of the buffer
+// and found data: given out before the buffer's next byte.
+int64_t g_heldZ = 0;
 }  // namespace
 
 void WPRrawpoc() {
@@ -41,6 +44,7 @@ void WPRrawpoc() {
   WEkon = 0;
   g_rawEnd = false;
   g_before[0] = g_before[1] = 0;
+  g_heldZ = 0;
 }
 
 int32_t wzccz4P() {
@@ -77,20 +81,44 @@ int32_t wzccz4P() {
   return got;
 }
 
+namespace {
+// The next part of the file into the whole buffer (every byte held was
+// taken): the bytes read.
+int32_t rawRefill() {
+  rob1 = 0;
+  const int32_t got = RDFDwe(reinterpret_cast<char*>(rob), kRobSize);
+  rob3 = got > 0 ? got : 0;
+  if (rob3 < kRobSize) g_rawEnd = true;
+  return rob3;
+}
+}  // namespace
+
 int WPRraw() {
-  if (rob1 >= rob3) {
-    if (g_rawEnd) return -1;
-    rob1 = 0;
-    const int32_t got = RDFDwe(reinterpret_cast<char*>(rob), kRobSize);
-    rob3 = got > 0 ? got : 0;
-    if (rob3 < kRobSize) g_rawEnd = true;
-    if (rob3 == 0) return -1;
+  if (g_heldZ > 0) {
+    --g_heldZ;
+    return 26;
   }
+  if (rob1 >= rob3 && (g_rawEnd || rawRefill() == 0)) return -1;
   return rob[rob1++];
+}
+
+bool WPRrawEndMark(int32_t (*refill)()) {
+  for (;;) {
+    for (int32_t k = rob1; k < rob3; ++k)
+      if (rob[k] != 26) return false;
+    // Every byte held is a Ctrl+Z: they wait while the file is read on.
+    g_heldZ += rob3 - rob1;
+    rob1 = rob3;
+    if (g_rawEnd || refill() <= 0) {
+      g_heldZ = 0;
+      return true;
+    }
+  }
 }
 
 int32_t WPRrawN(uint8_t* out, int32_t n) {
   int32_t done = 0;
+  for (; g_heldZ > 0 && done < n; --g_heldZ) out[done++] = 26;
   while (done < n) {
     if (rob1 >= rob3) {
       if (g_rawEnd) break;
@@ -294,7 +322,10 @@ bool nextItem(std::string& item) {
   bool overlong = false;
   for (;;) {
     int c = WPRraw();
-    if (c < 0 || c == 26) {
+    // A Ctrl+Z with more of the file behind it is a byte of the item (a
+    // control character its value says); only the file's closing run of
+    // them is its end.
+    if (c < 0 || (c == 26 && WPRrawEndMark(rawRefill))) {
       g_state = 2;
       if (overlong) return false;
       return any && !item.empty();
@@ -416,6 +447,10 @@ bool g_hasLine = false;
 // The next byte of a TRESVIN input as wzccz4P leaves it (a line feed only
 // where a line ends); -1 at the end of the input.
 int tresvinByte() {
+  if (g_heldZ > 0) {
+    --g_heldZ;
+    return 26;
+  }
   if (rob1 >= rob3 && wzccz4P() == 0) return -1;
   return rob[rob1++];
 }
@@ -427,7 +462,8 @@ bool nextLineOf(std::string& line) {
   line.clear();
   for (;;) {
     const int c = tresvinByte();
-    if (c < 0 || c == 26) {
+    // As in TUVO: only the file's closing run of Ctrl+Z ends it.
+    if (c < 0 || (c == 26 && WPRrawEndMark(wzccz4P))) {
       g_state = 2;
       // A complete last line without its line end is taken.
       size_t e = line.find_last_not_of(' ');

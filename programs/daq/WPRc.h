@@ -124,5 +124,11 @@ extern char TUVOnr[7];
 void WPRrawpoc();
 // The next byte of the input file; -1 at its end.
 int WPRraw();
+// Whether the Ctrl+Z just taken from the buffer ends the file: every byte
+// after it is a Ctrl+Z too (the DOS end mark), or none is left.  refill
+// reads the file's next part into the buffer once every byte held is
+// taken (the bytes read).  When the file goes on, the Ctrl+Z bytes looked
+// over are given out again, as data, before the buffer's next byte.
+bool WPRrawEndMark(int32_t (*refill)());
 // Up to n bytes into out; the count read (less at the end).
 int32_t WPRrawN(uint8_t* out, int32_t n);

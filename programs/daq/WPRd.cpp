@@ -34,7 +34,7 @@ constexpr int kLeader = 24;
 
 // "#" and "^" are the terminators of this file.
 bool g_textMarks = false;
-// The input ended (its end, a Ctrl+Z or a read error).
+// The input ended (its end, its closing Ctrl+Z or a read error).
 bool g_ended = false;
 
 }  // namespace
@@ -52,11 +52,13 @@ namespace {
 
 // A raw byte of the input as the reader sees it outside a record's counted
 // bytes: -2 for a line feed (carriage returns are line feeds in the
-// buffer) or a NUL byte, which are passed over; -1 for a Ctrl+Z, the end
-// of the input; "#" and "^" the terminators of a text file.
+// buffer) or a NUL byte, which are passed over; -1 for the Ctrl+Z that
+// ends the file (only Ctrl+Z behind it: the DOS end mark), while one with
+// more of the file behind it is a byte of the data, a control character
+// its value says; "#" and "^" the terminators of a text file.
 int seen(int c) {
   if (c == '\n' || c == 0) return -2;
-  if (c == 26) {
+  if (c == 26 && WEkoniecZ(rob1)) {
     g_ended = true;
     return -1;
   }

@@ -36,9 +36,14 @@ int wzwskc = 0;
 // (-1 none).
 int g_pending = -1;
 
-// The next character of the text: -1 at the end (or a Ctrl+Z).  A run of
-// line breaks followed by a blank is one blank (the line goes on); carriage
-// returns and form feeds are passed over; a tab is a blank.
+// Whether the Ctrl+Z at rob1 ends the file: only Ctrl+Z behind it (the DOS
+// end mark).  One with more of the file behind it is a character of the
+// text, a control character its value says.
+bool endMark() { return WEkoniecZ(rob1 + 1); }
+
+// The next character of the text: -1 at the end (or its closing Ctrl+Z).
+// A run of line breaks followed by a blank is one blank (the line goes
+// on); carriage returns and form feeds are passed over; a tab is a blank.
 int WPRf4() {
   for (;;) {
     const int c = WPRf4a(0);
@@ -47,7 +52,7 @@ int WPRf4() {
       ++rob1;
       continue;
     }
-    if (c == 26) return -1;
+    if (c == 26 && endMark()) return -1;
     if (c == '\n') {
       int32_t off = 1;
       for (;;) {
@@ -72,7 +77,7 @@ int peek() {
   for (;;) {
     const int c = WPRf4a(0);
     if (c < 0) return -1;
-    if (c != '\r' && c != '\f') return c == 26 ? -1 : c;
+    if (c != '\r' && c != '\f') return c == 26 && endMark() ? -1 : c;
     ++rob1;
   }
 }

@@ -18,6 +18,7 @@
 #include "exchange/KODWAR.h"
 #include "platform/codepage.h"
 #include "platform/dosfile.h"
+#include "platform/number.h"
 #include "programs/daq/DAQ.h"
 #include "programs/daq/WPRc.h"
 #include "programs/daq/WPZ.h"
@@ -101,20 +102,17 @@ int reference(const char* s, size_t n, char32_t* cp) {
   size_t k = 2;
   const bool hex = s[k] == 'x' || s[k] == 'X';
   if (hex) ++k;
-  uint32_t v = 0;
+  // The digits read whole, leading zeros and all: a run past the last
+  // code point is no reference, never its first digits.
+  int64_t v = 0;
   size_t digits = 0;
-  for (; k < n && digits < 8; ++k, ++digits) {
-    const char c = s[k];
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else break;
-    v = v * (hex ? 16 : 10) + static_cast<uint32_t>(d);
-  }
-  if (digits == 0 || k >= n || s[k] != ';') return 0;
-  if (v == 0 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
-  *cp = v;
+  if (plat::number_digits_in(std::string_view(s + k, n - k), hex ? 16 : 10, 0x10FFFF, &v, &digits) !=
+      plat::kNumberRead)
+    return 0;
+  k += digits;
+  if (k >= n || s[k] != ';') return 0;
+  if (v == 0 || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+  *cp = static_cast<char32_t>(v);
   return static_cast<int>(k + 1);
 }
 

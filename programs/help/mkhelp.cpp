@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "console/mazovia.h"
+#include "platform/number.h"
 #include "storage/BLADY.h"
 
 namespace {
@@ -111,7 +112,9 @@ class HelpText {
     std::vector<std::vector<std::string>> pages(kMessagePagesAtLeast);
     for (int i = 0; TabBla[i][0] != 'q'; ++i) {
       const std::string text = TabBla[i];
-      const int n = std::stoi(text.substr(0, 4));
+      // The message's number: its four leading places.
+      int32_t n = 0;
+      if (plat::number_field(text.substr(0, 4), 0, 9999, &n) != plat::kNumberRead) continue;
       const size_t rank = static_cast<size_t>(n / 50);
       if (rank >= 36) continue;  // no page character beyond "z"
       if (rank >= pages.size()) pages.resize(rank + 1);

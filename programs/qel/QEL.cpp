@@ -68,7 +68,7 @@ std::unique_ptr<MaskRecord> OPInazP;
 unsigned char* elementBits() { return BUFOR1; }
 
 // An option digit ('0'-'9' stored by the list entry's options), or -1.
-int optionDigit(int v) { return v > '/' ? v - '0' : -1; }
+int optionDigit(int v) { return v >= '0' && v <= '9' ? v - '0' : -1; }
 
 bool isSubfield(int e) { return (OPIstr.el[e].flags & kElemSubfield) != 0; }
 

@@ -308,6 +308,20 @@ TEST_F(IsoTables, Utf8EscapeEncoded) {
       {"~{30}x", 6, "\xEF\xBF\xBD"},
       {"~{127}x", 7, "\xEF\xBF\xBD"},
       {"~{261", 5, "\xC4\x85"},              // not closed: ends with the value
+      // The number read whole: leading zeros name the character; a number
+      // past U+10FFFF at any length, or a byte that is no digit of the
+      // base, is U+FFFD, never the character its cut or wrapped value or
+      // a letter taken for a digit would be.
+      {"~{000000000000261}a", 19, "\xC4\x85"},
+      {"~{x0000000000105}a", 18, "\xC4\x85"},
+      {"~{2147483713}x", 14, "\xEF\xBF\xBD"},   // 2^31 + 65: 65 in 31 bits
+      {"~{4294967361}x", 14, "\xEF\xBF\xBD"},   // 2^32 + 65
+      {"~{x100000041}x", 14, "\xEF\xBF\xBD"},
+      {"~{99999999999999999999999999}x", 30, "\xEF\xBF\xBD"},
+      {"~{26G}x", 7, "\xEF\xBF\xBD"},          // G was 16: 276
+      {"~{2 6}x", 7, "\xEF\xBF\xBD"},
+      {"~{x1G}x", 7, "\xEF\xBF\xBD"},
+      {"~{}x", 4, "\xEF\xBF\xBD"},
       {"~'e", 0, nullptr},
   };
   UstPtrK(3);

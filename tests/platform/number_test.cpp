@@ -69,6 +69,42 @@ TEST(NumberDigits, TakenUpToItsBoundRefusedPastIt) {
   }
 }
 
+// A number typed a digit at a time (a list position): one more digit
+// behind the number before it, taken while the result is at most the
+// bound (the list's size), refused past it however large the number
+// before it was, never wrapped.
+TEST(NumberDigits, OneTypedDigitBehindANumber) {
+  const struct {
+    int64_t value;
+    char digit;
+    int64_t max;
+    int result;
+    int64_t got;
+  } cases[] = {
+      {0, '7', 9, plat::kNumberRead, 7},
+      {1, '2', 12, plat::kNumberRead, 12},
+      {1, '3', 12, plat::kNumberRefused, 0},
+      {2, '0', 12, plat::kNumberRefused, 0},
+      {0, '0', 0, plat::kNumberRead, 0},
+      {0, '1', 0, plat::kNumberRefused, 0},
+      {5, 'x', 100, plat::kNumberNone, 0},
+      {5, '/', 100, plat::kNumberNone, 0},
+      {214748364, '7', INT32_MAX, plat::kNumberRead, INT32_MAX},
+      {214748364, '8', INT32_MAX, plat::kNumberRefused, 0},
+      {INT32_MAX, '9', INT32_MAX, plat::kNumberRefused, 0},
+      {922337203685477580LL, '7', INT64_MAX, plat::kNumberRead, INT64_MAX},
+      {922337203685477580LL, '8', INT64_MAX, plat::kNumberRefused, 0},
+      {INT64_MAX, '9', INT64_MAX, plat::kNumberRefused, 0},
+      {-1, '1', 100, plat::kNumberRefused, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.value) + " then " + c.digit + " max " + std::to_string(c.max));
+    int64_t got = -7;
+    EXPECT_EQ(plat::number_then_digit(c.value, c.digit, c.max, &got), c.result);
+    EXPECT_EQ(got, c.got);
+  }
+}
+
 // Another base by the same rule: the base's digits only, refused past the
 // bound at any length, never wrapped; no prefix and no sign.
 TEST(NumberDigits, InAnotherBaseByTheSameRule) {

@@ -691,7 +691,10 @@ int RIXVmain(int argc, char** argv) {
   // F10, never with a line's number a batch file would act on.
   plat::set_no_input_exit_code(0);
   NazMenu = argv[1];
-  if (argc > 2 && argv[2][0] >= '1' && argv[2][0] <= '9') NrPozM = argv[2][0] - '0';
+  // The call identifier: a second argument that is a number 1 to 9 as a
+  // whole ("15" is none, never identifier 1, whose line it would move).
+  int32_t id = 0;
+  if (argc > 2 && plat::number_field(argv[2], 1, 9, &id) == plat::kNumberRead) NrPozM = id;
   for (int i = 2; i < argc; ++i)
     if (STARTopcja(argv[i], kWholeArg) || argv[i][0] == '-') commandOption(argv[i]);
   std::string state;

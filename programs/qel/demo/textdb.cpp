@@ -18,6 +18,7 @@
 #include "document/MODBUF.h"
 #include "console/mazovia.h"
 #include "document/BUFOR.h"
+#include "platform/number.h"
 #include "storage/BAZAD.h"
 #include "storage/DOKUM.h"
 #include "storage/KLUCZE.h"
@@ -62,6 +63,19 @@ struct NumberDef {
   int width = 0;
   int32_t next = 0;
 };
+
+// A word of the text that is one number from low to high (base 10 or 16,
+// read whole by the one number reader): false when it is none, a number
+// past the range included (never cut or wrapped into it).
+bool number(const std::string& w, int32_t low, int32_t high, int32_t* v, int base = 10) {
+  if (base == 10) return plat::number_field(w, low, high, v) == plat::kNumberRead;
+  int64_t n = 0;
+  size_t used = 0;
+  *v = 0;
+  if (plat::number_digits_in(w, base, high, &n, &used) != plat::kNumberRead || used != w.size() || n < low) return false;
+  *v = static_cast<int32_t>(n);
+  return true;
+}
 
 std::vector<std::string> words(const std::string& line) {
   std::istringstream in(line);
@@ -213,8 +227,10 @@ std::string writeExtras(const std::vector<ExtraDef>& extras) {
       for (const std::string& item : x.items) {
         const size_t c = item.rfind(':');
         const int32_t e = c == std::string::npos ? -1 : extraElement(item.substr(0, c));
-        if (e < 0 || IOPIdup.count == kDupItems) return "dup item " + item;
-        IOPIdup.items[IOPIdup.count++] = DupItem{static_cast<int16_t>(e), static_cast<uint8_t>(std::stoi(item.substr(c + 1)))};
+        int32_t length = 0;
+        if (e < 0 || IOPIdup.count == kDupItems || !number(item.substr(c + 1), 0, 255, &length))
+          return "dup item " + item;
+        IOPIdup.items[IOPIdup.count++] = DupItem{static_cast<int16_t>(e), static_cast<uint8_t>(length)};
       }
       if (ZAPdup(0, 0) != 0) return "dup write failed";
     } else if (x.kind == "loanstd" || x.kind == "loanstatus") {
@@ -227,7 +243,12 @@ std::string writeExtras(const std::vector<ExtraDef>& extras) {
       if (x.number < 0 || x.number >= (x.kind == "loanstd" ? kLoanCategories : kLoanStatusNames))
         return x.kind + " number " + std::to_string(x.number);
       if (x.kind == "loanstd") {
-        for (int i = 0; i < 8; ++i) OPIstd.rows[x.number][i] = static_cast<int16_t>(std::stoi(x.items[static_cast<size_t>(i)]));
+        for (int i = 0; i < 8; ++i) {
+          int32_t v = 0;
+          if (!number(x.items[static_cast<size_t>(i)], INT16_MIN, INT16_MAX, &v))
+            return "loanstd " + std::to_string(x.number) + " value " + x.items[static_cast<size_t>(i)];
+          OPIstd.rows[x.number][i] = static_cast<int16_t>(v);
+        }
       } else {
         setName(OPIstd.statusNames[x.number], 13, mz(x.title), ' ');
       }
@@ -363,11 +384,15 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
     const std::string& k = w[0];
     if (k == "index") {
       if (w.size() < 4) return at + "index SYM name keylen";
-      IndexDef s{w[1], mz(w[2]), std::stoi(w[3]), 0, false};
+      IndexDef s{w[1], mz(w[2]), 0, 0, false};
+      if (!number(w[3], 0, INT32_MAX, &s.keyLen)) return at + "index SYM name keylen";
       for (size_t i = 4; i < w.size(); ++i) {
         if (w[i] == "unique") s.unique = true;
-        else if (w[i] == "flags" && i + 1 < w.size()) s.flags = std::stoi(w[++i], nullptr, 16);
-        else return at + "unknown word " + w[i];
+        else if (w[i] == "flags" && i + 1 < w.size()) {
+          if (!number(w[++i], 0, INT32_MAX, &s.flags, 16)) return at + "flags HEX";
+        } else {
+          return at + "unknown word " + w[i];
+        }
       }
       indexes.push_back(s);
     } else if (k == "field" || k == "sub") {
@@ -383,10 +408,15 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
         } else if (w[i] == "index") {
           e.index = w[i + 1];
         } else if (w[i] == "loans") {
-          e.loans = std::stoi(w[i + 1], nullptr, 16);
+          if (!number(w[i + 1], 0, INT32_MAX, &e.loans, 16)) return at + "loans HEX";
         } else if (w[i] == "key") {
-          int kk = 0, pp = 0;
-          if (std::sscanf(w[i + 1].c_str(), "%d/%d", &kk, &pp) != 2) return at + "key K/P";
+          // K/P: the composite key and the place in it, each 0 to 15.
+          const std::string& kp = w[i + 1];
+          const size_t slash = kp.find('/');
+          int32_t kk = 0, pp = 0;
+          if (slash == std::string::npos || !number(kp.substr(0, slash), 0, 15, &kk) ||
+              !number(kp.substr(slash + 1), 0, 15, &pp))
+            return at + "key K/P";
           e.composite = kk * 16 + pp;
         } else {
           return at + "unknown word " + w[i];
@@ -395,11 +425,15 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
       elements.push_back(e);
     } else if (k == "number") {
       if (w.size() != 4 || numbers.size() == 4) return at + "number SYMBOL WIDTH NEXT (at most 4)";
-      numbers.push_back(NumberDef{mz(w[1]), std::stoi(w[2]), std::stoi(w[3])});
+      // The counter word holds next * 16 + width.
+      NumberDef d{mz(w[1]), 0, 0};
+      if (!number(w[2], 0, 15, &d.width) || !number(w[3], 0, (INT32_MAX - 15) / 16, &d.next))
+        return at + "number SYMBOL WIDTH NEXT (at most 4)";
+      numbers.push_back(d);
     } else if (k == "mask") {
       if (w.size() < 3) return at + "mask N TITLE [hide ELEMENT ...]";
-      MaskDef m{std::stoi(w[1]), w[2], {}};
-      if (m.number < 1 || m.number >= kMasks) return at + "mask number 1-31";
+      MaskDef m{0, w[2], {}};
+      if (!number(w[1], 1, kMasks - 1, &m.number)) return at + "mask number 1-31";
       for (size_t i = 3; i < w.size(); ++i) {
         if (w[i] != "hide") return at + "unknown word " + w[i];
         while (i + 1 < w.size()) m.hidden.push_back(w[++i]);
@@ -407,10 +441,11 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
       masks.push_back(m);
     } else if (k == "settings") {
       if (w.size() != 2) return at + "settings HEX";
-      settings = std::stoi(w[1], nullptr, 16);
+      if (!number(w[1], 0, INT32_MAX, &settings, 16)) return at + "settings HEX";
     } else if (k == "question" || k == "sortset" || k == "macro") {
       if (w.size() < 4) return at + k + " N TITLE ...";
-      ExtraDef x{k, std::stoi(w[1]), w[2], {}};
+      ExtraDef x{k, 0, w[2], {}};
+      if (!number(w[1], 0, INT32_MAX, &x.number)) return at + k + " N TITLE ...";
       if (k == "macro") {
         const size_t at3 = line.find(w[2]) + w[2].size() + 1;
         x.items.push_back(line.substr(std::min(at3, line.size())));
@@ -422,10 +457,14 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
       extras.push_back(ExtraDef{k, 0, "", std::vector<std::string>(w.begin() + 1, w.end())});
     } else if (k == "loanstd") {
       if (w.size() != 10) return at + "loanstd ROW V1 ... V8";
-      extras.push_back(ExtraDef{k, std::stoi(w[1]), "", std::vector<std::string>(w.begin() + 2, w.end())});
+      int32_t row = 0;
+      if (!number(w[1], 0, INT32_MAX, &row)) return at + "loanstd ROW V1 ... V8";
+      extras.push_back(ExtraDef{k, row, "", std::vector<std::string>(w.begin() + 2, w.end())});
     } else if (k == "loanstatus") {
       if (w.size() != 3) return at + "loanstatus N NAME";
-      extras.push_back(ExtraDef{k, std::stoi(w[1]), w[2], {}});
+      int32_t n = 0;
+      if (!number(w[1], 0, INT32_MAX, &n)) return at + "loanstatus N NAME";
+      extras.push_back(ExtraDef{k, n, w[2], {}});
     } else if (k == "loanpass") {
       if (w.size() != 2 || w[1].size() > 4) return at + "loanpass WORD (at most 4 characters)";
       extras.push_back(ExtraDef{k, 0, w[1], {}});
@@ -437,9 +476,13 @@ std::string build(const std::string& name, const std::string& text, int32_t bloc
           --i;
         } else if (i + 1 >= w.size()) {
           return at + "a value missing after " + w[i];
-        } else if (w[i] == "sup") d.superior = std::stoi(w[i + 1]);
-        else if (w[i] == "date") d.date = w[i + 1];
-        else return at + "unknown word " + w[i];
+        } else if (w[i] == "sup") {
+          if (!number(w[i + 1], 0, INT32_MAX, &d.superior)) return at + "sup N";
+        } else if (w[i] == "date") {
+          d.date = w[i + 1];
+        } else {
+          return at + "unknown word " + w[i];
+        }
       }
       docs.push_back(d);
     } else {

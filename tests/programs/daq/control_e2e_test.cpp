@@ -155,9 +155,10 @@ struct Reader {
 // the format carries as data; errors to the report in qel.log.
 TEST_F(ControlCharacters, EveryReaderStoresABlankAndSaysSo) {
   const std::vector<int> iso = carried({10, 13, 29, 30, 31});
-  const std::vector<int> isoText = carried({9, 10, 13, 26, 29, 30, 31});
+  // A Ctrl+Z ends a text file only as its last bytes: inside it is data.
+  const std::vector<int> isoText = carried({9, 10, 13, 29, 30, 31});
   const std::vector<int> xml = carried({9, 10, 13});
-  const std::vector<int> cdrom = carried({9, 10, 12, 13, 26});
+  const std::vector<int> cdrom = carried({9, 10, 12, 13});
   const std::vector<int> dbase = carried({26});
   const std::vector<int> all = carried({});
   const std::string isoRecord =

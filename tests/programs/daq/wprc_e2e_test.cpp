@@ -124,6 +124,40 @@ TEST_F(TuvoTresvin, TresvinWithoutCarriageReturns) {
   audit();
 }
 
+// A Ctrl+Z inside a TUVO or TRESVIN file is a byte of the data, a
+// control character stored as a blank and said with its record in the
+// report; the records after it are imported.  Only the run of them that
+// closes the file ends it, unsaid.
+TEST_F(TuvoTresvin, ACtrlZInsideTheFileIsDataOnlyItsLastBytesEndIt) {
+  struct Row {
+    const char* name;
+    char kind;
+    std::string before;
+    std::string file;
+    std::vector<std::string> documents;
+  };
+  const std::vector<Row> rows = {
+      {"TUVO", 'A', tuvoAnswers("abcd", "12", "000001"), "TY: Jeden\x1A" "Dwa*AU: Nowak*TY: Trzy*\x1A\x1A",
+       {"001/a=abcd", "001/r=12", "001/n=000001", "TY/a=Jeden Dwa", "TY1/a=Jeden Dwa", "AU/a=Nowak", "--",
+        "001/a=abcd", "001/r=12", "001/n=000002", "TY/a=Trzy", "TY1/a=Trzy", "--"}},
+      {"TRESVIN", 'P', "", "1*TI*x*Jeden\x1A" "Dwa*\r\n1*AU*x*Nowak*\r\n2*TI*x*Trzy*\r\n\x1A",
+       {"NR/a=1", "TI/a=Jeden Dwa", "AU/a=Nowak", "--", "NR/a=2", "TI/a=Trzy", "--"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    remake(kCatalogue, row.file);
+    const RunResult r = box_.run("DAQ", {"bazospis"}, importKeys("P R", row.kind, row.before, "in.dat", ""));
+    EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+    EXPECT_EQ(added(), row.documents);
+    const std::string log = box_.read("qel.log");
+    EXPECT_NE(log.find(qelfix::mz("Znaki sterujące zapisane jako spacja: rekord nr 1, bajty 1A\r\n")),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find(qelfix::mz("rekord nr 2, bajty")), std::string::npos) << log;
+    audit();
+  }
+}
+
 // A TRESVIN import needs the field NR: without it the import is abandoned.
 TEST_F(TuvoTresvin, TresvinNeedsFieldNR) {
   Sandbox& box = box_;

@@ -505,6 +505,63 @@ TEST_F(TextReaders, A255OfTheFileIsAByteWhereverAReadEnds) {
   EXPECT_EQ(records(), (std::vector<std::string>{"NR=2|TI=~N?b", "NR=3|TI=c"}));
 }
 
+// A Ctrl+Z ends a TUVO or TRESVIN file only as its last bytes (the DOS end
+// mark, one or a run of them): one with more of the file behind it is a
+// byte of the data, a control character stored as a blank and said with
+// the record (1486), and the records after it are read.  Also where a read
+// ends with it, or a run of them spans the end of a read.
+TEST_F(TextReaders, ACtrlZEndsTheFileOnlyAsItsLastBytes) {
+  struct Case {
+    const char* name;
+    int kind;
+    std::string in;
+    std::vector<std::string> out;
+    bool said;  // the record's report names the byte 1A
+  };
+  // TUVO reads kRobSize bytes at a time: "TI: ", the value, "*TY: " fill
+  // the first read but `less` places.
+  auto tuvo = [](int32_t less) { return "TI: " + std::string(static_cast<size_t>(kRobSize - 10 - less), 'a') + "*TY: "; };
+  // TRESVIN reads kRobSize - 1 bytes at most: its first line and "2*TI*x*"
+  // fill them but `less` places.
+  auto tresvin = [](int32_t less) {
+    return "1*TI*x*" + std::string(static_cast<size_t>(kRobSize - 2 - 7 - 3 - 7 - less), 'a') + "*\r\n2*TI*x*";
+  };
+  const std::string n1 = "001=abcd|001=12|001=000001|", n2 = "001=abcd|001=12|001=000002|",
+                    n3 = "001=abcd|001=12|001=000003|";
+  const Case cases[] = {
+      {"TUVO: inside an item", 3, "TI: a\x1A" "b*TY: c*", {n1 + "TI=a b", n2 + "TY=c"}, true},
+      {"TUVO: the last bytes", 3, "TI: a*TY: c*\x1A\x1A\x1A", {n1 + "TI=a", n2 + "TY=c"}, false},
+      {"TUVO: the last byte after an item without its star", 3, "TI: a*TY: c\x1A", {n1 + "TI=a", n2 + "TY=c"},
+       false},
+      {"TUVO: the last place of a read, the file going on", 3, tuvo(0) + "\x1A" "b*TY: c*", {n2 + "TY= b", n3 + "TY=c"},
+       true},
+      {"TUVO: a run over the end of a read, the file going on", 3, tuvo(1) + "\x1A\x1A\x1A" "b*TY: c*",
+       {n2 + "TY=   b", n3 + "TY=c"}, true},
+      {"TUVO: a closing run over the end of a read", 3, tuvo(2) + "c*\x1A\x1A\x1A", {n2 + "TY=c"}, false},
+      {"TRESVIN: inside a value", 7, "1*TI*x*a\x1A" "b*\r\n2*TI*x*c*\r\n", {"NR=1|TI=a b", "NR=2|TI=c"}, true},
+      {"TRESVIN: the last byte", 7, "1*TI*x*a*\r\n2*TI*x*c*\r\n\x1A", {"NR=1|TI=a", "NR=2|TI=c"}, false},
+      {"TRESVIN: the last bytes after a line without its end", 7, "1*TI*x*a*\r\n2*TI*x*c*\x1A\x1A",
+       {"NR=1|TI=a", "NR=2|TI=c"}, false},
+      {"TRESVIN: the last place of a read, the file going on", 7, tresvin(0) + "\x1A" "b*\r\n3*TI*x*c*\r\n",
+       {"NR=2|TI= b", "NR=3|TI=c"}, true},
+      {"TRESVIN: a run over the end of a read, the file going on", 7,
+       tresvin(1) + "\x1A\x1A\x1A" "b*\r\n3*TI*x*c*\r\n", {"NR=2|TI=   b", "NR=3|TI=c"}, true},
+      {"TRESVIN: a closing run over the end of a read", 7, tresvin(2) + "c*\x1A\x1A\x1A", {"NR=2|TI=c"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    answers("000001");
+    if (c.kind == 7) {
+      ASSERT_EQ(WPR3preP(), 0);
+    }
+    WPRsterTekst("");
+    input(c.kind, c.in);
+    EXPECT_EQ(records(), c.out);
+    const std::string said = WPRsterTekst("r");
+    EXPECT_EQ(said, c.said ? std::string(BLAtxt1486()) + "r, bajty 1A" : std::string());
+  }
+}
+
 }  // namespace
 
 }  // namespace wprc_test

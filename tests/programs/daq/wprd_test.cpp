@@ -295,6 +295,43 @@ TEST_F(IsoReader, ZeroLengthAndACutRecordEndTheInput) {
   EXPECT_EQ(WPRd(), -1);
 }
 
+// A Ctrl+Z ends the input only as the file's last bytes (the DOS end mark,
+// one or a run): one with more of the file behind it is a byte of the
+// record, in a value a control character (a blank, said with the record,
+// 1486), and the records after it are read.  Also where it lies across
+// the end of one read of the file (a read used to drop a Ctrl+Z it ended
+// with and take the file for ended there).
+TEST_F(IsoReader, ACtrlZEndsTheInputOnlyAsTheFilesLastBytes) {
+  const std::string next = record({{"001", "k2"}});
+  WPRsterTekst("");
+  input(record({{"001", "k1"}, {"245", "00\x1F" "aA\x1A" "B"}}) + next + "\x1A\x1A");
+  ASSERT_EQ(WPRd(), 0);
+  EXPECT_NE(laid().find("245/a=A B\n"), std::string::npos) << laid();
+  EXPECT_NE(WPRsterTekst(": rekord nr 1").find(": rekord nr 1, bajty 1A"), std::string::npos);
+  ASSERT_EQ(WPRd(), 0);
+  EXPECT_NE(laid().find("001/a=k2\n"), std::string::npos) << laid();
+  EXPECT_EQ(WPRd(), -1);
+  EXPECT_EQ(WPRsterTekst(": rekord nr 2"), "");
+
+  // A record too long for the edit form, then one whose value holds a run
+  // of Ctrl+Z around the 150,000th byte of the file (where the first read
+  // ends, whatever the buffer held before it), then a third.
+  const std::vector<std::pair<std::string, std::string>> big(11, {"245", "00\x1F" "a" + std::string(9000, 'x')});
+  const std::vector<std::pair<std::string, std::string>> wide(6, {"245", "00\x1F" "a" + std::string(9000, 'y')});
+  std::string file = record(big) + record(wide) + next;
+  const size_t at = static_cast<size_t>(kRobSize) - 12;
+  ASSERT_EQ(file.substr(at, 16), std::string(16, 'y'));
+  file.replace(at, 16, std::string(16, '\x1A'));
+  input(file);
+  EXPECT_EQ(WPRd(), 1) << "longer than the edit form";
+  ASSERT_EQ(WPRd(), 0);
+  EXPECT_NE(laid().find("y" + std::string(16, ' ') + "y"), std::string::npos);
+  EXPECT_NE(WPRsterTekst(": rekord nr 2").find(": rekord nr 2, bajty 1A"), std::string::npos);
+  ASSERT_EQ(WPRd(), 0);
+  EXPECT_NE(laid().find("001/a=k2\n"), std::string::npos) << laid();
+  EXPECT_EQ(WPRd(), -1);
+}
+
 // The record hook of a kind without a reader ends the input: no empty
 // document is stored.
 TEST_F(IsoReader, AKindWithoutAReaderGivesTheEndOfInput) {

@@ -804,6 +804,61 @@ TEST_F(CdromReader, BadLinesAndLongRecords) {
   EXPECT_EQ(WPRf(), -1);
 }
 
+// A Ctrl+Z ends the text only as the file's last bytes (the DOS end mark,
+// one or a run): one with more of the file behind it is a character of
+// the value, a control character (a blank, said with the record, 1486),
+// and the lines and records after it are read.  Also at the end of the
+// first read of the file (150,000 bytes), alone or as a run across it.
+TEST_F(CdromReader, ACtrlZEndsTheFileOnlyAsItsLastBytes) {
+  const std::string two = "001: k1\r\n500: " + std::string(60000, 'x') + "\r\n001: k2\r\n500: " +
+                          std::string(60000, 'x') + "\r\n001: k3\r\n500: ";
+  // The third record's value filled up to the read's end but `less` places.
+  auto upTo = [&](size_t less) { return two + std::string(static_cast<size_t>(kRobSize) - 1 - two.size() - less, 'y'); };
+  const struct {
+    const char* name;
+    std::string in;
+    std::vector<std::string> third;  // the third record and after, laid out
+    bool said;
+  } cases[] = {
+      {"the last place of the read, the file going on", upTo(0) + "\x1A" "b\r\n001: k4\r\n500: c\r\n",
+       {"001/a= k3\n500/a= " + std::string(upTo(0).size() - two.size(), 'y') + " b\n", "001/a= k4\n500/a= c\n"}, true},
+      {"a run over the end of the read, the file going on", upTo(1) + "\x1A\x1A\x1A" "b\r\n001: k4\r\n500: c\r\n",
+       {"001/a= k3\n500/a= " + std::string(upTo(1).size() - two.size(), 'y') + "   b\n", "001/a= k4\n500/a= c\n"},
+       true},
+      {"a closing run over the end of the read", upTo(1) + "\x1A\x1A\x1A",
+       {"001/a= k3\n500/a= " + std::string(upTo(1).size() - two.size(), 'y') + "\n"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    input(c.in);
+    ASSERT_EQ(WPRf(), 0);
+    ASSERT_EQ(WPRf(), 0);
+    WPRsterTekst("");
+    for (const std::string& r : c.third) {
+      ASSERT_EQ(WPRf(), 0);
+      EXPECT_EQ(laid(), r);
+      if (&r == &c.third.front()) {
+        EXPECT_EQ(WPRsterTekst(": rekord nr 3").find(": rekord nr 3, bajty 1A") != std::string::npos, c.said);
+      }
+    }
+    EXPECT_EQ(WPRf(), -1);
+  }
+  // A short file: inside a value, and the closing mark after the last
+  // line with or without its line end.
+  input("001: k1\r\n500: a\x1A" "b\r\n001: k2\r\n500: c\r\n\x1A");
+  WPRsterTekst("");
+  ASSERT_EQ(WPRf(), 0);
+  EXPECT_EQ(laid(), "001/a= k1\n500/a= a b\n");
+  EXPECT_NE(WPRsterTekst(": rekord nr 1").find(", bajty 1A"), std::string::npos);
+  ASSERT_EQ(WPRf(), 0);
+  EXPECT_EQ(laid(), "001/a= k2\n500/a= c\n");
+  EXPECT_EQ(WPRf(), -1);
+  input("001: k1\r\n500: a\x1A\x1A");
+  ASSERT_EQ(WPRf(), 0);
+  EXPECT_EQ(laid(), "001/a= k1\n500/a= a\n");
+  EXPECT_EQ(WPRf(), -1);
+}
+
 }  // namespace
 
 }  // namespace wprg_test

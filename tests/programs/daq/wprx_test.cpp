@@ -186,6 +186,33 @@ TEST_F(XmlText, OneStoredFormAsTheIsoImport) {
   }
 }
 
+// A character reference's number is read whole: leading zeros of any
+// length name the character; a number past U+10FFFF, whatever its length
+// and whatever it is cut or wrapped to, is no reference, and its text is
+// kept as it stands ("&amp;" writes the same text).
+TEST_F(XmlText, ACharacterReferenceIsReadWhole) {
+  const struct {
+    const char* text;
+    const char* same;  // the text stored alike
+  } rows[] = {
+      {"&#0000000065;", "A"},
+      {"&#x00000000000041;", "A"},
+      {"&#1114111;x", "&#x10FFFF;x"},
+      {"&#1114112;", "&amp;#1114112;"},
+      {"&#4294967361;", "&amp;#4294967361;"},  // 2^32 + 65: 65 in 32 bits
+      {"&#x100000041;", "&amp;#x100000041;"},
+      {"&#18446744073709551681;", "&amp;#18446744073709551681;"},  // 2^64 + 65
+      {"&#99999999999999999999999999999999;", "&amp;#99999999999999999999999999999999;"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.text);
+    const std::string got = xml(r.text);
+    EXPECT_EQ(got, xml(r.same));
+    EXPECT_NE(got, "(none)");
+  }
+  EXPECT_NE(xml("&#4294967361;"), xml("A"));
+}
+
 // A file in ISO-8859-2 or windows-1250: its Polish letters, and a letter
 // of the file's encoding with a combining mark given by reference, stored
 // as the same text in UTF-8.

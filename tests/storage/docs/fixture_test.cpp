@@ -90,6 +90,23 @@ TEST_F(Fixture, BadInputIsNamed) {
       {"field 100\nsub a\ndoc\n200 $a x\n", "document 1: unknown element"},
       {"bogus\n", "line 1: unknown statement bogus"},
       {"field 100\nsub a\ndoc sup 1\n100 $a x\n", "document 1: sup names no earlier document"},
+      // Numbers read whole within their field's range: past it, at any
+      // length, or with a letter, the line is named (never a number cut
+      // or wrapped: 4294967297 is 1 in 32 bits).
+      {"index AU nazwa 99999999999\n", "line 1: index SYM name keylen"},
+      {"index AU nazwa 12x\n", "line 1: index SYM name keylen"},
+      {"index AU nazwa 12 flags 1FFFFFFFF\n", "line 1: flags HEX"},
+      {"field 100 key 16/1\n", "line 1: key K/P"},
+      {"field 100 key 1/4294967297\n", "line 1: key K/P"},
+      {"field 100 loans 4x\n", "line 1: loans HEX"},
+      {"number KS 4 9999999999\n", "line 1: number SYMBOL WIDTH NEXT (at most 4)"},
+      {"number KS 16 1\n", "line 1: number SYMBOL WIDTH NEXT (at most 4)"},
+      {"mask 4294967297 T\n", "line 1: mask number 1-31"},
+      {"settings 100000000\n", "line 1: settings HEX"},
+      {"question 4294967297 T a\n", "line 1: question N TITLE ..."},
+      {"loanstatus 4294967296 X\n", "line 1: loanstatus N NAME"},
+      {"loanstd 4294967296 1 2 3 4 5 6 7 8\n", "line 1: loanstd ROW V1 ... V8"},
+      {"field 100\nsub a\ndoc sup 4294967297\n100 $a x\n", "line 3: sup N"},
   };
   int n = 0;
   for (const auto& [text, error] : cases)

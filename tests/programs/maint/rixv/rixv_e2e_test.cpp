@@ -70,6 +70,12 @@ TEST(RixvMenu, ChoicesExitCodesAndState) {
        "11111111111111111111", "11111111000000000000"},
       {"call identifier: menu.tmp made when missing", "menu", kTwo, {"1"}, "\\STD \\ENTE", 2, nullptr,
        "00010000000000000000"},
+      // A second argument that is no number 1 to 9 as a whole names no
+      // call identifier: its first digit's pair is left as it was.
+      {"call identifier 15 is none, not 1", "menu", kTwo, {"15"}, "\\STD \\ENTE", 2, "11111111111111111111",
+       "11111111111111111111"},
+      {"call identifier 2^32 + 1 is none", "menu", kTwo, {"4294967297"}, "\\STD \\ENTE", 2,
+       "11111111111111111111", "11111111111111111111"},
       {"hidden lines shift the shown position, not the code", "menu",
        "SYS\r\n;ukryta\r\na\r\nb\r\n", {"4"}, "\\STD \\ENTE", 3, nullptr, "00000000010000000000"},
       {"scrolling to the last of twenty", "menu", twentyLines(), {}, "\\END \\ENTE", 20, nullptr, nullptr},
