@@ -499,6 +499,84 @@ TEST(JoxShared, AGroupModificationAndALendOfTheCopyItChanges) {
   EXPECT_GT(rows, 0);
 }
 
+// A cataloguing session under T letters keeps its database's identifier
+// index open for writing once it has written it, and takes at each save
+// the locks the desk's lend takes.  A desk that showed the copy and the
+// reader before the session's save looks both up again through their
+// indexes under its lock: it lets the lock go while the index is held
+// (never the desk and the session each waiting for the other), shows that
+// it waits, and tries again once the session has ended: the loan is made.
+// The wait given up (the keys after the lend reach it as F10): "Operację
+// przerwano", no loan.  Never a loan judged by a document number alone.
+TEST(JoxShared, ALendBesideASessionHoldingTheIdentifiersIndex) {
+  if (!qeltest::faults_reach("JOX") || !qeltest::faults_reach("QEL")) GTEST_SKIP() << "linked statically";
+  struct Session {
+    const char* name;
+    const char* entry;  // QEL's list entry
+    // Where the session is held: the link of its own lock at its save,
+    // the index open for writing by then.
+    const char* lock;
+    bool givenUp;  // the desk's wait given up, the session still held
+  };
+  const Session sessions[] = {
+      {"a session on the books", "Wypozyczalnia TWMU ksiazki czytelnicy", "ksiazki.tmp:2", false},
+      {"a session on the books", "Wypozyczalnia TWMU ksiazki czytelnicy", "ksiazki.tmp:2", true},
+      {"a session on the readers", "Czytelnicy TWMU czytelnicy ksiazki", "czytelnicy.tmp:2", false},
+  };
+  for (const Session& c : sessions) {
+    const bool givenUp = c.givenUp;
+    SCOPED_TRACE(std::string(c.name) + (givenUp ? ", the desk's wait given up" : ", ended while the desk waits"));
+    Sandbox box;
+    ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo"));
+    box.write("bazospis", "SYS\nWypozyczalnia TWMU ksiazki czytelnicy\n");
+    box.write("qelspis", std::string("SYS\n") + c.entry + "\n");
+    RunOptions d = run("desk");
+    d.link_pause = "ksiazki.tmp:1:" + box.path("hitD") + ":" + box.path("goD");
+    d.env.emplace_back("QEL_FLUSHES", box.path("waitsD"));
+    d.timeout_seconds = 300;
+    Beside desk(box, "JOX", lend("P-201", "C2"), d);
+    struct LetGo {
+      const Sandbox& box;
+      ~LetGo() {
+        box.write("goD", "");
+        box.write("goQ", "");
+      }
+    } letGo{box};
+    ASSERT_TRUE(until([&] { return box.exists("hitD") || desk.done(); }));
+    ASSERT_TRUE(box.exists("hitD")) << desk.join().screen_text();
+    RunOptions q = run("qel");
+    q.link_pause = std::string(c.lock) + ":" + box.path("hitQ") + ":" + box.path("goQ");
+    q.timeout_seconds = 300;
+    Beside qel(box, "QEL", enter("Zazolc"), q, "qelspis");
+    ASSERT_TRUE(until([&] { return box.exists("hitQ") || qel.done(); }));
+    ASSERT_TRUE(box.exists("hitQ")) << qel.join().screen_text();
+    box.write("goD", "");
+    if (givenUp) {
+      EXPECT_TRUE(until([&] { return desk.done(); }));
+    } else {
+      EXPECT_TRUE(until([&] {
+        return desk.done() || (box.exists("waitsD") && box.read("waitsD").find(kWait) != std::string::npos);
+      }));
+      EXPECT_FALSE(desk.done()) << "the desk did not wait for the session";
+    }
+    box.write("goQ", "");
+    const RunResult rd = desk.join();
+    const RunResult rq = qel.join();
+    EXPECT_EQ(rq.exit_code, 0) << rq.screen_text();
+    expectNoRefusal(rq);
+    EXPECT_TRUE(box.exists("waitsD") && box.read("waitsD").find(kWait) != std::string::npos) << rd.screen_text();
+    if (givenUp) {
+      EXPECT_FALSE(lent(box, "C2", "P 201")) << rd.screen_text();
+      EXPECT_EQ(rd.message_row().find("Operację przerwano"), 0u) << rd.screen_text();
+    } else {
+      EXPECT_TRUE(lent(box, "C2", "P 201")) << rd.screen_text();
+      EXPECT_EQ(rd.exit_code, 0) << rd.screen_text();
+      expectNoRefusal(rd);
+    }
+    lockwait::expectNothingToRepair(box, "TWMU");
+  }
+}
+
 }  // namespace
 
 }  // namespace jox_shared_e2e_test
