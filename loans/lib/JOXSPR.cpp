@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "console/DOS-EKR.h"
-#include "console/DOS-GET.h"
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "loans/lib/JOXBLA.h"
@@ -30,7 +29,6 @@
 #include "loans/lib/JOXROZ.h"
 #include "loans/lib/JOXSZU.h"
 #include "storage/BAZAD.h"
-#include "storage/BLADY.h"
 #include "storage/blockfile.h"
 #include "storage/description.h"
 
@@ -424,8 +422,8 @@ int BADsta2r(const Wypozyczenia& w, int info) {
 enum class Wskazuje { tak, nie, zajety };
 
 // The look-up under the desk's lock gives up at once, never waiting while
-// the lock is held, when a cataloguer holds the index open for writing
-// (a whole session's writer waits for that very lock at its save).
+// the lock is held, when another program holds the index open for writing
+// (a session under T letters, which waits for that very lock at its save).
 bool g_zajety = false;
 bool nieCzekaj(int32_t) {
   g_zajety = true;
@@ -436,8 +434,9 @@ bool nieCzekaj(int32_t) {
 // index (the look-up the desk finds a typed identifier by), to the
 // document the desk showed: a structure change (the index emptied or
 // dropped) since would leave a loan whose key the index no longer finds.
-// zajety: the index is being written by another program; the desk lets
-// its lock go and waits outside it.
+// zajety: the index is held open for writing by another program; no
+// structure change can take it meanwhile, and the lend judges the
+// document by its number alone (the writer finds the loan at its save).
 Wskazuje indeksWskazuje(int d, const uint8_t* ident) {
   bool (*keep)(int32_t) = btReaderWaits;
   btReaderWaits = nieCzekaj;
@@ -449,25 +448,9 @@ Wskazuje indeksWskazuje(int d, const uint8_t* ident) {
   return rc == 0 && ref == nrdok[d] ? Wskazuje::tak : Wskazuje::nie;
 }
 
-// The look-up outside the lock, waiting until the writer lets the index
-// go, the wait shown as the desk's other waits for a writer are
-// (JOXczekajac: "baza chwilowo zajęta, proszę czekać (F10 - rezygnacja)").
-// 0 the index was let go; -1 the wait was given up (F10, *poddano set) or
-// lasted its time.
-int indeksCzeka(int d, const uint8_t* ident, bool* poddano) {
-  int32_t ref = 0;
-  bool koniec = false;
-  if (JOXczekajac([&] { return SZUnr(d, ident, &ref); }, &koniec) != ST_BUSY) return 0;
-  // The wait ends unfinished at F10 and at its time alike: F10 is the key
-  // the wait read last (as the lock's wait tells them apart); a run nobody
-  // watches reads no key meanwhile.
-  *poddano = koniec && !::BLAbezNadzoru() && CZYeof == 1;
-  return -1;
-}
-
-// The lend not made because the databases stayed busy: another program
-// held an identifier index for writing longer than the desk waits, or the
-// lend found the state changed by others at each of its attempts.
+// The lend not made because the state it judges kept changing: other
+// desks or programs changed the copy's or the reader's state at each of
+// its attempts.
 constexpr int kMsgZajeta = 1550;  // "Baza chwilowo zajęta - nie wypożyczono"
 
 // Whether the book's document, read anew from the books (its number in
@@ -506,18 +489,12 @@ int SPRwpi(int reservedShown) {
   for (int attempt = 0; attempt < 5; ++attempt) {
     if (Sema(0) != 0) return -1;
     // The identifier indexes still lead to the reader and the book shown
-    // (a structure change may have emptied or dropped one since).
+    // (a structure change may have emptied or dropped one since); one
+    // held open for writing by another program is not looked at.
     const bool ksiazki = id[0][0] != 0 && nrdok[0] > 0;
     const bool czytelnicy = id[1][0] != 0 && nrdok[1] > 0;
     const Wskazuje czyt = czytelnicy ? indeksWskazuje(1, reader) : Wskazuje::tak;
-    const Wskazuje ksi = czyt == Wskazuje::tak && ksiazki ? indeksWskazuje(0, copy) : Wskazuje::tak;
-    if (czyt == Wskazuje::zajety || ksi == Wskazuje::zajety) {
-      Sema(1);
-      bool poddano = false;
-      if (indeksCzeka(czyt == Wskazuje::zajety ? 1 : 0, czyt == Wskazuje::zajety ? reader : copy, &poddano) != 0)
-        return BLAN(poddano ? 555 : kMsgZajeta);  // "Operację przerwano"
-      continue;
-    }
+    const Wskazuje ksi = czyt != Wskazuje::nie && ksiazki ? indeksWskazuje(0, copy) : Wskazuje::tak;
     if (czyt == Wskazuje::nie) {
       Sema(1);
       return BLAN(kMsgBrakCzytelnika);

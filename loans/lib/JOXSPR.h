@@ -147,11 +147,11 @@ int SPRwyp(const uint8_t* key32);
 // identifier indexes, and the documents read again: one the index no
 // longer leads to the document shown (the index emptied or dropped, the
 // reader deleted or renumbered, the copy's identifier changed) is refused
-// (0080 the reader, 0125 the copy).  An index another program holds for
-// writing is waited for with the lock let go, the wait shown; the wait
-// given up (F10) says 0555, one that lasts its time, or a state still
-// changing after the last attempt, 1550: never a loan on a state not
-// judged.  0, -1.
+// (0080 the reader, 0125 the copy).  An index another program holds open
+// for writing (which waits for this lock at its save) is not waited for:
+// the document is judged by its number, as that program finds the loan.
+// A state still changing after the last attempt says 1550: never a loan
+// on a state not judged.  0, -1.
 int SPRwpi(int reservedShown);
 // The number of reservations of the copy key in the loans file.
 int LICrez(const uint8_t* key32);

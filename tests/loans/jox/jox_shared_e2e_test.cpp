@@ -501,13 +501,12 @@ TEST(JoxShared, AGroupModificationAndALendOfTheCopyItChanges) {
 
 // A cataloguing session under T letters keeps its database's identifier
 // index open for writing once it has written it, and takes at each save
-// the locks the desk's lend takes.  A desk that showed the copy and the
-// reader before the session's save looks both up again through their
-// indexes under its lock: it lets the lock go while the index is held
-// (never the desk and the session each waiting for the other), shows that
-// it waits, and tries again once the session has ended: the loan is made.
-// The wait given up (the keys after the lend reach it as F10): "Operację
-// przerwano", no loan.  Never a loan judged by a document number alone.
+// the lock the desk's lend takes.  A desk that showed the copy and the
+// reader before the session's save looks both up again under that lock:
+// it never waits for the index the session holds (the session waits for
+// its lock: each would wait for the other), judges the held side by the
+// document, and lends at once; the session's save then goes on.  Both end
+// with 0, the loan and the saved document kept.
 TEST(JoxShared, ALendBesideASessionHoldingTheIdentifiersIndex) {
   if (!qeltest::faults_reach("JOX") || !qeltest::faults_reach("QEL")) GTEST_SKIP() << "linked statically";
   struct Session {
@@ -516,23 +515,20 @@ TEST(JoxShared, ALendBesideASessionHoldingTheIdentifiersIndex) {
     // Where the session is held: the link of its own lock at its save,
     // the index open for writing by then.
     const char* lock;
-    bool givenUp;  // the desk's wait given up, the session still held
+    const char* db;  // the database it saves into
   };
   const Session sessions[] = {
-      {"a session on the books", "Wypozyczalnia TWMU ksiazki czytelnicy", "ksiazki.tmp:2", false},
-      {"a session on the books", "Wypozyczalnia TWMU ksiazki czytelnicy", "ksiazki.tmp:2", true},
-      {"a session on the readers", "Czytelnicy TWMU czytelnicy ksiazki", "czytelnicy.tmp:2", false},
+      {"a session on the books", "Wypozyczalnia TWMU ksiazki czytelnicy", "ksiazki.tmp:2", "KSIAZKI"},
+      {"a session on the readers", "Czytelnicy TWMU czytelnicy ksiazki", "czytelnicy.tmp:2", "CZYTELNICY"},
   };
   for (const Session& c : sessions) {
-    const bool givenUp = c.givenUp;
-    SCOPED_TRACE(std::string(c.name) + (givenUp ? ", the desk's wait given up" : ", ended while the desk waits"));
+    SCOPED_TRACE(c.name);
     Sandbox box;
     ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo"));
     box.write("bazospis", "SYS\nWypozyczalnia TWMU ksiazki czytelnicy\n");
     box.write("qelspis", std::string("SYS\n") + c.entry + "\n");
     RunOptions d = run("desk");
     d.link_pause = "ksiazki.tmp:1:" + box.path("hitD") + ":" + box.path("goD");
-    d.env.emplace_back("QEL_FLUSHES", box.path("waitsD"));
     d.timeout_seconds = 300;
     Beside desk(box, "JOX", lend("P-201", "C2"), d);
     struct LetGo {
@@ -550,29 +546,19 @@ TEST(JoxShared, ALendBesideASessionHoldingTheIdentifiersIndex) {
     Beside qel(box, "QEL", enter("Zazolc"), q, "qelspis");
     ASSERT_TRUE(until([&] { return box.exists("hitQ") || qel.done(); }));
     ASSERT_TRUE(box.exists("hitQ")) << qel.join().screen_text();
+    ASSERT_EQ(box.read(std::string(c.db) + ".IND").substr(28, 1), "M");
+    // The desk ends its lend while the session is still held.
     box.write("goD", "");
-    if (givenUp) {
-      EXPECT_TRUE(until([&] { return desk.done(); }));
-    } else {
-      EXPECT_TRUE(until([&] {
-        return desk.done() || (box.exists("waitsD") && box.read("waitsD").find(kWait) != std::string::npos);
-      }));
-      EXPECT_FALSE(desk.done()) << "the desk did not wait for the session";
-    }
-    box.write("goQ", "");
+    EXPECT_TRUE(until([&] { return desk.done(); }));
     const RunResult rd = desk.join();
+    box.write("goQ", "");
     const RunResult rq = qel.join();
+    EXPECT_EQ(rd.exit_code, 0) << rd.screen_text();
+    expectNoRefusal(rd);
+    EXPECT_TRUE(lent(box, "C2", "P 201")) << rd.screen_text();
     EXPECT_EQ(rq.exit_code, 0) << rq.screen_text();
     expectNoRefusal(rq);
-    EXPECT_TRUE(box.exists("waitsD") && box.read("waitsD").find(kWait) != std::string::npos) << rd.screen_text();
-    if (givenUp) {
-      EXPECT_FALSE(lent(box, "C2", "P 201")) << rd.screen_text();
-      EXPECT_EQ(rd.message_row().find("Operację przerwano"), 0u) << rd.screen_text();
-    } else {
-      EXPECT_TRUE(lent(box, "C2", "P 201")) << rd.screen_text();
-      EXPECT_EQ(rd.exit_code, 0) << rd.screen_text();
-      expectNoRefusal(rd);
-    }
+    EXPECT_NE(box.read(std::string(c.db) + ".BAZ").find("Zazolc"), std::string::npos) << rq.screen_text();
     lockwait::expectNothingToRepair(box, "TWMU");
   }
 }
