@@ -163,6 +163,7 @@ const char* const TabBla[kTabBla] = {
     MZ("0760 Indeks historii wypożyczeń błędny - napraw zbiór wypożyczeń programem GOZ"),
     MZ("0765 To nie jest zwykły zbiór (potok, urządzenie lub katalog)"),
     MZ("0770 Zbiór dłuższy, niż może być zbiór tego rodzaju"),
+    MZ("1550 Baza chwilowo zajęta - nie wypożyczono"),
     MZ("9999 Koniec"),
 };
 

@@ -27,7 +27,9 @@
 #include "loans/lib/JOXPLIK.h"
 #include "loans/lib/JOXPRO.h"
 #include "loans/lib/JOXROZ.h"
+#include "loans/lib/JOXSZU.h"
 #include "storage/BAZAD.h"
+#include "storage/blockfile.h"
 #include "storage/description.h"
 
 namespace loans {
@@ -416,6 +418,41 @@ int BADsta2r(const Wypozyczenia& w, int info) {
   return rc;
 }
 
+// The outcome of an identifier's look-up under the desk's lock.
+enum class Wskazuje { tak, nie, zajety };
+
+// The look-up under the desk's lock gives up at once, never waiting while
+// the lock is held, when another program holds the index open for writing
+// (a session under T letters, which waits for that very lock at its save).
+bool g_zajety = false;
+bool nieCzekaj(int32_t) {
+  g_zajety = true;
+  return false;
+}
+
+// Whether the identifier still leads, through database d's identifier
+// index (the look-up the desk finds a typed identifier by), to the
+// document the desk showed: a structure change (the index emptied or
+// dropped) since would leave a loan whose key the index no longer finds.
+// zajety: the index is held open for writing by another program; no
+// structure change can take it meanwhile, and the lend judges the
+// document by its number alone (the writer finds the loan at its save).
+Wskazuje indeksWskazuje(int d, const uint8_t* ident) {
+  bool (*keep)(int32_t) = btReaderWaits;
+  btReaderWaits = nieCzekaj;
+  g_zajety = false;
+  int32_t ref = 0;
+  const int rc = SZUnr(d, ident, &ref);
+  btReaderWaits = keep;
+  if (g_zajety) return Wskazuje::zajety;
+  return rc == 0 && ref == nrdok[d] ? Wskazuje::tak : Wskazuje::nie;
+}
+
+// The lend not made because the state it judges kept changing: other
+// desks or programs changed the copy's or the reader's state at each of
+// its attempts.
+constexpr int kMsgZajeta = 1550;  // "Baza chwilowo zajęta - nie wypożyczono"
+
 // Whether the book's document, read anew from the books (its number in
 // nrdok[0]), holds the copy among its identifiers; true when no books
 // database is open to ask.
@@ -451,6 +488,21 @@ int SPRwpi(int reservedShown) {
   int seen = naPanelu(today).lent;
   for (int attempt = 0; attempt < 5; ++attempt) {
     if (Sema(0) != 0) return -1;
+    // The identifier indexes still lead to the reader and the book shown
+    // (a structure change may have emptied or dropped one since); one
+    // held open for writing by another program is not looked at.
+    const bool ksiazki = id[0][0] != 0 && nrdok[0] > 0;
+    const bool czytelnicy = id[1][0] != 0 && nrdok[1] > 0;
+    const Wskazuje czyt = czytelnicy ? indeksWskazuje(1, reader) : Wskazuje::tak;
+    const Wskazuje ksi = czyt != Wskazuje::nie && ksiazki ? indeksWskazuje(0, copy) : Wskazuje::tak;
+    if (czyt == Wskazuje::nie) {
+      Sema(1);
+      return BLAN(kMsgBrakCzytelnika);
+    }
+    if (ksi == Wskazuje::nie) {
+      Sema(1);
+      return WYKblad(15);  // "Brak takiego identyfikatora"
+    }
     // The reader is still the one shown (read before the book, whose
     // document the record buffer then keeps, as the lend leaves it).
     if (!readerStill(reader)) {
@@ -489,7 +541,8 @@ int SPRwpi(int reservedShown) {
     // The store takes the lock held (a no-op) and releases it when done.
     return WPIindW();
   }
-  return -1;
+  // Never lent on a state the last attempt did not judge.
+  return BLAN(kMsgZajeta);
 }
 
 int BudKll(int item, uint8_t* key32) {

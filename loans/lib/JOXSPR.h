@@ -142,7 +142,16 @@ int SPRwyp(const uint8_t* key32);
 // and reservations again under the books database's lock, which the store
 // then keeps until the loan is written: a copy another desk lent since it
 // was shown is refused (0585), one reserved meanwhile asks first (unless
-// reservedShown, the desk having shown and passed it).  0, -1.
+// reservedShown, the desk having shown and passed it).  Under the lock the
+// reader's and the copy's identifiers are looked up again through their
+// identifier indexes, and the documents read again: one the index no
+// longer leads to the document shown (the index emptied or dropped, the
+// reader deleted or renumbered, the copy's identifier changed) is refused
+// (0080 the reader, 0125 the copy).  An index another program holds open
+// for writing (which waits for this lock at its save) is not waited for:
+// the document is judged by its number, as that program finds the loan.
+// A state still changing after the last attempt says 1550: never a loan
+// on a state not judged.  0, -1.
 int SPRwpi(int reservedShown);
 // The number of reservations of the copy key in the loans file.
 int LICrez(const uint8_t* key32);

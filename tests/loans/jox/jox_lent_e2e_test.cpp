@@ -1221,8 +1221,11 @@ bool identifiersWhole(const Sandbox& box, const std::vector<qelfix::Key>& books,
 // before.  The desk held at each of its first writes of the loans file,
 // its lock held: the program, asked for the change, waits for that lock
 // (the one the desk's lend takes; a readers database's books' lock too),
-// then finds the loan and refuses (0718), the index as it was: no loan
-// names a copy or a reader its index does not find.
+// then finds the loan and refuses (0718), the index as it was.  The desk
+// held before its lock, the copy and the reader shown: the change is
+// made, and the lend, under its lock, refuses the copy or the reader its
+// index no longer finds.  No loan names a copy or a reader its index does
+// not find.
 TEST(JoxShared, EveryChangeOfTheIdentifiersIndexBesideALend) {
   if (!qeltest::faults_reach("JOX")) GTEST_SKIP() << "linked statically";
   Sandbox fixture;
@@ -1237,18 +1240,41 @@ TEST(JoxShared, EveryChangeOfTheIdentifiersIndexBesideALend) {
     const bool books = std::string(c.db) == "kat";
     ASSERT_EQ(identifierKeys(fixture, c.db), books ? 5 : 4);
     const std::vector<qelfix::Key> idKeys = identifierDump(fixture, c.db);
-    for (int hold = 1; hold <= 3; ++hold) {
-      SCOPED_TRACE(std::string(c.name) + ", the desk held at its loans write " + std::to_string(hold));
+    // 0: the desk held before its lock, the copy and the reader shown;
+    // n: at its nth write of the loans file.
+    for (int hold = 0; hold <= 3; ++hold) {
+      SCOPED_TRACE(std::string(c.name) + (hold == 0 ? ", the desk held at its lock"
+                                                    : ", the desk held at its loans write " + std::to_string(hold)));
       Sandbox box;
       copyInto(fixture, box);
       box.write("bazospis", "SYS\nKsiazki CWMU kat czyt\n");
       box.write("nuxspis", std::string("SYS\n") + c.entry + "\n");
-      lockwait::HeldDesk jox(box, desk, "", "kat.jox:" + std::to_string(hold));
-      ASSERT_TRUE(jox.heldAtWrite()) << jox.join().screen_text();
+      lockwait::HeldDesk jox(box, desk, hold == 0 ? "kat.tmp" : "", hold == 0 ? "" : "kat.jox:" + std::to_string(hold));
+      ASSERT_TRUE(hold == 0 ? jox.heldAtLock() : jox.heldAtWrite()) << jox.join().screen_text();
       RunOptions o = lockwait::run("structure");
       o.env.emplace_back("QEL_FLUSHES", box.path("shown"));
       o.timeout_seconds = 300;
       const auto waits = [&box] { return lockwait::waitShown(box, "shown"); };
+      if (hold == 0) {
+        // The change comes first: nothing is lent yet, so it is made; the
+        // desk then goes on to its lend, finds under its lock that the
+        // index no longer leads to the copy (or the reader) it showed, and
+        // refuses: no loan is written, and the desk ends where its keys run
+        // out, at the refusal.
+        lockwait::Beside program(box, c.program, c.keys, o, "nuxspis");
+        ASSERT_TRUE(lockwait::until([&] { return program.done(); }));
+        const RunResult said = program.join();
+        lockwait::expectNoRefusal(said);
+        EXPECT_NE(identifierDump(box, c.db), idKeys) << said.screen_text();
+        jox.goFromLock();
+        const RunResult rd = jox.join();
+        EXPECT_FALSE(lentToC4(box)) << rd.screen_text();
+        EXPECT_TRUE(rd.screen_contains(books ? "Brak takiego identyfikatora" : "Brak identyfikatora w bazie czytelników"))
+            << rd.screen_text();
+        EXPECT_EQ(rd.exit_code, plat::kExitKeysExhausted) << rd.screen_text();
+        EXPECT_EQ(loanstest::dumpJox(box.path("kat.jox")).find("mark=W"), std::string::npos) << rd.screen_text();
+        continue;
+      }
       // The keys end where the refusal waits, shown.
       lockwait::Beside program(box, c.program, c.keys, o, "nuxspis");
       EXPECT_TRUE(lockwait::until([&] { return program.done() || waits(); }));

@@ -495,6 +495,70 @@ TEST(JoxShared, AGroupModificationAndALendOfTheCopyItChanges) {
   EXPECT_GT(rows, 0);
 }
 
+// A cataloguing session under T letters keeps its database's identifier
+// index open for writing once it has written it, and takes at each save
+// the lock the desk's lend takes.  A desk that showed the copy and the
+// reader before the session's save looks both up again under that lock:
+// it never waits for the index the session holds (the session waits for
+// its lock: each would wait for the other), judges the held side by the
+// document, and lends at once; the session's save then goes on.  Both end
+// with 0, the loan and the saved document kept.
+TEST(JoxShared, ALendBesideASessionHoldingTheIdentifiersIndex) {
+  if (!qeltest::faults_reach("JOX") || !qeltest::faults_reach("QEL")) GTEST_SKIP() << "linked statically";
+  struct Session {
+    const char* name;
+    const char* entry;  // QEL's list entry
+    // Where the session is held: the link of its own lock at its save,
+    // the index open for writing by then.
+    const char* lock;
+    const char* db;  // the database it saves into
+  };
+  const Session sessions[] = {
+      {"a session on the books", "Wypozyczalnia TWMU ksiazki czytelnicy", "ksiazki.tmp:2", "KSIAZKI"},
+      {"a session on the readers", "Czytelnicy TWMU czytelnicy ksiazki", "czytelnicy.tmp:2", "CZYTELNICY"},
+  };
+  for (const Session& c : sessions) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo"));
+    box.write("bazospis", "SYS\nWypozyczalnia TWMU ksiazki czytelnicy\n");
+    box.write("qelspis", std::string("SYS\n") + c.entry + "\n");
+    RunOptions d = run("desk");
+    d.link_pause = "ksiazki.tmp:1:" + box.path("hitD") + ":" + box.path("goD");
+    d.timeout_seconds = 300;
+    Beside desk(box, "JOX", lend("P-201", "C2"), d);
+    struct LetGo {
+      const Sandbox& box;
+      ~LetGo() {
+        box.write("goD", "");
+        box.write("goQ", "");
+      }
+    } letGo{box};
+    ASSERT_TRUE(until([&] { return box.exists("hitD") || desk.done(); }));
+    ASSERT_TRUE(box.exists("hitD")) << desk.join().screen_text();
+    RunOptions q = run("qel");
+    q.link_pause = std::string(c.lock) + ":" + box.path("hitQ") + ":" + box.path("goQ");
+    q.timeout_seconds = 300;
+    Beside qel(box, "QEL", enter("Zazolc"), q, "qelspis");
+    ASSERT_TRUE(until([&] { return box.exists("hitQ") || qel.done(); }));
+    ASSERT_TRUE(box.exists("hitQ")) << qel.join().screen_text();
+    ASSERT_EQ(box.read(std::string(c.db) + ".IND").substr(28, 1), "M");
+    // The desk ends its lend while the session is still held.
+    box.write("goD", "");
+    EXPECT_TRUE(until([&] { return desk.done(); }));
+    const RunResult rd = desk.join();
+    box.write("goQ", "");
+    const RunResult rq = qel.join();
+    EXPECT_EQ(rd.exit_code, 0) << rd.screen_text();
+    expectNoRefusal(rd);
+    EXPECT_TRUE(lent(box, "C2", "P 201")) << rd.screen_text();
+    EXPECT_EQ(rq.exit_code, 0) << rq.screen_text();
+    expectNoRefusal(rq);
+    EXPECT_NE(box.read(std::string(c.db) + ".BAZ").find("Zazolc"), std::string::npos) << rq.screen_text();
+    lockwait::expectNothingToRepair(box, "TWMU");
+  }
+}
+
 }  // namespace
 
 }  // namespace jox_shared_e2e_test
