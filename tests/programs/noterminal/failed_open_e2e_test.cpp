@@ -460,6 +460,78 @@ TEST(QeldFixture, PrintsTheWholeDatabase) {
   EXPECT_FALSE(box.read("KATALOG.PRN").empty());
 }
 
+// JOXADM's check of the loans file writes its report into jox.log: a
+// report that cannot be opened (a folder in its place, no rights, a
+// read-only disk) or written is a check not done.  The run ends nonzero,
+// the report's name and the reason in the session log and, when nobody
+// watches, on standard error; "Koniec sprawdzania" is never said and the
+// loans file and the databases stay as they were.
+struct ReportFault {
+  const char* name;
+  std::function<void(const Sandbox&)> make;
+  std::string openFault;
+  std::string writeFault;
+  std::vector<std::string> words;
+};
+
+void PrintTo(const ReportFault& f, std::ostream* os) { *os << f.name; }
+
+class JoxadmCheckReport : public ::testing::TestWithParam<ReportFault> {};
+
+TEST_P(JoxadmCheckReport, ACheckWithoutItsReportEndsNonzeroNamingIt) {
+  const ReportFault& f = GetParam();
+  const std::string check = "A P \\ESC \\ESC \\ESC \\ESC \\F0 \\F0 \\F0 \\F0";
+  const Drive drives[] = {
+      {"NightScript", true, true, check},
+      {"TerminalScript", false, true, check},
+      {"TerminalOneDatabase", false, false, check},
+  };
+  for (const Drive& d : drives) {
+    SCOPED_TRACE(d.what);
+    Sandbox box;
+    ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo"));
+    if (f.make) f.make(box);
+    box.write("bazospis", std::string("SYS 1\nNocny ") + (d.script ? "{WS=noc.skr} " : "") +
+                              "CWMUZ ksiazki czytelnicy\n");
+    if (d.script) box.write("noc.skr", d.keys + "\n");
+    const auto before = snapshot(box);
+    RunOptions o;
+    o.night = d.night;
+    o.open_fault = f.openFault;
+    o.write_fault = f.writeFault;
+    const RunResult r = box.run("JOXADM", {"bazospis"}, d.night ? "" : d.keys, o);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_NE(r.exit_code, 0) << r.err << r.screen_text();
+    EXPECT_EQ(changed(before, snapshot(box)), "");
+    // The session log (the report itself apart).
+    std::string log;
+    for (const std::string& name : box.files())
+      if (lowered(name).find(".log") != std::string::npos && lowered(name) != "jox.log") log += box.read(name);
+    EXPECT_TRUE(holds(log, "jox.log")) << log;
+    EXPECT_TRUE(std::any_of(f.words.begin(), f.words.end(), [&](const std::string& w) { return holds(log, w); }))
+        << log;
+    EXPECT_FALSE(holds(r.err + r.screen_text(), "Koniec sprawdzania")) << r.err << r.screen_text();
+    if (!d.night) continue;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(holds(r.err, "jox.log")) << r.err;
+    EXPECT_TRUE(std::any_of(f.words.begin(), f.words.end(), [&](const std::string& w) { return holds(r.err, w); }))
+        << r.err;
+    EXPECT_FALSE(holds(r.err, "pytanie bez odpowiedzi")) << r.err;
+  }
+}
+
+const ReportFault kReportFaults[] = {
+    {"IsAFolder", [](const Sandbox& b) { b.mkdir("jox.log"); }, "", "", {"katalog"}},
+    {"NoPermission", nullptr, "jox.log:" + std::to_string(EACCES), "", {"upraw"}},
+    {"ReadOnlyDisk", nullptr, "jox.log:" + std::to_string(EROFS) + ":w", "", {"tylko do odczytu"}},
+    {"FirstWriteFails", nullptr, "", "JOX.LOG:" + std::to_string(EIO) + ":1+", {"odczytu lub zapisu"}},
+    {"LaterWritesFail", nullptr, "", "JOX.LOG:" + std::to_string(EIO) + ":4+", {"odczytu lub zapisu"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Report, JoxadmCheckReport, ::testing::ValuesIn(kReportFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // JOXADM without arguments from cron: its call shown, nothing waited
 // for, exit code 0 as at a terminal; the call on standard error.
 TEST(JoxadmWithoutArguments, EndsWithZeroFromCronSayingItsCall) {
