@@ -641,8 +641,10 @@ int OTWbazw(const char* name, char mode) {
   }
   if (rc == ST_NOJOURNAL || (rc == ST_OSERR && plat::store_failed(err))) {
     // No room for the journal (or the file), or a disk that takes no
-    // writes: not written, said so.
+    // writes: not written, said so, the file named with the reason.
     FDjox = 0;
+    CLREKRi(22);
+    EKRpri(22, 0, (std::string(name) + ": " + ::BLAsys(err)).c_str(), EnoriZ, 0);
     BLANzapis(err);
     return -1;
   }
