@@ -311,8 +311,11 @@ TEST_P(FailedOpen, EndsNonzeroNamingTheFileWhateverDrivesTheRun) {
   const Reason& why = *GetParam().reason;
   const std::string db = std::string(p.demo) == "joxdemo" ? "ksiazki" : "katalog";
   // The refusals the fault library makes do not reach a program linked
-  // statically (QELD in the normal build): its rows run where it is not.
-  if ((why.readFault || why.openFault) && !qeltest::faults_reach(p.program))
+  // statically (QELD in the normal build): its rows run the tests' build
+  // of it linked as every other program.
+  const bool faulted = why.readFault || why.openFault;
+  const std::string program = faulted ? qeltest::faultable_program(p.program) : std::string(p.program);
+  if (faulted && !qeltest::faults_reach(program))
     GTEST_SKIP() << p.program << " is out of the fault library's reach in this build";
   const std::string escs = "\\ESC \\ESC \\ESC \\ESC \\ESC \\ESC \\ESC \\ESC \\F0 \\F0";
   const std::string enters = "\\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\F0 \\F0";
@@ -373,7 +376,7 @@ TEST_P(FailedOpen, EndsNonzeroNamingTheFileWhateverDrivesTheRun) {
     if (why.openFault) o.open_fault = why.openFault(db);
     // At the terminal without a script the reader types what starts the
     // work himself.
-    const RunResult r = box.run(p.program, args, d.night ? "" : d.script ? d.keys : p.first + d.keys, o);
+    const RunResult r = box.run(program, args, d.night ? "" : d.script ? d.keys : p.first + d.keys, o);
     if (held >= 0) ::close(held);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.signal, 0);
