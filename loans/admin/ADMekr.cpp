@@ -203,7 +203,19 @@ void ADMspr() {
     NIEwyk();
     BLAD(ADMsprPozostawione(wynik.pozostawione()).c_str());
   }
-  if (wynik.logBlad != 0) BLANzapis(wynik.logBlad);
+  if (wynik.logBlad != 0) {
+    // A report that could not be written whole is a check not done, said
+    // as its report's failed open is: named with the system's reason above
+    // the failed write's message, the rows in the session log, and a run
+    // nobody watches ends at it (on standard error too).
+    NIEwyk();
+    const int err = wynik.logBlad;
+    ::BLAotwNie(false, [err] {
+      CLREKRi(23);
+      EKRpri1(2300, (std::string("jox.log: ") + ::BLAsys(err)).c_str());
+      BLANzapis(err);
+    });
+  }
   else if (wynik.bledny.empty() && wynik.pozostawione() == 0) BLAN(240);
 }
 

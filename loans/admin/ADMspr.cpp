@@ -32,6 +32,7 @@
 #include <set>
 #include <string>
 
+#include "console/DOS-EKR.h"
 #include "console/ROZNE.h"
 #include "console/mazovia.h"
 #include "loans/admin/ADM.h"
@@ -40,7 +41,9 @@
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXDAT.h"
 #include "loans/lib/JOXPLIK.h"
+#include "loans/lib/JOXEKR.h"
 #include "platform/dosfile.h"
+#include "storage/BLADY.h"
 #include "storage/btree.h"
 
 namespace loans {
@@ -408,8 +411,19 @@ int POPspr(const AdmBazy& bazy, const AdmSprPytania& pyt, AdmSpr* wynik) {
   AdmSpr s;
   g_log = plat::open("jox.log", O_WRONLY | O_APPEND | O_CREAT, 0664);
   if (g_log < 0) {
+    // No report, no check: the report's name and the system's reason above
+    // 0480, under the rule of every failed open (a run nobody watches ends
+    // at it, the rows on standard error and in the session log), and the
+    // run does not end with 0.
+    const int err = errno;
     g_log = -1;
-    return BLAN(480);
+    NIEwyk();
+    ::BLAotwNie(false, [err] {
+      CLREKRi(23);
+      EKRpri1(2300, (std::string("jox.log: ") + ::BLAsys(err)).c_str());
+      BLAN(480);
+    });
+    return -1;
   }
   g_logBlad = 0;
   glowa();

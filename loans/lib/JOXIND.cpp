@@ -354,13 +354,25 @@ int OTWbazRw(char mode) {
       BLAN(635);
     }
   }
-  int rc = OTWbazw(JOXnaz(), mode);
+  const int opened = OTWbazw(JOXnaz(), mode);
+  const bool refused = opened != 0 && JOXotwOdmowa();
+  int rc = opened;
   if (rc == 0 && (closed != ST_OK || undone)) rc = -1;
   if (toWrite && rc == 0) return 0;
   if (toWrite) {
     // The write open failed: the file is read-only again before the lock goes.
     ZAMjox();
     OTWbazw(JOXnaz(), 'R');
+  }
+  if (toWrite && refused) {
+    // The refusal (kept while the lock was held, so that no desk waits
+    // behind it) is shown as the lock goes, under the rule of every failed
+    // open: its rows in the session log, and a run nobody watches ends at
+    // it, nothing more done.  (A full disk is a failed write, the desk
+    // going on.)
+    int released = 0;
+    ::BLAotwNie(false, [&released] { released = Sema(1); });
+    return -1;
   }
   if (Sema(1) != 0) return -1;
   return rc;

@@ -589,7 +589,17 @@ int JOXczekajac(const std::function<int()>& op, bool* poddano) {
   return rc;
 }
 
+namespace {
+
+// Set by OTWbazw: the system refused its last open.
+bool g_odmowa = false;
+
+}  // namespace
+
+bool JOXotwOdmowa() { return g_odmowa; }
+
 int OTWbazw(const char* name, char mode) {
+  g_odmowa = false;
   mode = asciiUpper(mode);
   char letter = mode;
   // Every write open of the loans file is journaled: a desk stopped inside
@@ -641,14 +651,18 @@ int OTWbazw(const char* name, char mode) {
   }
   if (rc == ST_NOJOURNAL || (rc == ST_OSERR && plat::store_failed(err))) {
     // No room for the journal (or the file), or a disk that takes no
-    // writes: not written, said so.
+    // writes: not written, said so, the file named with the reason.
     FDjox = 0;
+    g_odmowa = rc == ST_OSERR && !plat::disk_full(err);
+    CLREKRi(22);
+    EKRpri(22, 0, (std::string(name) + ": " + ::BLAsys(err)).c_str(), EnoriZ, 0);
     BLANzapis(err);
     return -1;
   }
   if (rc != ST_OK) {
     showOpenError(name, rc, err);
     FDjox = 0;
+    g_odmowa = rc == ST_OSERR;
     return -1;
   }
   FDjox = h;

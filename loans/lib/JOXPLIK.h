@@ -231,6 +231,11 @@ int MAKEind1(const char* symbol, int keyLen, int dataLen);
 // left open by a program stopped inside a write is refused with
 // kJoxNaprawa.  0, or -1.
 int OTWbazw(const char* name, char mode);
+// Whether the system refused the last open of OTWbazw (no rights, a
+// read-only disk, no plain file in its place): a refused open, where a
+// full disk met by the file or its journal is a failed write, after which
+// the desk goes on.
+bool JOXotwOdmowa();
 // "Zbiór wypożyczeń należy naprawić programem GOZ": the loans file was left
 // in the middle of a write (a program stopped inside one), or its journal
 // left behind; the recovery program puts it back.

@@ -141,6 +141,12 @@ bool faults_reach(const std::string& program) {
   return false;
 }
 
+std::string faultable_program(const std::string& program) {
+  if (faults_reach(program)) return program;
+  const std::string own = std::string(QEL_FAULTABLE_DIR) + "/" + program;
+  return ::access(own.c_str(), X_OK) == 0 ? own : program;
+}
+
 namespace {
 
 // The folder the sandboxes are made in: TMPDIR when a sandbox there keeps

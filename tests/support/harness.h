@@ -162,6 +162,11 @@ int32_t scaled(int32_t full, int32_t small);
 // program) reach a program of the build: not when it is linked statically
 // (QELD in the normal build).
 bool faults_reach(const std::string& program);
+// The program for a run whose faults that library injects: the build's
+// own where they reach it, else the tests' build of it linked as every
+// other program (QELD_faultable, beside its help file), where there is
+// one.
+std::string faultable_program(const std::string& program);
 
 // Where a sandbox lives.  Its path is at most kSandboxPathMax characters
 // and holds no blank, wherever TMPDIR points, so that a test may write it

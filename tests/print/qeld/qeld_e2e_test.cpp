@@ -372,17 +372,19 @@ TEST(QeldLogs, UidLogOnAFullDiskIsAFatalWriteError) {
 
 // UID.LOG whose close fails once its write went through is the same write
 // error 16.  (The close fault is preloaded, which a program linked
-// statically, as QELD is in the normal build, does not take.)
+// statically, as QELD is in the normal build, does not take: the tests'
+// build of it linked as every other program runs there.)
 TEST(QeldLogs, UidLogWhoseCloseFailsIsAFatalWriteError) {
-  if (!qeltest::faults_reach("QELD")) GTEST_SKIP() << "QELD is linked statically";
+  const std::string qeld = qeltest::faultable_program("QELD");
+  if (!qeltest::faults_reach(qeld)) GTEST_SKIP() << "QELD is linked statically";
   Catalogue s;
   qeltest::RunOptions o;
   o.close_fault = "UID.LOG:" + std::to_string(EIO);
   s.box.write("QELD.PAR", par("0", "", "1", "1"));
-  const RunResult r = s.box.run("QELD", {}, "\\Esc", o);
+  const RunResult r = s.box.run(qeld, {}, "\\Esc", o);
   EXPECT_TRUE(r.screen_contains("Błąd zapisu; prawdopodobnie nie ma miejsca na dysku")) << r.screen_text();
   EXPECT_TRUE(r.screen_contains("fatalny - 16")) << r.screen_text();
-  EXPECT_EQ(s.box.run("QELD", {}, "\\Esc \\Esc", o).exit_code, 1);
+  EXPECT_EQ(s.box.run(qeld, {}, "\\Esc \\Esc", o).exit_code, 1);
 }
 
 // QELD.LOG that the disk does not take is the write error 16 at the start:
@@ -759,18 +761,19 @@ TEST(QeldExit, ALoopingIndexEndsThePrintByIndexWithASearchError) {
 
 // The cards of the three documents printed, each write of the run failing
 // in turn (support/writesweep.h), at the terminal and without one.  The
-// faults are preloaded: the rows run where QELD is linked dynamically (the
-// sanitizer build).  After each row: the print file holds the cards from
+// faults are preloaded: where the build links QELD statically the rows
+// run the tests' build of it linked as every other program.  After each row: the print file holds the cards from
 // the first on, all of them when nothing failed; QELD.PAR is whole; the
 // log is in whole lines and has its closing lines only in a run that
 // ended well; a failure is one fatal stop.
 class QeldWrites : public ::testing::TestWithParam<qeltest::SweepKind> {};
 
 TEST_P(QeldWrites, CardsPrinted) {
-  if (!qeltest::faults_reach("QELD")) GTEST_SKIP() << "QELD is linked statically";
+  const std::string qeld = qeltest::faultable_program("QELD");
+  if (!qeltest::faults_reach(qeld)) GTEST_SKIP() << "QELD is linked statically";
   static std::string expected;
   qeltest::SweptRun run;
-  run.program = "QELD";
+  run.program = qeld;
   run.make = qeltest::madeOnce([](const Sandbox& box) {
     const std::vector<int32_t> d = build(box, "KAT", kCatalogue);
     box.write("qel.hlp", helpFile());

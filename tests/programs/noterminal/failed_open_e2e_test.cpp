@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "support/e2ehelp.h"
+#include "storage/blockfile.h"
+#include "storage/btree.h"
 #include "support/harness.h"
 
 namespace failed_open_e2e_test {
@@ -309,8 +311,11 @@ TEST_P(FailedOpen, EndsNonzeroNamingTheFileWhateverDrivesTheRun) {
   const Reason& why = *GetParam().reason;
   const std::string db = std::string(p.demo) == "joxdemo" ? "ksiazki" : "katalog";
   // The refusals the fault library makes do not reach a program linked
-  // statically (QELD in the normal build): its rows run where it is not.
-  if ((why.readFault || why.openFault) && !qeltest::faults_reach(p.program))
+  // statically (QELD in the normal build): its rows run the tests' build
+  // of it linked as every other program.
+  const bool faulted = why.readFault || why.openFault;
+  const std::string program = faulted ? qeltest::faultable_program(p.program) : std::string(p.program);
+  if (faulted && !qeltest::faults_reach(program))
     GTEST_SKIP() << p.program << " is out of the fault library's reach in this build";
   const std::string escs = "\\ESC \\ESC \\ESC \\ESC \\ESC \\ESC \\ESC \\ESC \\F0 \\F0";
   const std::string enters = "\\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\ENTE \\F0 \\F0";
@@ -371,7 +376,7 @@ TEST_P(FailedOpen, EndsNonzeroNamingTheFileWhateverDrivesTheRun) {
     if (why.openFault) o.open_fault = why.openFault(db);
     // At the terminal without a script the reader types what starts the
     // work himself.
-    const RunResult r = box.run(p.program, args, d.night ? "" : d.script ? d.keys : p.first + d.keys, o);
+    const RunResult r = box.run(program, args, d.night ? "" : d.script ? d.keys : p.first + d.keys, o);
     if (held >= 0) ::close(held);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.signal, 0);
@@ -459,6 +464,133 @@ TEST(QeldFixture, PrintsTheWholeDatabase) {
   ASSERT_TRUE(box.exists("KATALOG.PRN")) << r.err;
   EXPECT_FALSE(box.read("KATALOG.PRN").empty());
 }
+
+// JOXADM's check of the loans file writes its report into jox.log, and
+// opens the loans file for writing to mend what it finds.  A report that
+// cannot be opened (a folder in its place, no rights, a read-only disk) or
+// written, and a loans file its mend cannot open for writing (no rights,
+// a read-only disk), make a check not done; so does a loans file the
+// desk's lend cannot open for writing make a lend not made.  The run ends nonzero, the
+// file's name and the reason in the session log and, when nobody
+// watches, on standard error; "Koniec sprawdzania" is never said, and the
+// loans file and the databases stay as they were.
+struct CheckFault {
+  const char* name;
+  const char* file;  // the file named
+  std::function<void(const Sandbox&)> make;
+  std::string openFault;
+  std::string writeFault;
+  std::vector<std::string> words;
+  // The loans file holds a loan one of whose entries is gone (its lw
+  // entry deleted, as a stop between the loan's two writes leaves it):
+  // the check's T makes it again, writing the loans file.
+  bool mend = false;
+  // The program and its keys ("" JOXADM's check); the desk's lend writes
+  // the loans file as the check's mend does.
+  const char* program = "JOXADM";
+  std::string keys = "";
+};
+
+void PrintTo(const CheckFault& f, std::ostream* os) { *os << f.name; }
+
+// The demo pair with P-201 lent to C2, its lw entry then deleted.
+void halfALoan(const Sandbox& box) {
+  box.write("bazospis", "SYS\nWypozyczalnia CWMUZ ksiazki czytelnicy\n");
+  RunOptions o;
+  o.env.emplace_back("QEL_CLOCK", "2024-03-05 09:07:45");
+  const RunResult lend = box.run(
+      "JOX", {"bazospis"},
+      "\\ENTE D \\ESC P-201 \\ENTE \\TBL \\ESC C2 \\ENTE \\TBL \\F8 \\ENTE \\ENTE \\FC0 \\F0 \\F0 \\ESC \\F0 \\F0", o);
+  ASSERT_EQ(lend.exit_code, 0) << lend.screen_text();
+  const std::string dropped = qeltest::inDir(box, [&]() -> std::string {
+    int32_t h = 0;
+    const std::string name = qeltest::actual(box, "ksiazki.jox");
+    if (OPENX(name.c_str(), 'W', &h) != ST_OK) return "open";
+    uint8_t key[80] = {}, data[128] = {};
+    int32_t ref = 0;
+    int rc = GETKEY(h, "lw", key, &ref, 'A', nullptr, 0, data);
+    if (rc == ST_OK) rc = DELKEY(h, "lw", key, ref);
+    CLOSEX(h);
+    return rc == ST_OK ? "" : "delete " + std::to_string(rc);
+  });
+  ASSERT_EQ(dropped, "");
+}
+
+class LoansWorkFiles : public ::testing::TestWithParam<CheckFault> {};
+
+TEST_P(LoansWorkFiles, AWorkThatCannotWriteItsFileEndsNonzeroNamingIt) {
+  const CheckFault& f = GetParam();
+  // The check, its questions answered T, then out of the program.
+  const std::string check =
+      f.keys.empty() ? "A P T T T T \\ESC \\ESC \\ESC \\ESC \\F0 \\F0 \\F0 \\F0" : f.keys;
+  const Drive drives[] = {
+      {"NightScript", true, true, check},
+      {"TerminalScript", false, true, check},
+      {"TerminalOneDatabase", false, false, check},
+  };
+  for (const Drive& d : drives) {
+    SCOPED_TRACE(d.what);
+    Sandbox box;
+    ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo"));
+    if (f.mend) halfALoan(box);
+    if (HasFatalFailure()) return;
+    if (f.make) f.make(box);
+    box.write("bazospis", std::string("SYS 1\nNocny ") + (d.script ? "{WS=noc.skr} " : "") +
+                              "CWMUZ ksiazki czytelnicy\n");
+    if (d.script) box.write("noc.skr", d.keys + "\n");
+    const auto before = snapshot(box);
+    RunOptions o;
+    o.night = d.night;
+    o.open_fault = f.openFault;
+    o.write_fault = f.writeFault;
+    const RunResult r = box.run(f.program, {"bazospis"}, d.night ? "" : d.keys, o);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_NE(r.exit_code, 0) << r.err << r.screen_text();
+    EXPECT_EQ(changed(before, snapshot(box)), "");
+    // The session log (the report itself apart).
+    std::string log;
+    for (const std::string& name : box.files())
+      if (lowered(name).find(".log") != std::string::npos && lowered(name) != "jox.log") log += box.read(name);
+    EXPECT_TRUE(holds(log, f.file)) << log;
+    EXPECT_TRUE(std::any_of(f.words.begin(), f.words.end(), [&](const std::string& w) { return holds(log, w); }))
+        << log;
+    EXPECT_FALSE(holds(r.err + r.screen_text(), "Koniec sprawdzania")) << r.err << r.screen_text();
+    if (!d.night) continue;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(holds(r.err, f.file)) << r.err;
+    EXPECT_TRUE(std::any_of(f.words.begin(), f.words.end(), [&](const std::string& w) { return holds(r.err, w); }))
+        << r.err;
+    EXPECT_FALSE(holds(r.err, "pytanie bez odpowiedzi")) << r.err;
+  }
+}
+
+// The desk's lend of P-201 to C2, then out of the program.
+const std::string kDeskLend =
+    "D \\ESC P-201 \\ENTE \\TBL \\ESC C2 \\ENTE \\TBL \\F8 \\ENTE \\ENTE \\ESC \\ESC \\FC0 \\F0 \\F0 \\F0";
+
+const CheckFault kCheckFaults[] = {
+    {"ReportIsAFolder", "jox.log", [](const Sandbox& b) { b.mkdir("jox.log"); }, "", "", {"katalog"}},
+    {"ReportNoPermission", "jox.log", nullptr, "jox.log:" + std::to_string(EACCES), "", {"upraw"}},
+    {"ReportReadOnlyDisk", "jox.log", nullptr, "jox.log:" + std::to_string(EROFS) + ":w", "", {"tylko do odczytu"}},
+    {"ReportFirstWriteFails", "jox.log", nullptr, "", "JOX.LOG:" + std::to_string(EIO) + ":1+",
+     {"odczytu lub zapisu"}},
+    {"ReportLaterWritesFail", "jox.log", nullptr, "", "JOX.LOG:" + std::to_string(EIO) + ":4+",
+     {"odczytu lub zapisu"}},
+    {"LoansFileNoPermission", "ksiazki.jox", nullptr, "ksiazki.jox:" + std::to_string(EACCES) + ":w", "", {"upraw"},
+     true},
+    {"LoansFileReadOnlyDisk", "ksiazki.jox", nullptr,
+     "ksiazki.jox:" + std::to_string(EROFS) + ":w,ksiazki.jo~:" + std::to_string(EROFS) + ":w", "",
+     {"tylko do odczytu"}, true},
+    {"DeskLendLoansFileNoPermission", "ksiazki.jox", nullptr, "ksiazki.jox:" + std::to_string(EACCES) + ":w", "",
+     {"upraw"}, false, "JOX", kDeskLend},
+    {"DeskLendLoansFileReadOnlyDisk", "ksiazki.jox", nullptr,
+     "ksiazki.jox:" + std::to_string(EROFS) + ":w,ksiazki.jo~:" + std::to_string(EROFS) + ":w", "",
+     {"tylko do odczytu"}, false, "JOX", kDeskLend},
+};
+
+INSTANTIATE_TEST_SUITE_P(Check, LoansWorkFiles, ::testing::ValuesIn(kCheckFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // JOXADM without arguments from cron: its call shown, nothing waited
 // for, exit code 0 as at a terminal; the call on standard error.

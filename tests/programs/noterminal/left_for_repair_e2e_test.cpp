@@ -12,6 +12,7 @@
 // entry or its names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <functional>
@@ -455,6 +456,9 @@ const LoansWork kLoansWorks[] = {
     {"JoxLend", "JOX", "D \\ESC P-201 \\ENTE \\TBL \\ESC C2 \\ENTE \\TBL \\F8 \\ENTE \\ENTE \\FC0 \\F0 \\F0", "KSIAZKI.*",
      {"ksiazki.baz", "ksiazki.ind", "ksiazki.org", "ksiazki.jox"}},
     {"JoxadmCompression", "JOXADM", "A M K T \\ESC \\ESC \\F0 \\F0 \\F0", "ROB.*", {"rob.jox", "ksiazki.jox"}},
+    // The check's report: a check whose report could not be written whole
+    // is no check done.
+    {"JoxadmCheck", "JOXADM", "A P \\ESC \\ESC \\F0 \\F0 \\F0", "JOX.LOG", {"ksiazki.jox"}},
 };
 
 struct LoansRow {
@@ -480,6 +484,11 @@ RunOptions joxClock() {
   o.env.emplace_back("QEL_CLOCK", "2024-03-05 09:07:45");
   return o;
 }
+
+// The first write of a QEL session's end on a database it holds under T:
+// the session's opening writes (its three headers marked open) come
+// before it.
+constexpr int kClosingWrite = 4;
 
 class LoansLeftForRepair : public ::testing::TestWithParam<LoansRow> {};
 
@@ -543,6 +552,206 @@ TEST_P(LoansLeftForRepair, IsSaidByTheRunThatLeftIt) {
 
 INSTANTIATE_TEST_SUITE_P(Loans, LoansLeftForRepair, ::testing::ValuesIn(loansRows()), [](const auto& info) {
   return std::string(info.param.work->name) + "From" + std::to_string(info.param.from) +
+         (info.param.night ? "Night" : "Terminal");
+});
+
+// The loans programs read the pair's databases and write only the loans
+// file and their own outputs ("the loans programs themselves never write
+// the books database"): with every write of the books' and the readers'
+// .BAZ, .IND and .ORG failing from the first on, a lend, a return,
+// JOXADM's check and compression and a statistic of LAX strike none of
+// them, do their work and end with 0; the two databases stay byte for
+// byte, so that no run of theirs can leave one for the repair.
+struct PairWork {
+  const char* name;
+  const char* program;
+  std::string keys;  // after the entry, to the program's end
+  // The file the work makes ("" the loans file, which it changes).
+  const char* made;
+};
+
+const PairWork kPairWorks[] = {
+    {"JoxLend", "JOX", kLoansWorks[0].keys, ""},
+    {"JoxReturn", "JOX",
+     "D \\ESC P-201 \\ENTE \\TBL \\ESC C2 \\ENTE \\TBL \\F8 \\ENTE \\ENTE \\TBL * \\F7 T \\FC0 \\F0 \\F0", ""},
+    {"JoxadmCheck", "JOXADM", "A P \\ESC \\ESC \\F0 \\F0 \\F0", "jox.log"},
+    {"JoxadmCompression", "JOXADM", "A M K T T \\ESC \\ESC \\F0 \\F0 \\F0", "ksiazki.jxs"},
+    {"LaxStatistic", "LAX", "S N 245 \\ENTE a \\ENTE 1 \\ENTE 1 \\ENTE \\ENTE N D tytuly \\ENTE \\F0 \\F0 \\F0",
+     "tytuly.wyn"},
+};
+
+struct PairRow {
+  const PairWork* work;
+  bool night;
+};
+
+std::vector<PairRow> pairRows() {
+  std::vector<PairRow> out;
+  for (const PairWork& w : kPairWorks)
+    for (bool night : {false, true}) out.push_back({&w, night});
+  return out;
+}
+
+void PrintTo(const PairRow& r, std::ostream* os) { *os << r.work->name << (r.night ? " night" : " terminal"); }
+
+// The pair's database files, byte for byte.
+std::map<std::string, std::string> pairFiles(const Sandbox& box) {
+  std::map<std::string, std::string> out;
+  for (const char* db : {"ksiazki", "czytelnicy"})
+    for (const char* ext : {".baz", ".ind", ".org"}) {
+      const std::string f = qeltest::actual(box, std::string(db) + ext);
+      out[f] = box.exists(f) ? box.read(f) : "<none>";
+    }
+  return out;
+}
+
+// A run on the demo pair through its entry: as a night job (its keys the
+// entry's script) or at the terminal (Enter on the entry, then the keys).
+RunResult runOnPair(const Sandbox& box, const char* program, const std::string& keys, bool night, RunOptions o) {
+  if (night) {
+    box.write("bazospis", "SYS 1\nWypozyczalnia {WS=noc.skr} CWMUZ ksiazki czytelnicy\n");
+    box.write("noc.skr", keys + "\n");
+    o.night = true;
+    return box.run(program, {"bazospis"}, "", o);
+  }
+  box.write("bazospis", "SYS\nWypozyczalnia CWMUZ ksiazki czytelnicy\n");
+  return box.run(program, {"bazospis"}, "\\ENTE " + keys + kLeave, o);
+}
+
+class LoansNeverWriteThePair : public ::testing::TestWithParam<PairRow> {};
+
+TEST_P(LoansNeverWriteThePair, NoWriteOfTheirDatabasesIsMade) {
+  const PairRow& row = GetParam();
+  Sandbox box;
+  ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo"));
+  const auto before = pairFiles(box);
+  const std::string loans = box.read(qeltest::actual(box, "ksiazki.jox"));
+  RunOptions o = joxClock();
+  o.env.emplace_back("QEL_FAULT_MARK", box.path("struck"));
+  const std::string eio = std::to_string(EIO);
+  o.write_fault = "KSIAZKI.BAZ:" + eio + ":1+,KSIAZKI.IND:" + eio + ":1+,KSIAZKI.ORG:" + eio + ":1+,CZYTELNICY.*:" +
+                  eio + ":1+";
+  const RunResult r = runOnPair(box, row.work->program, row.work->keys, row.night, o);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_FALSE(box.exists("struck")) << r.err << r.screen_text();
+  EXPECT_EQ(r.exit_code, 0) << r.err << r.screen_text();
+  EXPECT_TRUE(pairFiles(box) == before) << r.err << r.screen_text();
+  EXPECT_FALSE(holds(r.err + r.screen_text() + logs(box), kSaid)) << r.err << r.screen_text();
+  // The work was done.
+  if (*row.work->made) {
+    EXPECT_TRUE(box.exists(qeltest::actual(box, row.work->made))) << ::testing::PrintToString(box.files());
+  } else {
+    EXPECT_NE(box.read(qeltest::actual(box, "ksiazki.jox")), loans);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loans, LoansNeverWriteThePair, ::testing::ValuesIn(pairRows()), [](const auto& info) {
+  return std::string(info.param.work->name) + (info.param.night ? "Night" : "Terminal");
+});
+
+// A database of the pair, the books or the readers, left needing the
+// repair by a cataloguer's run whose writes failed (QEL holding it under
+// T, every write from the closing header on refused: its close could not
+// mark it closed).  The next open of the pair by JOX, JOXADM or LAX names
+// the file and the repair, on standard error for a night job and in the
+// session log, ends nonzero and changes nothing; GOZ then mends the
+// database, and the desk lends again.
+struct PairOpener {
+  const char* name;
+  const char* program;
+  bool readers;  // it opens the readers database too (LAX opens the books alone)
+};
+
+const PairOpener kPairOpeners[] = {{"Jox", "JOX", true}, {"Joxadm", "JOXADM", true}, {"Lax", "LAX", false}};
+
+struct PairRepairRow {
+  const PairOpener* opener;
+  const char* db;  // the database left for the repair
+  bool night;
+};
+
+std::vector<PairRepairRow> pairRepairRows() {
+  std::vector<PairRepairRow> out;
+  for (const PairOpener& p : kPairOpeners)
+    for (const char* db : {"ksiazki", "czytelnicy"})
+      for (bool night : {false, true})
+        if (p.readers || std::string(db) == "ksiazki") out.push_back({&p, db, night});
+  return out;
+}
+
+void PrintTo(const PairRepairRow& r, std::ostream* os) {
+  *os << r.opener->name << " " << r.db << (r.night ? " night" : " terminal");
+}
+
+// The pair's files whose header says they are open for a change (state M).
+std::vector<std::string> leftOpen(const Sandbox& box, const std::string& db) {
+  std::vector<std::string> out;
+  for (const char* ext : {".baz", ".ind", ".org"})
+    if (stateOf(box, db + ext) == 'M') out.push_back(db + ext);
+  return out;
+}
+
+class LoansPairLeftForRepair : public ::testing::TestWithParam<PairRepairRow> {};
+
+TEST_P(LoansPairLeftForRepair, IsNamedByTheNextOpenAndMendedByGoz) {
+  const PairRepairRow& row = GetParam();
+  const std::string db = row.db;
+  Sandbox box;
+  ASSERT_TRUE(qeltest::buildDemo(box, "joxdemo"));
+  // The cataloguer's run: its writes refused from the first write of its
+  // end on (the session's opening writes made).
+  box.write("dzien.lst", "SYS\nDzien TWMU " + db + "\n");
+  RunOptions failing = joxClock();
+  failing.write_fault = uppercase(db) + ".*:" + std::to_string(EIO) + ":" + std::to_string(kClosingWrite) + "+";
+  const RunResult cataloguer = box.run("QEL", {"dzien.lst"}, "\\ENTE " + kLeave, failing);
+  ASSERT_FALSE(cataloguer.timed_out);
+  const std::vector<std::string> left = leftOpen(box, db);
+  ASSERT_FALSE(left.empty()) << cataloguer.screen_text();
+  EXPECT_NE(cataloguer.exit_code, 0);
+  // The next open of the pair.
+  std::map<std::string, std::string> before = pairFiles(box);
+  before["ksiazki.jox"] = box.read(qeltest::actual(box, "ksiazki.jox"));
+  const std::string logsBefore = logs(box);
+  RunOptions o = joxClock();
+  box.write("bazospis", "SYS 1\nWypozyczalnia " + std::string(row.night ? "{WS=noc.skr} " : "") +
+                            "CWMUZ ksiazki czytelnicy\n");
+  box.write("noc.skr", "\\ESC \\ESC \\ENTE \\F0 \\F0 \\F0\n");
+  o.night = row.night;
+  const RunResult r = box.run(row.opener->program, {"bazospis"}, row.night ? "" : "\\ESC \\ESC \\F0 \\F0 \\F0", o);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_NE(r.exit_code, 0) << r.err << r.screen_text();
+  std::map<std::string, std::string> after = pairFiles(box);
+  after["ksiazki.jox"] = box.read(qeltest::actual(box, "ksiazki.jox"));
+  EXPECT_TRUE(after == before) << r.err << r.screen_text();
+  // The file and the reason in the session log (what this run added) and,
+  // for a night job, on standard error, nothing on standard output.
+  const std::string log = logs(box).substr(std::min(logsBefore.size(), logs(box).size()));
+  bool named = false;
+  for (const std::string& f : left) named = named || holds(log, f);
+  EXPECT_TRUE(named) << log;
+  EXPECT_TRUE(holds(log, "po modyfikacji")) << log;
+  if (row.night) {
+    EXPECT_EQ(r.out, "");
+    named = false;
+    for (const std::string& f : left) named = named || holds(r.err, f);
+    EXPECT_TRUE(named) << r.err;
+    EXPECT_TRUE(holds(r.err, "po modyfikacji")) << r.err;
+  }
+  // GOZ mends it; the desk then lends.
+  mendedByGoz(box, db);
+  EXPECT_TRUE(leftOpen(box, db).empty());
+  box.write("bazospis", "SYS\nWypozyczalnia CWMUZ ksiazki czytelnicy\n");
+  const RunResult lend = box.run("JOX", {"bazospis"}, "\\ENTE " + kLoansWorks[0].keys + kLeave, joxClock());
+  EXPECT_EQ(lend.exit_code, 0) << lend.err << lend.screen_text();
+  const RunResult shown =
+      box.run("JOX", {"bazospis"}, "\\ENTE D \\ESC P-201 \\ENTE \\TBL \\ESC C2 \\ENTE \\TBL ", joxClock());
+  EXPECT_TRUE(shown.screen_contains("hP-201 (W)")) << shown.screen_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Loans, LoansPairLeftForRepair, ::testing::ValuesIn(pairRepairRows()), [](const auto& info) {
+  return std::string(info.param.opener->name) + (std::string(info.param.db) == "ksiazki" ? "Books" : "Readers") +
          (info.param.night ? "Night" : "Terminal");
 });
 
