@@ -623,8 +623,6 @@ int btFlushIndex(const IndexDescriptor& d) {
   return ST_OK;
 }
 
-bool btCountOk(const PageShape& s, int32_t n) { return n >= 0 && n <= 2 * s.m; }
-
 int USTODS(int desc, int bufno, int32_t pos) {
   if (desc < 0 || desc >= kIndexes || bufno < 0 || bufno >= kPageBuffers) return -1;
   const IndexDescriptor& d = metbpo[desc];
