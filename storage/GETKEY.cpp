@@ -164,11 +164,13 @@ int GETKEY(int32_t handle, const char* symbol, void* key, int32_t* ref, char mod
   const uint8_t* given = static_cast<const uint8_t*>(key);
   const int32_t givenRef = *ref;
 
-  // The answer is gathered here and handed out only once it is sure.
-  uint8_t outKey[kMaxKey];
-  uint8_t outData[kMaxDataLen];
-  int32_t outRef = 0, kb = 0, dl = 0;
-
+  // Where the answer stands: handed out from its page only once the
+  // operation is sure (btReaderRun may repeat it, and the caller's key is
+  // the pair searched until then); nothing runs in between that could take
+  // the page from its buffer.
+  int outBuf = -1;
+  int32_t outPos = 0;
+  PageShape s{};
   rc = btReaderRun(idx, [&]() -> int {
     int di = SZUFI(handle, symbol);
     if (di < 0) return ST_NOINDEX;
@@ -215,20 +217,18 @@ int GETKEY(int32_t handle, const char* symbol, void* key, int32_t* ref, char mod
     }
     if (r != ST_OK) return r;
     remember(di, b, p);
-    PageShape s = shapeOf(d);
-    const uint8_t* page = bufBT[b].page;
-    if (sameKey && std::memcmp(pgKey(page, s, p), given, static_cast<size_t>(s.kb)) != 0) return ST_NOKEY;
-    kb = s.kb;
-    dl = wanted < s.dl ? (wanted > 0 ? wanted : 0) : s.dl;
-    std::memcpy(outKey, pgKey(page, s, p), static_cast<size_t>(kb));
-    outRef = pgRef(page, s, p);
-    std::memcpy(outData, pgKey(page, s, p) + s.kb, static_cast<size_t>(dl));
+    s = shapeOf(d);
+    if (sameKey && std::memcmp(pgKey(bufBT[b].page, s, p), given, static_cast<size_t>(s.kb)) != 0) return ST_NOKEY;
+    outBuf = b;
+    outPos = p;
     return ST_OK;
   });
   if (rc != ST_OK) return rc;
-  if (m != 'E') std::memcpy(key, outKey, static_cast<size_t>(kb));
-  *ref = outRef;
-  if (dl > 0 && data != nullptr) std::memcpy(data, outData, static_cast<size_t>(dl));
+  const uint8_t* entry = pgKey(bufBT[outBuf].page, s, outPos);
+  const int32_t dl = wanted < s.dl ? (wanted > 0 ? wanted : 0) : s.dl;
+  if (m != 'E') std::memcpy(key, entry, static_cast<size_t>(s.kb));
+  *ref = pgRef(bufBT[outBuf].page, s, outPos);
+  if (dl > 0 && data != nullptr) std::memcpy(data, entry + s.kb, static_cast<size_t>(dl));
   errno = 0;
   return ST_OK;
 }

@@ -8,7 +8,8 @@
 // and, while the file is open, in the table metbpo.  A tree page is the data
 // of a one-block record.  All byte layouts of this layer (descriptor,
 // directory record, page, the change counter in the file header) are packed
-// and unpacked only in btreeformat.cpp.
+// and unpacked only in btreeformat.cpp, but for a page's head and slot
+// fields, read and set by the inline accessors in this header.
 //
 // Modules:
 //   BTS1.cpp      MAKEX, OPENX, CLOSEX: index files, the directory, the
@@ -78,6 +79,7 @@
 #include <vector>
 
 #include "storage/blockfile.h"
+#include "storage/lebytes.h"
 
 // ---------------------------------------------------------------- statuses
 
@@ -188,30 +190,47 @@ struct PageShape {
   int32_t dl;   // data length
   int32_t m;    // order
 };
+// The page's head: parent record (i32), entry count (i16), the index's
+// symbol (2 bytes), the page mark 'K', three zero bytes.
+constexpr int kPageParentAt = 0;
+constexpr int kPageCountAt = 4;
+constexpr int kPageSymbolAt = 6;
+constexpr int kPageMarkAt = 8;
+constexpr uint8_t kPageMark = 'K';
+
+// The page's fields are read and set by the inline accessors below, the
+// only code that knows their offsets: a walk reads them at every step, and
+// a call for each would cost more than the read.
 // The page shape of an index, from its descriptor.
-PageShape shapeOf(const IndexDescriptor& d);
+inline PageShape shapeOf(const IndexDescriptor& d) { return PageShape{d.entrySize, d.keyBytes, d.dataLen, d.order}; }
 
 // A page's parent record and its entry count, read and set.
-int32_t pgParent(const uint8_t* p);
-void pgSetParent(uint8_t* p, int32_t parent);
-int32_t pgCount(const uint8_t* p);
-void pgSetCount(uint8_t* p, int32_t n);
-bool pgIsPage(const uint8_t* p);                     // the 'K' mark
-bool pgHasSymbol(const uint8_t* p, const char* sym); // symbol bytes equal
+inline int32_t pgParent(const uint8_t* p) { return le_i32(p + kPageParentAt); }
+inline void pgSetParent(uint8_t* p, int32_t parent) { le_put32(p + kPageParentAt, parent); }
+inline int32_t pgCount(const uint8_t* p) { return le_i16(p + kPageCountAt); }
+inline void pgSetCount(uint8_t* p, int32_t n) { le_put16(p + kPageCountAt, static_cast<int16_t>(n)); }
+// The 'K' mark.
+inline bool pgIsPage(const uint8_t* p) { return p[kPageMarkAt] == kPageMark; }
+// The symbol bytes equal.
+inline bool pgHasSymbol(const uint8_t* p, const char* sym) {
+  return p[kPageSymbolAt] == static_cast<uint8_t>(sym[0]) && p[kPageSymbolAt + 1] == static_cast<uint8_t>(sym[1]);
+}
 // Header of a fresh page: parent, count, symbol, 'K', three zero bytes.
 void pgInit(uint8_t* p, int32_t parent, int32_t n, const char* sym);
-int32_t pgLeft(const uint8_t* p, const PageShape& s, int32_t i);
-void pgSetLeft(uint8_t* p, const PageShape& s, int32_t i, int32_t child);
+// Offsets of slot i's fields, for the entry pointers of USTODS.
+inline int32_t pgSlotOffset(const PageShape& s, int32_t i) { return kPageHead + i * s.e; }
+inline int32_t pgLeft(const uint8_t* p, const PageShape& s, int32_t i) { return le_i32(p + pgSlotOffset(s, i)); }
+inline void pgSetLeft(uint8_t* p, const PageShape& s, int32_t i, int32_t child) {
+  le_put32(p + pgSlotOffset(s, i), child);
+}
 inline int32_t pgRight(const uint8_t* p, const PageShape& s, int32_t i) { return pgLeft(p, s, i + 1); }
 inline void pgSetRight(uint8_t* p, const PageShape& s, int32_t i, int32_t child) {
   pgSetLeft(p, s, i + 1, child);
 }
-int32_t pgRef(const uint8_t* p, const PageShape& s, int32_t i);
-uint8_t* pgKey(uint8_t* p, const PageShape& s, int32_t i);
-const uint8_t* pgKey(const uint8_t* p, const PageShape& s, int32_t i);
-uint8_t* pgData(uint8_t* p, const PageShape& s, int32_t i);
-// Offsets of slot i's fields, for the entry pointers of USTODS.
-int32_t pgSlotOffset(const PageShape& s, int32_t i);
+inline int32_t pgRef(const uint8_t* p, const PageShape& s, int32_t i) { return le_i32(p + pgSlotOffset(s, i) + 4); }
+inline uint8_t* pgKey(uint8_t* p, const PageShape& s, int32_t i) { return p + pgSlotOffset(s, i) + 8; }
+inline const uint8_t* pgKey(const uint8_t* p, const PageShape& s, int32_t i) { return p + pgSlotOffset(s, i) + 8; }
+inline uint8_t* pgData(uint8_t* p, const PageShape& s, int32_t i) { return p + pgSlotOffset(s, i) + 8 + s.kb; }
 // The rules of one page of index d, as the updates keep them: the page
 // mark and the index's symbol, a count of 0 to 2m, entries in strictly
 // ascending order of (key, reference), and children either all 0 (a leaf)
@@ -350,7 +369,8 @@ int MOVKL(const void* src, void* dst, int32_t length);
 
 // The page cache.  idx is an open-file entry (metrpo).  A page of a file
 // open for reading only is copied from the file's mapping where it can be
-// (btMappedBlock), else read with DAJBLO.
+// (btMappedBlock), but for a walk's step (btReadAhead), else read with
+// DAJBLO.
 int CZYTBL(int idx, int32_t block, int* bufno);
 int ZWOBUF(int bufno);
 // Points PTRK.. at entry pos (negative: from the end; the count: the final
@@ -467,7 +487,7 @@ int SPRbt3(int idx, const int32_t blocks[3], int bufs[3], PinnedPage pins[3]);
 // Marks the page in a buffer changed.
 void btTouch(int bufno);
 // A page count that fits the page: 0 to 2m.
-bool btCountOk(const PageShape& s, int32_t n);
+inline bool btCountOk(const PageShape& s, int32_t n) { return n >= 0 && n <= 2 * s.m; }
 // The page freed hook: empties any buffer holding the block.
 void btFreed(int16_t handle, int32_t block);
 // Writes back and empties every buffer of a file (owner handle): 0 or a code.
@@ -565,13 +585,15 @@ int btReaderRun(int idx, Op op) {
 // The index-file state kept per open-file entry.
 void btFileReset(int idx);
 // Read-ahead for the steps of a walk: while on, a page that CZYTBL must
-// read from a file open for reading only and cannot see through the file's
-// mapping (btMappedBlock), whose pages the cache can hold
-// all together (three quarters of its memory), comes with the pages of
-// the blocks beside it (a run of eight, aligned), read at once and kept in
-// the cache as clean pages where a free or clean buffer takes them: a walk
-// over the file comes to each of them, read without a call of its own.
-// Off, or in a larger file, each page is read alone.
+// read from a file open for reading only is read from the file, not seen
+// through its mapping (a walk touches each page once, and a first touch
+// through a mapping costs more than a read); in a file whose pages the
+// cache can hold all together (three quarters of its memory) it comes with
+// the pages of the blocks beside it (a run of eight, aligned), read at once
+// and kept in the cache as clean pages where a free or clean buffer takes
+// them: a walk over the file comes to each of them, read without a call of
+// its own.  Off, each page is seen through the mapping where it can be;
+// in a larger file each page is read alone.
 void btReadAhead(bool on);
 // Pages read from the files so far (CZYTBL): an operation that read none
 // after btReaderBegin acted only on pages that were current then.

@@ -1,6 +1,8 @@
 // The byte layouts of the index layer, little-endian, packed and unpacked
 // here and nowhere else: the 24-byte index descriptor, the directory record,
-// the change counter in the file header and the B-tree page.
+// the change counter in the file header and the B-tree page (its head and
+// slot fields are read and set by the inline accessors of btree.h, which a
+// walk calls at every step).
 
 #include "storage/btree.h"
 #include "storage/lebytes.h"
@@ -9,11 +11,6 @@
 
 namespace {
 
-constexpr int kParentAt = 0;
-constexpr int kCountAt = 4;
-constexpr int kSymbolAt = 6;
-constexpr int kMarkAt = 8;
-constexpr uint8_t kPageMark = 'K';
 constexpr uint8_t kDirMark = 'M';
 
 }  // namespace
@@ -89,48 +86,14 @@ void setTailCounter(uint8_t* tail, int32_t v) { le_put32(tail, v); }
 
 // ------------------------------------------------------------------- page
 
-PageShape shapeOf(const IndexDescriptor& d) {
-  return PageShape{d.entrySize, d.keyBytes, d.dataLen, d.order};
-}
-
-int32_t pgParent(const uint8_t* p) { return le_i32(p + kParentAt); }
-
-void pgSetParent(uint8_t* p, int32_t parent) { le_put32(p + kParentAt, parent); }
-
-int32_t pgCount(const uint8_t* p) { return le_i16(p + kCountAt); }
-
-void pgSetCount(uint8_t* p, int32_t n) { le_put16(p + kCountAt, static_cast<int16_t>(n)); }
-
-bool pgIsPage(const uint8_t* p) { return p[kMarkAt] == kPageMark; }
-
-bool pgHasSymbol(const uint8_t* p, const char* sym) {
-  return p[kSymbolAt] == static_cast<uint8_t>(sym[0]) && p[kSymbolAt + 1] == static_cast<uint8_t>(sym[1]);
-}
-
 void pgInit(uint8_t* p, int32_t parent, int32_t n, const char* sym) {
   pgSetParent(p, parent);
   pgSetCount(p, n);
-  p[kSymbolAt] = static_cast<uint8_t>(sym[0]);
-  p[kSymbolAt + 1] = static_cast<uint8_t>(sym[1]);
-  p[kMarkAt] = kPageMark;
+  p[kPageSymbolAt] = static_cast<uint8_t>(sym[0]);
+  p[kPageSymbolAt + 1] = static_cast<uint8_t>(sym[1]);
+  p[kPageMarkAt] = kPageMark;
   p[9] = p[10] = p[11] = 0;
 }
-
-int32_t pgSlotOffset(const PageShape& s, int32_t i) { return kPageHead + i * s.e; }
-
-int32_t pgLeft(const uint8_t* p, const PageShape& s, int32_t i) { return le_i32(p + pgSlotOffset(s, i)); }
-
-void pgSetLeft(uint8_t* p, const PageShape& s, int32_t i, int32_t child) {
-  le_put32(p + pgSlotOffset(s, i), child);
-}
-
-int32_t pgRef(const uint8_t* p, const PageShape& s, int32_t i) { return le_i32(p + pgSlotOffset(s, i) + 4); }
-
-uint8_t* pgKey(uint8_t* p, const PageShape& s, int32_t i) { return p + pgSlotOffset(s, i) + 8; }
-
-const uint8_t* pgKey(const uint8_t* p, const PageShape& s, int32_t i) { return p + pgSlotOffset(s, i) + 8; }
-
-uint8_t* pgData(uint8_t* p, const PageShape& s, int32_t i) { return p + pgSlotOffset(s, i) + 8 + s.kb; }
 
 namespace {
 
