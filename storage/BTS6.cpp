@@ -315,6 +315,9 @@ bool passPage(OnePass& w, int32_t page, int32_t depth, int32_t parent) {
   if (depth > kMaxDepth) return false;
   const uint8_t* block = btMappedBlock(w.idx, page);
   if (block == nullptr) return false;
+  // Read from the file as it is now, not from the cache: a writer of
+  // another program that came meanwhile is then looked for (btReaderRun).
+  ++btPageReads;
   // As CZYTBL takes a page: the first block of a record, the page's mark.
   const BlockHead h = unpackBlockHead(block);
   if (h.nextFree != 0 || h.length <= 0) return false;

@@ -37,6 +37,19 @@ void take(void* to, const uint8_t* k, int32_t ref) {
   static_cast<Met*>(to)->entries.push_back(Entry{Bytes(k, k + 8), ref, {}});
 }
 
+// The page of block n of the file's bytes f.
+uint8_t* page(Bytes& f, int32_t n) { return f.data() + blockOffset(n, kL) + kBlockHead; }
+
+// The block of the leftmost leaf of a tree, and its parent's.
+void leftmostLeaf(Bytes& f, int32_t root, const PageShape& s, int32_t* leaf, int32_t* parent) {
+  *parent = 0;
+  *leaf = root;
+  while (pgLeft(page(f, *leaf), s, 0) != 0) {
+    *parent = *leaf;
+    *leaf = pgLeft(page(f, *leaf), s, 0);
+  }
+}
+
 class OnePass : public BtTest {
  protected:
   // The index OP of kEntries entries added in a shuffled order, and the
@@ -53,19 +66,6 @@ class OnePass : public BtTest {
     std::shuffle(order.begin(), order.end(), std::mt19937(125));
     for (int n : order) ASSERT_EQ(ADDKEY(h, "OP", key(n).data(), 1000 + n, nullptr), 0);
     ASSERT_EQ(CLOSEX(h), 0);
-  }
-
-  // The page of block n of the file's bytes f.
-  static uint8_t* page(Bytes& f, int32_t n) { return f.data() + blockOffset(n, kL) + kBlockHead; }
-
-  // The block of the leftmost leaf of OP, and its parent's.
-  static void leftmostLeaf(Bytes& f, int32_t root, const PageShape& s, int32_t* leaf, int32_t* parent) {
-    *parent = 0;
-    *leaf = root;
-    while (pgLeft(page(f, *leaf), s, 0) != 0) {
-      *parent = *leaf;
-      *leaf = pgLeft(page(f, *leaf), s, 0);
-    }
   }
 
   // One pass and the whole check over OP of the file as it lies, read-only.
