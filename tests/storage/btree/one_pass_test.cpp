@@ -197,16 +197,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 TEST_F(OnePass, AKeyCountThatDisagreesIsLeftToTheWholeCheck) {
-  // The root's entry dropped with its right child: the pages are sound,
-  // the descriptor's count is not theirs.
+  // The last entry of a leaf dropped: the pages are sound, the
+  // descriptor's count is not theirs.
   const RawFile raw = rawFile("op.ind");
   const auto it = std::find_if(raw.indexes.begin(), raw.indexes.end(), [](const RawIndex& r) { return r.symbol == "OP"; });
   ASSERT_NE(it, raw.indexes.end());
   const PageShape s{it->e, it->kb, it->dl, it->m};
   Bytes f = readFile("op.ind");
-  uint8_t* root = page(f, it->root);
-  ASSERT_GE(pgCount(root), 2);
-  pgSetCount(root, pgCount(root) - 1);
+  int32_t leaf = 0, parent = 0;
+  leftmostLeaf(f, it->root, s, &leaf, &parent);
+  uint8_t* p = page(f, leaf);
+  ASSERT_GE(pgCount(p), 2);
+  pgSetCount(p, pgCount(p) - 1);
   writeFile("op.ind", f);
   const Verdict v = judge();
   EXPECT_EQ(v.pass, 0);
