@@ -450,6 +450,24 @@ void unmap_view(const volatile uint8_t* view, uint32_t length) {
   if (view) ::munmap(const_cast<uint8_t*>(view), length);
 }
 
+void map_view_whole(const volatile uint8_t* view, uint32_t length) {
+  // An older system refuses the advice (EINVAL): the pages come as looked at.
+  if (view) ::madvise(const_cast<uint8_t*>(view), length, MADV_POPULATE_READ);
+}
+
+uint8_t* large_block(size_t bytes) {
+  if (bytes == 0) bytes = 1;
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  // Refused where large pages are off: then the usual ones.
+  ::madvise(p, bytes, MADV_HUGEPAGE);
+  return static_cast<uint8_t*>(p);
+}
+
+void free_large_block(uint8_t* block, size_t bytes) {
+  if (block) ::munmap(block, bytes == 0 ? 1 : bytes);
+}
+
 namespace {
 
 // The directory part of an absolute Linux path.

@@ -114,6 +114,18 @@ int truncate(int h, int64_t length);
 // while the view lives.  unmap_view releases it.
 const volatile uint8_t* map_view(int h, uint32_t length);
 void unmap_view(const volatile uint8_t* view, uint32_t length);
+// Asks the system to set up the whole view now, in one call, for a reader
+// about to look at most of it: each first look at a part then costs no
+// trip to the system.  Only a hint: nothing is said when it is not taken.
+void map_view_whole(const volatile uint8_t* view, uint32_t length);
+
+// Memory for a large flat buffer (millions of entries side by side): bytes
+// bytes, not cleared, in the system's large pages where it gives them
+// (each first touch of a page is a trip to the system, and large pages
+// make them few).  nullptr when there is none.  free_large_block gives it
+// back (the same size).
+uint8_t* large_block(size_t bytes);
+void free_large_block(uint8_t* block, size_t bytes);
 
 // Exclusive create of a file that appears under its name only with its
 // content, so that a process stopped half-way never leaves an empty file

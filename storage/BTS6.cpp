@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -271,4 +272,107 @@ void btAssertChangedNow(const char* op) {
   std::string file;
   std::string fault = btCheckChanged(&file);
   if (!fault.empty()) btInvariantFailed(file.c_str(), op, fault);
+}
+
+// ------------------------------------------------ the check in one pass
+
+namespace {
+
+struct OnePass {
+  int idx = -1;
+  const IndexDescriptor* d = nullptr;
+  PageShape s{};
+  int32_t keys = 0;
+  int32_t pages = 0;
+  uint32_t looks = 0;
+  bool any = false;  // an entry met: last and lastRef hold it
+  uint8_t last[kMaxKey] = {};
+  int32_t lastRef = 0;
+  void (*each)(void*, const uint8_t*, int32_t) = nullptr;
+  void* to = nullptr;
+};
+
+// Entry i of page p met in key order: it must follow the one met before.
+bool meet(OnePass& w, const uint8_t* p, int32_t i) {
+  const uint8_t* key = pgKey(p, w.s, i);
+  const int32_t ref = pgRef(p, w.s, i);
+  if (w.any) {
+    int c;
+    if (btCompare(*w.d, w.last, w.lastRef, key, ref, &c) != 0 || c >= 0) return false;
+  }
+  std::memcpy(w.last, key, static_cast<size_t>(w.s.kb));
+  w.lastRef = ref;
+  w.any = true;
+  if (w.each != nullptr) w.each(w.to, key, ref);
+  return true;
+}
+
+// The page and the pages below it, as checkPage checks them, its entries
+// met in key order between its children's: false where the pass cannot
+// vouch for them.
+bool passPage(OnePass& w, int32_t page, int32_t depth, int32_t parent) {
+  if (btStopPoll != nullptr && (++w.looks & 255) == 0) btStopPoll();
+  if (depth > kMaxDepth) return false;
+  const uint8_t* block = btMappedBlock(w.idx, page);
+  if (block == nullptr) return false;
+  // Read from the file as it is now, not from the cache: a writer of
+  // another program that came meanwhile is then looked for (btReaderRun).
+  ++btPageReads;
+  // As CZYTBL takes a page: the first block of a record, the page's mark.
+  const BlockHead h = unpackBlockHead(block);
+  if (h.nextFree != 0 || h.length <= 0) return false;
+  const uint8_t* p = block + kBlockHead;
+  if (!pgIsPage(p) || pgParent(p) != parent || !pgHasSymbol(p, w.d->symbol)) return false;
+  const int32_t n = pgCount(p);
+  if (!btCountOk(w.s, n)) return false;
+  for (int32_t i = 0; i < n; ++i)
+    if ((pgLeft(p, w.s, i) == 0) != (pgRight(p, w.s, i) == 0)) return false;
+  const bool inner = pgLeft(p, w.s, n > 0 ? n - 1 : 0) != 0;
+  for (int32_t j = 0; j <= n; ++j) {
+    if (inner && !passPage(w, pgLeft(p, w.s, j), depth + 1, page)) return false;
+    if (j < n && !meet(w, p, j)) return false;
+  }
+  w.keys += n;
+  w.pages += 1;
+  return true;
+}
+
+}  // namespace
+
+int btCheckWholeOnePass(int32_t handle, const char* symbol, int32_t* keys, int32_t* pages,
+                        void (*each)(void* to, const uint8_t* key, int32_t ref), void* to) {
+  *keys = *pages = 0;
+  int idx;
+  if (btFileOf(handle, false, &idx) != ST_OK || metrpo[idx].access != 0 || !btMappedWhole(idx)) return 0;
+  bool sound = false;
+  int runs = 0;
+  const int rc = btReaderRun(idx, [&]() -> int {
+    // A pass run again (a writer came between) would hand entries twice.
+    if (++runs > 1) {
+      sound = false;
+      return ST_OK;
+    }
+    const int di = SZUFI(handle, symbol);
+    if (di < 0) return ST_OK;
+    const IndexDescriptor& d = metbpo[di];
+    const PageShape s = shapeOf(d);
+    // Every slot a page can hold lies inside its block.
+    const int64_t room = static_cast<int64_t>(pgSlotOffset(s, 0)) + 2 * static_cast<int64_t>(s.m) * s.e + 4;
+    if (d.root == 0 || s.kb <= 0 || s.kb > kMaxKey || s.e < 8 + s.kb || s.m < 1 || room > metrpo[idx].blockLen)
+      return ST_OK;
+    OnePass w;
+    w.idx = idx;
+    w.d = &d;
+    w.s = s;
+    w.each = each;
+    w.to = to;
+    sound = passPage(w, d.root, 0, 0);
+    *keys = w.keys;
+    *pages = w.pages;
+    return ST_OK;
+  });
+  if (rc != ST_OK || !sound) return 0;
+  int32_t counted = -1;
+  INFORB(handle, symbol, &counted);
+  return counted == *keys ? 1 : 0;
 }

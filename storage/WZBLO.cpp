@@ -351,6 +351,7 @@ struct FileMap {
   int32_t blocks = 0;
   bool refused = false;
   int32_t misses = 0;  // a write open: blocks read past the view since it was sized
+  bool whole = false;  // set up whole at once (btMappedWhole)
 };
 FileMap g_map[kOpenFiles];
 
@@ -526,6 +527,15 @@ const uint8_t* btMappedBlock(int idx, int32_t n) {
   // The bytes may change under the reader as they may between the reads of
   // a block: the readers' checks of the header's counter decide.
   return const_cast<const uint8_t*>(m.at) + blockOffset(n, e.blockLen);
+}
+
+bool btMappedWhole(int idx) {
+  const OpenFileEntry& e = metrpo[idx];
+  if (e.blocks < 1 || btMappedBlock(idx, e.blocks) == nullptr) return false;
+  FileMap& m = g_map[idx];
+  if (!m.whole) plat::map_view_whole(m.at, m.length);
+  m.whole = true;
+  return true;
 }
 
 int32_t btReadRun(int idx, int32_t first, int32_t count, uint8_t* out) {

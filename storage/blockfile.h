@@ -531,6 +531,10 @@ int32_t btReadRun(int idx, int32_t first, int32_t count, uint8_t* out);
 // mapping is made at the first look, made again larger when the file has
 // grown, and released when the entry closes (btAheadDrop).
 const uint8_t* btMappedBlock(int idx, int32_t n);
+// The mapping of btMappedBlock made for every block of the file and set
+// up whole at once (plat::map_view_whole), for a reader about to look at
+// most of the file: false when it cannot be had.
+bool btMappedWhole(int idx);
 inline int WEZBLO(int idx, int32_t n) { return WZblo(idx, n, true); }
 // Block n of a journaled write open as its file holds it, when the open
 // has read it and not written it since: copied to out (the block head and

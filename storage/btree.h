@@ -402,6 +402,19 @@ int INFORi2(int32_t page, int32_t handle, const char* symbol, int32_t* keyTotal,
 constexpr int kTreeCount = 11;
 constexpr int kTreeWalk = 12;
 int btCheckWhole(int32_t handle, const char* symbol, int32_t* keys, int32_t* pages, bool walk = true);
+// btCheckWhole made in one pass, for an index file open for reading only
+// whose pages its mapping shows (btMappedBlock): every page checked as the
+// tree check checks it, the keys met in key order as the pages are walked
+// (each entry must follow the one before it), and the key count; each
+// entry is handed to each (when given) as the pass meets it, in key order,
+// the key's bytes valid during the call only.  1: the tree is sound, *keys
+// and *pages its totals, each has had every entry once.  0: the pass
+// cannot vouch for the tree (a page it cannot see or that fails a check,
+// entries out of order from one page to another, a count that disagrees,
+// an empty index): btCheckWhole is then the judge, and whatever each had
+// is to be forgotten.  No page goes through the page cache.
+int btCheckWholeOnePass(int32_t handle, const char* symbol, int32_t* keys, int32_t* pages,
+                        void (*each)(void* to, const uint8_t* key, int32_t ref), void* to);
 
 // Empties an index of a file open for writing, keeping its definition.
 // Only pages that surely are the index's own are freed: reached from its

@@ -3,6 +3,7 @@
 #include "platform/dospath.h"
 #include "support/smalldisk.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -1150,6 +1152,37 @@ TEST_F(DosFile, AChildNeverTakesOrKeepsItsParentsHandles) {
   EXPECT_TRUE(plat::kept_handle(kept));
   EXPECT_EQ(plat::close(open), 0);
   plat::close_kept();
+}
+
+// A view set up whole shows the file's bytes as a view looked at piece by
+// piece does; a large block takes every byte written to it, over several
+// of the system's large pages.
+TEST_F(DosFile, AViewSetUpWholeAndALargeBlockHoldTheirBytes) {
+  const std::string path = root_ + "/whole.bin";
+  std::vector<uint8_t> bytes(3 << 20);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + (i >> 12));
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  const int fd = plat::open(path, O_RDONLY);
+  ASSERT_GE(fd, 0);
+  const auto length = static_cast<uint32_t>(bytes.size());
+  const volatile uint8_t* view = plat::map_view(fd, length);
+  ASSERT_NE(view, nullptr);
+  plat::map_view_whole(view, length);
+  EXPECT_EQ(std::memcmp(const_cast<const uint8_t*>(view), bytes.data(), bytes.size()), 0);
+  plat::unmap_view(view, length);
+  EXPECT_EQ(plat::close(fd), 0);
+
+  const size_t size = (5 << 20) + 3;
+  uint8_t* block = plat::large_block(size);
+  ASSERT_NE(block, nullptr);
+  for (size_t i = 0; i < size; ++i) block[i] = static_cast<uint8_t>(i % 251);
+  size_t wrong = 0;
+  for (size_t i = 0; i < size; ++i) wrong += block[i] != static_cast<uint8_t>(i % 251);
+  EXPECT_EQ(wrong, 0u);
+  plat::free_large_block(block, size);
 }
 
 }  // namespace

@@ -36,6 +36,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,6 +64,32 @@ std::set<std::string> GOZodmowy;
 
 namespace {
 
+// A run of bytes in the system's large memory (plat::large_block), not
+// cleared: the buffers of millions of entries, whose every first touch of
+// a page would otherwise be a trip to the system.
+class Obszar {
+ public:
+  Obszar() = default;
+  explicit Obszar(size_t bytes) : at_(plat::large_block(bytes)), size_(bytes) {
+    if (at_ == nullptr) throw std::bad_alloc();
+  }
+  Obszar(Obszar&& o) noexcept : at_(o.at_), size_(o.size_) { o.at_ = nullptr, o.size_ = 0; }
+  Obszar& operator=(Obszar&& o) noexcept {
+    std::swap(at_, o.at_);
+    std::swap(size_, o.size_);
+    return *this;
+  }
+  Obszar(const Obszar&) = delete;
+  Obszar& operator=(const Obszar&) = delete;
+  ~Obszar() { plat::free_large_block(at_, size_); }
+  uint8_t* get() const { return at_; }
+  size_t size() const { return size_; }
+
+ private:
+  uint8_t* at_ = nullptr;
+  size_t size_ = 0;
+};
+
 // Entries of one index: each its key bytes followed by the reference,
 // big-endian, so that the bytes sort as the pairs do; all of one width,
 // side by side in one buffer.  A catalogue's keys number millions: one
@@ -69,29 +97,55 @@ namespace {
 class Wpisy {
  public:
   explicit Wpisy(int32_t keyBytes = 0) : keyBytes_(keyBytes), width_(static_cast<size_t>(keyBytes) + 4) {}
+  Wpisy(Wpisy&&) = default;
+  Wpisy& operator=(Wpisy&&) = default;
   int32_t keyBytes() const { return keyBytes_; }
   size_t width() const { return width_; }
-  size_t size() const { return bytes_.size() / width_; }
-  bool empty() const { return bytes_.empty(); }
-  const uint8_t* operator[](size_t i) const { return bytes_.data() + i * width_; }
-  void clear() { bytes_.clear(); }
-  void reserve(size_t n) { bytes_.reserve(n * width_); }
+  size_t size() const { return used_ / width_; }
+  bool empty() const { return used_ == 0; }
+  const uint8_t* operator[](size_t i) const { return bytes_.get() + i * width_; }
+  void clear() { used_ = 0; }
+  // Empty, for keys of keyBytes bytes, its room kept: the entries of one
+  // index after another in the memory already touched.
+  void reset(int32_t keyBytes) {
+    keyBytes_ = keyBytes;
+    width_ = static_cast<size_t>(keyBytes) + 4;
+    used_ = 0;
+  }
+  void reserve(size_t n) {
+    if (n * width_ > bytes_.size()) grow(n * width_);
+  }
   void push(const uint8_t* key, int32_t ref) {
-    const size_t at = bytes_.size();
-    bytes_.resize(at + width_);
-    uint8_t* e = bytes_.data() + at;
+    uint8_t* e = place();
     std::memcpy(e, key, static_cast<size_t>(keyBytes_));
     const uint32_t u = static_cast<uint32_t>(ref);
     for (size_t i = 0; i < 4; ++i) e[static_cast<size_t>(keyBytes_) + i] = static_cast<uint8_t>(u >> (8 * (3 - i)));
   }
-  void pushEntry(const uint8_t* e) { bytes_.insert(bytes_.end(), e, e + width_); }
+  void pushEntry(const uint8_t* e) { std::memcpy(place(), e, width_); }
   // The entries in byte order; unique: each once.
   void sort(bool unique);
 
  private:
+  // Room for one entry more at the end, taken: its place.  The bytes are
+  // not cleared first (each entry is written whole), and the room grows
+  // by half again, so millions of entries cost few copies.
+  uint8_t* place() {
+    if (used_ + width_ > bytes_.size())
+      grow(std::max(used_ + width_, bytes_.size() + bytes_.size() / 2 + 1024 * width_));
+    uint8_t* e = bytes_.get() + used_;
+    used_ += width_;
+    return e;
+  }
+  void grow(size_t room) {
+    Obszar more(room);
+    if (used_ > 0) std::memcpy(more.get(), bytes_.get(), used_);
+    bytes_ = std::move(more);
+  }
+
   int32_t keyBytes_;
   size_t width_;
-  std::vector<uint8_t> bytes_;
+  Obszar bytes_;
+  size_t used_ = 0;
 };
 
 int32_t refOf(const Wpisy& w, const uint8_t* e) {
@@ -118,7 +172,8 @@ void Wpisy::sort(bool unique) {
     uint64_t head;
     uint32_t at;
   };
-  std::vector<Miejsce> by(n);
+  Obszar room(n * sizeof(Miejsce));
+  Miejsce* by = reinterpret_cast<Miejsce*>(room.get());
   const size_t lead = std::min<size_t>(8, width_);
   for (size_t i = 0; i < n; ++i) {
     const uint8_t* e = (*this)[i];
@@ -126,20 +181,22 @@ void Wpisy::sort(bool unique) {
     for (size_t k = 0; k < 8; ++k) h = h << 8 | (k < lead ? e[k] : 0);
     by[i] = Miejsce{h, static_cast<uint32_t>(i)};
   }
-  std::sort(by.begin(), by.end(), [&](const Miejsce& a, const Miejsce& b) {
+  std::sort(by, by + n, [&](const Miejsce& a, const Miejsce& b) {
     if (a.head != b.head) return a.head < b.head;
     return std::memcmp((*this)[a.at] + lead, (*this)[b.at] + lead, width_ - lead) < 0;
   });
-  std::vector<uint8_t> out;
-  out.reserve(bytes_.size());
+  Obszar out(used_);
+  size_t at = 0;
   const uint8_t* last = nullptr;
-  for (const Miejsce& m : by) {
-    const uint8_t* e = (*this)[m.at];
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* e = (*this)[by[i].at];
     if (unique && last != nullptr && order(*this, last, e) == 0) continue;
-    out.insert(out.end(), e, e + width_);
+    std::memcpy(out.get() + at, e, width_);
+    at += width_;
     last = e;
   }
-  bytes_.swap(out);
+  bytes_ = std::move(out);
+  used_ = at;
 }
 
 // One index being compared: its symbol, the bytes of its keys, whether it
@@ -194,13 +251,17 @@ void documentKeys() {
   }
 }
 
+// The room to make at once for entries as many as a count of the index
+// file says: a damaged count asks for no more than a few million.
+size_t guess(int32_t count) { return static_cast<size_t>(std::clamp<int32_t>(count, 0, 1 << 22)) + 64; }
+
 // The keys the index holds, as entries, walked in key order; false when
 // they cannot all be read, or the walk does not meet exactly the count
 // keys its pages hold (a walk that misses or repeats keys: the tree
 // check's own walk, which this one stands for).
 bool heldKeys(const Compared& c, int32_t count, Wpisy& out) {
-  out = Wpisy(c.keyBytes);
-  out.reserve(static_cast<size_t>(std::max<int32_t>(count, 0)));
+  out.reset(c.keyBytes);
+  out.reserve(guess(count));
   uint8_t key[kMaxKey] = {};
   int32_t ref = 0;
   char mode = 'A';
@@ -214,6 +275,9 @@ bool heldKeys(const Compared& c, int32_t count, Wpisy& out) {
   }
 }
 
+// Takes an entry the one pass over an index's pages meets (into a Wpisy).
+void takeHeld(void* to, const uint8_t* key, int32_t ref) { static_cast<Wpisy*>(to)->push(key, ref); }
+
 // A key an index without duplicates cannot take: the document that gives
 // it, and the one the index holds it for.
 struct Pominiety {
@@ -221,13 +285,64 @@ struct Pominiety {
   int32_t holder;
 };
 
-// What to delete and to add so that the held keys are the given ones; in
-// an index without duplicates, the keys it cannot take (out).  The given
-// keys are sorted in place, each once (a second pass finds them so).
+// A number of an entry's bytes for a table of entries.
+uint64_t hashOf(const uint8_t* e, size_t width) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ width;
+  size_t i = 0;
+  for (; i + 8 <= width; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, e + i, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  for (; i < width; ++i) h = (h ^ e[i]) * 0x100000001B3ull;
+  return h ^ (h >> 29);
+}
+
+// Whether the entries given (in any order, some perhaps twice) are exactly
+// the entries of held, each of which it holds once: every given entry
+// looked up in a table of held's entries, and every held entry met.
+bool sameEntries(const Wpisy& given, const Wpisy& held) {
+  const size_t n = held.size();
+  if (n == 0 || given.size() < n) return n == 0 && given.empty();
+  size_t slots = 1024;
+  while (slots < 2 * n) slots <<= 1;
+  // Each slot: the place of a held entry plus 1, 0 empty.  The memory is
+  // kept from one index to the next.
+  static Obszar table, met;
+  if (table.size() < slots * sizeof(uint32_t)) table = Obszar(slots * sizeof(uint32_t));
+  if (met.size() < n) met = Obszar(n);
+  std::memset(table.get(), 0, slots * sizeof(uint32_t));
+  std::memset(met.get(), 0, n);
+  uint32_t* t = reinterpret_cast<uint32_t*>(table.get());
+  const size_t mask = slots - 1;
+  const size_t w = held.width();
+  for (size_t i = 0; i < n; ++i) {
+    size_t at = hashOf(held[i], w) & mask;
+    while (t[at] != 0) at = (at + 1) & mask;
+    t[at] = static_cast<uint32_t>(i + 1);
+  }
+  size_t unmet = n;
+  for (size_t g = 0; g < given.size(); ++g) {
+    const uint8_t* e = given[g];
+    size_t at = hashOf(e, w) & mask;
+    for (;; at = (at + 1) & mask) {
+      if (t[at] == 0) return false;
+      const size_t i = t[at] - 1;
+      if (std::memcmp(held[i], e, w) != 0) continue;
+      if (met.get()[i] == 0) --unmet;
+      met.get()[i] = 1;
+      break;
+    }
+  }
+  return unmet == 0;
+}
+
 // The entries of a (sorted) that b (sorted) lacks into out, each as often
 // as a holds it more often than b; with both: those both hold.
 void difference(const Wpisy& a, const Wpisy& b, Wpisy& out, bool both = false) {
   out = Wpisy(a.keyBytes());
+  if (both) out.reserve(std::min(a.size(), b.size()));
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
     const int c = order(a, a[i], b[j]);
@@ -251,8 +366,15 @@ void difference(const Wpisy& a, const Wpisy& b, Wpisy& out, bool both = false) {
 void differences(Compared& c, Wpisy& held, Wpisy& del, Wpisy& add, std::vector<Pominiety>& out) {
   out.clear();
   Wpisy& given = c.given;
-  given.sort(true);
   held.sort(false);
+  // An index that agrees with its documents, as most do, is known so
+  // without sorting the documents' keys.
+  if (sameEntries(given, held)) {
+    del = Wpisy(c.keyBytes);
+    add = Wpisy(c.keyBytes);
+    return;
+  }
+  given.sort(true);
   difference(held, given, del);
   if (!c.unique) {
     difference(given, held, add);
@@ -693,8 +815,10 @@ void chooseCompared() {
     if (c.keyBytes <= 0 || c.keyBytes > kMaxKey) continue;
     c.unique = dups == 'N';
     c.given = Wpisy(c.keyBytes);
+    // The documents give about as many keys as the index holds.
+    c.given.reserve(guess(count));
     g_of[i] = static_cast<int>(g_cmp.size());
-    g_cmp.push_back(c);
+    g_cmp.push_back(std::move(c));
   }
 }
 
@@ -791,21 +915,32 @@ bool compareEach(bool& mended, const std::string& ind) {
     // reads its keys (one walk of the index, not two).
     // A tree the detailed check of this run found sound, in the file as
     // it was then, is not checked page by page again.
+    // One pass over the pages checks the tree and reads its keys in key
+    // order together; a tree it cannot vouch for is judged and read as
+    // before.
     int32_t keys = 0, pages = 0;
     int code = 0;
-    if (!SPRpoprawny(ind, c.symbol)) {
-      code = btCheckWhole(id[0][1], c.symbol, &keys, &pages, false);
-    } else {
-      keys = -1;
-      INFORB(id[0][1], c.symbol, &keys);
-      if (keys < 0) code = kTreeCount;
+    held.reset(c.keyBytes);
+    if (INFORB(id[0][1], c.symbol, &keys) > 0) held.reserve(guess(keys));
+    bool walked = btCheckWholeOnePass(id[0][1], c.symbol, &keys, &pages, takeHeld, &held) == 1;
+    if (!walked) {
+      held.clear();
+      keys = pages = 0;
+      if (!SPRpoprawny(ind, c.symbol)) {
+        code = btCheckWhole(id[0][1], c.symbol, &keys, &pages, false);
+      } else {
+        keys = -1;
+        INFORB(id[0][1], c.symbol, &keys);
+        if (keys < 0) code = kTreeCount;
+      }
+      walked = code == 0 && heldKeys(c, keys, held);
     }
-    const bool broken = code != 0 || !heldKeys(c, keys, held);
+    const bool broken = !walked;
     if (broken && GOZodmowy.count(c.symbol) != 0) {
       Lprintf0(0, (line + L2("indeks błędny, nie porównano")).c_str());
       continue;
     }
-    if (broken) held = Wpisy(c.keyBytes);
+    if (broken) held.reset(c.keyBytes);
     // An index without duplicates never holds one key twice: one that does
     // has a damaged duplicates letter.  It is made D (mendLetters) and the
     // index compared in the next pass.

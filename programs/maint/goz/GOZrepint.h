@@ -17,14 +17,36 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/dosfile.h"
 #include "storage/blockfile.h"
 
 namespace gozrep {
+
+// The memory of a table of every block's head: the system's large pages
+// (plat::large_block), where each first touch of a page, for millions of
+// blocks, is not a trip to the system of its own.
+template <class T>
+struct DuzeStrony {
+  using value_type = T;
+  DuzeStrony() = default;
+  template <class U>
+  explicit DuzeStrony(const DuzeStrony<U>&) {}
+  T* allocate(size_t n) {
+    uint8_t* p = plat::large_block(n * sizeof(T));
+    if (p == nullptr) throw std::bad_alloc();
+    return reinterpret_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t n) { plat::free_large_block(reinterpret_cast<uint8_t*>(p), n * sizeof(T)); }
+  bool operator==(const DuzeStrony&) const { return true; }
+};
+template <class T>
+using Glowy = std::vector<T, DuzeStrony<T>>;
 
 // Bytes read ahead at once by the scan.
 constexpr int64_t kWindow = 4 << 20;
@@ -79,16 +101,16 @@ struct Stan {
   // anything (index 0 unused): the next-free field of a free block, else
   // the next block of its record; the length; and what the check knows of
   // it (the kGlowa... bits).
-  std::vector<int32_t> hLink;
-  std::vector<int16_t> hLen;
-  std::vector<uint8_t> hSt;
+  Glowy<int32_t> hLink;
+  Glowy<int16_t> hLen;
+  Glowy<uint8_t> hSt;
   // Of each block in use that ends its chain (next 0): what its bytes say
   // of the document they end (the kDok... bits), tested while the scan
   // has them at hand, so that a sound record needs no second read.
-  std::vector<uint8_t> hDok;
+  Glowy<uint8_t> hDok;
   // Of each such block that holds the 22 bytes of a document's header: the
   // element count the header gives; -1 unknown.
-  std::vector<int16_t> hCount;
+  Glowy<int16_t> hCount;
   // The heads above were read with block length glowyL from a file of
   // glowyN blocks (-1: not read, or the file changed since): the header's
   // check reads them once, and the record-chain check takes them over.

@@ -232,7 +232,12 @@ SPRwynik SPRdrzewo(int32_t handle, const char* symbol, bool whole) {
   if (!whole) {
     const int rc = INFORi2(0, handle, symbol, &keys, &pages, 0, 0, 0);
     r.code = rc < 0 ? -rc : rc;
+  } else if (btCheckWholeOnePass(handle, symbol, &keys, &pages, nullptr, nullptr) == 1) {
+    // Sound in one pass over the pages; what it cannot vouch for, the
+    // whole check judges.
+    r.code = 0;
   } else {
+    keys = pages = 0;
     r.code = btCheckWhole(handle, symbol, &keys, &pages);
   }
   if (r.code != 0 && r.code != kSPRliczba && r.code != kSPRkolejnosc) {
