@@ -68,9 +68,10 @@ const std::vector<int>& fillSizes() {
   return sizes;
 }
 int largest() { return fillSizes().back(); }
-// Fill runs of each size (the median is taken), and their number in all.
+// Fill runs of each size (the median is taken), and their number in all
+// (with the untimed run of each size that counts the journal's bytes).
 int fillRounds() { return qelbench::sized(3, 1); }
-int fillRuns() { return fillRounds() * static_cast<int>(fillSizes().size()); }
+int fillRuns() { return (fillRounds() + 1) * static_cast<int>(fillSizes().size()); }
 // The list lengths sorted.
 const std::vector<int>& listLengths() {
   static const std::vector<int> lengths =
