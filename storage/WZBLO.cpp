@@ -35,10 +35,12 @@ struct HeldBlock {
 // The slots: kHeldBlocks of them, and for a batch (btHeldRoom) more until
 // the flush that ends it.  The first kHeldBlocks slots keep their bytes in
 // one table; a batch's own slots get room of their block's size, so that a
-// batch of short blocks costs what its blocks take.
+// batch of short blocks costs what its blocks take, all of it in one piece
+// taken at once (a slot that later needs more gets a piece of its own).
 std::vector<HeldBlock> g_held;
 uint8_t g_heldData[kHeldBlocks][kBlockHead + kMaxBlockLen];  // per slot: the block
-std::vector<std::unique_ptr<uint8_t[]>> g_batchData;         // slot kHeldBlocks + i
+std::vector<std::unique_ptr<uint8_t[]>> g_batchPieces;       // the batch slots' memory
+std::vector<uint8_t*> g_batchData;                           // slot kHeldBlocks + i: its room
 std::vector<uint32_t> g_batchSize;
 std::vector<int32_t> g_free;  // the free slots, a stack
 int32_t g_freeCount = 0;
@@ -47,7 +49,14 @@ bool g_heldReady = false;
 int32_t heldSlots() { return static_cast<int32_t>(g_held.size()); }
 
 uint8_t* slotData(int32_t s) {
-  return s < kHeldBlocks ? g_heldData[s] : g_batchData[static_cast<size_t>(s - kHeldBlocks)].get();
+  return s < kHeldBlocks ? g_heldData[s] : g_batchData[static_cast<size_t>(s - kHeldBlocks)];
+}
+
+// A piece of memory of size bytes, kept until the batch ends.  Not
+// cleared: a slot's bytes are always the block written into it.
+uint8_t* batchPiece(size_t size) {
+  g_batchPieces.push_back(std::unique_ptr<uint8_t[]>(new uint8_t[size]));
+  return g_batchPieces.back().get();
 }
 
 // Room of size bytes for slot s (a batch's slot keeps the largest it had).
@@ -55,7 +64,7 @@ void slotRoom(int32_t s, uint32_t size) {
   if (s < kHeldBlocks) return;
   const size_t i = static_cast<size_t>(s - kHeldBlocks);
   if (g_batchSize[i] >= size) return;
-  g_batchData[i] = std::make_unique<uint8_t[]>(size);
+  g_batchData[i] = batchPiece(size);
   g_batchSize[i] = size;
 }
 
@@ -82,6 +91,7 @@ void heldReset(int32_t slots) {
   g_heldIndex.assign(2 * static_cast<size_t>(slots), 0);
   g_batchData.clear();
   g_batchSize.clear();
+  g_batchPieces.clear();
 }
 
 void heldInit() {
@@ -338,11 +348,12 @@ int writeNow(int idx, int32_t n, uint32_t size, bool isNew) {
 
 // Per entry: a view of its file (plat::map_view), the blocks it covers and
 // whether it could not be had.  A read-only index file is seen through one
-// (btMappedBlock).  So is a file this program writes without a journal,
-// once it reads blocks of it again and again (writerView): the lock of the
-// write open keeps every other program from writing it, and the view
-// follows this program's own writes as the file does, so a block is
-// copied from the system's cache of the file without a call.  A cut of the
+// (btMappedBlock).  So is a file this program writes, once it reads
+// blocks of it again and again (writerView): the lock of the write open
+// keeps every other program from writing it, and the view follows this
+// program's own writes as the file does, so a block is copied from the
+// system's cache of the file without a call (a journaled open looks at
+// its held blocks first, which are newer than the file).  A cut of the
 // file lets the view go (btNoteCut): no byte of a view may lie past the
 // file's end.
 struct FileMap {
@@ -367,7 +378,7 @@ void unmapFile(int idx) {
 // whole for the price of a few calls.
 constexpr int32_t kViewAfter = 64;
 
-// Block n of entry idx, a write open without a journal, in its view;
+// Block n of entry idx, a write open, in its view (its file as it stands);
 // nullptr when the caller reads it from the file.  Reads governed by a
 // fault injector are all made.
 const uint8_t* writerView(int idx, int32_t n) {
@@ -443,7 +454,7 @@ int WZblo(int idx, int32_t n, bool write) {
       if (aheadServe(idx, n, size)) return ST_OK;
       if (next && aheadFill(idx, n, size) && aheadServe(idx, n, size)) return ST_OK;
     }
-    if (e.access == 2 && e.journalMode == 0) {
+    if (e.access == 2) {
       if (const uint8_t* at = writerView(idx, n)) {
         std::memcpy(bufor, at, size);
         return ST_OK;
@@ -627,8 +638,16 @@ bool btHeldRoom(int idx, int32_t count) {
   const int32_t old = heldSlots();
   const int32_t slots = old + (count - g_freeCount);
   g_held.resize(static_cast<size_t>(slots), HeldBlock{-1, false, 0});
-  g_batchData.resize(static_cast<size_t>(slots - kHeldBlocks));
+  // The new slots' room, for blocks of this file, in one piece.
+  const uint32_t size = static_cast<uint32_t>(e.blockLen + kBlockHead);
+  const int32_t first = std::max(old, kHeldBlocks);
+  uint8_t* piece = slots > first ? batchPiece(static_cast<size_t>(slots - first) * size) : nullptr;
+  g_batchData.resize(static_cast<size_t>(slots - kHeldBlocks), nullptr);
   g_batchSize.resize(static_cast<size_t>(slots - kHeldBlocks), 0);
+  for (int32_t s = first; s < slots; ++s) {
+    g_batchData[static_cast<size_t>(s - kHeldBlocks)] = piece + static_cast<size_t>(s - first) * size;
+    g_batchSize[static_cast<size_t>(s - kHeldBlocks)] = size;
+  }
   g_free.resize(static_cast<size_t>(slots));
   for (int32_t s = slots - 1; s >= old; --s) g_free[static_cast<size_t>(g_freeCount++)] = s;
   // The places are made again for the larger number of slots.

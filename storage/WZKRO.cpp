@@ -93,6 +93,26 @@ int stage(OpenFileEntry& e, int32_t n, const uint8_t* image, int32_t imageLen) {
   return 0;
 }
 
+// Room for a run of blocks read at once (stageRun).
+uint8_t g_run[kStage];
+
+// Stages the records of the before-images of the count blocks from first
+// on, read from the file as it stands with one call: a record as WZkro2b
+// stages it for each.
+int stageRun(OpenFileEntry& e, int32_t first, int32_t count) {
+  const int32_t blockSize = e.blockLen + kBlockHead;
+  const int32_t bytes = blockSize * count;
+  const int32_t got = plat::pread(e.handle, g_run, static_cast<uint32_t>(bytes), blockOffset(first, e.blockLen));
+  if (got != bytes) return failWith(got < 0 ? errno : EIO);
+  for (int32_t k = 0; k < count; ++k) {
+    const uint8_t* image = g_run + static_cast<size_t>(k) * blockSize;
+    // A free block needs only its link; a block in use all of its bytes.
+    const int32_t imageLen = unpackBlockHead(image).nextFree != 0 ? 4 : blockSize;
+    if (stage(e, first + k, image, imageLen) != 0) return -1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 bool btJournaled(int idx, int32_t n) { return g_journaled.count(journalKey(idx, n)) != 0; }
@@ -220,8 +240,21 @@ int WZkroWrite(int idx, const int32_t* blocks, int32_t count) {
   g_staged = 0;
   for (int32_t b = e.markDone + 1; b <= e.markTop; ++b)
     if (stage(e, b, nullptr, 0) != 0) return -1;
-  for (int32_t i = 0; i < count; ++i)
-    if (WZkro2b(idx, blocks[i]) != 0) return -1;
+  const int32_t blockSize = e.blockLen + kBlockHead;
+  // Under a fault injector each block is read alone, as every other read
+  // of the block library is then made.
+  const int32_t runMax = plat::faults_injected() ? 1 : kStage / blockSize;
+  for (int32_t i = 0; i < count;) {
+    // Blocks that follow one another in the file are read with one call.
+    int32_t run = 1;
+    while (i + run < count && run < runMax && blocks[i + run] == blocks[i] + run) ++run;
+    if (run == 1) {
+      if (WZkro2b(idx, blocks[i]) != 0) return -1;
+    } else if (stageRun(e, blocks[i], run) != 0) {
+      return -1;
+    }
+    i += run;
+  }
   return writeStaged(e);
 }
 

@@ -68,9 +68,10 @@ const std::vector<int>& fillSizes() {
   return sizes;
 }
 int largest() { return fillSizes().back(); }
-// Fill runs of each size (the median is taken), and their number in all.
+// Fill runs of each size (the median is taken), and their number in all
+// (with the untimed run of each size that counts the journal's bytes).
 int fillRounds() { return qelbench::sized(3, 1); }
-int fillRuns() { return fillRounds() * static_cast<int>(fillSizes().size()); }
+int fillRuns() { return (fillRounds() + 1) * static_cast<int>(fillSizes().size()); }
 // The list lengths sorted.
 const std::vector<int>& listLengths() {
   static const std::vector<int> lengths =
@@ -202,19 +203,24 @@ void BM_Fill(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     e.restore();
-    g_journalBytes = 0;
-    plat::set_fault_injector(countJournal);
     state.ResumeTiming();
     const auto t0 = std::chrono::steady_clock::now();
     fillOnce(n);
     times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     state.PauseTiming();
-    plat::set_fault_injector(nullptr);
     const std::string log = readAll("qel.log");
     restarts = 0;
     for (size_t p = log.find("Start kroniki"); p != std::string::npos; p = log.find("Start kroniki", p + 1)) ++restarts;
     state.ResumeTiming();
   }
+  // The journal's bytes are counted in one more run, untimed: the block
+  // library reads and writes block by block while an injector looks at
+  // every call, which is not the path a fill takes.
+  e.restore();
+  g_journalBytes = 0;
+  plat::set_fault_injector(countJournal);
+  fillOnce(n);
+  plat::set_fault_injector(nullptr);
   const double seconds = qelbench::median(times);
   const double keys = static_cast<double>(n) * (kIndexes + 2);
   state.counters["median_s"] = seconds;
