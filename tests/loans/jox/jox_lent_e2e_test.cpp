@@ -987,15 +987,7 @@ TEST(JoxShared, EveryWriterOfACopyBesideALendHeldAtEachWrite) {
           o.env.emplace_back("QEL_FLUSHES", box.path("waits"));
           o.timeout_seconds = 300;
           lockwait::Beside writer(box, w.program, w.keys, o, "katspis");
-          // Whatever the row's end, nobody stays held.
-          struct LetGo {
-            const Sandbox& box;
-            lockwait::HeldDesk& jox;
-            ~LetGo() {
-              jox.letGo();
-              box.write("goW", "");
-            }
-          } letGo{box, jox};
+          const lockwait::NobodyStaysHeld letGo{box, jox};
           ASSERT_TRUE(lockwait::until([&] { return box.exists("hitW") || writer.done(); }));
           ASSERT_TRUE(box.exists("hitW")) << writer.join().screen_text();
           jox.goFromLock();
@@ -1368,14 +1360,7 @@ TEST(JoxShared, HuvAndNuxwChangeTheIdentifierBesideALend) {
       o.timeout_seconds = 300;
       // The keys end where the refusal waits, shown.
       lockwait::Beside program(box, c.program, c.args, c.keys, o);
-      struct LetGo {
-        const Sandbox& box;
-        lockwait::HeldDesk& jox;
-        ~LetGo() {
-          jox.letGo();
-          box.write("goW", "");
-        }
-      } letGo{box, jox};
+      const lockwait::NobodyStaysHeld letGo{box, jox};
       ASSERT_TRUE(lockwait::until([&] { return box.exists("hitW") || program.done(); }));
       ASSERT_TRUE(box.exists("hitW")) << program.join().screen_text();
       jox.goFromLock();

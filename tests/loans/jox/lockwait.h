@@ -222,6 +222,17 @@ class HeldDesk {
   std::unique_ptr<Beside> desk_;
 };
 
+// Whatever a row's end, nobody stays held: the desk, and the program
+// beside it held at "hitW" until "goW".
+struct NobodyStaysHeld {
+  const Sandbox& box;
+  HeldDesk& jox;
+  ~NobodyStaysHeld() {
+    jox.letGo();
+    box.write("goW", "");
+  }
+};
+
 inline void expectNoRefusal(const RunResult& r) {
   const std::string s = r.screen_text();
   for (const char* text : {"BŁĄD PRZY OTWIERANIU", "rekord zatrzymany", "uprawnienia sieciowe",

@@ -684,9 +684,10 @@ TEST_F(HtmlWriter, ValueConversion) {
       {"żółć|", "\xBF\xF3\xB3\xE6"},
       {"~'e ~:O ~5c ~^a", "&eacute; &Ouml; &#269; &alpha;"},
       {"~{261}a ~{x105}a", "&#261; &#261;"},
-      // Every character of the number is a digit, as the UTF-8 export
-      // counts it: "<b>" is 617, the letter U+0269.
-      {"~{<b>}x", "&#617;"},
+      // A number with a byte that is no digit names no character, as the
+      // UTF-8 export has it: the substitute, never the letter a byte
+      // taken for a digit would make ("<b>" once gave U+0269).
+      {"~{<b>}x", "&#65533;"},
       {"~{261", ""},
       // "~7d" is d with the caron, as the UTF-8 export writes it.
       {"~7d ~#a", "&#271; <U>a</U>"},
