@@ -508,15 +508,9 @@ int CZYTBL(int idx, int32_t block, int* bufno) {
   }
   // A file open for reading only is seen through its mapping: the page is
   // copied from the system's cache of the file, without a call per page.
-  // Not the pages a walk steps to: it comes to each page of the file once,
-  // and a page's first touch through a mapping makes the mapping of that
-  // memory, a fault for every 4 KB, which costs as much as a read copying
-  // the page on a quiet machine and several times more on a busy one
-  // (measured on the walk of 10^6 keys, mapping and reads in turn: 0.39 s
-  // by reads against 1.4-1.6 s through the mapping at load 30).
-  const bool walk = g_readAhead && metrpo[idx].access == 0;
-  const uint8_t* mapped = metrpo[idx].access == 0 && !walk ? btMappedBlock(idx, block) : nullptr;
-  if (walk && readRun(idx, block, bufno) == ST_OK) return ST_OK;
+  const uint8_t* mapped = metrpo[idx].access == 0 ? btMappedBlock(idx, block) : nullptr;
+  if (mapped == nullptr && g_readAhead && metrpo[idx].access == 0 && readRun(idx, block, bufno) == ST_OK)
+    return ST_OK;
   int n;
   int rc = DAJBUF(&n, metrpo[idx].blockLen);
   if (rc != ST_OK) return rc;

@@ -369,8 +369,7 @@ int MOVKL(const void* src, void* dst, int32_t length);
 
 // The page cache.  idx is an open-file entry (metrpo).  A page of a file
 // open for reading only is copied from the file's mapping where it can be
-// (btMappedBlock), but for a walk's step (btReadAhead), else read with
-// DAJBLO.
+// (btMappedBlock), else read with DAJBLO.
 int CZYTBL(int idx, int32_t block, int* bufno);
 int ZWOBUF(int bufno);
 // Points PTRK.. at entry pos (negative: from the end; the count: the final
@@ -598,15 +597,13 @@ int btReaderRun(int idx, Op op) {
 // The index-file state kept per open-file entry.
 void btFileReset(int idx);
 // Read-ahead for the steps of a walk: while on, a page that CZYTBL must
-// read from a file open for reading only is read from the file, not seen
-// through its mapping (a walk touches each page once, and a first touch
-// through a mapping costs more than a read); in a file whose pages the
-// cache can hold all together (three quarters of its memory) it comes with
-// the pages of the blocks beside it (a run of eight, aligned), read at once
-// and kept in the cache as clean pages where a free or clean buffer takes
-// them: a walk over the file comes to each of them, read without a call of
-// its own.  Off, each page is seen through the mapping where it can be;
-// in a larger file each page is read alone.
+// read from a file open for reading only and cannot see through the file's
+// mapping (btMappedBlock), whose pages the cache can hold
+// all together (three quarters of its memory), comes with the pages of
+// the blocks beside it (a run of eight, aligned), read at once and kept in
+// the cache as clean pages where a free or clean buffer takes them: a walk
+// over the file comes to each of them, read without a call of its own.
+// Off, or in a larger file, each page is read alone.
 void btReadAhead(bool on);
 // Pages read from the files so far (CZYTBL): an operation that read none
 // after btReaderBegin acted only on pages that were current then.
