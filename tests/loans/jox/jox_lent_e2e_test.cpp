@@ -554,6 +554,15 @@ void copyInto(const Sandbox& from, const Sandbox& to) {
   }
 }
 
+// A run on a copy of box whose keys end where the program asks or
+// refuses (the run ends unfinished, so it leaves box as it was).
+RunResult askedOnACopy(const Sandbox& box, const std::string& program, const std::vector<std::string>& args,
+                       const std::string& keys) {
+  Sandbox asked;
+  copyInto(box, asked);
+  return asked.run(program, args, keys);
+}
+
 // Whether a program said the text (UTF-8): in its log (Mazovia), or on its
 // screen when it names no log.
 bool saidIn(const std::string& said, const char* log, const std::string& text) {
@@ -777,9 +786,7 @@ TEST(LentCopyCataloguer, NuxKeepsTheIdentifiersIndexWhileALoanNamesIt) {
     const std::string leave = c.list ? "\\F0 \\F0 \\F0" : "\\F0 \\F0 \\ENTE";
     // The keys end at the answer: the refusal waits there, on the screen
     // (a copy of the files: this run ends unfinished).
-    Sandbox asked;
-    copyInto(box, asked);
-    const RunResult a = asked.run("NUX", args, open + c.ops);
+    const RunResult a = askedOnACopy(box, "NUX", args, open + c.ops);
     const RunResult r = box.run("NUX", args, open + c.ops + c.rest + leave);
     EXPECT_EQ(r.exit_code, 0) << r.screen_text();
     EXPECT_TRUE(box.read(name) == loans) << "the loans file changed";
@@ -808,9 +815,7 @@ TEST(LentCopyCataloguer, HuvKeepsTheIdentifiersIndexWhileALoanNamesIt) {
     const std::string name = buildLentSet(box, c.lent, c.damaged);
     const std::string loans = box.read(name);
     const std::string keys = "kat\\ENTE \\F8 \\ENTE sygnatura\\ENTE ";
-    Sandbox asked;
-    copyInto(box, asked);
-    const RunResult a = asked.run("HUV", {"/N"}, keys);
+    const RunResult a = askedOnACopy(box, "HUV", {"/N"}, keys);
     if (c.said) {
       EXPECT_EQ(a.message_row().find(c.said), 0u) << a.screen_text();
       const RunResult r = box.run("HUV", {"/N"}, keys + "\\ESC \\F0 \\ENTE");
@@ -839,6 +844,17 @@ bool identifierOnID(const Sandbox& box, const char* db = "kat") {
   });
 }
 
+// What NUXW says when asked for the change (a copy of box, the keys ending
+// at the question): the refusal said at its message row, or none.
+void expectNuxwAsked(const Sandbox& box, const std::string& keys, const char* said) {
+  const RunResult a = askedOnACopy(box, "NUXW", {"bazospis"}, keys);
+  if (said) {
+    EXPECT_EQ(a.message_row().find(said), 0u) << a.screen_text();
+  } else {
+    EXPECT_FALSE(a.screen_contains("korzystają wypożyczenia") || a.screen_contains("niespójny")) << a.screen_text();
+  }
+}
+
 // NUXW moves the loans identifier only while no loan or reservation is
 // out: the loans key their copies by its index.  Asked to change it, it
 // refuses with 0718 while a loan is out (0717 while the loans file is not
@@ -852,14 +868,7 @@ TEST(LentCopyCataloguer, NuxwKeepsTheIdentifierWhileALoanNamesIt) {
     ASSERT_TRUE(identifierOnID(box));
     const std::string loans = box.read(name);
     const std::string keys = "\\ENTE K \\F7 \\F2 T";
-    Sandbox asked;
-    copyInto(box, asked);
-    const RunResult a = asked.run("NUXW", {"bazospis"}, keys);
-    if (c.said) {
-      EXPECT_EQ(a.message_row().find(c.said), 0u) << a.screen_text();
-    } else {
-      EXPECT_FALSE(a.screen_contains("korzystają wypożyczenia") || a.screen_contains("niespójny")) << a.screen_text();
-    }
+    expectNuxwAsked(box, keys, c.said);
     const RunResult r = box.run("NUXW", {"bazospis"}, keys + (c.said ? " \\ESC" : " \\ENTE") + " \\F0 \\F0 \\F0");
     EXPECT_EQ(r.exit_code, 0) << r.screen_text();
     EXPECT_EQ(identifierOnID(box), c.said != nullptr) << r.screen_text();
@@ -905,14 +914,7 @@ TEST(LentCopyCataloguer, NuxwJudgesAnIdentifierGivenWhereNoneWas) {
       // Given again with the loans file found.
       box.write("bazospis", side.giveList);
       const std::string keys = std::string("\\ENTE K \\F7 \\F2 ") + side.subfield;
-      Sandbox asked;
-      copyInto(box, asked);
-      const RunResult a = asked.run("NUXW", {"bazospis"}, keys);
-      if (c.said) {
-        EXPECT_EQ(a.message_row().find(c.said), 0u) << a.screen_text();
-      } else {
-        EXPECT_FALSE(a.screen_contains("korzystają wypożyczenia") || a.screen_contains("niespójny")) << a.screen_text();
-      }
+      expectNuxwAsked(box, keys, c.said);
       const RunResult r = box.run("NUXW", {"bazospis"}, keys + (c.said ? " \\ESC" : "") + " \\F0 \\F0 \\F0");
       EXPECT_EQ(r.exit_code, 0) << r.screen_text();
       EXPECT_EQ(identifierOnID(box, side.db), c.said == nullptr) << r.screen_text();
@@ -1140,9 +1142,7 @@ TEST(LentCopyCataloguer, AReadersIdentifierWithNoPairInTheList) {
     std::vector<std::string> args;
     if (row.list) args = {"bazospis"};
     else if (std::string(row.program) == "HUV") args = {"/N"};
-    Sandbox asked;
-    copyInto(box, asked);
-    const RunResult a = asked.run(row.program, args, row.keys);
+    const RunResult a = askedOnACopy(box, row.program, args, row.keys);
     const RunResult r = box.run(row.program, args, std::string(row.keys) + row.rest);
     EXPECT_EQ(r.exit_code, 0) << r.screen_text();
     const bool nuxw = std::string(row.program) == "NUXW";
