@@ -7,6 +7,7 @@
 
 #include "document/BUFOR.h"
 #include "print/qeld/DMskan.h"
+#include "print/qeld/DMwyj.h"
 #include "print/qeld/DMwypic.h"
 #include "print/qeld/exfun.h"
 #include "storage/DOKUM.h"
@@ -236,15 +237,22 @@ int DMdekoBez(const unsigned char* text, int n) {
   return static_cast<int>(dmskan::firstNotIn(text, static_cast<size_t>(n), TaDe.plain[mode], TaDe.plainBelow[mode]));
 }
 
-void DMdekoT(const unsigned char* text, int n, void (*out)(int c)) {
+void DMdekoT(const unsigned char* text, int n) {
   const int saved = td1;
   td1 = -1;
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n;) {
+    // The bytes that pass unconverted go out as one run.
+    const int run = DMdekoBez(text + i, n - i);
+    if (run > 0) {
+      DMpcpRun(text + i, run);
+      i += run;
+      continue;
+    }
     DBch = text[i];
     const int r = DMdeko();
-    if (r == 0) out(text[i]);
-    else if (r == 1)
-      for (const char* p = DBstr; *p; ++p) out(static_cast<unsigned char>(*p));
+    if (r == 0) DMpcp1(text[i]);
+    else if (r == 1) DMpcpT(DBstr);
+    ++i;
   }
   td1 = saved;
 }

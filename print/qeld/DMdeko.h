@@ -23,8 +23,9 @@ int DMdeko();
 // end byte) that the current mode passes unchanged and without a change of
 // state, none of them "mlf" or "mcr": they may be output as they are.
 int DMdekoBez(const unsigned char* text, int n);
-// Converts a text byte by byte as DMdeko does, into out (typed text and
-// copied files, where "~" takes no following bytes).
-void DMdekoT(const unsigned char* text, int n, void (*out)(int c));
+// Converts a text as DMdeko does, byte by byte, to the output path (typed
+// text and copied files, where "~" takes no following bytes); the runs that
+// pass unconverted go out whole.
+void DMdekoT(const unsigned char* text, int n);
 // The Polish letters of IBM Latin 2 become those of Mazovia, in place.
 void DLMxxxx(char* text);

@@ -42,9 +42,7 @@ int runEnd(int p, unsigned char c) {
   while (p < DBtb && DBbuf[p] == c) ++p;
   return p;
 }
-void pad(int n) {
-  for (int i = 0; i < n; ++i) out(' ');
-}
+void pad(int n) { DMpcpBlanks(n); }
 bool digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // The decimal value of the working text (blanks before it passed over, a
@@ -130,14 +128,18 @@ void DMtrf3() {
 }
 
 void DMtrf4() {
-  for (int i = 0; i < DBtb; ++i) {
-    unsigned char c = DBbuf[i];
-    out(c);
-    if (c == '\\' && i + 1 < DBtb) {
-      c = DBbuf[++i];
-      out(c == 'g' ? 'c' : c == 'l' ? 'L' : c);
-    }
+  // A backslash takes the byte after it; the bytes between the two that
+  // change go out as one run.
+  int from = 0;
+  for (int i = 0; i + 1 < DBtb; ++i) {
+    if (DBbuf[i] != '\\') continue;
+    const unsigned char c = DBbuf[++i];
+    if (c != 'g' && c != 'l') continue;
+    outRange(from, i);
+    out(c == 'g' ? 'c' : 'L');
+    from = i + 1;
   }
+  outRange(from, DBtb);
 }
 
 void DMtrf6(int a) {

@@ -1,6 +1,7 @@
 // The output path, the alternative outputs and the files a format names.
 #include "print/qeld/DMwyj.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -161,7 +162,7 @@ void DMpcp1(int c) {
 }
 
 void DMpcpT(const char* text) {
-  for (const unsigned char* q = reinterpret_cast<const unsigned char*>(text); *q; ++q) DMpcp1(*q);
+  DMpcpN(reinterpret_cast<const unsigned char*>(text), static_cast<int32_t>(std::strlen(text)));
 }
 
 void DMpcpN(const unsigned char* bytes, int32_t n) {
@@ -216,6 +217,19 @@ void DMpcpFmt(const unsigned char* raw, const unsigned char* printer, int32_t n,
   // "mlf" sets the counter to 0 before it counts itself.
   DMlch = sinceLf < 0 ? DMlch + n : sinceLf + 1;
   DGostz = printer[n - 1];
+}
+
+void DMpcpBlanks(int32_t n) {
+  static const unsigned char kBlanks[64] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                            ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                            ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                            ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                            ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  while (n > 0) {
+    const int32_t k = std::min<int32_t>(n, static_cast<int32_t>(sizeof kBlanks));
+    DMpcpRun(kBlanks, k);  // neither "mlf" nor "mcr"
+    n -= k;
+  }
 }
 
 void DMpcpL(int64_t v) {

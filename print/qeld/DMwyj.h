@@ -40,6 +40,9 @@ void DMpcp1(int c);
 void DMpcpT(const char* text);
 void DMpcpN(const unsigned char* bytes, int32_t n);
 void DMpcpL(int64_t v);
+// n blanks through the output path, as n calls of DMpcp1(' ') (none for
+// n <= 0).
+void DMpcpBlanks(int32_t n);
 // DMpcpN for bytes known to hold neither "mlf" nor "mcr" (faster).
 void DMpcpRun(const unsigned char* bytes, int32_t n);
 // A run of n bytes of format text: raw as the format holds them, printer

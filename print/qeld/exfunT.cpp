@@ -1,5 +1,6 @@
 // The instructions on text registers, the working text, the text buffers
 // and the stack.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -136,13 +137,20 @@ void Otko(int) {
 void Odt(int n) {
   const int b = TBnr(value(n));
   // Redirected into itself, the bytes appended are not output again.
-  const int32_t len = bTBuf[b];
-  for (int32_t i = 0; i < len; ++i) DMpcp1(TBuf[pTBuf[b] + i]);
+  DMpcpN(TBuf + pTBuf[b], bTBuf[b]);
 }
 void Odtp(int n) {
   const int b = TBnr(value(n));
   const int v = operand();
-  for (int i = 0; i < v; ++i) DMpcp1(i < bTBuf[b] ? TBuf[pTBuf[b] + i] : ' ');
+  if (DRDY < 0) {
+    // Redirected (perhaps into b itself): the bytes appended meanwhile
+    // count as the buffer's.
+    for (int i = 0; i < v; ++i) DMpcp1(i < bTBuf[b] ? TBuf[pTBuf[b] + i] : ' ');
+    return;
+  }
+  const int32_t held = std::clamp<int32_t>(bTBuf[b], 0, std::max(v, 0));
+  DMpcpN(TBuf + pTBuf[b], held);
+  DMpcpBlanks(v - held);
 }
 void Otad(int n) {
   const int b = TBnr(value(n));

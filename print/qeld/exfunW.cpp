@@ -27,8 +27,6 @@ constexpr int kNameMax = 70;     // a file name of "Open" and "Oczbz"
 constexpr int kCopyNameMax = 28; // a file name of "Oczb"
 constexpr int kHidden = 2;       // the hidden mark of a mask element
 
-void out(int c) { DMpcp1(c); }
-
 // A word typed at the keyboard: IBM Latin 2 letters made Mazovia when the
 // database keeps Mazovia, "_" made a blank.
 std::string typed() {
@@ -63,7 +61,7 @@ void copyFile(const std::string& name, bool convert) {
   if (f == nullptr) BLADFA(29);
   unsigned char buf[4096];
   for (size_t got; (got = std::fread(buf, 1, sizeof buf, f)) > 0;) {
-    if (convert) DMdekoT(buf, static_cast<int>(got), out);
+    if (convert) DMdekoT(buf, static_cast<int>(got));
     else DMpcpN(buf, static_cast<int32_t>(got));
   }
   if (std::ferror(f)) BLADFA(29);
@@ -121,7 +119,7 @@ void Ocekr(int n) {
   const std::string t = text(n, kCopyNameMax, 35);
   DMpri("\npodaj tekst %s (spacje zastepuj przez '_')\n", t.c_str());
   const std::string w = typed();
-  DMdekoT(reinterpret_cast<const unsigned char*>(w.data()), static_cast<int>(w.size()), out);
+  DMdekoT(reinterpret_cast<const unsigned char*>(w.data()), static_cast<int>(w.size()));
 }
 void Ocrt(int n) {
   char* r = Drejt[reg(value(n), 57)];

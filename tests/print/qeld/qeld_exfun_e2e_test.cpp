@@ -230,6 +230,10 @@ TEST(QeldInstructions, TextBuffersAndTheStack) {
       {"Otst sends output into a buffer, Odt outputs it", "<Otst><3>abc<Otko><0>-<Odt><3>", "-abc"},
       {"Otbz empties a buffer", "<Otst><3>abc<Otko><0><Otbz><3><Odt><3>;", ";"},
       {"Odtp cuts or pads", "<Otst><3>abc<Otko><0><Odtp><3><5>;<Odtp><3><2>", "abc  ;ab"},
+      {"Odtp pads past a line of blanks", "<Otst><3>ab<Otko><0><Odtp><3><100>;", "ab" + std::string(98, ' ') + ";"},
+      {"Odtp into another buffer pads there", "<Otst><3>ab<Otko><0><Otst><4><Odtp><3><4><Otko><0>[<Odt><4>]",
+       "[ab  ]"},
+      {"Odt into the buffer it outputs adds what it held once", "<Otst><3>ab<Odt><3><Otko><0><Odt><3>", "abab"},
       {"Otad fills, Otkon removes the fill", "<Otst><3>abc<Otko><0><Otad><3><5><42><Odt><3>;<Otkon><3><42><Odt><3>",
        "abc**;abc"},
       {"Otpr aligns to the right", "<Otst><4>ab<Otko><0><Otpr><4><5><48><Odt><4>", "000ab"},
@@ -281,6 +285,19 @@ TEST(QeldInstructions, OutputsFilesScreenAndKeyboard) {
   EXPECT_EQ(p.r.exit_code, 0) << p.r.screen_text();
   EXPECT_EQ(p.prn, "{50~R};{50%};");
   EXPECT_EQ(p.box->read("B.TXT"), "{50~R}");
+}
+
+// A copied file is converted as element text is: a Polish letter made
+// Latin, "|" dropped, in TeX mode "#" escaped unless "~" passes it; the
+// bytes around go out unchanged.
+TEST(QeldInstructions, OczbConvertsTheFileAsElementText) {
+  RunSetup s;
+  s.files = {{"T.TXT", "x\x86y|z"}, {"U.TXT", "a#~#b"}};
+  Printed p = print(atStart("<Odek><0><Oczb>" + T("T.TXT") + ";<Odek><2><Oczb>" + T("U.TXT") + ";<Odek><3><Oczb>" +
+                            T("T.TXT")),
+                    s);
+  EXPECT_EQ(p.r.exit_code, 0) << p.r.screen_text();
+  EXPECT_EQ(p.prn, "xayz;a{\\#}~#b;x\x86y|z");
 }
 
 TEST(QeldInstructions, TheScreenTheKeyboardAndTheLog) {
@@ -346,6 +363,7 @@ TEST(QeldTextFunctions, EachFunctionOnTheWorkingText) {
       {"2: a word longer than the line is broken", F(2, 4, "abcdefghij"), "abcd\r\nefg\r\nhij|hij"},
       {"3: leading zeros dropped", F(3, 0, "00120"), "120|00120"},
       {"4: \\g and \\l", F(4, 0, "a\\gb\\lc\\x"), "a\\cb\\Lc\\x|a\\gb\\lc\\x"},
+      {"4: a backslash takes the byte after it", F(4, 0, "\\\\g\\l\\"), "\\\\g\\L\\|\\\\g\\l\\"},
       {"6: cut or padded, the text stays", F(6, 5, "abc") + F(6, 2, "abc"), "abc  |abcab|abc"},
       {"7: upper case with the Mazovia letters", "<Ozlad><60><3>ab<#135><Ozdb><60><Ofun><7><0>|<Ocbuf><0>", "|AB\x80"},
       {"8: the value into an integer register", W("123") + "<Ofun><8><40><Odrr><40>", "123"},
