@@ -592,3 +592,22 @@ void btReaderForget(int idx) {
   g_view[idx].valid = false;
   btDropFile(metrpo[idx].handle);
 }
+
+bool btReaderCounter(int32_t handle, int32_t* counter) {
+  const int idx = SZUFD(handle);
+  if (idx < 0 || metrpo[idx].access != 0 || !g_view[idx].valid) return false;
+  *counter = g_view[idx].counter;
+  return true;
+}
+
+int btHeaderNow(int32_t handle, char* state, int32_t* counter, bool* live) {
+  const int idx = SZUFD(handle);
+  if (idx < 0) return ST_NOTOPEN;
+  HeaderLook look;
+  const int rc = lookAtHeader(idx, look);
+  if (rc != ST_OK) return rc;
+  *state = look.state;
+  *counter = look.counter;
+  *live = look.state == 'M' && btWriterLive(metrpo[idx].handle);
+  return ST_OK;
+}

@@ -580,6 +580,14 @@ int btReaderBegin(int idx);
 // (While it waits for a write open: btWriterWait, blockfile.h.)
 bool btReaderStillValid(int idx);
 void btReaderForget(int idx);
+// The change counter of the state the reader of index file `handle` took at
+// its last operation (its view): false when it holds none (a file open for
+// writing here, or no operation yet that saw the file whole).
+bool btReaderCounter(int32_t handle, int32_t* counter);
+// The header of index file `handle` as it stands on the disk now: its state
+// and change counter, and whether a live writer (another program's write
+// open) holds the file.  0, or 515 / 512 (errno set).
+int btHeaderNow(int32_t handle, char* state, int32_t* counter, bool* live);
 // Runs op under btReaderBegin / btReaderStillValid, repeating it when a
 // write open of another program overlapped it; a file open for writing runs
 // op once.

@@ -30,6 +30,7 @@
 #include "loans/lib/JOXSZU.h"
 #include "storage/BAZAD.h"
 #include "storage/blockfile.h"
+#include "storage/btree.h"
 #include "storage/description.h"
 
 namespace loans {
@@ -419,7 +420,7 @@ int BADsta2r(const Wypozyczenia& w, int info) {
 }
 
 // The outcome of an identifier's look-up under the desk's lock.
-enum class Wskazuje { tak, nie, zajety };
+enum class Wskazuje { tak, nie, zajety, niepewny };
 
 // The look-up under the desk's lock gives up at once, never waiting while
 // the lock is held, when another program holds the index open for writing
@@ -430,13 +431,33 @@ bool nieCzekaj(int32_t) {
   return false;
 }
 
+// Whether the index file of database d, held open for writing by another
+// program, holds the state the desk found the identifier in but for that
+// one open: the file's change counter (one more at every write open) is
+// one past the state of the look-up that showed the document, and the
+// open is live.  Nothing can have emptied or dropped the index meanwhile:
+// no other write open came between, and every structure change takes the
+// lock the desk holds now.  A counter further on means a write open that
+// has ended since (NUX may have emptied the index), which the desk cannot
+// look at before the one holding the file lets it go.
+bool jednoOtwarcie(int d, const uint8_t* ident) {
+  int32_t found = 0, now = 0;
+  char state = 0;
+  bool live = false;
+  if (!SZUnrZnaleziony(d, ident, nrdok[d], &found)) return false;
+  if (btHeaderNow(id[d][1], &state, &now, &live) != 0) return false;
+  return state == 'M' && live && static_cast<uint32_t>(now) == static_cast<uint32_t>(found) + 1u;
+}
+
 // Whether the identifier still leads, through database d's identifier
 // index (the look-up the desk finds a typed identifier by), to the
 // document the desk showed: a structure change (the index emptied or
 // dropped) since would leave a loan whose key the index no longer finds.
-// zajety: the index is held open for writing by another program; no
-// structure change can take it meanwhile, and the lend judges the
-// document by its number alone (the writer finds the loan at its save).
+// zajety: the index is held open for writing by another program that
+// opened it after the look-up that showed the document (jednoOtwarcie):
+// the lend judges the document by its number alone (the writer finds the
+// loan at its save).  niepewny: held so, but opened after a change made
+// since (or the document was not shown through the index): not judged.
 Wskazuje indeksWskazuje(int d, const uint8_t* ident) {
   bool (*keep)(int32_t) = btReaderWaits;
   btReaderWaits = nieCzekaj;
@@ -444,9 +465,13 @@ Wskazuje indeksWskazuje(int d, const uint8_t* ident) {
   int32_t ref = 0;
   const int rc = SZUnr(d, ident, &ref);
   btReaderWaits = keep;
-  if (g_zajety) return Wskazuje::zajety;
+  if (g_zajety) return jednoOtwarcie(d, ident) ? Wskazuje::zajety : Wskazuje::niepewny;
   return rc == 0 && ref == nrdok[d] ? Wskazuje::tak : Wskazuje::nie;
 }
+
+// The lend not judged: an identifier index held open for writing by
+// another program since a change the desk has not seen.
+constexpr int kMsgIndeksZapisywany = 1551;  // "Indeks identyfikatorów zapisuje inny program - ..."
 
 // The lend not made because the state it judges kept changing: other
 // desks or programs changed the copy's or the reader's state at each of
@@ -502,6 +527,14 @@ int SPRwpi(int reservedShown) {
     if (ksi == Wskazuje::nie) {
       Sema(1);
       return WYKblad(15);  // "Brak takiego identyfikatora"
+    }
+    if (czyt == Wskazuje::niepewny || ksi == Wskazuje::niepewny) {
+      // A document gone is said as such; one still there is not lent on
+      // an index that cannot be looked at.
+      Sema(1);
+      if (!readerStill(reader)) return BLAN(kMsgBrakCzytelnika);
+      if (!copyOfTheBook(copy)) return WYKblad(15);
+      return BLAN(kMsgIndeksZapisywany);
     }
     // The reader is still the one shown (read before the book, whose
     // document the record buffer then keeps, as the lend leaves it).
