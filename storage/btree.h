@@ -588,6 +588,11 @@ bool btReaderCounter(int32_t handle, int32_t* counter);
 // and change counter, and whether a live writer (another program's write
 // open) holds the file.  0, or 515 / 512 (errno set).
 int btHeaderNow(int32_t handle, char* state, int32_t* counter, bool* live);
+// The root page and key count of index `symbol` of index file `handle` as
+// its directory on the disk holds them (the state of its last close; a
+// write open writes its directory only at its close): *found false when
+// the directory has no such index.  0, or a status (771 a broken chain).
+int btStoredDescriptor(int32_t handle, const char* symbol, int32_t* root, int32_t* keys, bool* found);
 // Runs op under btReaderBegin / btReaderStillValid, repeating it when a
 // write open of another program overlapped it; a file open for writing runs
 // op once.

@@ -431,33 +431,41 @@ bool nieCzekaj(int32_t) {
   return false;
 }
 
-// Whether the index file of database d, held open for writing by another
-// program, holds the state the desk found the identifier in but for that
-// one open: the file's change counter (one more at every write open) is
-// one past the state of the look-up that showed the document, and the
-// open is live.  Nothing can have emptied or dropped the index meanwhile:
-// no other write open came between, and every structure change takes the
-// lock the desk holds now.  A counter further on means a write open that
-// has ended since (NUX may have emptied the index), which the desk cannot
-// look at before the one holding the file lets it go.
-bool jednoOtwarcie(int d, const uint8_t* ident) {
-  int32_t found = 0, now = 0;
-  char state = 0;
-  bool live = false;
-  if (!SZUnrZnaleziony(d, ident, nrdok[d], &found)) return false;
-  if (btHeaderNow(id[d][1], &state, &now, &live) != 0) return false;
-  return state == 'M' && live && static_cast<uint32_t>(now) == static_cast<uint32_t>(found) + 1u;
+// Whether the identifier index of database d, whose file another program
+// holds open for writing, is as the look-up that showed the document
+// found it: its root page and key count in the directory on the disk
+// (that of the file's last close; the live open writes its own only at
+// its close) as they were then, read while the same open stays live (the
+// header's change counter, one more at every write open, unchanged).  An
+// index emptied or dropped since (by NUX, before the open) is not; nor can
+// the open empty it meanwhile, for every structure change takes the lock
+// the desk holds now.
+bool jakPokazany(int d, const uint8_t* ident) {
+  const IndexEntry* e = INDopis(d, nrjox[d ? 4 : 3]);
+  int32_t root = 0, keys = 0;
+  if (!e || !SZUnrZnaleziony(d, ident, nrdok[d], &root, &keys)) return false;
+  char state = 0, after = 0;
+  int32_t counter = 0, counterAfter = 0;
+  bool live = false, liveAfter = false;
+  if (btHeaderNow(id[d][1], &state, &counter, &live) != 0 || state != 'M' || !live) return false;
+  const char symbol[3] = {e->symbol[0], e->symbol[1], 0};
+  int32_t storedRoot = 0, storedKeys = 0;
+  bool found = false;
+  if (btStoredDescriptor(id[d][1], symbol, &storedRoot, &storedKeys, &found) != 0 || !found) return false;
+  if (btHeaderNow(id[d][1], &after, &counterAfter, &liveAfter) != 0) return false;
+  if (after != 'M' || !liveAfter || counterAfter != counter) return false;
+  return storedRoot == root && storedKeys == keys && root != 0;
 }
 
 // Whether the identifier still leads, through database d's identifier
 // index (the look-up the desk finds a typed identifier by), to the
 // document the desk showed: a structure change (the index emptied or
 // dropped) since would leave a loan whose key the index no longer finds.
-// zajety: the index is held open for writing by another program that
-// opened it after the look-up that showed the document (jednoOtwarcie):
-// the lend judges the document by its number alone (the writer finds the
-// loan at its save).  niepewny: held so, but opened after a change made
-// since (or the document was not shown through the index): not judged.
+// zajety: the index is held open for writing by another program and is
+// as the look-up that showed the document found it (jakPokazany): the
+// lend judges the document by its number alone (the writer finds the loan
+// at its save).  niepewny: held so, but changed since (or the document
+// was not shown through the index): not judged.
 Wskazuje indeksWskazuje(int d, const uint8_t* ident) {
   bool (*keep)(int32_t) = btReaderWaits;
   btReaderWaits = nieCzekaj;
@@ -465,7 +473,7 @@ Wskazuje indeksWskazuje(int d, const uint8_t* ident) {
   int32_t ref = 0;
   const int rc = SZUnr(d, ident, &ref);
   btReaderWaits = keep;
-  if (g_zajety) return jednoOtwarcie(d, ident) ? Wskazuje::zajety : Wskazuje::niepewny;
+  if (g_zajety) return jakPokazany(d, ident) ? Wskazuje::zajety : Wskazuje::niepewny;
   return rc == 0 && ref == nrdok[d] ? Wskazuje::tak : Wskazuje::nie;
 }
 
