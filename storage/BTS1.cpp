@@ -5,6 +5,7 @@
 #include "storage/btree.h"
 
 #include "platform/dosfile.h"
+#include "storage/ascii.h"
 
 #include <atomic>
 #include <cerrno>
@@ -591,4 +592,54 @@ bool btReaderStillValid(int idx) {
 void btReaderForget(int idx) {
   g_view[idx].valid = false;
   btDropFile(metrpo[idx].handle);
+}
+
+bool btReaderCounter(int32_t handle, int32_t* counter) {
+  const int idx = SZUFD(handle);
+  if (idx < 0 || metrpo[idx].access != 0 || !g_view[idx].valid) return false;
+  *counter = g_view[idx].counter;
+  return true;
+}
+
+int btStoredDescriptor(int32_t handle, const char* symbol, int32_t* root, int32_t* keys, bool* found) {
+  *found = false;
+  const int idx = SZUFD(handle);
+  if (idx < 0) return ST_NOTOPEN;
+  HeaderLook look;
+  int rc = lookAtHeader(idx, look);
+  if (rc != ST_OK) return rc;
+  const char want[2] = {asciiUpper(symbol[0]), asciiUpper(symbol[1])};
+  const int32_t L = metrpo[idx].blockLen;
+  int32_t rec = look.firstDir;
+  for (int32_t steps = 0; rec != 0; ++steps) {
+    if (steps > 64) return ST_DIRMARK;  // more records than indexes: a circle
+    int32_t len = L;
+    rc = GETREC(handle, rec, bdblok, &len);
+    if (rc != ST_OK) return passesOn(rc) ? rc : ST_DIRREAD;
+    const DirRecordHead h = unpackDirHead(bdblok);
+    if (!h.marked || h.count < 0 || dirEntryOffset(h.count) > len) return ST_DIRMARK;
+    for (int i = 0; i < h.count; ++i) {
+      IndexDescriptor d;
+      unpackDescriptor(bdblok + dirEntryOffset(i), d);
+      if (d.symbol[0] != want[0] || d.symbol[1] != want[1]) continue;
+      *root = d.root;
+      *keys = d.keys;
+      *found = true;
+      return ST_OK;
+    }
+    rec = h.next;
+  }
+  return ST_OK;
+}
+
+int btHeaderNow(int32_t handle, char* state, int32_t* counter, bool* live) {
+  const int idx = SZUFD(handle);
+  if (idx < 0) return ST_NOTOPEN;
+  HeaderLook look;
+  const int rc = lookAtHeader(idx, look);
+  if (rc != ST_OK) return rc;
+  *state = look.state;
+  *counter = look.counter;
+  *live = look.state == 'M' && btWriterLive(metrpo[idx].handle);
+  return ST_OK;
 }

@@ -580,6 +580,19 @@ int btReaderBegin(int idx);
 // (While it waits for a write open: btWriterWait, blockfile.h.)
 bool btReaderStillValid(int idx);
 void btReaderForget(int idx);
+// The change counter of the state the reader of index file `handle` took at
+// its last operation (its view): false when it holds none (a file open for
+// writing here, or no operation yet that saw the file whole).
+bool btReaderCounter(int32_t handle, int32_t* counter);
+// The header of index file `handle` as it stands on the disk now: its state
+// and change counter, and whether a live writer (another program's write
+// open) holds the file.  0, or 515 / 512 (errno set).
+int btHeaderNow(int32_t handle, char* state, int32_t* counter, bool* live);
+// The root page and key count of index `symbol` of index file `handle` as
+// its directory on the disk holds them (the state of its last close; a
+// write open writes its directory only at its close): *found false when
+// the directory has no such index.  0, or a status (771 a broken chain).
+int btStoredDescriptor(int32_t handle, const char* symbol, int32_t* root, int32_t* keys, bool* found);
 // Runs op under btReaderBegin / btReaderStillValid, repeating it when a
 // write open of another program overlapped it; a file open for writing runs
 // op once.

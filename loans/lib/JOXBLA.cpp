@@ -164,6 +164,7 @@ const char* const TabBla[kTabBla] = {
     MZ("0765 To nie jest zwykły zbiór (potok, urządzenie lub katalog)"),
     MZ("0770 Zbiór dłuższy, niż może być zbiór tego rodzaju"),
     MZ("1550 Baza chwilowo zajęta - nie wypożyczono"),
+    MZ("1551 Indeks identyfikatorów zapisuje inny program - wypożycz po jego zamknięciu"),
     MZ("9999 Koniec"),
 };
 

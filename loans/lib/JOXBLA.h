@@ -1,4 +1,4 @@
-// Messages of the loans programs: one numbered table of their own (143
+// Messages of the loans programs: one numbered table of their own (144
 // texts "NNNN text" in Mazovia, sorted by number, the last "9999 Koniec"),
 // shown on the message line, row 24, with the core's wait for Esc; the
 // desk's error codes turned into messages; the reactions to a failed
@@ -24,8 +24,8 @@
 
 namespace loans {
 
-// The message table: 143 entries.
-constexpr int kTabBla = 143;
+// The message table: 144 entries.
+constexpr int kTabBla = 144;
 extern const char* const TabBla[kTabBla];
 // The message line: the text of the message shown last (behind its number).
 extern char BLAtek[96];

@@ -30,6 +30,7 @@
 #include "loans/lib/JOXSZU.h"
 #include "storage/BAZAD.h"
 #include "storage/blockfile.h"
+#include "storage/btree.h"
 #include "storage/description.h"
 
 namespace loans {
@@ -419,7 +420,7 @@ int BADsta2r(const Wypozyczenia& w, int info) {
 }
 
 // The outcome of an identifier's look-up under the desk's lock.
-enum class Wskazuje { tak, nie, zajety };
+enum class Wskazuje { tak, nie, zajety, niepewny };
 
 // The look-up under the desk's lock gives up at once, never waiting while
 // the lock is held, when another program holds the index open for writing
@@ -430,13 +431,41 @@ bool nieCzekaj(int32_t) {
   return false;
 }
 
+// Whether the identifier index of database d, whose file another program
+// holds open for writing, is as the look-up that showed the document
+// found it: its root page and key count in the directory on the disk
+// (that of the file's last close; the live open writes its own only at
+// its close) as they were then, read while the same open stays live (the
+// header's change counter, one more at every write open, unchanged).  An
+// index emptied or dropped since (by NUX, before the open) is not; nor can
+// the open empty it meanwhile, for every structure change takes the lock
+// the desk holds now.
+bool jakPokazany(int d, const uint8_t* ident) {
+  const IndexEntry* e = INDopis(d, nrjox[d ? 4 : 3]);
+  int32_t root = 0, keys = 0;
+  if (!e || !SZUnrZnaleziony(d, ident, nrdok[d], &root, &keys)) return false;
+  char state = 0, after = 0;
+  int32_t counter = 0, counterAfter = 0;
+  bool live = false, liveAfter = false;
+  if (btHeaderNow(id[d][1], &state, &counter, &live) != 0 || state != 'M' || !live) return false;
+  const char symbol[3] = {e->symbol[0], e->symbol[1], 0};
+  int32_t storedRoot = 0, storedKeys = 0;
+  bool found = false;
+  if (btStoredDescriptor(id[d][1], symbol, &storedRoot, &storedKeys, &found) != 0 || !found) return false;
+  if (btHeaderNow(id[d][1], &after, &counterAfter, &liveAfter) != 0) return false;
+  if (after != 'M' || !liveAfter || counterAfter != counter) return false;
+  return storedRoot == root && storedKeys == keys && root != 0;
+}
+
 // Whether the identifier still leads, through database d's identifier
 // index (the look-up the desk finds a typed identifier by), to the
 // document the desk showed: a structure change (the index emptied or
 // dropped) since would leave a loan whose key the index no longer finds.
-// zajety: the index is held open for writing by another program; no
-// structure change can take it meanwhile, and the lend judges the
-// document by its number alone (the writer finds the loan at its save).
+// zajety: the index is held open for writing by another program and is
+// as the look-up that showed the document found it (jakPokazany): the
+// lend judges the document by its number alone (the writer finds the loan
+// at its save).  niepewny: held so, but changed since (or the document
+// was not shown through the index): not judged.
 Wskazuje indeksWskazuje(int d, const uint8_t* ident) {
   bool (*keep)(int32_t) = btReaderWaits;
   btReaderWaits = nieCzekaj;
@@ -444,9 +473,13 @@ Wskazuje indeksWskazuje(int d, const uint8_t* ident) {
   int32_t ref = 0;
   const int rc = SZUnr(d, ident, &ref);
   btReaderWaits = keep;
-  if (g_zajety) return Wskazuje::zajety;
+  if (g_zajety) return jakPokazany(d, ident) ? Wskazuje::zajety : Wskazuje::niepewny;
   return rc == 0 && ref == nrdok[d] ? Wskazuje::tak : Wskazuje::nie;
 }
+
+// The lend not judged: an identifier index held open for writing by
+// another program since a change the desk has not seen.
+constexpr int kMsgIndeksZapisywany = 1551;  // "Indeks identyfikatorów zapisuje inny program - ..."
 
 // The lend not made because the state it judges kept changing: other
 // desks or programs changed the copy's or the reader's state at each of
@@ -502,6 +535,14 @@ int SPRwpi(int reservedShown) {
     if (ksi == Wskazuje::nie) {
       Sema(1);
       return WYKblad(15);  // "Brak takiego identyfikatora"
+    }
+    if (czyt == Wskazuje::niepewny || ksi == Wskazuje::niepewny) {
+      // A document gone is said as such; one still there is not lent on
+      // an index that cannot be looked at.
+      Sema(1);
+      if (!readerStill(reader)) return BLAN(kMsgBrakCzytelnika);
+      if (!copyOfTheBook(copy)) return WYKblad(15);
+      return BLAN(kMsgIndeksZapisywany);
     }
     // The reader is still the one shown (read before the book, whose
     // document the record buffer then keeps, as the lend leaves it).

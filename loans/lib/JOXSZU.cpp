@@ -280,11 +280,63 @@ int SZUlic() {
   return stopped ? -n : n;
 }
 
+namespace {
+
+// The last identifier found through each database's identifier index:
+// the identifier, its document and the index's root page and key count in
+// the state it was found in.
+struct Znaleziony {
+  bool valid = false;
+  uint8_t ident[kIdLen] = {};
+  int32_t ref = 0;
+  int32_t root = 0;
+  int32_t keys = 0;
+};
+
+// The root and key count of database d's identifier index as the desk's
+// descriptors hold them (those of the state its last look-up read).
+bool identifierTree(int d, int32_t* root, int32_t* keys) {
+  const IndexEntry* e = INDopis(d, nrjox[d ? 4 : 3]);
+  int32_t counter = 0;
+  if (!e || !btReaderCounter(id[d][1], &counter)) return false;
+  const char symbol[3] = {e->symbol[0], e->symbol[1], 0};
+  const int k = SZUFI(id[d][1], symbol);
+  if (k < 0) return false;
+  *root = metbpo[k].root;
+  *keys = metbpo[k].keys;
+  return true;
+}
+Znaleziony g_znaleziony[2];
+
+}  // namespace
+
 int SZUnr(int d, const uint8_t* id32, int32_t* ref) {
   uint8_t k[72] = {};
   std::memcpy(k, id32, kIdLen);
   *ref = 0;
-  return INDszu(d, nrjox[d ? 4 : 3], k, ref, 'E');
+  const int rc = INDszu(d, nrjox[d ? 4 : 3], k, ref, 'E');
+  if (d == 0 || d == 1) {
+    // A look-up that could not read the index (another program writes it)
+    // leaves what was found before.
+    Znaleziony& z = g_znaleziony[d];
+    if (rc == 0) {
+      z.valid = identifierTree(d, &z.root, &z.keys);
+      std::memcpy(z.ident, id32, kIdLen);
+      z.ref = *ref;
+    } else if (rc == -1) {
+      z.valid = false;
+    }
+  }
+  return rc;
+}
+
+bool SZUnrZnaleziony(int d, const uint8_t* id32, int32_t ref, int32_t* root, int32_t* keys) {
+  if (d != 0 && d != 1) return false;
+  const Znaleziony& z = g_znaleziony[d];
+  if (!z.valid || z.ref != ref || std::memcmp(z.ident, id32, kIdLen) != 0) return false;
+  *root = z.root;
+  *keys = z.keys;
+  return true;
 }
 
 int SZUide1(const uint8_t* key) {

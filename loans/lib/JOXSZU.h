@@ -57,6 +57,11 @@ int INDszu(int d, int pos, uint8_t* key, int32_t* ref, char mode);
 // coded bytes id32, through the database's identifier index (exact key):
 // 0 with *ref set, -1 no such identifier, or the lookup's failure status.
 int SZUnr(int d, const uint8_t* id32, int32_t* ref);
+// Whether the last look-up of SZUnr in database d that found a document
+// found the identifier id32 leading to document ref: *root and *keys then
+// get the identifier index's root page and key count in the state of the
+// index file it was found in.
+bool SZUnrZnaleziony(int d, const uint8_t* id32, int32_t ref, int32_t* root, int32_t* keys);
 // Codes n bytes of text as a key of index position pos of database d
 // (that index's coding options and punctuation, right-aligned when it says
 // so) into key (room bytes, zero-filled): the number of codes.

@@ -9,6 +9,7 @@
 // opened alone keeps every card number.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -1216,8 +1217,12 @@ bool identifiersWhole(const Sandbox& box, const std::vector<qelfix::Key>& books,
 // then finds the loan and refuses (0718), the index as it was.  The desk
 // held before its lock, the copy and the reader shown: the change is
 // made, and the lend, under its lock, refuses the copy or the reader its
-// index no longer finds.  No loan names a copy or a reader its index does
-// not find.
+// index no longer finds.  The same, and then a cataloguing session under
+// T letters opens the changed index for writing before the lend (held at
+// its save, the index open): the desk cannot look at the index and
+// cannot vouch for it, and refuses (1551, naming the program to let
+// end); the session's save goes on.  No loan names a copy or a reader
+// its index does not find.
 TEST(JoxShared, EveryChangeOfTheIdentifiersIndexBesideALend) {
   if (!qeltest::faults_reach("JOX")) GTEST_SKIP() << "linked statically";
   Sandbox fixture;
@@ -1232,21 +1237,71 @@ TEST(JoxShared, EveryChangeOfTheIdentifiersIndexBesideALend) {
     const bool books = std::string(c.db) == "kat";
     ASSERT_EQ(identifierKeys(fixture, c.db), books ? 5 : 4);
     const std::vector<qelfix::Key> idKeys = identifierDump(fixture, c.db);
-    // 0: the desk held before its lock, the copy and the reader shown;
-    // n: at its nth write of the loans file.
-    for (int hold = 0; hold <= 3; ++hold) {
-      SCOPED_TRACE(std::string(c.name) + (hold == 0 ? ", the desk held at its lock"
-                                                    : ", the desk held at its loans write " + std::to_string(hold)));
+    // 0: the desk held before its lock, the copy and the reader shown
+    // (-1: and a session opens the index after the change); n: at its
+    // nth write of the loans file.
+    for (int hold = -1; hold <= 3; ++hold) {
+      SCOPED_TRACE(std::string(c.name) + (hold == -1  ? ", the desk held at its lock, then a session opens the index"
+                                          : hold == 0 ? ", the desk held at its lock"
+                                                      : ", the desk held at its loans write " + std::to_string(hold)));
       Sandbox box;
       copyInto(fixture, box);
       box.write("bazospis", "SYS\nKsiazki CWMU kat czyt\n");
       box.write("nuxspis", std::string("SYS\n") + c.entry + "\n");
-      lockwait::HeldDesk jox(box, desk, hold == 0 ? "kat.tmp" : "", hold == 0 ? "" : "kat.jox:" + std::to_string(hold));
-      ASSERT_TRUE(hold == 0 ? jox.heldAtLock() : jox.heldAtWrite()) << jox.join().screen_text();
+      lockwait::HeldDesk jox(box, desk, hold <= 0 ? "kat.tmp" : "", hold <= 0 ? "" : "kat.jox:" + std::to_string(hold));
+      ASSERT_TRUE(hold <= 0 ? jox.heldAtLock() : jox.heldAtWrite()) << jox.join().screen_text();
       RunOptions o = lockwait::run("structure");
       o.env.emplace_back("QEL_FLUSHES", box.path("shown"));
       o.timeout_seconds = 300;
       const auto waits = [&box] { return lockwait::waitShown(box, "shown"); };
+      if (hold == -1) {
+        lockwait::Beside program(box, c.program, c.keys, o, "nuxspis");
+        ASSERT_TRUE(lockwait::until([&] { return program.done(); }));
+        const RunResult said = program.join();
+        lockwait::expectNoRefusal(said);
+        const std::vector<qelfix::Key> changed = identifierDump(box, c.db);
+        EXPECT_NE(changed, idKeys) << said.screen_text();
+        // A session on the changed database, held at the lock of its save
+        // (its first take is the probe at its start), the index open for
+        // writing by then.
+        box.write("qelspis", std::string("SYS\n") + (books ? "Ksiazki TWMU kat czyt" : "Czytelnicy TWMU czyt kat") + "\n");
+        RunOptions q = lockwait::run("session");
+        q.link_pause = std::string(c.db) + ".tmp:2:" + box.path("hitQ") + ":" + box.path("goQ");
+        q.timeout_seconds = 300;
+        lockwait::Beside session(box, "QEL", "\\ENTE \\F2 Zazolc \\F8 \\F0 \\F0 \\F0", q, "qelspis");
+        struct LetGo {
+          const Sandbox& box;
+          ~LetGo() { box.write("goQ", ""); }
+        } letGo{box};
+        ASSERT_TRUE(lockwait::until([&] { return box.exists("hitQ") || session.done(); }));
+        ASSERT_TRUE(box.exists("hitQ")) << session.join().screen_text();
+        const std::string ind = std::string(c.db) + ".ind";
+        ASSERT_EQ(box.read(box.exists(ind) ? ind : std::string(books ? "KAT" : "CZYT") + ".IND").substr(28, 1), "M");
+        // The desk lends while the session holds the index.
+        jox.goFromLock();
+        const RunResult rd = jox.join();
+        EXPECT_FALSE(lentToC4(box)) << rd.screen_text();
+        EXPECT_NE(rd.screen_text().find("Indeks identyfikatorów zapisuje inny program"), std::string::npos)
+            << rd.screen_text();
+        EXPECT_EQ(rd.exit_code, plat::kExitKeysExhausted) << rd.screen_text();
+        EXPECT_EQ(loanstest::dumpJox(box.path("kat.jox")).find("mark=W"), std::string::npos) << rd.screen_text();
+        box.write("goQ", "");
+        const RunResult rq = session.join();
+        lockwait::expectNoRefusal(rq);
+        // (A readers database whose identifier index is gone ends the
+        // session at its save; the other sessions save.)
+        if (books || std::string(c.keys).find("\\F7") != std::string::npos) {
+          EXPECT_EQ(rq.exit_code, 0) << rq.screen_text();
+          EXPECT_NE(box.read(std::string(books ? "KAT" : "CZYT") + ".BAZ").find("Zazolc"), std::string::npos)
+              << rq.screen_text();
+        }
+        // Both sides agree: no loan, and the index holds what the change
+        // left (and the session's document).
+        const std::vector<qelfix::Key> after = identifierDump(box, c.db);
+        for (const qelfix::Key& k : changed) EXPECT_NE(std::find(after.begin(), after.end(), k), after.end());
+        lockwait::expectNothingToRepair(box, "TWMU");
+        continue;
+      }
       if (hold == 0) {
         // The change comes first: nothing is lent yet, so it is made; the
         // desk then goes on to its lend, finds under its lock that the

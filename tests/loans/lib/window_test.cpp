@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "console/mazovia.h"
 #include "loans/lib/JOXBLA.h"
 #include "loans/lib/JOXIND.h"
 #include "loans/lib/JOXOPI.h"
@@ -360,6 +361,64 @@ TEST_F(LimitTest, ALimitReachedAtAnotherDeskIsAskedUnderTheLock) {
   qeltest::feed_keys("T");
   EXPECT_EQ(loans::SPRwpi(0), 0);
   EXPECT_NE(dump().find("lw key=32 data=79 dups=N keys=3\n"), std::string::npos);
+  expectIdle();
+}
+
+// Another desk that lends the reader c1 one more copy each time the desk
+// under test reads a key, before it hands it that key (T).
+struct LendingDesk {
+  int lent = 0;
+  std::string pending;
+};
+
+ssize_t lendingRead(void* cookie, char* buf, size_t) {
+  LendingDesk* d = static_cast<LendingDesk*>(cookie);
+  if (d->pending.empty()) {
+    if (d->lent >= 8) return 0;
+    const pid_t p = fork();
+    if (p == 0) {
+      ownDesk();
+      loanstest::fillLoan("k" + std::to_string(20 + d->lent), "c1", 20 + d->lent, 7, loanstest::kToday, 30, "");
+      _exit(loans::WPIindW() == 0 ? 0 : 1);
+    }
+    if (exitWithin(p, 30) != 0) return -1;
+    ++d->lent;
+    d->pending = "T ";
+  }
+  buf[0] = d->pending[0];
+  d->pending.erase(0, 1);
+  return 1;
+}
+
+// The reader's loans change at another desk at every attempt of a lend:
+// each time the limit is found reached anew, asked and accepted, another
+// copy is lent to the reader meanwhile.  After five attempts the lend is
+// given up with 1550, nothing lent on a state it did not judge, and no
+// lock left.
+TEST_F(LimitTest, ALendWhoseStateChangesAtEveryAttemptIsGivenUp) {
+  ASSERT_EQ(section("lend k1 c1 5 7 11750 14\nlend k2 c1 6 7 11750 14\n"), "");
+  static LendingDesk other;
+  other = LendingDesk{};
+  cookie_io_functions_t io{lendingRead, nullptr, nullptr, nullptr};
+  qeltest::drop_script();
+  FDskr = fopencookie(&other, "rb", io);
+  ASSERT_NE(FDskr, nullptr);
+  setvbuf(FDskr, nullptr, _IONBF, 0);
+  loan("k9", "c1", 9, 7);
+  loans::BLAnr = 0;
+  EXPECT_EQ(loans::SPRwpi(0), -1);
+  EXPECT_EQ(loans::BLAnr, 1550);
+  // Shown (in the desk's code page) on the message line.
+  EXPECT_NE(std::string(loans::BLAtek).find(MZ("Baza chwilowo zajęta - nie wypożyczono")), std::string::npos);
+  // Asked at each of the five attempts, a copy lent by the other desk each
+  // time (and at the keys read after them: the message's wait).
+  EXPECT_GE(other.lent, 5);
+  loans::ZAMjox();
+  btCacheReset();
+  ASSERT_EQ(loans::OTWbazw(loans::JOXnaz(), 'R'), 0);
+  const std::string d = dump();
+  EXPECT_EQ(d.find("book=\"K9\""), std::string::npos) << d;
+  EXPECT_NE(d.find("lw key=32 data=79 dups=N keys=" + std::to_string(2 + other.lent) + "\n"), std::string::npos) << d;
   expectIdle();
 }
 
