@@ -187,8 +187,8 @@ void replayedContent(Repair& r, int16_t len, int32_t freeHead) {
 // Whether a journal's header image and the header of a file left open are
 // the same header: every byte alike but the state and the four bytes from
 // 94, which in the file must not be below the image's.  In an index file
-// those are the change counter, which every write open adds one to in the
-// write that marks the file open, and which never goes back: a journal
+// those are the change counter, which every write open adds one to right
+// after marking the file open, and which never goes back: a journal
 // cannot have been taken at a count the file has not reached.  (The count
 // may be more than one ahead: a journal of an earlier open of the same
 // save may stand beside the file of a later one when the system stopped

@@ -243,6 +243,19 @@ int failOpen(int idx, int code) {
   return code;
 }
 
+// Adds one to the change counter of a file just opened for writing, in its
+// header on the disk and in the bytes the last close writes.
+int bumpCounter(int idx) {
+  OpenFileEntry& e = metrpo[idx];
+  setTailCounter(e.tail, static_cast<int32_t>(static_cast<uint32_t>(tailCounter(e.tail)) + 1u));
+  btNoteWrite(idx, kCounterOffset, 4);
+  if (plat::pwrite(e.handle, e.tail, 4, kCounterOffset) != 4) {
+    if (errno == 0) errno = EIO;
+    return btWriteFailed(idx, ST_OSERR);
+  }
+  return ST_OK;
+}
+
 // Writes the directory of a file open for writing (its descriptors stay in
 // the table until the file is closed).
 int writeDirectory(int idx) {
@@ -345,15 +358,14 @@ int OPENX(const char* path, char letter, int32_t* handle) {
   int32_t carried = 0;
   const bool mayCarry = takeCarried(e, &carried);
   releaseDescriptors(e.handle);
-  // A write open finds the counter one past its pages' (the state M added
-  // it, OPENF).
-  const bool keepPages =
-      mayCarry && (e.access != 2 || static_cast<uint32_t>(tailCounter(e.tail)) - 1u == static_cast<uint32_t>(carried));
+  const bool keepPages = mayCarry && (e.access != 2 || tailCounter(e.tail) == carried);
   if (!keepPages) btDropFile(e.handle);
   btFileReset(idx);
   g_carriedFor[idx] = CarriedFor{keepPages && e.access != 2, carried};
   if (e.access == 2) {
     rc = loadDirectory(idx, e.firstDir);
+    if (rc != ST_OK) return failOpen(idx, rc);
+    rc = bumpCounter(idx);
     if (rc != ST_OK) return failOpen(idx, rc);
   } else {
     g_view[idx].header = plat::map_view(e.handle, kHeaderSize);

@@ -4,7 +4,6 @@
 
 #include "storage/blockfile.h"
 #include "storage/ascii.h"
-#include "storage/lebytes.h"
 
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
@@ -527,15 +526,6 @@ int markOpen(int idx, int fd, BlockFileHeader& h, bool* keepJournal) {
   if (e.journalMode != 0 && WZkro1(idx, !deferSync) != 0) return ST_OSERR;
   if (e.journalMode == 0 && WZkroDrop(idx) != 0) return ST_OSERR;
   h.state = 'M';
-  // An index file's change counter (the first four bytes of its tail, as
-  // tailCounter reads them) goes up by one with the state M, in the same
-  // write: every write open adds one to it, and a reader that meets the
-  // state M waits for the close.  The journal's image keeps the count of
-  // the open.
-  if (h.type == 'B') {
-    le_put32(h.tail, static_cast<int32_t>(static_cast<uint32_t>(le_i32(h.tail)) + 1u));
-    std::memcpy(e.tail, h.tail, 4);
-  }
   packHeader(h, metrda);
   // The file's copy carries the mark of an open under a new journal; the
   // image the caller takes bytes 94-127 from does not.

@@ -56,8 +56,7 @@
 // to be cached.
 //
 // Writers in other processes.  Every write open of an index file adds one to
-// a change counter kept in the file header's bytes 94-97, in the write that
-// marks the file open (OPENF does it for a file of type 'B'; an i32; in index
+// a change counter kept in the file header's bytes 94-97 (an i32; in index
 // files these bytes carry nothing else: the block library keeps header bytes
 // 94-127 as the file's own and writes them back at the last close, and bytes
 // 24-27 stay the zero words of the header).  A program that has the file open
