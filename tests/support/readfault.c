@@ -127,15 +127,18 @@ static int covers(long long at, size_t count, long long mark) {
  * with "/NAME" (any case) that reaches the offset FROM (starts there or
  * past it, or passes over it) first sends the signal SIG to the program
  * itself, then writes as usual: a signal that arrives in the middle of a
- * save. */
+ * save.  NAME:SIG:FROM:NTH does it at the NTH such write (a small file
+ * written whole first and then rewritten in place). */
 typedef ssize_t (*pwrite_fn)(int, const void*, size_t, off_t);
 
 static void signal_on_write(int fd, long long at, size_t count) {
   static int fired = 0;
+  static int seen = 0;
   if (fired) return;
   const char* wanted = getenv("QEL_WRITE_SIGNAL");
   const char* colon = wanted ? strchr(wanted, ':') : NULL;
   const char* from = colon ? strchr(colon + 1, ':') : NULL;
+  const char* nth = from ? strchr(from + 1, ':') : NULL;
   if (!colon || colon == wanted || (from && !reaches(at, count, atoll(from + 1)))) return;
   char link[64], target[4096];
   snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
@@ -146,6 +149,7 @@ static void signal_on_write(int fd, long long at, size_t count) {
   if ((size_t)n <= name_len || target[(size_t)n - name_len - 1] != '/' ||
       strncasecmp(target + (size_t)n - name_len, wanted, name_len) != 0)
     return;
+  if (++seen < (nth ? atoi(nth + 1) : 1)) return;
   fired = 1;
   kill(getpid(), atoi(colon + 1));
 }
