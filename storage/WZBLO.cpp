@@ -167,42 +167,20 @@ std::vector<int32_t> g_flushBlocks;
 std::vector<int32_t> g_flushSlots;
 std::vector<int32_t> g_imageBlocks;
 
-// Blocks that follow one another in the file are written with one call,
-// gathered here.  A kill in such a write leaves a part of the run from its
-// start written, as a kill among the writes of its blocks one by one does,
-// and a machine that stops may have put any of them on the disk, as it may
-// of writes made one by one with no sync between them: the journal, on the
-// disk before the first of them, puts back whatever was written.  Writes
-// governed by a fault injector are made block by block, so that a test can
-// stop the flush between any two blocks.
-constexpr int32_t kRunBytes = 256 * 1024;
-uint8_t g_runData[kRunBytes];
-
 // Writes the first count blocks of the flush (ascending, slots in
 // g_flushSlots); each slot is released once written.
 int writeHeld(int idx, int32_t count) {
   OpenFileEntry& e = metrpo[idx];
   const int32_t size = e.blockLen + kBlockHead;
-  const int32_t runMax = plat::faults_injected() ? 1 : kRunBytes / size;
-  for (int32_t i = 0; i < count;) {
-    int32_t run = 1;
-    while (i + run < count && run < runMax && g_flushBlocks[i + run] == g_flushBlocks[i] + run) ++run;
+  for (int32_t i = 0; i < count; ++i) {
     const int64_t at = blockOffset(g_flushBlocks[i], e.blockLen);
-    const uint8_t* data = slotData(g_flushSlots[i]);
-    if (run > 1) {
-      for (int32_t k = 0; k < run; ++k)
-        std::memcpy(g_runData + static_cast<size_t>(k) * size, slotData(g_flushSlots[i + k]), static_cast<size_t>(size));
-      data = g_runData;
-    }
-    const int32_t bytes = run * size;
-    btNoteWrite(idx, at, bytes);
-    int32_t done = plat::pwrite(e.handle, data, static_cast<uint32_t>(bytes), at);
-    if (done != bytes) {
+    btNoteWrite(idx, at, size);
+    int32_t done = plat::pwrite(e.handle, slotData(g_flushSlots[i]), static_cast<uint32_t>(size), at);
+    if (done != size) {
       if (errno == 0) errno = EIO;
       return ST_OSERR;
     }
-    for (int32_t k = 0; k < run; ++k) heldRelease(g_flushSlots[i + k]);
-    i += run;
+    heldRelease(g_flushSlots[i]);
   }
   return ST_OK;
 }
