@@ -307,26 +307,28 @@ static int write_fault(int fd, long long at, size_t count) {
 
 /* A full disk stays full for the same write tried again at once: the
  * write that follows a failure of QEL_WRITE_FAULT with ENOSPC or EDQUOT on
- * the same handle and covers the offset the failure struck (the same write,
- * or a longer one from before that passes over it), fails the same way (and
- * counts as no write of its own).  The checked writer tries
+ * the same handle, at the same offset and of the same length (a write of
+ * several blocks tried again whole, too), fails the same way (and counts
+ * as no write of its own).  The checked writer tries
  * a write refused for space once more, as the space of a file closed
  * meanwhile may have come back; here nothing has come back. */
 static int refused_fd = -1;
 static long long refused_at;
+static size_t refused_count;
 static int refused_err;
 
 static int refused_again(int fd, long long at, size_t count) {
-  const int again = refused_err && fd == refused_fd && covers(at, count, refused_at);
+  const int again = refused_err && fd == refused_fd && at == refused_at && count == refused_count;
   const int err = again ? refused_err : 0;
   refused_err = 0;
   return err;
 }
 
-static void note_refused(int fd, long long at, int err) {
+static void note_refused(int fd, long long at, size_t count, int err) {
   if (err != ENOSPC && err != EDQUOT) return;
   refused_fd = fd;
   refused_at = at;
+  refused_count = count;
   refused_err = err;
 }
 
@@ -365,7 +367,7 @@ ssize_t write(int fd, const void* buf, size_t count) {
   signal_on_write(fd, at, count);
   const int err = write_fault(fd, at, count);
   if (err) {
-    note_refused(fd, at, err);
+    note_refused(fd, at, count, err);
     errno = err;
     return -1;
   }
@@ -385,7 +387,7 @@ ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
   signal_on_write(fd, (long long)offset, count);
   const int err = write_fault(fd, (long long)offset, count);
   if (err) {
-    note_refused(fd, (long long)offset, err);
+    note_refused(fd, (long long)offset, count, err);
     errno = err;
     return -1;
   }
