@@ -110,19 +110,36 @@ ssize_t pread(int fd, void* buf, size_t count, off_t offset) {
 
 ssize_t pread64(int fd, void* buf, size_t count, off_t offset) { return pread(fd, buf, count, offset); }
 
+/* Whether a write of count bytes at offset at reaches the offset mark: it
+ * starts at the mark or past it, or starts before it and passes over it (a
+ * write of several blocks at once holds the block at the mark too). */
+static int reaches(long long at, size_t count, long long mark) {
+  return at >= mark || at + (long long)count > mark;
+}
+
+/* Whether a write of count bytes at offset at covers the offset mark: it
+ * starts there, or starts before it and passes over it. */
+static int covers(long long at, size_t count, long long mark) {
+  return at == mark || (at < mark && at + (long long)count > mark);
+}
+
 /* QEL_WRITE_SIGNAL=NAME:SIG:FROM: the first write to a file whose name ends
- * with "/NAME" (any case) at an offset of FROM or more first sends the
- * signal SIG to the program itself, then writes as usual: a signal that
- * arrives in the middle of a save. */
+ * with "/NAME" (any case) that reaches the offset FROM (starts there or
+ * past it, or passes over it) first sends the signal SIG to the program
+ * itself, then writes as usual: a signal that arrives in the middle of a
+ * save.  NAME:SIG:FROM:NTH does it at the NTH such write (a small file
+ * written whole first and then rewritten in place). */
 typedef ssize_t (*pwrite_fn)(int, const void*, size_t, off_t);
 
-static void signal_on_write(int fd, long long at) {
+static void signal_on_write(int fd, long long at, size_t count) {
   static int fired = 0;
+  static int seen = 0;
   if (fired) return;
   const char* wanted = getenv("QEL_WRITE_SIGNAL");
   const char* colon = wanted ? strchr(wanted, ':') : NULL;
   const char* from = colon ? strchr(colon + 1, ':') : NULL;
-  if (!colon || colon == wanted || (from && at < atoll(from + 1))) return;
+  const char* nth = from ? strchr(from + 1, ':') : NULL;
+  if (!colon || colon == wanted || (from && !reaches(at, count, atoll(from + 1)))) return;
   char link[64], target[4096];
   snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
   ssize_t n = readlink(link, target, sizeof target - 1);
@@ -132,6 +149,7 @@ static void signal_on_write(int fd, long long at) {
   if ((size_t)n <= name_len || target[(size_t)n - name_len - 1] != '/' ||
       strncasecmp(target + (size_t)n - name_len, wanted, name_len) != 0)
     return;
+  if (++seen < (nth ? atoi(nth + 1) : 1)) return;
   fired = 1;
   kill(getpid(), atoi(colon + 1));
 }
@@ -165,8 +183,9 @@ static int starts(int fd, const char* prefix, size_t n) {
  * whose name ends with "/NAME" (any case) fails with ERRNO and writes
  * nothing, as a write to a full disk does; the writes after it succeed
  * (but for the same write tried again at once: below).
- * NAME:ERRNO:NTH@OFFSET counts only the writes at that offset of the file
- * (@0: its header, written at each open for writing and each commit).
+ * NAME:ERRNO:NTH@OFFSET counts only the writes that cover that offset of
+ * the file, starting there or passing over it (@0: its header, written at
+ * each open for writing and each commit).
  * Several such faults, each counted on its own, are separated by commas
  * (one write failing in each of two files).
  * With QEL_FAULT_MARK=PATH the file PATH is made when the failure strikes,
@@ -242,7 +261,7 @@ static void log_write(int fd, long long at, size_t count) {
 }
 
 /* One fault of the list: the text from spec up to end. */
-static int one_write_fault(const char* spec, const char* end, int* seen, int fd, long long at) {
+static int one_write_fault(const char* spec, const char* end, int* seen, int fd, long long at, size_t count) {
   const char* colon = memchr(spec, ':', (size_t)(end - spec));
   const char* nth = colon ? memchr(colon + 1, ':', (size_t)(end - colon - 1)) : NULL;
   if (!nth || colon == spec) return 0;
@@ -253,7 +272,7 @@ static int one_write_fault(const char* spec, const char* end, int* seen, int fd,
     return 0;
   }
   const char* offset = memchr(nth + 1, '@', (size_t)(end - nth - 1));
-  if (offset && at != atoll(offset + 1)) return 0;
+  if (offset && !covers(at, count, atoll(offset + 1))) return 0;
   const char* tail = nth + 1 + strspn(nth + 1, "0123456789");
   if (tail < end && *tail == '+') {
     if (++*seen < atoi(nth + 1)) return 0;
@@ -273,13 +292,13 @@ static int one_write_fault(const char* spec, const char* end, int* seen, int fd,
   return err;
 }
 
-static int write_fault(int fd, long long at) {
+static int write_fault(int fd, long long at, size_t count) {
   static int seen[kWriteFaults];
   const char* spec = getenv("QEL_WRITE_FAULT");
   for (int i = 0; spec && *spec && i < kWriteFaults; ++i) {
     const char* comma = strchr(spec, ',');
     const char* end = comma ? comma : spec + strlen(spec);
-    const int err = one_write_fault(spec, end, &seen[i], fd, at);
+    const int err = one_write_fault(spec, end, &seen[i], fd, at, count);
     if (err) return err;
     spec = comma ? comma + 1 : NULL;
   }
@@ -288,8 +307,9 @@ static int write_fault(int fd, long long at) {
 
 /* A full disk stays full for the same write tried again at once: the
  * write that follows a failure of QEL_WRITE_FAULT with ENOSPC or EDQUOT on
- * the same handle, at the same offset and of the same length, fails the
- * same way (and counts as no write of its own).  The checked writer tries
+ * the same handle, at the same offset and of the same length (a write of
+ * several blocks tried again whole, too), fails the same way (and counts
+ * as no write of its own).  The checked writer tries
  * a write refused for space once more, as the space of a file closed
  * meanwhile may have come back; here nothing has come back. */
 static int refused_fd = -1;
@@ -344,8 +364,8 @@ ssize_t write(int fd, const void* buf, size_t count) {
   }
   log_write(fd, at, count);
   write_pause(fd);
-  signal_on_write(fd, at);
-  const int err = write_fault(fd, at);
+  signal_on_write(fd, at, count);
+  const int err = write_fault(fd, at, count);
   if (err) {
     note_refused(fd, at, count, err);
     errno = err;
@@ -364,8 +384,8 @@ ssize_t pwrite(int fd, const void* buf, size_t count, off_t offset) {
   }
   log_write(fd, (long long)offset, count);
   write_pause(fd);
-  signal_on_write(fd, (long long)offset);
-  const int err = write_fault(fd, (long long)offset);
+  signal_on_write(fd, (long long)offset, count);
+  const int err = write_fault(fd, (long long)offset, count);
   if (err) {
     note_refused(fd, (long long)offset, count, err);
     errno = err;

@@ -521,8 +521,10 @@ INSTANTIATE_TEST_SUITE_P(
         // 1,000 documents are rewritten in several stretches, each its own
         // commit: the run goes on from the stretch the kill fell in.
         KillCase{"in a later stretch", "kat.baz:9:307328", 1000},
-        // As the run file names the stretch, before its commit.
-        KillCase{"naming the stretch", "kat.nux:9:16", 50},
+        // As the run file names the stretch, before its commit: the second
+        // write over offset 16, the first being the whole run file written
+        // at the start.
+        KillCase{"naming the stretch", "kat.nux:9:16:2", 50},
         // In the middle of the description: the stretch named was
         // committed, as its witness tells, and the documents are not done
         // again.
