@@ -506,11 +506,16 @@ int CZYTBL(int idx, int32_t block, int* bufno) {
     *bufno = hit;
     return ST_OK;
   }
-  // A file open for reading only is seen through its mapping: the page is
-  // copied from the system's cache of the file, without a call per page.
-  const uint8_t* mapped = metrpo[idx].access == 0 ? btMappedBlock(idx, block) : nullptr;
-  if (mapped == nullptr && g_readAhead && metrpo[idx].access == 0 && readRun(idx, block, bufno) == ST_OK)
-    return ST_OK;
+  // A walk over a file open for reading only whose pages the cache holds
+  // all together reads them in runs, one call for kReadAheadRun blocks,
+  // into the cache's own memory, used again and again; else the page is
+  // copied from the file's mapping, the system's cache of the file, without
+  // a call per page (but each 4 KB of a mapping is new to the program at
+  // its first look, which costs the system a fault and more: a run read
+  // costs less per page).
+  const bool reader = metrpo[idx].access == 0;
+  if (reader && g_readAhead && readRun(idx, block, bufno) == ST_OK) return ST_OK;
+  const uint8_t* mapped = reader ? btMappedBlock(idx, block) : nullptr;
   int n;
   int rc = DAJBUF(&n, metrpo[idx].blockLen);
   if (rc != ST_OK) return rc;

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace btree_readers_test {
 
@@ -132,6 +133,71 @@ TEST_F(Readers, PagesAddedAfterTheFirstLookAreRead) {
   }
   ASSERT_EQ(CLOSEX(h), 0);
 }
+
+// A long walk over a file open for reading only (some hundreds of pages,
+// seen through the mapping) while another program changes the file
+// between two of its steps: the walk goes on over the file as the change
+// left it, whether the change freed pages ahead of it or made the file
+// longer (the mapping made again).
+struct WalkChange {
+  const char* name;
+  bool grows;  // adds 3000 keys after the last; else deletes every odd p key past p0002499
+};
+
+class LongWalk : public Readers, public ::testing::WithParamInterface<WalkChange> {};
+
+TEST_P(LongWalk, GoesOnOverTheFileAsAnotherProgramLeftIt) {
+  const WalkChange& c = GetParam();
+  // The 300 k keys, then 5000 p keys: some hundreds of pages.
+  int32_t w = 0;
+  ASSERT_EQ(OPENX("rw.ind", 'V', &w), 0);
+  for (int n = 0; n < 5000; ++n) ASSERT_EQ(ADDKEY(w, "RW", key8("p", n).data(), 1, nullptr), 0);
+  ASSERT_EQ(CLOSEX(w), 0);
+  int32_t h = 0;
+  ASSERT_EQ(OPENX("rw.ind", 'R', &h), 0);
+  Bytes k(8);
+  int32_t ref = 0;
+  ASSERT_EQ(GETKEY(h, "RW", k.data(), &ref, 'A', nullptr, 0, nullptr), 0);
+  for (int n = 1; n < 2800; ++n) ASSERT_EQ(GETKEY(h, "RW", k.data(), &ref, 'N', nullptr, 0, nullptr), 0) << n;
+  ASSERT_EQ(k, key8("p", 2499));
+
+  const bool grows = c.grows;
+  int status = runChild([grows] {
+    forgetInheritedFiles();
+    int32_t v = 0;
+    if (OPENX("rw.ind", 'V', &v) != 0) ::_exit(1);
+    for (int n = 0; n < 3000; ++n) {
+      const int rc = grows ? ADDKEY(v, "RW", key8("q", n).data(), 1, nullptr)
+                     : n % 2 == 1 && n < 2500 ? DELKEY(v, "RW", key8("p", 2500 + n).data(), 1)
+                                              : 0;
+      if (rc != 0) ::_exit(2);
+    }
+    ::_exit(CLOSEX(v) == 0 ? 0 : 3);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  // The rest of the walk: p0002500..p0004999 (but the odd ones deleted),
+  // then the q keys added.
+  std::vector<Bytes> rest;
+  while (GETKEY(h, "RW", k.data(), &ref, 'N', nullptr, 0, nullptr) == 0 && rest.size() <= 10000) rest.push_back(k);
+  std::vector<Bytes> want;
+  for (int n = 2500; n < 5000; ++n)
+    if (grows || n % 2 == 0) want.push_back(key8("p", n));
+  for (int n = 0; grows && n < 3000; ++n) want.push_back(key8("q", n));
+  EXPECT_EQ(rest.size(), want.size());
+  EXPECT_TRUE(rest == want);
+  EXPECT_EQ(walkCount(h), static_cast<int>(300 + want.size() + 2500));
+  ASSERT_EQ(CLOSEX(h), 0);
+}
+
+const WalkChange kWalkChanges[] = {
+    {"PagesFreed", false},
+    {"FileGrown", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, LongWalk, ::testing::ValuesIn(kWalkChanges),
+                         [](const ::testing::TestParamInfo<WalkChange>& i) { return std::string(i.param.name); });
 
 TEST_F(Readers, ReadingWhileAnotherProgramWritesFindsEveryCommittedKey) {
   struct Shared {
