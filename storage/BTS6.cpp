@@ -32,6 +32,27 @@ int levels(int idx, const IndexDescriptor& d, int32_t page) {
   return count;
 }
 
+// What the head of a page says against where the walk found it: its
+// parent, its index's symbol and its count of entries; the tree check and
+// the one-pass walk make these tests alike, each answering its own way.
+enum class Head { kSound, kParent, kSymbol, kCount };
+
+Head pageHead(const IndexDescriptor& d, const PageShape& s, const uint8_t* p, int32_t parent) {
+  if (pgParent(p) != parent) return Head::kParent;
+  if (!pgHasSymbol(p, d.symbol)) return Head::kSymbol;
+  if (!btCountOk(s, pgCount(p))) return Head::kCount;
+  return Head::kSound;
+}
+
+// The first of the page's n entries whose left and right links are not
+// both set or both unset (a leaf's are all 0, an inner page's none); n
+// when every entry's are.
+int32_t unpairedLinks(const uint8_t* p, const PageShape& s, int32_t n) {
+  for (int32_t i = 0; i < n; ++i)
+    if ((pgLeft(p, s, i) == 0) != (pgRight(p, s, i) == 0)) return i;
+  return n;
+}
+
 struct Walk {
   int idx;
   int desc;
@@ -54,7 +75,8 @@ int checkPage(Walk& w, int32_t page, int32_t depth, int32_t parent) {
   if (depth > kMaxDepth) return -10;
   int b;
   if (CZYTBL(w.idx, page, &b) != ST_OK) return -3;
-  if (pgParent(bufBT[b].page) != parent) return -10;
+  const Head head = pageHead(d, s, bufBT[b].page, parent);
+  if (head == Head::kParent) return -10;
   if (w.out != 0) {
     std::string line = "\n";
     line.append(static_cast<size_t>(depth) + 1, '*');
@@ -68,13 +90,14 @@ int checkPage(Walk& w, int32_t page, int32_t depth, int32_t parent) {
       return -11;
     }
   }
-  if (!pgHasSymbol(bufBT[b].page, d.symbol)) return -9;
+  if (head == Head::kSymbol) return -9;
+  if (head == Head::kCount) return -4;
   const int32_t n = pgCount(bufBT[b].page);
-  if (!btCountOk(s, n)) return -4;
+  const int32_t unpaired = unpairedLinks(bufBT[b].page, s, n);
   for (int32_t i = 0; i < n; ++i) {
     if (USTODS(w.desc, b, i) != 0) return -4;
     const uint8_t* p = bufBT[b].page;
-    if ((pgLeft(p, s, i) == 0) != (pgRight(p, s, i) == 0)) return -5;
+    if (i == unpaired) return -5;
     if (i > 0) {
       int c;
       if (btCompare(d, pgKey(p, s, i - 1), pgRef(p, s, i - 1), pgKey(p, s, i), pgRef(p, s, i), &c) != 0 || c >= 0)
@@ -322,11 +345,9 @@ bool passPage(OnePass& w, int32_t page, int32_t depth, int32_t parent) {
   const BlockHead h = unpackBlockHead(block);
   if (h.nextFree != 0 || h.length <= 0) return false;
   const uint8_t* p = block + kBlockHead;
-  if (!pgIsPage(p) || pgParent(p) != parent || !pgHasSymbol(p, w.d->symbol)) return false;
+  if (!pgIsPage(p) || pageHead(*w.d, w.s, p, parent) != Head::kSound) return false;
   const int32_t n = pgCount(p);
-  if (!btCountOk(w.s, n)) return false;
-  for (int32_t i = 0; i < n; ++i)
-    if ((pgLeft(p, w.s, i) == 0) != (pgRight(p, w.s, i) == 0)) return false;
+  if (unpairedLinks(p, w.s, n) != n) return false;
   const bool inner = pgLeft(p, w.s, n > 0 ? n - 1 : 0) != 0;
   for (int32_t j = 0; j <= n; ++j) {
     if (inner && !passPage(w, pgLeft(p, w.s, j), depth + 1, page)) return false;

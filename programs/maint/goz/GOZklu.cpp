@@ -47,6 +47,7 @@
 #include "document/BUFOR.h"
 #include "platform/dosfile.h"
 #include "platform/dospath.h"
+#include "platform/prefetch.h"
 #include "platform/stop.h"
 #include "retrieval/CZYKRY.h"
 #include "storage/BAZAD.h"
@@ -299,43 +300,191 @@ uint64_t hashOf(const uint8_t* e, size_t width) {
   return h ^ (h >> 29);
 }
 
+// The tables of entries looked up below: each slot the place of an entry
+// plus 1, 0 empty; beside them a byte per entry, whether it was met.  The
+// memory is kept from one index to the next.
+Obszar g_table, g_met;
+
+size_t slotsFor(size_t n) {
+  size_t slots = 1024;
+  while (slots < 2 * n) slots <<= 1;
+  return slots;
+}
+
+uint32_t* emptyTable(size_t slots) {
+  if (g_table.size() < slots * sizeof(uint32_t)) g_table = Obszar(slots * sizeof(uint32_t));
+  std::memset(g_table.get(), 0, slots * sizeof(uint32_t));
+  return reinterpret_cast<uint32_t*>(g_table.get());
+}
+
+Obszar& metTable(size_t n) {
+  if (g_met.size() < n) g_met = Obszar(n);
+  std::memset(g_met.get(), 0, n);
+  return g_met;
+}
+
+// The slots and entries looked up lie at random in memory far larger than
+// the processor's caches: each batch of entries first has its slots asked
+// for, then the entries those slots name, and only then is looked up, so
+// the waits for memory overlap.
+constexpr size_t kBatch = 16;
+
 // Whether the entries given (in any order, some perhaps twice) are exactly
 // the entries of held, each of which it holds once: every given entry
 // looked up in a table of held's entries, and every held entry met.
 bool sameEntries(const Wpisy& given, const Wpisy& held) {
   const size_t n = held.size();
   if (n == 0 || given.size() < n) return n == 0 && given.empty();
-  size_t slots = 1024;
-  while (slots < 2 * n) slots <<= 1;
-  // Each slot: the place of a held entry plus 1, 0 empty.  The memory is
-  // kept from one index to the next.
-  static Obszar table, met;
-  if (table.size() < slots * sizeof(uint32_t)) table = Obszar(slots * sizeof(uint32_t));
-  if (met.size() < n) met = Obszar(n);
-  std::memset(table.get(), 0, slots * sizeof(uint32_t));
-  std::memset(met.get(), 0, n);
-  uint32_t* t = reinterpret_cast<uint32_t*>(table.get());
+  const size_t slots = slotsFor(n);
+  uint32_t* t = emptyTable(slots);
+  Obszar& met = metTable(n);
   const size_t mask = slots - 1;
   const size_t w = held.width();
-  for (size_t i = 0; i < n; ++i) {
-    size_t at = hashOf(held[i], w) & mask;
-    while (t[at] != 0) at = (at + 1) & mask;
-    t[at] = static_cast<uint32_t>(i + 1);
+  size_t at[kBatch];
+  for (size_t i0 = 0; i0 < n; i0 += kBatch) {
+    const size_t m = std::min(kBatch, n - i0);
+    for (size_t k = 0; k < m; ++k) {
+      at[k] = hashOf(held[i0 + k], w) & mask;
+      plat::prefetch(t + at[k]);
+    }
+    for (size_t k = 0; k < m; ++k) {
+      size_t a = at[k];
+      while (t[a] != 0) a = (a + 1) & mask;
+      t[a] = static_cast<uint32_t>(i0 + k + 1);
+    }
   }
   size_t unmet = n;
-  for (size_t g = 0; g < given.size(); ++g) {
-    const uint8_t* e = given[g];
-    size_t at = hashOf(e, w) & mask;
-    for (;; at = (at + 1) & mask) {
-      if (t[at] == 0) return false;
-      const size_t i = t[at] - 1;
-      if (std::memcmp(held[i], e, w) != 0) continue;
-      if (met.get()[i] == 0) --unmet;
-      met.get()[i] = 1;
-      break;
+  const size_t count = given.size();
+  for (size_t g0 = 0; g0 < count; g0 += kBatch) {
+    const size_t m = std::min(kBatch, count - g0);
+    for (size_t k = 0; k < m; ++k) {
+      at[k] = hashOf(given[g0 + k], w) & mask;
+      plat::prefetch(t + at[k]);
+    }
+    for (size_t k = 0; k < m; ++k)
+      if (t[at[k]] != 0) plat::prefetch(held[t[at[k]] - 1]);
+    for (size_t k = 0; k < m; ++k) {
+      const uint8_t* e = given[g0 + k];
+      for (size_t a = at[k];; a = (a + 1) & mask) {
+        if (t[a] == 0) return false;
+        const size_t i = t[a] - 1;
+        if (std::memcmp(held[i], e, w) != 0) continue;
+        if (met.get()[i] == 0) --unmet;
+        met.get()[i] = 1;
+        break;
+      }
     }
   }
   return unmet == 0;
+}
+
+// An index's entries checked off the entries its documents give as one
+// pass over its pages meets them, with no copy of the index's keys: a
+// table of the given entries, each once, and a byte per given entry
+// whether the index holds it.
+struct Zgodnosc {
+  const Wpisy* given = nullptr;
+  uint32_t* t = nullptr;
+  size_t mask = 0;
+  uint8_t* met = nullptr;
+  size_t distinct = 0;  // given entries, each counted once
+  size_t found = 0;     // of them met in the index
+  bool unique = false;
+  bool ok = true;  // every entry met so far is given, once
+  bool any = false;
+  uint8_t lastKey[kMaxKey] = {};
+  size_t waiting = 0;  // entries of the batch not yet looked up
+  uint8_t batch[kBatch][kMaxKey + 4] = {};
+};
+
+// Looks up the entries of the batch.
+void lookUpBatch(Zgodnosc& z) {
+  const Wpisy& given = *z.given;
+  const size_t w = given.width();
+  size_t at[kBatch];
+  for (size_t k = 0; k < z.waiting; ++k) {
+    at[k] = hashOf(z.batch[k], w) & z.mask;
+    plat::prefetch(z.t + at[k]);
+  }
+  for (size_t k = 0; k < z.waiting; ++k)
+    if (z.t[at[k]] != 0) plat::prefetch(given[z.t[at[k]] - 1]);
+  for (size_t k = 0; k < z.waiting && z.ok; ++k) {
+    for (size_t a = at[k];; a = (a + 1) & z.mask) {
+      if (z.t[a] == 0) {
+        z.ok = false;  // an entry no document gives
+        break;
+      }
+      const size_t i = z.t[a] - 1;
+      if (std::memcmp(given[i], z.batch[k], w) != 0) continue;
+      if (z.met[i] != 0) z.ok = false;
+      z.met[i] = 1;
+      ++z.found;
+      break;
+    }
+  }
+  z.waiting = 0;
+}
+
+// Takes an entry the one pass over an index's pages meets (into a Zgodnosc).
+void checkOff(void* to, const uint8_t* key, int32_t ref) {
+  Zgodnosc& z = *static_cast<Zgodnosc*>(to);
+  if (!z.ok) return;
+  const size_t kb = static_cast<size_t>(z.given->keyBytes());
+  // An index without duplicates that holds a key twice is the old
+  // comparison's to name.
+  if (z.unique && z.any && std::memcmp(z.lastKey, key, kb) == 0) {
+    z.ok = false;
+    return;
+  }
+  std::memcpy(z.lastKey, key, kb);
+  z.any = true;
+  uint8_t* e = z.batch[z.waiting++];
+  std::memcpy(e, key, kb);
+  const uint32_t u = static_cast<uint32_t>(ref);
+  for (size_t i = 0; i < 4; ++i) e[kb + i] = static_cast<uint8_t>(u >> (8 * (3 - i)));
+  if (z.waiting == kBatch) lookUpBatch(z);
+}
+
+// Whether the index of c is sound in one pass over its pages and holds
+// exactly the entries its documents give, each once, with no key twice
+// where it takes no duplicates: the index agrees with its documents.
+// False says nothing more: the comparison then reads and judges the index
+// as it always has.
+bool agreesInOnePass(const Compared& c) {
+  const Wpisy& given = c.given;
+  const size_t g = given.size();
+  if (g == 0 || g >= UINT32_MAX) return false;
+  const size_t w = given.width();
+  const size_t slots = slotsFor(g);
+  Zgodnosc z;
+  z.given = &given;
+  z.t = emptyTable(slots);
+  z.mask = slots - 1;
+  z.met = metTable(g).get();
+  z.unique = c.unique;
+  // The given entries into the table, each once.
+  size_t at[kBatch];
+  for (size_t i0 = 0; i0 < g; i0 += kBatch) {
+    const size_t m = std::min(kBatch, g - i0);
+    for (size_t k = 0; k < m; ++k) {
+      at[k] = hashOf(given[i0 + k], w) & z.mask;
+      plat::prefetch(z.t + at[k]);
+    }
+    for (size_t k = 0; k < m; ++k)
+      if (z.t[at[k]] != 0) plat::prefetch(given[z.t[at[k]] - 1]);
+    for (size_t k = 0; k < m; ++k) {
+      const uint8_t* e = given[i0 + k];
+      size_t a = at[k];
+      while (z.t[a] != 0 && std::memcmp(given[z.t[a] - 1], e, w) != 0) a = (a + 1) & z.mask;
+      if (z.t[a] != 0) continue;  // given twice
+      z.t[a] = static_cast<uint32_t>(i0 + k + 1);
+      ++z.distinct;
+    }
+  }
+  int32_t keys = 0, pages = 0;
+  if (btCheckWholeOnePass(id[0][1], c.symbol, &keys, &pages, checkOff, &z) != 1) return false;
+  if (z.ok) lookUpBatch(z);
+  return z.ok && z.found == z.distinct && static_cast<size_t>(keys) == z.distinct;
 }
 
 // The entries of a (sorted) that b (sorted) lacks into out, each as often
@@ -918,6 +1067,12 @@ bool compareEach(bool& mended, const std::string& ind) {
     // One pass over the pages checks the tree and reads its keys in key
     // order together; a tree it cannot vouch for is judged and read as
     // before.
+    // Most indexes agree with their documents: that is known in the one
+    // pass, without a copy of their keys.
+    if (agreesInOnePass(c)) {
+      Lprintf0(0, (line + L2("zgodny z dokumentami")).c_str());
+      continue;
+    }
     int32_t keys = 0, pages = 0;
     int code = 0;
     held.reset(c.keyBytes);
