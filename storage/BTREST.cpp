@@ -701,6 +701,12 @@ std::string btCheckFile(const char* path, std::vector<int32_t>* records, bool al
       BlockHead cb = head(c);
       if (cb.nextFree != 0) return "chain of " + std::to_string(b) + " runs into a free block";
       if (!first && cb.length >= 0) return "chain of " + std::to_string(b) + " runs into a record head";
+      // The lengths the layout gives: a block the chain goes on from is
+      // full (L at the head, -L after it); the last holds 1..L bytes.
+      const bool full = cb.next != 0;
+      const int32_t len = first ? cb.length : -cb.length;
+      if (full ? len != h.blockLen : len < 1 || len > h.blockLen)
+        return "block " + std::to_string(c) + " of " + std::to_string(b) + ": length " + std::to_string(cb.length);
       owner[c] = 1;
       first = false;
       c = cb.next;

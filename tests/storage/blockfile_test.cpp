@@ -912,6 +912,51 @@ TEST_F(BlockFile, InformationCalls) {
   EXPECT_EQ(SZUFD(h + 65536), SZUFD(h));  // compared as 16-bit values
 }
 
+// The whole-file check holds each block of a record to the length the
+// layout gives it: the head of a longer record L, a block after it that
+// the chain goes on from -L, the last -1..-L, a record of one block
+// 1..L.  Any other length is named, whichever way it is off.
+TEST_F(BlockFile, TheWholeFileCheckHoldsEveryBlockToItsLength) {
+  ::unlink("K.DAT");
+  ASSERT_EQ(MAKEF("K.DAT", 8), 0);
+  int32_t h = openOk("k.dat", 'W');
+  Bytes d = pattern(20, 5), one = pattern(3, 6);
+  int32_t rec = 0, single = 0;
+  ASSERT_EQ(ADDREC(h, &rec, d.data(), 20, 0), 0);
+  ASSERT_EQ(ADDREC(h, &single, one.data(), 3, 0), 0);
+  ASSERT_EQ(CLOSEF(h), 0);
+  ASSERT_EQ(checkSound("K.DAT"), "");
+  const Bytes sound = readFile("K.DAT");
+  std::vector<int32_t> chain;
+  for (int32_t b = rec; b != 0; b = rawBlock(sound, b, 8).next) chain.push_back(b);
+  ASSERT_EQ(chain.size(), 3u);
+  EXPECT_EQ(rawBlock(sound, chain[2], 8).length, -4);
+  struct Case {
+    const char* what;
+    int32_t block;
+    int16_t length;
+  };
+  const Case cases[] = {
+      {"head one short", chain[0], 7},    {"head one long", chain[0], 9},     {"head doubled", chain[0], 16},
+      {"middle one short", chain[1], -7}, {"middle one long", chain[1], -9},  {"middle doubled", chain[1], -16},
+      {"last past L", chain[2], -9},      {"single past L", single, 9},       {"single empty", single, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes f = sound;
+    setLe16(f, 128 + static_cast<size_t>(c.block - 1) * 18 + 8, c.length);
+    writeFile("K.DAT", f);
+    EXPECT_NE(checkSound("K.DAT"), "");
+  }
+  // The last block's every length from -1 to -L is sound.
+  for (int16_t len = -1; len >= -8; --len) {
+    Bytes f = sound;
+    setLe16(f, 128 + static_cast<size_t>(chain[2] - 1) * 18 + 8, len);
+    writeFile("K.DAT", f);
+    EXPECT_EQ(checkSound("K.DAT"), "") << len;
+  }
+}
+
 }  // namespace
 
 }  // namespace blockfile_test
