@@ -162,6 +162,9 @@ NEXT = {
     ('core', '0718'): 'The loans file keys its loans and reservations by this index: take every loan back and '
                       'cancel every reservation in JOX first, or leave the index as it is.',
     ('core', '0105'): 'Free space on the disk, then repeat the operation; what was not written is not kept.',
+    ('core', '1560'): 'The database description names an index the index file does not hold (a deletion of '
+                      'the index in NUX cut short): the document is saved without its keys there.  In NUX delete '
+                      'the index again, or define it again and fill it.',
 }
 
 

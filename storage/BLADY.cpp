@@ -339,6 +339,7 @@ const char* const TabBla[] = {
     MZ("1491 To nie jest zwykły zbiór (potok, urządzenie lub katalog): "),
     MZ("1510 Znaki niedozwolone we wskaźnikach zapisane jako spacja: "),
     MZ("1511 Rekordów ze wskaźnikami zapisanymi jako spacja: $$$$$$"),
+    MZ("1560 Indeksu brak w zbiorze indeksów - załóż go ponownie w NUX: "),
     MZ("9999 Drukarka niedostępna"),
     "q",
 };

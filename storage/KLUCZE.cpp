@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "console/DOS-EKR.h"
 #include "console/KODUJ.h"
@@ -22,6 +23,9 @@ uint8_t KLUCZ[kKeyRoom];
 uint8_t robind[kCompositeRoom + 4];
 
 namespace {
+
+// "Indeksu brak w zbiorze indeksów - załóż go ponownie w NUX: "
+constexpr int kMsgNoIndexTree = 1560;
 
 void put32(uint8_t* p, int32_t v) {
   uint32_t u = static_cast<uint32_t>(v);
@@ -127,6 +131,26 @@ int OPRkey(int slot, int index, int32_t document, int add) {
     // The key did not reach the index: reported, and a failure.
     BLAwewy();
     return -2;
+  }
+  if (rc == ST_NOINDEX) {
+    // The description names an index the index file no longer holds (a
+    // deletion of the index in NUX ended before the description was
+    // written): nothing can be added there, nor is anything there to take
+    // out.  Said once per document and index, naming the index and what
+    // mends it; an added key counts as not written (the change log marks
+    // the document) and the work goes on.
+    static int32_t saidDocument = -1;
+    static int saidIndex = -1;
+    static int saidSlot = -1;
+    if (saidDocument != document || saidIndex != index || saidSlot != slot) {
+      saidDocument = document;
+      saidIndex = index;
+      saidSlot = slot;
+      const IndexEntry& e = OPIind.e[index];
+      const size_t n = e.nameLen < sizeof e.name ? e.nameLen : sizeof e.name;
+      BLANnaz(kMsgNoIndexTree, std::string(e.name, n));
+    }
+    return add ? -2 : 0;
   }
   FATAL(rc, 7);
 }
@@ -384,7 +408,9 @@ int DAJods(int slot, const char* symbol, void* key, int32_t* reference, char mod
   if (slot < 0 || slot >= kSlots) return -1;
   int rc = GETKEY(id[slot][1], symbol, key, reference, mode, nullptr, 0, nullptr);
   if (rc == ST_OK) return 0;
-  if (rc == ST_NOKEY || rc == ST_EMPTYINDEX) return -1;
+  // An index the description names but the index file does not hold (its
+  // deletion in NUX cut short) holds no key either.
+  if (rc == ST_NOKEY || rc == ST_EMPTYINDEX || rc == ST_NOINDEX) return -1;
   FATAL(rc, 8);
 }
 

@@ -99,6 +99,9 @@ int KLba2(int index, const uint8_t* text, int add);
 int KLba3(int entry, int k);
 // One key in KLUCZ: 0 done or already so; -1 refused (the key exists in an
 // index without duplicates); -2 the index could not be written (reported).
+// An index the description names but the index file does not hold (1560
+// said, once per document and index) takes no key (-2) and has none to
+// give up (0).
 int OPRkey(int slot, int index, int32_t document, int add);
 // Adds or deletes the hierarchy key superior -> document.  0, or -1 when
 // the reopen or the write failed.

@@ -1288,13 +1288,21 @@ TEST(JoxShared, EveryChangeOfTheIdentifiersIndexBesideALend) {
         box.write("goQ", "");
         const RunResult rq = session.join();
         lockwait::expectNoRefusal(rq);
-        // (A readers database whose identifier index is gone ends the
-        // session at its save; the other sessions save.)
-        if (books || std::string(c.keys).find("\\F7") != std::string::npos) {
-          EXPECT_EQ(rq.exit_code, 0) << rq.screen_text();
-          EXPECT_NE(box.read(std::string(books ? "KAT" : "CZYT") + ".BAZ").find("Zazolc"), std::string::npos)
+        // Every session saves.  A readers database whose identifier index
+        // is gone (its description still naming it, NUX's keys having ended
+        // at its next question) says so after the save, naming the index
+        // and NUX (1560), and waits there for Esc, where the session's keys
+        // end; the others end as their keys do.
+        if (!books && std::string(c.keys).find("\\F7") == std::string::npos) {
+          EXPECT_EQ(rq.exit_code, plat::kExitKeysExhausted) << rq.screen_text();
+          EXPECT_EQ(rq.message_row().find("Indeksu brak w zbiorze indeksów - załóż go ponownie w NUX: karta"), 0u)
               << rq.screen_text();
+        } else {
+          EXPECT_EQ(rq.exit_code, 0) << rq.screen_text();
         }
+        EXPECT_FALSE(rq.screen_contains("BŁĄD FATALNY")) << rq.screen_text();
+        EXPECT_NE(box.read(std::string(books ? "KAT" : "CZYT") + ".BAZ").find("Zazolc"), std::string::npos)
+            << rq.screen_text();
         // Both sides agree: no loan, and the index holds what the change
         // left (and the session's document).
         const std::vector<qelfix::Key> after = identifierDump(box, c.db);
@@ -1379,6 +1387,52 @@ const IdentifierRace kIdentifierRaces[] = {
      "kat\\ENTE \\F8 \\ENTE sygnatura\\ENTE TAK klucz1\\ENTE klucz2\\ENTE \\ENTE T", " \\F0 \\ENTE"},
     {"NUXW taking the identifier off", "NUXW", {"nuxspis"}, "\\ENTE K \\F7 \\F2 T \\ENTE \\F0", " \\F0 \\F0"},
 };
+
+// A cataloguing session after a deletion of the identifier's index in NUX
+// (the books' or the readers') whose run ended before NUX wrote the
+// description: the tree is gone, the description still names the index.
+// The new document (its first subfield, the readers' card, the books'
+// title) is saved all the same: a key of an index the file does not hold
+// is said (1560, naming the index and NUX, which mends it) and the session
+// goes on; no fatal end loses the document.
+TEST(LentCopyCataloguer, ASessionSavesAfterTheIdentifiersIndexIsDeleted) {
+  Sandbox fixture;
+  fixture.write("qelv.hlp", qeltest::kOperatorHelp);
+  ASSERT_EQ(qeltest::inDir(fixture,
+                           [] { return loanstest::buildSet(loanstest::kStandardBooks, loanstest::kStandardReaders, ""); }),
+            "");
+  const std::string kNoIndex = "Indeksu brak w zbiorze indeksów - załóż go ponownie w NUX: karta";
+  for (const bool books : {true, false}) {
+    for (const bool answered : {false, true}) {
+      if (books && answered) continue;  // the books' title waits for nothing
+      SCOPED_TRACE(std::string(books ? "the books" : "the readers") + (answered ? ", the message answered" : ""));
+      Sandbox box;
+      copyInto(fixture, box);
+      const char* entry = books ? "Ksiazki TWMU kat czyt" : "Czytelnicy TWMU czyt kat";
+      box.write("nuxspis", std::string("SYS\n") + entry + "\n");
+      const RunResult said = box.run("NUX", {"nuxspis"}, "\\ENTE \\F4 \\F2 T ", lockwait::run("structure"));
+      lockwait::expectNoRefusal(said);
+      ASSERT_EQ(identifierKeys(box, books ? "kat" : "czyt"), -1) << said.screen_text();
+      box.write("qelspis", std::string("SYS\n") + entry + "\n");
+      // The readers' card goes to the index that is gone: the message waits
+      // for Esc after the save.
+      const std::string keys = std::string("\\ENTE \\F2 Zazolc \\F8 ") + (books ? "" : answered ? "\\ESC " : "");
+      const RunResult r = box.run("QEL", {"qelspis"}, keys + (books || answered ? "\\F0 \\F0 \\F0" : ""),
+                                  lockwait::run("session"));
+      if (books || answered) {
+        EXPECT_EQ(r.exit_code, 0) << r.screen_text();
+      } else {
+        EXPECT_EQ(r.exit_code, plat::kExitKeysExhausted) << r.screen_text();
+        EXPECT_EQ(r.message_row().find(kNoIndex), 0u) << r.screen_text();
+      }
+      EXPECT_FALSE(r.screen_contains("BŁĄD FATALNY")) << r.screen_text();
+      EXPECT_NE(box.read(books ? "KAT.BAZ" : "CZYT.BAZ").find("Zazolc"), std::string::npos) << r.screen_text();
+      // The index stays gone.
+      EXPECT_EQ(identifierKeys(box, books ? "kat" : "czyt"), -1);
+      lockwait::expectNothingToRepair(box, "TWMU");
+    }
+  }
+}
 
 // HUV's fill of the identifier's index and NUXW's taking the identifier off,
 // beside a desk's lend of Ż-104 to C4, nothing lent before.  The desk
